@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the programs and the tests need, if missing.
+set -euo pipefail
+pkgs=(cmake ninja-build g++ clang pkg-config qt6-base-dev libfftw3-dev libusb-1.0-0-dev
+      libxlsxwriter-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
+      libclang-rt-14-dev iproute2 util-linux)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,3 @@
+#include "app/SetupRecord.h"
+
+SetupRecord Setup{};

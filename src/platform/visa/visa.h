@@ -1,0 +1,109 @@
+// Instrument I/O: a small session layer with the calls, attributes and statuses
+// the programs use on their instrument links (USB raw and TCP socket resources).
+#pragma once
+#include <cstdint>
+
+using ViStatus = int32_t;
+using ViSession = uint32_t;
+using ViObject = uint32_t;
+using ViFindList = uint32_t;
+using ViUInt32 = uint32_t;
+using ViInt32 = int32_t;
+using ViUInt16 = uint16_t;
+using ViAttr = uint32_t;
+using ViAttrState = uint64_t;
+using ViAccessMode = uint32_t;
+using ViBoolean = uint16_t;
+using ViByte = unsigned char;
+using ViBuf = unsigned char*;
+using ViConstBuf = const unsigned char*;
+using ViPBuf = unsigned char*;
+using ViRsrc = const char*;
+using ViConstRsrc = const char*;
+using ViChar = char;
+using ViString = const char*;
+using ViPUInt32 = uint32_t*;
+
+constexpr ViSession VI_NULL = 0;
+constexpr ViBoolean VI_TRUE = 1;
+constexpr ViBoolean VI_FALSE = 0;
+constexpr ViUInt32 VI_TMO_INFINITE = 0xFFFFFFFFu;
+constexpr ViUInt32 VI_TMO_IMMEDIATE = 0;
+constexpr int VI_FIND_BUFLEN = 256;
+
+// Access modes of viOpen.
+constexpr ViAccessMode VI_NO_LOCK = 0;
+constexpr ViAccessMode VI_EXCLUSIVE_LOCK = 1;
+
+// Completion and error statuses: negative is failure.
+constexpr ViStatus VI_SUCCESS = 0;
+constexpr ViStatus VI_SUCCESS_TERM_CHAR = 0x3FFF0005;
+constexpr ViStatus VI_SUCCESS_MAX_CNT = 0x3FFF0006;
+constexpr ViStatus VI_ERROR_SYSTEM_ERROR = static_cast<ViStatus>(0xBFFF0000u);
+constexpr ViStatus VI_ERROR_INV_OBJECT = static_cast<ViStatus>(0xBFFF000Eu);
+constexpr ViStatus VI_ERROR_RSRC_LOCKED = static_cast<ViStatus>(0xBFFF000Fu);
+constexpr ViStatus VI_ERROR_INV_EXPR = static_cast<ViStatus>(0xBFFF0010u);
+constexpr ViStatus VI_ERROR_RSRC_NFOUND = static_cast<ViStatus>(0xBFFF0011u);
+constexpr ViStatus VI_ERROR_INV_RSRC_NAME = static_cast<ViStatus>(0xBFFF0012u);
+constexpr ViStatus VI_ERROR_INV_ACC_MODE = static_cast<ViStatus>(0xBFFF0013u);
+constexpr ViStatus VI_ERROR_TMO = static_cast<ViStatus>(0xBFFF0015u);
+constexpr ViStatus VI_ERROR_CLOSING_FAILED = static_cast<ViStatus>(0xBFFF0016u);
+constexpr ViStatus VI_ERROR_NSUP_ATTR = static_cast<ViStatus>(0xBFFF001Du);
+constexpr ViStatus VI_ERROR_NSUP_ATTR_STATE = static_cast<ViStatus>(0xBFFF001Eu);
+constexpr ViStatus VI_ERROR_ATTR_READONLY = static_cast<ViStatus>(0xBFFF001Fu);
+constexpr ViStatus VI_ERROR_IO = static_cast<ViStatus>(0xBFFF003Eu);
+constexpr ViStatus VI_ERROR_INV_SETUP = static_cast<ViStatus>(0xBFFF003Au);
+constexpr ViStatus VI_ERROR_NSUP_OPER = static_cast<ViStatus>(0xBFFF0067u);
+constexpr ViStatus VI_ERROR_ALLOC = static_cast<ViStatus>(0xBFFF003Cu);
+constexpr ViStatus VI_ERROR_CONN_LOST = static_cast<ViStatus>(0xBFFF00A6u);
+constexpr ViStatus VI_ERROR_ABORT = static_cast<ViStatus>(0xBFFF0030u);
+
+// Attributes.
+constexpr ViAttr VI_ATTR_RM_SESSION = 0x3FFF00C4u;
+constexpr ViAttr VI_ATTR_TMO_VALUE = 0x3FFF001Au;
+constexpr ViAttr VI_ATTR_SUPPRESS_END_EN = 0x3FFF0036u;
+constexpr ViAttr VI_ATTR_WR_BUF_OPER_MODE = 0x3FFF002Du;
+constexpr ViAttr VI_ATTR_RD_BUF_OPER_MODE = 0x3FFF002Au;
+constexpr ViAttr VI_ATTR_MANF_ID = 0x3FFF00D9u;
+constexpr ViAttr VI_ATTR_MODEL_CODE = 0x3FFF00DFu;
+constexpr ViAttr VI_ATTR_USB_SERIAL_NUM = 0xBFFF01A0u;
+constexpr ViAttr VI_ATTR_RSRC_NAME = 0xBFFF0002u;
+
+constexpr ViAttrState VI_FLUSH_ON_ACCESS = 1;
+constexpr ViAttrState VI_FLUSH_WHEN_FULL = 2;
+
+// Buffer masks of viSetBuf and viFlush.
+constexpr ViUInt16 VI_READ_BUF = 1;
+constexpr ViUInt16 VI_WRITE_BUF = 2;
+constexpr ViUInt16 VI_READ_BUF_DISCARD = 4;
+constexpr ViUInt16 VI_WRITE_BUF_DISCARD = 8;
+constexpr ViUInt16 VI_IO_IN_BUF = 16;
+constexpr ViUInt16 VI_IO_OUT_BUF = 32;
+constexpr ViUInt16 VI_IO_IN_BUF_DISCARD = 64;
+constexpr ViUInt16 VI_IO_OUT_BUF_DISCARD = 128;
+
+ViStatus viOpenDefaultRM(ViSession* rm);
+ViStatus viFindRsrc(ViSession rm, const char* expr, ViFindList* list, ViUInt32* count, char* firstDesc);
+ViStatus viFindNext(ViFindList list, char* desc);
+ViStatus viOpen(ViSession rm, const char* resource, ViAccessMode mode, ViUInt32 openTimeoutMs, ViSession* session);
+ViStatus viClose(ViObject object);
+ViStatus viSetAttribute(ViObject object, ViAttr attribute, ViAttrState value);
+ViStatus viGetAttribute(ViObject object, ViAttr attribute, void* value);
+ViStatus viSetBuf(ViSession session, ViUInt16 mask, ViUInt32 size);
+ViStatus viFlush(ViSession session, ViUInt16 mask);
+ViStatus viWrite(ViSession session, ViConstBuf buffer, ViUInt32 count, ViUInt32* written);
+ViStatus viRead(ViSession session, ViBuf buffer, ViUInt32 count, ViUInt32* received);
+
+// Convenience overloads for text.
+inline ViStatus viWrite(ViSession session, const char* buffer, ViUInt32 count, ViUInt32* written) {
+    return viWrite(session, reinterpret_cast<ViConstBuf>(buffer), count, written);
+}
+inline ViStatus viRead(ViSession session, char* buffer, ViUInt32 count, ViUInt32* received) {
+    return viRead(session, reinterpret_cast<ViBuf>(buffer), count, received);
+}
+
+// Stop requests from another thread: a read or wait in progress on a session
+// ends at once with VI_ERROR_ABORT after viAbortWaits(session) (or with 0: every
+// session). viClearAbort re-arms the session(s).
+void viAbortWaits(ViSession session);
+void viClearAbort(ViSession session);

@@ -1,0 +1,15 @@
+// Test programs start a Qt application on the offscreen platform, so that any
+// test may use windows; the application folder points at a temporary folder.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir dataHome;
+    if (!getenv("ZRN_KEEP_XDG")) setenv("XDG_DATA_HOME", dataHome.path().toUtf8().constData(), 1);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
