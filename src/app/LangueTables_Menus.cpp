@@ -1,0 +1,51 @@
+// Menu names and menu items.
+// Order of every table: English, French, German, Spanish, Italian.
+#include "app/Langue.h"
+
+const LanguageTable itemMenuFichier = {{"File", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuFichierSaveTrc = {{"Save Trace (.trc) ...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuFichierSaveTxt = {{"Save Trace (.txt) ...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuFichierOpenTrc = {{"Open Trace (.trc) ...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuFichierSaveCfg = {{"Save Setup ...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuFichierRappelCfg = {{"Recall Setup ...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuFichierImpression = {{"Print...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuFichierQuitter = {{"Exit", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuVert = {{"Vertical", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHoriz = {{"Horizontal", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizMinMax = {{"Min/Max Acquisition", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizMoy = {{"Average rate", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizMoyNone = {{"No averaging", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizMoy2 = {{"Average rate: 2", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizMoy4 = {{"Average rate: 4", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizMoy8 = {{"Average rate: 8", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizMoy16 = {{"Average rate: 16", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizFft = {{"Fast Fourier Transform", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizFftRect = {{"Rectangular", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizFftHamming = {{"Hamming", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizFftHanning = {{"Hanning", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizFftBlackmann = {{"Blackmann", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizFftFlattop = {{"Flattop", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizFftLin = {{"Linear", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuHorizFftLog = {{"Log.", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuAffich = {{"Display", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuAffichGraticul = {{"Grid", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuAffichModeAffVecteur = {{"Vector", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuAffichModeAffEnvelopp = {{"Envelope", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuAffichModeAffRemanence = {{"Persistence", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuAffichInfosVoies = {{"Vertical scale", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuScreenShot = {{"Trace -> Ref.", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuMeas = {{"Measurement", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuMeasRef = {{"Reference", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuMeasAuto = {{"Automatic measurements", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuMeasManu = {{"Attached measurements", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuMeasManuPhase = {{"Manual Phase Measurements", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuMeasCurseurs = {{"Free cursor measurements", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuUtil = {{"Tools", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuUtilExcel = {{"Export to EXCEL...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuUtilReseau = {{"Network...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuUtilLangue = {{"Language", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuUtilInfosSysteme = {{"System Infos...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuUtilMAJ = {{"Firmware update ...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuAide = {{"Help", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuAideAPropos = {{"About...", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable itemMenuFichierCopieFenetre = {{"Copy Window", nullptr, nullptr, nullptr, nullptr}};
