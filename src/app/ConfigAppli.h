@@ -1,0 +1,81 @@
+// Application settings file "setup.7up" and the first run.
+#pragma once
+#include <string>
+#include <string_view>
+
+enum { SETTINGS_TEXT_SIZE = 300 };
+
+// Globals kept in the settings file.
+extern char NomFichierScope[SETTINGS_TEXT_SIZE];  // current or last instrument entry
+extern char RepTravailTableur[SETTINGS_TEXT_SIZE];  // working folder of the spreadsheet export
+extern int PremConnect;  // 1 when this start performed the first run
+
+// The writable application folder, $XDG_DATA_HOME/Calvendor_VX (or
+// ~/.local/share/Calvendor_VX), created when missing. No trailing separator.
+std::string AppDataFolder();
+
+// The four settings of the file.
+struct AppSettings {
+    int firstRunDone = 0;        // 0: the first run is still to be done
+    int langue = 0;              // 0 to 4
+    std::string entryName;       // at most 299 characters
+    std::string spreadsheetFolder;  // at most 299 characters
+};
+
+enum SettingsStatus {
+    SETTINGS_OK = 0,
+    SETTINGS_MISSING = -1,     // no file
+    SETTINGS_UNREADABLE = -2,  // present but not readable
+    SETTINGS_GARBAGE = -3,     // not a settings file (too long, or no number on its first line)
+};
+
+// Decodes the text of a settings file: "<flag>\n<language>\n<entry>\n<folder>\n".
+// Lines may end in "\r\n"; a missing line reads as 0 or empty; a text longer than
+// 299 characters is cut; a language outside 0-4 becomes 0. On an error the
+// result holds the values of a first run (nothing of the rejected text).
+int DecoderFichierReglages(std::string_view text, AppSettings* out);
+// The text written: "1\n<language>\n<entry>\n<folder>\n". A line feed or carriage
+// return inside a text would break its line, so the text is cut before it.
+std::string EncoderFichierReglages(const AppSettings& settings);
+
+int LireFichierReglages(const std::string& path, AppSettings* out);
+// Writes the file through a temporary name renamed into place; false on failure
+// (the previous file then stays).
+bool EcrireFichierReglages(const std::string& path, const AppSettings& settings);
+
+// Writes a whole file through a temporary name in the same folder, flushed and
+// renamed into place. On failure the previous file stays and err says why.
+bool EcrireFichierAtomique(const std::string& path, std::string_view bytes, std::string* err = nullptr);
+
+// Reads the settings into LangueAppli, NomFichierScope and RepTravailTableur, runs
+// the first run when the file asks for it (or is missing or unreadable), then
+// brings the language into 0-4 and gives an empty spreadsheet folder the
+// application folder.
+void ChargeConfig();
+// Writes the settings file from the current values; a file that cannot be
+// written is silently not written.
+void SauveConfig();
+
+// ---- First run -------------------------------------------------------------
+
+// The windows of the first run (language chooser, the two messages, the driver
+// wait box, InstallerPiloteUSB between them). Installed by the window layer;
+// without it the first run only records the settings.
+using PremierLancementFenetres = void (*)();
+void InstallerPremierLancement(PremierLancementFenetres windows);
+
+// Language of a chooser button: controls 2 to 6 give 0 to 4; other controls -1.
+int LangueDepuisBoutonChoix(int control);
+
+// The end of a first run: writes the settings (line 1 is "1" from now on) and
+// sets PremConnect.
+void TerminerPremierLancement();
+
+// The USB access rule that lets the program open the instruments without
+// privileges (what a driver installation is on this system).
+std::string RegleUdevInstruments();
+constexpr const char* kDossierReglesUdev = "/etc/udev/rules.d";
+constexpr const char* kNomRegleUdev = "70-zrn-oscilloscopes.rules";
+// Writes the rule into rulesFolder. Returns true when written; otherwise message
+// tells the user the command that installs it.
+bool InstallerPiloteUSB(const std::string& rulesFolder, std::string* message);
