@@ -4,7 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <unistd.h>
+
+#include "link/ProgAveugle.h"
+#include "link/communication.h"
+#include "link/link_texts_pending.h"
+#include "platform/sys/utility.h"
+#include "platform/visa/visa.h"
 
 namespace {
 
@@ -332,4 +343,249 @@ std::vector<uint8_t> EncodeCfgBytes(const InstrumentDatabase& db) {
     bytes[572] = 0x0A;
     bytes[573] = 0x0D;
     return bytes;
+}
+
+// ---- Range checks ----------------------------------------------------------
+namespace {
+struct IndexRange {
+    const char* name;
+    int low;
+    int high;
+};
+// Fields that index tables of the programs (keywords, scales, lists).
+const IndexRange kIndexRanges[] = {
+    {"displayMode", 1, 2},        {"timeBaseIndex", 0, 34},       {"requestedTimeBaseIndex", 0, 34},
+    {"triggerMode", 0, 2},        {"couplingCh1", 0, 2},          {"couplingCh2", 0, 2},
+    {"measureReference", 0, 2},   {"averagingIndex", 0, 4},       {"sensitivityCh1", 0, 14},
+    {"sensitivityCh2", 0, 14},    {"xySourceX", 0, 1},            {"xySourceY", 0, 1},
+    {"fftScale", 0, 1},           {"fftWindow", 0, 4},            {"phaseTrace", 0, 2},
+    {"triggerSource", 0, 1},      {"triggerType", 0, 5},          {"triggerCouplingCh1", 0, 5},
+    {"triggerCouplingCh2", 0, 5}, {"triggerSlopeCh1", 0, 1},      {"triggerSlopeCh2", 0, 1},
+    {"lineTriggerSlope", 0, 1},   {"bandwidthCh1", 0, 3},         {"bandwidthCh2", 0, 3},
+};
+
+int64_t ReadField(const uint8_t* image, const DatabaseField& f) {
+    switch (f.type) {
+    case DbType::Int16: { int16_t v; std::memcpy(&v, image + f.offset, 2); return v; }
+    case DbType::Int32: { int32_t v; std::memcpy(&v, image + f.offset, 4); return v; }
+    case DbType::UInt32: { uint32_t v; std::memcpy(&v, image + f.offset, 4); return v; }
+    case DbType::UInt8: return image[f.offset];
+    default: return 0;
+    }
+}
+
+void WriteField(uint8_t* image, const DatabaseField& f, int64_t value) {
+    switch (f.type) {
+    case DbType::Int16: { const auto v = static_cast<int16_t>(value); std::memcpy(image + f.offset, &v, 2); break; }
+    case DbType::Int32: { const auto v = static_cast<int32_t>(value); std::memcpy(image + f.offset, &v, 4); break; }
+    case DbType::UInt32: { const auto v = static_cast<uint32_t>(value); std::memcpy(image + f.offset, &v, 4); break; }
+    case DbType::UInt8: image[f.offset] = static_cast<uint8_t>(value); break;
+    default: break;
+    }
+}
+}  // namespace
+
+std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db) {
+    std::vector<std::string> changed;
+    auto* image = reinterpret_cast<uint8_t*>(db);
+    for (const auto& range : kIndexRanges) {
+        const DatabaseField* f = FindDatabaseField(range.name);
+        if (!f) continue;
+        const int64_t v = ReadField(image, *f);
+        const int64_t c = std::clamp<int64_t>(v, range.low, range.high);
+        if (c != v) {
+            WriteField(image, *f, c);
+            changed.emplace_back(range.name);
+        }
+    }
+    // Probe coefficients divide and multiply every reading.
+    for (float* probe : {&db->probeCh1, &db->probeCh2})
+        if (!std::isfinite(*probe)) {
+            *probe = 1.0f;
+            changed.emplace_back(probe == &db->probeCh1 ? "probeCh1" : "probeCh2");
+        }
+    return changed;
+}
+
+// ---- Instrument and file operations -----------------------------------------
+namespace {
+
+ViStatus WriteBytes(ViSession s, const void* bytes, size_t count) {
+    ViUInt32 written = 0;
+    return viWrite(s, static_cast<const unsigned char*>(bytes), static_cast<ViUInt32>(count), &written);
+}
+
+// Reads exactly `count` bytes in as many reads as needed; false when a read
+// fails or brings nothing before they all arrived.
+bool ReadExactly(ViSession s, uint8_t* out, size_t count) {
+    size_t have = 0;
+    while (have < count) {
+        ViUInt32 got = 0;
+        const ViStatus st = viRead(s, out + have, static_cast<ViUInt32>(count - have), &got);
+        have += std::min<size_t>(got, count - have);
+        if (have >= count) return true;
+        if (st < 0 || got == 0) return false;
+    }
+    return true;
+}
+
+// After a block that was not accepted, whatever of it still comes is read
+// and dropped, so that it cannot be taken for the reply to the next command.
+void DrainLateBytes(ViSession s) {
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
+    uint8_t scrap[4096];
+    for (int i = 0; i < 64; ++i) {
+        ViUInt32 got = 0;
+        const ViStatus st = viRead(s, scrap, sizeof scrap, &got);
+        if (st < 0 || got == 0) break;
+    }
+    viFlush(s, VI_READ_BUF);
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
+}
+
+}  // namespace
+
+void LireConfig() {
+    const ViSession s = session;
+    const float fftZoomPercent = data.fftZoomPercent;
+    const int32_t fftFirstLine = data.fftFirstLine;
+    const int16_t xyShown = data.xyShown;
+    const int16_t phaseTrace = data.phaseTrace;
+    const int16_t cursorMode = data.cursorMode;
+    const int16_t fftOffsetCh1 = data.fftOffsetCh1;
+    const int16_t fftOffsetCh2 = data.fftOffsetCh2;
+    const int32_t freeCursors = data.freeCursors;
+
+    WriteBytes(s, "\r:SYST:SET?\r", 12);
+    const bool usb = DialUSB != 0;
+    if (usb) viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_TRUE);
+
+    // "#", the count of length digits, the length, the block and 2 terminator bytes.
+    std::vector<uint8_t> reply(2);
+    bool complete = false;
+    ViUInt32 got = 0;
+    const ViStatus st = viRead(s, reply.data(), 2, &got);
+    if (st > 0 && got == 2 && reply[0] == '#' && reply[1] >= '1' && reply[1] <= '9') {
+        const size_t digits = size_t(reply[1] - '0');
+        reply.resize(2 + digits);
+        if (ReadExactly(s, reply.data() + 2, digits)) {
+            size_t length = 0;
+            bool numeric = true;
+            for (size_t i = 0; i < digits; ++i) {
+                const uint8_t c = reply[2 + i];
+                if (c < '0' || c > '9') numeric = false;
+                else length = length * 10 + size_t(c - '0');
+            }
+            // Only a block of the database's size is stored; anything else is dropped.
+            if (numeric && length == kDatabaseSize) {
+                reply.resize(2 + digits + length + 2);
+                complete = ReadExactly(s, reply.data() + 2 + digits, length + 2);
+            }
+        }
+    }
+    if (usb) viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
+
+    InstrumentDatabase received;
+    std::string err;
+    DatabaseError why = DatabaseError::Length;
+    const bool ok = complete && ParseDatabaseReply(reply.data(), reply.size(), &received, &err, &why);
+    if (!ok) {
+        if (!complete) DrainLateBytes(s);
+        if (why == DatabaseError::Checksum)
+            LinkMessage(link_texts::TitreErreurChecksum(), link_texts::MsgErreurChecksumConfiguration());
+        else
+            LinkMessage(link_texts::MsgErreur(), link_texts::MsgErreurLectureConfiguration());
+        return;
+    }
+    ClampDatabaseIndices(&received);
+    data = received;
+    data.zoomMode = 0;
+    data.fftZoomPercent = fftZoomPercent;
+    data.fftFirstLine = fftFirstLine;
+    data.xyShown = xyShown;
+    data.phaseTrace = phaseTrace;
+    data.cursorMode = cursorMode;
+    data.fftOffsetCh1 = fftOffsetCh1;
+    data.fftOffsetCh2 = fftOffsetCh2;
+    if (LinkEdition.teaching) data.freeCursors = freeCursors;
+}
+
+void EnvoyerConfig() {
+    const ViSession s = session;
+    char head[32];
+    std::snprintf(head, sizeof head, "SYST:SET #%i%d", 3, int(kDatabaseSize));
+    data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));
+    std::vector<uint8_t> message(head, head + std::strlen(head));
+    const std::vector<uint8_t> block = EncodeDatabaseBlock(data);
+    message.insert(message.end(), block.begin(), block.end());
+    message.push_back('\r');
+
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, 6000);
+    WriteBytes(s, message.data(), message.size());
+    Delay(0.5);
+    WriteBytes(s, "*OPC?\r", 6);
+    uint8_t reply[100];
+    ViUInt32 got = 0;
+    viRead(s, reply, sizeof reply, &got);
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
+}
+
+int ChargeConfigScope(const char* path, int networkFromFile) {
+    std::ifstream in(path ? path : "", std::ios::binary);
+    if (!path || !in) {
+        LinkMessage(link_texts::TitreErreurFichier(), link_texts::MsgErreurOuvertureFichierConfig());
+        InitDatabase();
+        return 0;
+    }
+    // A ".cfg" is 574 bytes; a little more is read so that a longer file is seen.
+    std::vector<uint8_t> bytes(kCfgFileSize + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+
+    InstrumentDatabase loaded;
+    if (!ParseCfgBytes(bytes.data(), bytes.size(), &loaded, nullptr)) {
+        LinkMessage(link_texts::TitreErreurChecksum(), link_texts::MsgErreurFichierConfig());
+        return 0;
+    }
+    ClampDatabaseIndices(&loaded);
+    if (!networkFromFile) {
+        loaded.networkFlag = data.networkFlag;
+        std::memcpy(loaded.ipAddress, data.ipAddress, sizeof loaded.ipAddress);
+        std::memcpy(loaded.networkMask, data.networkMask, sizeof loaded.networkMask);
+        std::memcpy(loaded.gatewayAddress, data.gatewayAddress, sizeof loaded.gatewayAddress);
+    }
+    data = loaded;
+    if (!LinkEdition.teaching && (data.probeCh1 == 0.0f || data.probeCh2 == 0.0f)) return 0;
+    return 1;
+}
+
+namespace {
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+    static std::mt19937 rng{std::random_device{}()};
+    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rng() % 1000000);
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool flushed = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !flushed || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+void SauveConfigScope(const char* path) {
+    data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));
+    if (!path || !WriteFileAtomically(path, EncodeCfgBytes(data)))
+        LinkMessage(link_texts::TitreErreurFichier(), link_texts::MsgErreurCreationFichierConfig());
+}
+
+void InitDatabase() {
+    char ip[sizeof data.ipAddress];
+    std::memcpy(ip, data.ipAddress, sizeof ip);
+    data = init_par;
+    std::memcpy(data.ipAddress, ip, sizeof ip);
+    data.stopped = 1;
 }

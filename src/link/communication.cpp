@@ -1,0 +1,363 @@
+// The instrument link: sessions, identification, link flags, USB recovery and
+// the link-busy token.
+#include "link/communication.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "app/SetupRecord.h"
+#include "link/GestionConfig.h"
+#include "link/ProgAveugle.h"
+#include "link/link_texts_pending.h"
+#include "panel/ScaleTables.h"
+#include "platform/sys/utility.h"
+#include "platform/ui/userint.h"
+
+ViSession session = VI_NULL;
+ViSession rmSession = VI_NULL;
+ViSession HTTP_session = VI_NULL;
+std::atomic<int> CnxHttp{0};
+std::atomic<int> CnxEthernet{0};
+std::atomic<int> DialUSB{0};
+std::atomic<int> DialWiFi{0};
+std::atomic<int> ActivWiFi{0};
+std::atomic<int> ModuleWifi{0};
+char RessourceName[2][300] = {};
+
+std::atomic<int> DialCom{0};
+
+namespace {
+
+// ---- messages ----
+std::mutex gObserverMutex;
+std::function<void(const std::string&, const std::string&)> gObserver;
+
+// ---- token holder ----
+std::atomic<std::thread::id> gHolder{std::thread::id()};
+std::atomic<int> gDepth{0};  // levels held by the holder
+
+ViStatus WriteText(ViSession s, const char* text) {
+    ViUInt32 written = 0;
+    return viWrite(s, text, static_cast<ViUInt32>(std::strlen(text)), &written);
+}
+
+// Copies at most size-1 characters, stopping at a terminator or control byte.
+void CopyBounded(char* dst, size_t size, const char* src, size_t n) {
+    size_t k = 0;
+    while (k < n && k + 1 < size && static_cast<unsigned char>(src[k]) >= 0x20) {
+        dst[k] = src[k];
+        ++k;
+    }
+    dst[k] = '\0';
+}
+
+// The instrument's address from `data` as dotted text, or false when it is
+// not four dot-separated groups of 1 to 3 digits.
+bool DottedAddress(const char* field, size_t size, char* out, size_t outSize) {
+    size_t n = 0;
+    while (n < size && field[n] != '\0') ++n;
+    int dots = 0, digits = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = field[i];
+        if (c == '.') {
+            if (digits == 0) return false;
+            ++dots;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > 3) return false;
+        } else {
+            return false;
+        }
+    }
+    if (dots != 3 || digits == 0 || n + 1 > outSize) return false;
+    std::memcpy(out, field, n);
+    out[n] = '\0';
+    return true;
+}
+
+void CloseCommandSession(ViSession* s) {
+    if (*s != VI_NULL) viClose(*s);
+    *s = VI_NULL;
+    if (rmSession != VI_NULL) viClose(rmSession);
+    rmSession = VI_NULL;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+void LinkMessage(const char* title, const char* text) {
+    std::function<void(const std::string&, const std::string&)> observer;
+    {
+        std::lock_guard<std::mutex> lock(gObserverMutex);
+        observer = gObserver;
+    }
+    if (observer) observer(title ? title : "", text ? text : "");
+    MessagePopup(title, text);
+}
+
+void SetLinkMessageObserver(std::function<void(const std::string&, const std::string&)> observer) {
+    std::lock_guard<std::mutex> lock(gObserverMutex);
+    gObserver = std::move(observer);
+}
+
+// ---------------------------------------------------------------------------
+bool ParseIdentification(const char* reply, size_t count, Identification* out) {
+    Identification id;
+    const char* p = reply;
+    const char* end = reply + count;
+    auto findChar = [&](char c) {
+        const char* q = p;
+        while (q < end && *q != c && *q != '\0') ++q;
+        return q;
+    };
+    bool complete = false;
+    do {
+        if (!reply) break;
+        // Model name: up to the first comma.
+        const char* comma = findChar(',');
+        CopyBounded(id.modelName, sizeof id.modelName, p, size_t(comma - p));
+        int model = 0;
+        if (std::strncmp(id.modelName, "ZRN", 3) == 0 &&
+            std::sscanf(id.modelName + 3, "%d", &model) == 1)
+            id.modelNumber = model;
+        if (comma >= end || *comma != ',') break;
+        p = comma + 1;
+        while (p < end && *p == ' ') ++p;
+        if (p >= end || *p != 'v') break;
+        ++p;
+        // Firmware version: a decimal number in the C locale.
+        {
+            char num[32] = {};
+            size_t k = 0;
+            while (p + k < end && k + 1 < sizeof num &&
+                   (std::strchr("0123456789.+-eE", p[k]) != nullptr) && p[k] != '\0')
+                ++k;
+            std::memcpy(num, p, k);
+            if (k == 0) break;
+            char* stop = nullptr;
+            id.firmwareVersion = std::strtod(num, &stop);
+            p += k;
+        }
+        if (p >= end || *p != '/') break;
+        ++p;
+        const char* slash = findChar('/');  // skipped part
+        if (slash >= end || *slash != '/') break;
+        p = slash + 1;
+        comma = findChar(',');
+        CopyBounded(id.identityExtra, sizeof id.identityExtra, p, size_t(comma - p));
+        if (comma >= end || *comma != ',') break;
+        p = comma + 1;
+        while (p < end && *p == ' ') ++p;
+        // Serial number: the rest, up to white space or the terminator.
+        size_t k = 0;
+        while (p + k < end && static_cast<unsigned char>(p[k]) > 0x20) ++k;
+        CopyBounded(id.serialNumber, sizeof id.serialNumber, p, k);
+        complete = k > 0;
+    } while (false);
+    if (out) *out = id;
+    return complete;
+}
+
+// ---------------------------------------------------------------------------
+int InitCom(const char* resource, ViSession* sessionOut) {
+    CnxEthernet = 0;
+    ViStatus status = viOpenDefaultRM(&rmSession);
+    if (status < 0) {
+        rmSession = VI_NULL;
+        return status;
+    }
+    ViSession s = VI_NULL;
+    status = viOpen(rmSession, resource, VI_EXCLUSIVE_LOCK, 0, &s);
+    if (status < 0) {
+        viClose(rmSession);
+        rmSession = VI_NULL;
+        return kInitComOpenFailed;
+    }
+    *sessionOut = s;
+
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
+    viSetBuf(s, VI_READ_BUF | VI_WRITE_BUF, 50000);
+    viSetAttribute(s, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
+    viSetAttribute(s, VI_ATTR_RD_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
+    viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
+    viFlush(s, VI_WRITE_BUF);
+    viFlush(s, VI_READ_BUF);
+
+    // Identification.
+    static char reply[1501];
+    ViUInt32 got = 0;
+    WriteText(s, "\r*IDN?\r");
+    std::memset(reply, 0, sizeof reply);
+    const ViStatus idnStatus = viRead(s, reply, 1500, &got);
+    if (idnStatus < 0) {
+        // Nothing usable came: the record keeps what it had, the link closes.
+        CloseCommandSession(sessionOut);
+        return idnStatus;
+    }
+    Identification id;
+    ParseIdentification(reply, got, &id);
+    std::memcpy(Setup.modelName, id.modelName, sizeof Setup.modelName);
+    Setup.firmwareVersion = id.firmwareVersion;
+    std::memcpy(Setup.identityExtra, id.identityExtra, sizeof Setup.identityExtra);
+    std::memcpy(Setup.serialNumber, id.serialNumber, sizeof Setup.serialNumber);
+    Setup.modelNumber = id.modelNumber;
+
+    const double* model = (Setup.modelNumber == 40) ? SensRange1 : SensRange2;
+    for (int i = 0; i < kSensRangeSize; ++i) SensRange[i] = model[i];
+
+    // In use by another program?
+    WriteText(s, "ZC:USED?\r");
+    got = 0;
+    std::memset(reply, 0, sizeof reply);
+    const ViStatus usedStatus = viRead(s, reply, 1500, &got);
+    if (usedStatus >= 0 && got > 0 && reply[0] == '1' && Setup.modelNumber == 40) {
+        LinkMessage(link_texts::TitreErreurInstrument(), link_texts::MsgErreurConnexionUsed());
+        CloseCommandSession(sessionOut);
+        return kInitComInUse;
+    }
+
+    WriteText(s, "ZC:USED 1\r");
+    WriteText(s, "FORM:DATA INT;DINT OFF\r");
+
+    DialWiFi = 0;
+    ModuleWifi = 0;
+    ActivWiFi = 0;
+    int options = 0;
+    if (GetConfigHard(s, &options) == 1) options = 0;
+    if (options & 0x20) {
+        ModuleWifi = 1;
+        WriteText(s, ":SYST:COMM:WIFI?\r");
+        got = 0;
+        char wifi[11] = {};
+        const ViStatus wifiStatus = viRead(s, wifi, 10, &got);
+        if (wifiStatus >= 0 && got > 0 && wifi[0] == '1') {
+            if (DialUSB) ActivWiFi = 1;
+            else DialWiFi = 1;
+        }
+    }
+    CnxEthernet = 1;
+
+    int result = idnStatus;
+    if (DialUSB == 0 && HTTP_session == VI_NULL) {
+        ViSession rmHttp = VI_NULL;
+        const ViStatus rmStatus = viOpenDefaultRM(&rmHttp);
+        if (rmStatus < 0) return result;
+        char address[32] = {};
+        ViStatus openStatus = VI_ERROR_INV_RSRC_NAME;
+        ViSession http = VI_NULL;
+        if (DottedAddress(data.ipAddress, sizeof data.ipAddress, address, sizeof address)) {
+            char httpResource[64];
+            std::snprintf(httpResource, sizeof httpResource, "TCPIP0::%s::80::SOCKET", address);
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                openStatus = viOpen(rmHttp, httpResource, VI_NO_LOCK, 2000, &http);
+                if (openStatus >= 0) break;
+                http = VI_NULL;
+                Delay(1.0);
+            }
+        }
+        if (openStatus < 0) {
+            viClose(rmHttp);
+            CnxHttp = 0;
+            LinkMessage(link_texts::TitreErreurCommunication(), link_texts::MsgErreurPasDeCommunication());
+            return 0;
+        }
+        HTTP_session = http;
+        CnxHttp = 1;
+        viSetAttribute(http, VI_ATTR_TMO_VALUE, 5000);
+        viSetBuf(http, VI_READ_BUF | VI_WRITE_BUF, 50000);
+        viSetAttribute(http, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
+        viSetAttribute(http, VI_ATTR_RD_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
+        viSetAttribute(http, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
+        result = openStatus;
+    }
+    return result;
+}
+
+void CloseComm(ViSession* sessionInOut, int release) {
+    if (release && *sessionInOut != VI_NULL) WriteText(*sessionInOut, "ZC:USED 0\r");
+    CloseCommandSession(sessionInOut);
+}
+
+void CloseCommHTTP(ViSession* sessionInOut) {
+    if (*sessionInOut == VI_NULL) return;
+    ViSession rm = VI_NULL;
+    const ViStatus st = viGetAttribute(*sessionInOut, VI_ATTR_RM_SESSION, &rm);
+    viClose(*sessionInOut);
+    if (st >= 0 && rm != VI_NULL) viClose(rm);
+    *sessionInOut = VI_NULL;
+}
+
+int ScrutationUSB() {
+    SetWaitCursor(1);
+    Delay(1.0);
+    if (session != VI_NULL) {
+        static unsigned char drain[45000];
+        ViUInt32 got = 0;
+        viSetAttribute(session, VI_ATTR_SUPPRESS_END_EN, VI_TRUE);
+        viRead(session, drain, sizeof drain, &got);
+        viFlush(session, VI_READ_BUF);
+        viSetAttribute(session, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
+        viClose(session);
+        session = VI_NULL;
+    }
+    Delay(1.0);
+    ViSession s = VI_NULL;
+    if (viOpen(rmSession, RessourceName[1], VI_EXCLUSIVE_LOCK, 0, &s) >= 0) session = s;
+    SetWaitCursor(0);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+bool DialComHeldByMe() { return gHolder.load() == std::this_thread::get_id() && DialCom.load() == 1; }
+
+bool TakeDialCom(DialComWait wait, const std::atomic<int>* keepRunning) {
+    const auto me = std::this_thread::get_id();
+    if (gHolder.load() == me && DialCom.load() == 1) {
+        ++gDepth;
+        return true;
+    }
+    for (;;) {
+        int expected = 0;
+        if (DialCom.compare_exchange_strong(expected, 1)) {
+            gHolder.store(me);
+            gDepth = 1;
+            return true;
+        }
+        switch (wait) {
+        case DialComWait::NoWait:
+            return false;
+        case DialComWait::UiThread:
+            Delay(0.001);
+            break;
+        case DialComWait::RefreshThread:
+            if (keepRunning && keepRunning->load() == 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (keepRunning && keepRunning->load() == 0) return false;
+            break;
+        }
+    }
+}
+
+bool ReleaseDialCom() {
+    if (!DialComHeldByMe()) return false;
+    if (--gDepth > 0) return true;
+    gDepth = 0;
+    gHolder.store(std::thread::id());
+    DialCom.store(0);
+    return true;
+}
+
+void ResetDialCom() {
+    gHolder.store(std::thread::id());
+    gDepth = 0;
+    DialCom.store(0);
+}
+
+bool HandOverDialCom(std::thread::id newHolder) {
+    if (!DialComHeldByMe()) return false;
+    gDepth = 1;
+    gHolder.store(newHolder);
+    return true;
+}

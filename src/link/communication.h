@@ -1,0 +1,91 @@
+// The instrument link: the sessions to one instrument, its identification,
+// the link flags, the USB recovery and the link-busy token DialCom.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/visa/visa.h"
+
+// Link state.
+extern ViSession session;       // command session (USB raw or TCP port 23)
+extern ViSession rmSession;     // resource manager of `session`
+extern ViSession HTTP_session;  // port-80 trace session, network links only
+extern std::atomic<int> CnxHttp;
+extern std::atomic<int> CnxEthernet;
+extern std::atomic<int> DialUSB;
+extern std::atomic<int> DialWiFi;
+extern std::atomic<int> ActivWiFi;
+extern std::atomic<int> ModuleWifi;
+extern char RessourceName[2][300];
+
+// Results of InitCom besides 0 and VISA statuses.
+constexpr int kInitComOpenFailed = -1;
+constexpr int kInitComInUse = -2;
+
+int InitCom(const char* resource, ViSession* sessionOut);
+void CloseComm(ViSession* sessionInOut, int release);
+void CloseCommHTTP(ViSession* sessionInOut);
+int ScrutationUSB();
+
+// The parts of an identification reply "<model>, v<version>/<x>/<extra>, <serial>".
+// Texts are cut to their record fields (terminator included).
+struct Identification {
+    char modelName[10] = {};
+    double firmwareVersion = 0.0;
+    char identityExtra[10] = {};
+    char serialNumber[20] = {};
+    int modelNumber = 0;  // from "ZRN<n>", 0 when the model name is not of that form
+};
+// Parses the reply bytes (not necessarily NUL-terminated). Returns true when
+// every part was found; the parts found before a missing one are kept.
+bool ParseIdentification(const char* reply, size_t count, Identification* out);
+
+// ---- The link-busy token -------------------------------------------------
+// 0 free, 1 held. Taken in one indivisible step; it remembers its holder so
+// that a holder which calls a routine taking it again goes straight on.
+extern std::atomic<int> DialCom;
+
+enum class DialComWait {
+    UiThread,       // polls in 1 ms steps, windows keep painting
+    RefreshThread,  // polls in 20 ms steps, gives up when `keepRunning` reads 0
+    NoWait,         // one try
+};
+// True when the calling thread now holds the token (a holder re-entering
+// counts one level more). False only when the wait gave up.
+bool TakeDialCom(DialComWait wait = DialComWait::UiThread,
+                 const std::atomic<int>* keepRunning = nullptr);
+// Releases one level; the token is free once the outermost level is released.
+// Refused (false) when the calling thread does not hold it.
+bool ReleaseDialCom();
+// The connection sequence's reset: the token is free whoever held it.
+void ResetDialCom();
+// True when the calling thread holds the token.
+bool DialComHeldByMe();
+// Passes a held token to another thread (a worker that finishes the exchange).
+bool HandOverDialCom(std::thread::id newHolder);
+
+class DialComGuard {
+public:
+    explicit DialComGuard(DialComWait wait = DialComWait::UiThread,
+                          const std::atomic<int>* keepRunning = nullptr)
+        : held_(TakeDialCom(wait, keepRunning)) {}
+    ~DialComGuard() {
+        if (held_) ReleaseDialCom();
+    }
+    DialComGuard(const DialComGuard&) = delete;
+    DialComGuard& operator=(const DialComGuard&) = delete;
+    bool held() const { return held_; }
+    explicit operator bool() const { return held_; }
+
+private:
+    bool held_;
+};
+
+// ---- Messages of the link --------------------------------------------------
+// Every message box of the link goes through here.
+void LinkMessage(const char* title, const char* text);
+// Lets a test see the messages (nullptr: none). The box is still shown.
+void SetLinkMessageObserver(std::function<void(const std::string& title, const std::string& text)> observer);
