@@ -2,65 +2,375 @@
 // Order of every table: English, French, German, Spanish, Italian.
 #include "app/Langue.h"
 
-const LanguageTable Raccourci = {{"Shortcut Keys", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ActiverWifi = {{"Activate WiFi ...", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable DesactivWifi = {{"Deactivate WiFi ...", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ProgramWifiDefaut = {{"Default", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ProgramWifi = {{"Program", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable indicMath = {{"Result displayed in div", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable EdgeLabelRejetBruit = {{"Noise reject", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable SystLabelNbDemarrages = {{"Power on sequences:", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable SystLabelDureeUtilisation = {{"Operating time(hours):", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ImprimerLabelTextMsg = {{"Select the windows to be printed:", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ImprimerLabelTextMsg2 = {{"Select the printer:", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ImprimerLabelPortrait = {{"Portrait", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ImprimerLabelPaysage = {{"Landscape", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable RepTravail = {{"Working Directory", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable Parcourir = {{"Browse...", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable SiteSupport = {{"Support Site", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable FichierMAJ = {{"File update (*.bin)", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable Led1MAJ = {{"1 - Memory formatting", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable Led2MAJ = {{"2 - Program downloading", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable Led3MAJ = {{"3 - Program writing", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable Led4MAJ = {{"4 - Rebooting the oscilloscope", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ProgressionMAJ = {{"In progress ...", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ListeUSB = {{"List of instruments connected by USB", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ListeEthernet = {{"List of instruments connected by Ethernet", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable Refresh = {{"Refresh (F5)", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable NumSerie = {{"Serial number", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CommLabelListe = {{"Name", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CommLabelExistant = {{"Existing Oscilloscope", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CommLabelNouveau = {{"New...", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable NouveauLabelNom = {{"Enter the instrument name", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable adressePC = {{"Computer IP address : ", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonActivWifi = {{"Activate", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonAnnuler = {{"__Cancel", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonQuitter = {{"__Exit", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonSupprimer = {{"__Erase", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonZoom = {{"CAPTURE...", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonExcel = {{"Export to Excel", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonAvance = {{"Advanced", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonLancerExcel = {{"__Launch Excel", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonExporterExcel = {{"__Export", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonOuvrir = {{"Open...", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable BoutonEnregistrer = {{"Save...", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable itemAucun = {{"None", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlLabelSonde = {{"Probe", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlLabelCouplage = {{"Coupling", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlLabelPosition = {{"Position", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlLabelFenetre = {{"Window", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlLabelEchelle = {{"Scale", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlLabelTMode = {{"Mode", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlItemTModeAuto = {{"Auto", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlItemTModeDecl = {{"Trig", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlItemTModeMono = {{"Sgle", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlLabelTSrc = {{"Source", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlLabelTLvl = {{"Level", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlLabelTFilter = {{"Filter", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable CtrlLabelDeclenchement = {{"Trigger", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable NetLabelAdrMac = {{"MAC address", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable NetLabelIpAdr = {{"IP Address", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable NetLabelMask = {{"Subnet Mask", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable NetLabelGate = {{"Gateway", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable EdgeLabelLevelPrincipale = {{"Level", nullptr, nullptr, nullptr, nullptr}};
-const LanguageTable ImprimerLabelTitre = {{"Title", nullptr, nullptr, nullptr, nullptr}};
+const LanguageTable Raccourci = {{
+    "Shortcut Keys",
+    "Raccourcis clavier",
+    "Tastenkürzel",
+    "Atajos de teclado",
+    "Scorciatoie da tastiera"}};
+const LanguageTable ActiverWifi = {{
+    "Activate WiFi ...",
+    "Activer le WiFi ...",
+    "WLAN aktivieren ...",
+    "Activar WiFi ...",
+    "Attiva WiFi ..."}};
+const LanguageTable DesactivWifi = {{
+    "Deactivate WiFi ...",
+    "Désactiver le WiFi ...",
+    "WLAN deaktivieren ...",
+    "Desactivar WiFi ...",
+    "Disattiva WiFi ..."}};
+const LanguageTable ProgramWifiDefaut = {{
+    "Default",
+    "Par défaut",
+    "Standard",
+    "Predeterminado",
+    "Predefinito"}};
+const LanguageTable ProgramWifi = {{
+    "Program",
+    "Programmer",
+    "Programmieren",
+    "Programar",
+    "Programma"}};
+const LanguageTable indicMath = {{
+    "Result displayed in div",
+    "Résultat affiché en div",
+    "Ergebnis in Div angezeigt",
+    "Resultado mostrado en div",
+    "Risultato visualizzato in div"}};
+const LanguageTable EdgeLabelRejetBruit = {{
+    "Noise reject",
+    "Réjection du bruit",
+    "Rauschunterdrückung",
+    "Rechazo de ruido",
+    "Reiezione del rumore"}};
+const LanguageTable SystLabelNbDemarrages = {{
+    "Power on sequences:",
+    "Nombre de mises sous tension :",
+    "Anzahl Einschaltvorgänge:",
+    "Número de encendidos:",
+    "Numero di accensioni:"}};
+const LanguageTable SystLabelDureeUtilisation = {{
+    "Operating time(hours):",
+    "Durée d'utilisation (heures) :",
+    "Betriebszeit (Stunden):",
+    "Tiempo de uso (horas):",
+    "Tempo di utilizzo (ore):"}};
+const LanguageTable ImprimerLabelTextMsg = {{
+    "Select the windows to be printed:",
+    "Sélectionnez les fenêtres à imprimer :",
+    "Zu druckende Fenster auswählen:",
+    "Seleccione las ventanas que desea imprimir:",
+    "Selezionare le finestre da stampare:"}};
+const LanguageTable ImprimerLabelTextMsg2 = {{
+    "Select the printer:",
+    "Sélectionnez l'imprimante :",
+    "Drucker auswählen:",
+    "Seleccione la impresora:",
+    "Selezionare la stampante:"}};
+const LanguageTable ImprimerLabelPortrait = {{
+    "Portrait",
+    "Portrait",
+    "Hochformat",
+    "Vertical",
+    "Verticale"}};
+const LanguageTable ImprimerLabelPaysage = {{
+    "Landscape",
+    "Paysage",
+    "Querformat",
+    "Horizontal",
+    "Orizzontale"}};
+const LanguageTable RepTravail = {{
+    "Working Directory",
+    "Répertoire de travail",
+    "Arbeitsverzeichnis",
+    "Directorio de trabajo",
+    "Cartella di lavoro"}};
+const LanguageTable Parcourir = {{
+    "Browse...",
+    "Parcourir...",
+    "Durchsuchen...",
+    "Examinar...",
+    "Sfoglia..."}};
+const LanguageTable SiteSupport = {{
+    "Support Site",
+    "Site d'assistance",
+    "Support-Website",
+    "Sitio de soporte",
+    "Sito di assistenza"}};
+const LanguageTable FichierMAJ = {{
+    "File update (*.bin)",
+    "Fichier de mise à jour (*.bin)",
+    "Aktualisierungsdatei (*.bin)",
+    "Archivo de actualización (*.bin)",
+    "File di aggiornamento (*.bin)"}};
+const LanguageTable Led1MAJ = {{
+    "1 - Memory formatting",
+    "1 - Formatage de la mémoire",
+    "1 - Formatieren des Speichers",
+    "1 - Formateo de la memoria",
+    "1 - Formattazione della memoria"}};
+const LanguageTable Led2MAJ = {{
+    "2 - Program downloading",
+    "2 - Téléchargement du programme",
+    "2 - Herunterladen des Programms",
+    "2 - Descarga del programa",
+    "2 - Download del programma"}};
+const LanguageTable Led3MAJ = {{
+    "3 - Program writing",
+    "3 - Écriture du programme",
+    "3 - Schreiben des Programms",
+    "3 - Escritura del programa",
+    "3 - Scrittura del programma"}};
+const LanguageTable Led4MAJ = {{
+    "4 - Rebooting the oscilloscope",
+    "4 - Redémarrage de l'oscilloscope",
+    "4 - Neustart des Oszilloskops",
+    "4 - Reinicio del osciloscopio",
+    "4 - Riavvio dell'oscilloscopio"}};
+const LanguageTable ProgressionMAJ = {{
+    "In progress ...",
+    "En cours ...",
+    "Läuft ...",
+    "En curso ...",
+    "In corso ..."}};
+const LanguageTable ListeUSB = {{
+    "List of instruments connected by USB",
+    "Liste des appareils connectés en USB",
+    "Liste der über USB angeschlossenen Geräte",
+    "Lista de instrumentos conectados por USB",
+    "Elenco degli strumenti collegati tramite USB"}};
+const LanguageTable ListeEthernet = {{
+    "List of instruments connected by Ethernet",
+    "Liste des appareils connectés en Ethernet",
+    "Liste der über Ethernet angeschlossenen Geräte",
+    "Lista de instrumentos conectados por Ethernet",
+    "Elenco degli strumenti collegati tramite Ethernet"}};
+const LanguageTable Refresh = {{
+    "Refresh (F5)",
+    "Actualiser (F5)",
+    "Aktualisieren (F5)",
+    "Actualizar (F5)",
+    "Aggiorna (F5)"}};
+const LanguageTable NumSerie = {{
+    "Serial number",
+    "Numéro de série",
+    "Seriennummer",
+    "Número de serie",
+    "Numero di serie"}};
+const LanguageTable CommLabelListe = {{
+    "Name",
+    "Nom",
+    "Name",
+    "Nombre",
+    "Nome"}};
+const LanguageTable CommLabelExistant = {{
+    "Existing Oscilloscope",
+    "Oscilloscope existant",
+    "Vorhandenes Oszilloskop",
+    "Osciloscopio existente",
+    "Oscilloscopio esistente"}};
+const LanguageTable CommLabelNouveau = {{
+    "New...",
+    "Nouveau...",
+    "Neu...",
+    "Nuevo...",
+    "Nuovo..."}};
+const LanguageTable NouveauLabelNom = {{
+    "Enter the instrument name",
+    "Saisissez le nom de l'appareil",
+    "Gerätenamen eingeben",
+    "Introduzca el nombre del instrumento",
+    "Inserire il nome dello strumento"}};
+const LanguageTable adressePC = {{
+    "Computer IP address : ",
+    "Adresse IP de l'ordinateur : ",
+    "IP-Adresse des Computers: ",
+    "Dirección IP del ordenador: ",
+    "Indirizzo IP del computer: "}};
+const LanguageTable BoutonActivWifi = {{
+    "Activate",
+    "Activer",
+    "Aktivieren",
+    "Activar",
+    "Attiva"}};
+const LanguageTable BoutonAnnuler = {{
+    "__Cancel",
+    "__Annuler",
+    "__Abbrechen",
+    "__Cancelar",
+    "__Annulla"}};
+const LanguageTable BoutonQuitter = {{
+    "__Exit",
+    "__Quitter",
+    "__Beenden",
+    "__Salir",
+    "__Esci"}};
+const LanguageTable BoutonSupprimer = {{
+    "__Erase",
+    "__Supprimer",
+    "__Löschen",
+    "__Borrar",
+    "__Elimina"}};
+const LanguageTable BoutonZoom = {{
+    "CAPTURE...",
+    "CAPTURE...",
+    "CAPTURE...",
+    "CAPTURA...",
+    "CATTURA..."}};
+const LanguageTable BoutonExcel = {{
+    "Export to Excel",
+    "Exporter vers Excel",
+    "Nach Excel exportieren",
+    "Exportar a Excel",
+    "Esporta in Excel"}};
+const LanguageTable BoutonAvance = {{
+    "Advanced",
+    "Avancé",
+    "Erweitert",
+    "Avanzado",
+    "Avanzate"}};
+const LanguageTable BoutonLancerExcel = {{
+    "__Launch Excel",
+    "__Lancer Excel",
+    "Excel __starten",
+    "__Iniciar Excel",
+    "__Avvia Excel"}};
+const LanguageTable BoutonExporterExcel = {{
+    "__Export",
+    "__Exporter",
+    "__Exportieren",
+    "__Exportar",
+    "__Esporta"}};
+const LanguageTable BoutonOuvrir = {{
+    "Open...",
+    "Ouvrir...",
+    "Öffnen...",
+    "Abrir...",
+    "Apri..."}};
+const LanguageTable BoutonEnregistrer = {{
+    "Save...",
+    "Enregistrer...",
+    "Speichern...",
+    "Guardar...",
+    "Salva..."}};
+const LanguageTable itemAucun = {{
+    "None",
+    "Aucun",
+    "Keine",
+    "Ninguno",
+    "Nessuno"}};
+const LanguageTable CtrlLabelSonde = {{
+    "Probe",
+    "Sonde",
+    "Tastkopf",
+    "Sonda",
+    "Sonda"}};
+const LanguageTable CtrlLabelCouplage = {{
+    "Coupling",
+    "Couplage",
+    "Kopplung",
+    "Acoplamiento",
+    "Accoppiamento"}};
+const LanguageTable CtrlLabelPosition = {{
+    "Position",
+    "Position",
+    "Position",
+    "Posición",
+    "Posizione"}};
+const LanguageTable CtrlLabelFenetre = {{
+    "Window",
+    "Fenêtre",
+    "Fenster",
+    "Ventana",
+    "Finestra"}};
+const LanguageTable CtrlLabelEchelle = {{
+    "Scale",
+    "Échelle",
+    "Skala",
+    "Escala",
+    "Scala"}};
+const LanguageTable CtrlLabelTMode = {{
+    "Mode",
+    "Mode",
+    "Modus",
+    "Modo",
+    "Modo"}};
+const LanguageTable CtrlItemTModeAuto = {{
+    "Auto",
+    "Auto",
+    "Auto",
+    "Auto",
+    "Auto"}};
+const LanguageTable CtrlItemTModeDecl = {{
+    "Trig",
+    "Décl",
+    "Norm",
+    "Disp",
+    "Trig"}};
+const LanguageTable CtrlItemTModeMono = {{
+    "Sgle",
+    "Mono",
+    "Einz",
+    "Único",
+    "Sing"}};
+const LanguageTable CtrlLabelTSrc = {{
+    "Source",
+    "Source",
+    "Quelle",
+    "Fuente",
+    "Sorgente"}};
+const LanguageTable CtrlLabelTLvl = {{
+    "Level",
+    "Niveau",
+    "Pegel",
+    "Nivel",
+    "Livello"}};
+const LanguageTable CtrlLabelTFilter = {{
+    "Filter",
+    "Filtre",
+    "Filter",
+    "Filtro",
+    "Filtro"}};
+const LanguageTable CtrlLabelDeclenchement = {{
+    "Trigger",
+    "Déclenchement",
+    "Trigger",
+    "Disparo",
+    "Trigger"}};
+const LanguageTable NetLabelAdrMac = {{
+    "MAC address",
+    "Adresse MAC",
+    "MAC-Adresse",
+    "Dirección MAC",
+    "Indirizzo MAC"}};
+const LanguageTable NetLabelIpAdr = {{
+    "IP Address",
+    "Adresse IP",
+    "IP-Adresse",
+    "Dirección IP",
+    "Indirizzo IP"}};
+const LanguageTable NetLabelMask = {{
+    "Subnet Mask",
+    "Masque de sous-réseau",
+    "Subnetzmaske",
+    "Máscara de subred",
+    "Subnet mask"}};
+const LanguageTable NetLabelGate = {{
+    "Gateway",
+    "Passerelle",
+    "Gateway",
+    "Puerta de enlace",
+    "Gateway"}};
+const LanguageTable EdgeLabelLevelPrincipale = {{
+    "Level",
+    "Niveau",
+    "Pegel",
+    "Nivel",
+    "Livello"}};
+const LanguageTable ImprimerLabelTitre = {{
+    "Title",
+    "Titre",
+    "Titel",
+    "Título",
+    "Titolo"}};
