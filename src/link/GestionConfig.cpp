@@ -13,7 +13,7 @@
 
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
-#include "link/link_texts_pending.h"
+#include "app/Langue.h"
 #include "platform/sys/utility.h"
 #include "platform/visa/visa.h"
 
@@ -492,9 +492,9 @@ void LireConfig() {
     if (!ok) {
         if (!complete) DrainLateBytes(s);
         if (why == DatabaseError::Checksum)
-            LinkMessage(link_texts::TitreErreurChecksum(), link_texts::MsgErreurChecksumConfiguration());
+            LinkMessage(TitreErreurChecksum(), MsgErreurChecksumConfiguration());
         else
-            LinkMessage(link_texts::MsgErreur(), link_texts::MsgErreurLectureConfiguration());
+            LinkMessage(MsgErreur(), MsgErreurLectureConfiguration());
         return;
     }
     ClampDatabaseIndices(&received);
@@ -533,7 +533,7 @@ void EnvoyerConfig() {
 int ChargeConfigScope(const char* path, int networkFromFile) {
     std::ifstream in(path ? path : "", std::ios::binary);
     if (!path || !in) {
-        LinkMessage(link_texts::TitreErreurFichier(), link_texts::MsgErreurOuvertureFichierConfig());
+        LinkMessage(TitreErreurFichier(), MsgErreurOuvertureFichierConfig());
         InitDatabase();
         return 0;
     }
@@ -544,7 +544,7 @@ int ChargeConfigScope(const char* path, int networkFromFile) {
 
     InstrumentDatabase loaded;
     if (!ParseCfgBytes(bytes.data(), bytes.size(), &loaded, nullptr)) {
-        LinkMessage(link_texts::TitreErreurChecksum(), link_texts::MsgErreurFichierConfig());
+        LinkMessage(TitreErreurChecksum(), MsgErreurFichierConfig());
         return 0;
     }
     ClampDatabaseIndices(&loaded);
@@ -579,7 +579,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 void SauveConfigScope(const char* path) {
     data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));
     if (!path || !WriteFileAtomically(path, EncodeCfgBytes(data)))
-        LinkMessage(link_texts::TitreErreurFichier(), link_texts::MsgErreurCreationFichierConfig());
+        LinkMessage(TitreErreurFichier(), MsgErreurCreationFichierConfig());
 }
 
 void InitDatabase() {

@@ -10,7 +10,7 @@
 #include "app/SetupRecord.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
-#include "link/link_texts_pending.h"
+#include "app/Langue.h"
 #include "panel/ScaleTables.h"
 #include "platform/sys/utility.h"
 #include "platform/ui/userint.h"
@@ -213,7 +213,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     std::memset(reply, 0, sizeof reply);
     const ViStatus usedStatus = viRead(s, reply, 1500, &got);
     if (usedStatus >= 0 && got > 0 && reply[0] == '1' && Setup.modelNumber == 40) {
-        LinkMessage(link_texts::TitreErreurInstrument(), link_texts::MsgErreurConnexionUsed());
+        LinkMessage(TitreErreurInstrument(), MsgErreurConnexionUsed());
         CloseCommandSession(sessionOut);
         return kInitComInUse;
     }
@@ -260,7 +260,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
         if (openStatus < 0) {
             viClose(rmHttp);
             CnxHttp = 0;
-            LinkMessage(link_texts::TitreErreurCommunication(), link_texts::MsgErreurPasDeCommunication());
+            LinkMessage(TitreErreurCommunication(), MsgErreurPasDeCommunication());
             return 0;
         }
         HTTP_session = http;
