@@ -13,6 +13,10 @@
 // messages of at most kVirtualUsbMaxMessage bytes; the instrument sends each
 // reply as one message, so a message's end is a short packet (END).
 //
+// Every text reply of the instrument, on any link, ends in the two terminator
+// bytes kReplyTerminator. On TCP, where the stream keeps no message boundaries,
+// a read with END not suppressed ends right after these two bytes.
+//
 // ZRN_TCP_PORT_MAP maps the fixed ports of TCP resources where they cannot be
 // bound without privileges: "23=12323,80=12380" makes "TCPIP0::host::23::SOCKET"
 // connect to port 12323 of host. The simulator reads the same setting to choose
@@ -25,6 +29,7 @@
 constexpr const char* kVirtualUsbDirEnv = "ZRN_VIRTUAL_USB_DIR";
 constexpr const char* kTcpPortMapEnv = "ZRN_TCP_PORT_MAP";
 constexpr size_t kVirtualUsbMaxMessage = 65536;
+constexpr char kReplyTerminator[] = "\n\r";
 
 // USB identifiers of the instruments (built-in settings; the values are ours).
 constexpr uint16_t usbManufacturerId = 0x5A52;

@@ -1,0 +1,55 @@
+#include "platform/visa/wake.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+WakeFd::WakeFd() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+WakeFd::~WakeFd() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void WakeFd::Raise() const {
+    if (fd_ < 0) return;
+    uint64_t one = 1;
+    while (write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void WakeFd::Clear() const {
+    if (fd_ < 0) return;
+    uint64_t value;
+    while (read(fd_, &value, sizeof value) < 0 && errno == EINTR) {
+    }
+}
+
+void StopSignal::Raise() {
+    raised_.store(true, std::memory_order_release);
+    wake_.Raise();
+}
+
+void StopSignal::Reset() {
+    raised_.store(false, std::memory_order_release);
+    wake_.Clear();
+}
+
+bool StopSignal::Pause(uint32_t ms) const {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (Raised()) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return true;
+        if (!wake_.Valid()) {
+            // No descriptor: sleep in short steps so that a raise is still seen quickly.
+            usleep(static_cast<useconds_t>((left < 5 ? left : 5) * 1000));
+            continue;
+        }
+        pollfd p{wake_.Fd(), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left));
+    }
+}
