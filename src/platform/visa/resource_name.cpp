@@ -292,6 +292,36 @@ bool Evaluate(const FindExpression::Node& n, const UsbCandidate& c) {
     return false;
 }
 
+// Three-valued evaluation with the serial number unknown.
+enum class Tri { False, True, Unknown };
+
+Tri EvaluateIds(const FindExpression::Node& n, uint16_t vendor, uint16_t model) {
+    using Op = FindExpression::Node::Op;
+    switch (n.op) {
+        case Op::Or: {
+            Tri l = EvaluateIds(*n.left, vendor, model), r = EvaluateIds(*n.right, vendor, model);
+            if (l == Tri::True || r == Tri::True) return Tri::True;
+            return (l == Tri::False && r == Tri::False) ? Tri::False : Tri::Unknown;
+        }
+        case Op::And: {
+            Tri l = EvaluateIds(*n.left, vendor, model), r = EvaluateIds(*n.right, vendor, model);
+            if (l == Tri::False || r == Tri::False) return Tri::False;
+            return (l == Tri::True && r == Tri::True) ? Tri::True : Tri::Unknown;
+        }
+        case Op::Not: {
+            Tri v = EvaluateIds(*n.left, vendor, model);
+            return v == Tri::Unknown ? v : (v == Tri::True ? Tri::False : Tri::True);
+        }
+        default: {
+            if (n.attr == VI_ATTR_USB_SERIAL_NUM) return Tri::Unknown;
+            UsbCandidate c;
+            c.vendor = vendor;
+            c.model = model;
+            return Evaluate(n, c) ? Tri::True : Tri::False;
+        }
+    }
+}
+
 bool GlobMatch(const char* p, const char* s) {
     // Iterative match with one back-track point for '*'.
     const char* star = nullptr;
@@ -318,6 +348,7 @@ bool GlobMatch(const char* p, const char* s) {
 
 bool FindExpression::Parse(const std::string& text) {
     condition_.reset();
+    if (text.size() > 4096) return false;
     const size_t brace = text.find('{');
     pattern_ = text.substr(0, brace);
     while (!pattern_.empty() && std::isspace(static_cast<unsigned char>(pattern_.back()))) pattern_.pop_back();
@@ -336,6 +367,10 @@ bool FindExpression::Parse(const std::string& text) {
 bool FindExpression::Matches(const std::string& resourceText, const UsbCandidate& attrs) const {
     if (!GlobMatch(pattern_.c_str(), resourceText.c_str())) return false;
     return !condition_ || Evaluate(*condition_, attrs);
+}
+
+bool FindExpression::MayMatchIds(uint16_t vendor, uint16_t model) const {
+    return !condition_ || EvaluateIds(*condition_, vendor, model) != Tri::False;
 }
 
 bool FindExpression::MayMatchUsb() const {

@@ -190,7 +190,8 @@ ViStatus viFindRsrc(ViSession rm, const char* expr, ViFindList* list, ViUInt32* 
     if (expression.MayMatchUsb()) {
         std::set<std::string> seen;
         std::vector<UsbCandidate> candidates = ListVirtualUsb();
-        std::vector<UsbCandidate> real = ListRealUsb();
+        std::vector<UsbCandidate> real =
+            ListRealUsb([&](uint16_t v, uint16_t m) { return expression.MayMatchIds(v, m); });
         candidates.insert(candidates.end(), real.begin(), real.end());
         for (const UsbCandidate& c : candidates) {
             const std::string text = UsbResourceText(c.vendor, c.model, c.serial);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,8 @@ public:
     bool Matches(const std::string& resourceText, const UsbCandidate& attrs) const;
     // True when the pattern could match a USB resource at all.
     bool MayMatchUsb() const;
+    // False when no serial number could make an instrument with these codes match.
+    bool MayMatchIds(uint16_t vendor, uint16_t model) const;
 
     struct Node;
     ~FindExpression();
@@ -142,6 +145,7 @@ ViStatus OpenRealUsb(const ResourceName& name, ViAccessMode mode, ViUInt32 openT
 bool VirtualUsbPresent(const ResourceName& name);
 // Instruments on each bus, in a stable order.
 std::vector<UsbCandidate> ListVirtualUsb();
-std::vector<UsbCandidate> ListRealUsb();
+// Real devices are opened (for their serial number) only when wanted(vendor, model).
+std::vector<UsbCandidate> ListRealUsb(const std::function<bool(uint16_t, uint16_t)>& wanted);
 
 }  // namespace visa_detail
