@@ -3,6 +3,8 @@
 // Implemented on Qt6 Widgets; any thread may call setters and plot functions.
 #pragma once
 #include <cstddef>
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 // Callback signatures.
@@ -41,7 +43,8 @@ enum {
 enum { GENERIC_MSG_BUTTON1 = 1, GENERIC_MSG_BUTTON2 = 2, GENERIC_MSG_BUTTON3 = 3 };
 enum { VAL_GENERIC_POPUP_NO_CTRL = 0, VAL_GENERIC_POPUP_BTN1 = 1, VAL_GENERIC_POPUP_BTN2 = 2, VAL_GENERIC_POPUP_BTN3 = 3 };
 
-// File dialog answers and modes.
+// File dialog answers and modes. Path buffers hold MAX_PATHNAME_LEN bytes.
+enum { MAX_PATHNAME_LEN = 1024 };
 enum { VAL_NO_FILE_SELECTED = 0, VAL_EXISTING_FILE_SELECTED = 1, VAL_NEW_FILE_SELECTED = 2 };
 enum { VAL_OK_BUTTON = 1, VAL_SAVE_BUTTON = 2, VAL_SELECT_BUTTON = 3, VAL_LOAD_BUTTON = 4 };
 
@@ -87,7 +90,19 @@ enum {
     ATTR_NUM_ITEMS = 200, ATTR_TEXT_BOLD, ATTR_TEXT_POINT_SIZE, ATTR_SHOW_RADIX,
     ATTR_TOOLTIP_TEXT, ATTR_IMAGE_FILE, ATTR_CHECK_MODE, ATTR_MAX_ENTRY_LENGTH,
     ATTR_NO_EDIT_TEXT, ATTR_FIRST_VISIBLE_LINE, ATTR_DFLT_VALUE,
+    // Scroll bars and markers.
+    ATTR_PAGE_SIZE = 230, ATTR_SCROLL_BAR_THICKNESS, ATTR_SCROLL_BAR_COLOR, ATTR_SCROLL_BAR_OPTION,
+    ATTR_CTRL_KIND, ATTR_CALLBACK_NAME, ATTR_LABEL_VISIBLE, ATTR_ORIENTATION,
+    ATTR_CURSOR_DRAGGABLE = 250,
 };
+
+// Control kinds (ATTR_CTRL_KIND, NewCtrl).
+enum {
+    CTRL_COMMAND_BUTTON = 1, CTRL_TOGGLE_BUTTON, CTRL_BINARY_SWITCH, CTRL_NUMERIC, CTRL_RING,
+    CTRL_PICTURE_RING, CTRL_LIST_BOX, CTRL_STRING, CTRL_TEXT_BOX, CTRL_TEXT_MSG, CTRL_LED,
+    CTRL_SLIDE, CTRL_TIMER, CTRL_PICTURE, CTRL_GRAPH, CTRL_MARKER, CTRL_SCROLL_BAR, CTRL_DECORATION,
+};
+enum { VAL_HORIZONTAL = 0, VAL_VERTICAL = 1 };
 
 // Control modes, plot styles, cursor modes.
 enum { VAL_NORMAL = 1, VAL_INDICATOR = 2, VAL_HOT = 3, VAL_VALIDATE = 4 };
@@ -135,7 +150,38 @@ enum {
     UIEInvalidPlot = -63,
     UIECallbackNotFound = -64,
     UIEWrongThread = -65,
+    UIEInvalidControlType = -66,
+    UIEMenuItemNotFound = -67,
+    UIENoScriptedAnswer = -68,
 };
+
+// Callbacks bound by name: each program registers its functions once at start,
+// before the first LoadPanel or LoadMenuBar, e.g.
+//   RegisterCallbacks({{"ControleScope", &ControleScope}, {"AjustTrace", &AjustTrace},
+//                      {"GestionMenuFichier", &GestionMenuFichier}});
+// A name may be registered again (the last one wins); the kind follows the signature.
+struct NamedCallback {
+    NamedCallback(const char* n, CtrlCallbackPtr f) : name(n), ctrl(f) {}
+    NamedCallback(const char* n, PanelCallbackPtr f) : name(n), panel(f) {}
+    NamedCallback(const char* n, MenuCallbackPtr f) : name(n), menu(f) {}
+    std::string name;
+    CtrlCallbackPtr ctrl = nullptr;
+    PanelCallbackPtr panel = nullptr;
+    MenuCallbackPtr menu = nullptr;
+};
+void RegisterCallbacks(std::initializer_list<NamedCallback> callbacks);
+void ClearRegisteredCallbacks();
+
+// Threads. PostDeferredCall runs fn(data) on the window thread later and returns at
+// once (safe from any thread). CallOnGuiThreadAndWait runs fn on the window thread and
+// waits for it; it is for the rare call that needs an answer: a worker must never
+// hold the link token (DialCom) while it waits here, since the window thread may be
+// waiting for that token.
+using DeferredCallbackPtr = void (*)(void* callbackData);
+int PostDeferredCall(DeferredCallbackPtr fn, void* callbackData);
+int PostDeferredCall(std::function<void()> fn);
+int CallOnGuiThreadAndWait(const std::function<void()>& fn);
+bool IsGuiThread();
 
 // Panels.
 int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId);
@@ -178,7 +224,8 @@ int GetCtrlVal(int panel, int control, short* value);
 int GetCtrlVal(int panel, int control, unsigned char* value);
 int GetCtrlVal(int panel, int control, double* value);
 int GetCtrlVal(int panel, int control, float* value);
-int GetCtrlVal(int panel, int control, char* value);  // text: caller's buffer
+int GetCtrlVal(int panel, int control, char* value);  // text: caller's buffer, large enough
+// (a text box answers all its lines; SetCtrlVal on a text box appends, ResetTextBox replaces)
 int GetCtrlValString(int panel, int control, std::string* value);
 int SetCtrlAttribute(int panel, int control, int attribute, int value);
 int SetCtrlAttribute(int panel, int control, int attribute, double value);
@@ -190,6 +237,10 @@ int SetActiveCtrl(int panel, int control);
 int GetActiveCtrl(int panel);
 int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void* callbackData);
 int DefaultCtrl(int panel, int control);
+// Creates a control at run time (scroll bars on graphs, for instance); returns its number.
+int NewCtrl(int panel, int kind, const char* label, int top, int left);
+int DiscardCtrl(int panel, int control);
+int GetCtrlBoundingRect(int panel, int control, int* top, int* left, int* height, int* width);
 
 // Lists and rings.
 int InsertListItem(int panel, int control, int index, const char* label, int value);
@@ -235,6 +286,7 @@ enum { VAL_MANUAL = 0, VAL_AUTOSCALE = 1, VAL_LOCK = 2 };
 int SetGraphCursor(int panel, int control, int cursor, double x, double y);
 int GetGraphCursor(int panel, int control, int cursor, double* x, double* y);
 int GetActiveGraphCursor(int panel, int control, int* cursor);
+int GetGraphCursorIndex(int panel, int control, int cursor, int* plotHandle, int* pointIndex);
 int SetActiveGraphCursor(int panel, int control, int cursor);
 int SetCursorAttribute(int panel, int control, int cursor, int attribute, int value);
 int GetCursorAttribute(int panel, int control, int cursor, int attribute, int* value);
@@ -248,6 +300,7 @@ int GetPanelMenuBar(int panel);
 int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int value);
 int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, const char* value);
 int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int* value);
+int GetMenuBarAttributeText(int menuBar, int menuOrItem, int attribute, std::string* value);
 int InstallMenuCallback(int menuBar, int menuOrItem, MenuCallbackPtr callback, void* callbackData);
 
 // Popups.
@@ -275,3 +328,7 @@ int DiscardBitmap(int bitmap);
 // Timers: suspend or resume every timer callback.
 int SuspendTimerCallbacks();
 int ResumeTimerCallbacks();
+
+// Scroll bars (a CTRL_SCROLL_BAR control): value = ATTR_CTRL_VAL, range = ATTR_MIN_VALUE,
+// ATTR_MAX_VALUE, page = ATTR_PAGE_SIZE; moving it gives EVENT_SCROLL_BAR_MOVED.
+int ScrollBar_Create(int panel, int top, int left, int orientation, CtrlCallbackPtr callback, void* callbackData);

@@ -1,0 +1,200 @@
+// Reading and merging resource files.
+#include "platform/ui/resource_file.h"
+
+#include "platform/ui/userint.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <map>
+#include <mutex>
+
+namespace zrn::ui {
+
+const PanelDef* ResourceFile::panel(int id) const {
+    for (const auto& p : panels)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+const MenuBarDef* ResourceFile::menuBar(int id) const {
+    for (const auto& m : menuBars)
+        if (m.id == id) return &m;
+    return nullptr;
+}
+
+int ControlKindFromName(const QString& k) {
+    static const std::map<QString, int> kinds = {
+        {"command", CTRL_COMMAND_BUTTON}, {"toggle", CTRL_TOGGLE_BUTTON}, {"binary", CTRL_BINARY_SWITCH},
+        {"numeric", CTRL_NUMERIC},        {"ring", CTRL_RING},            {"pictureRing", CTRL_PICTURE_RING},
+        {"listbox", CTRL_LIST_BOX},       {"string", CTRL_STRING},        {"textbox", CTRL_TEXT_BOX},
+        {"textmsg", CTRL_TEXT_MSG},       {"led", CTRL_LED},              {"slide", CTRL_SLIDE},
+        {"timer", CTRL_TIMER},            {"picture", CTRL_PICTURE},      {"graph", CTRL_GRAPH},
+        {"marker", CTRL_MARKER},          {"scrollbar", CTRL_SCROLL_BAR}, {"decoration", CTRL_DECORATION},
+    };
+    auto it = kinds.find(k);
+    return it == kinds.end() ? 0 : it->second;
+}
+
+int ColourFromJson(const QJsonValue& v, int fallback) {
+    if (v.isDouble()) return v.toInt();
+    if (v.isString()) {
+        QString s = v.toString().trimmed();
+        if (s.startsWith('#')) s = s.mid(1);
+        else if (s.startsWith("0x", Qt::CaseInsensitive)) s = s.mid(2);
+        bool ok = false;
+        int c = s.toInt(&ok, 16);
+        if (ok) return c;
+    }
+    return fallback;
+}
+
+QString ResolveResourcePath(const char* name) {
+    if (!name || !*name) return {};
+    QString n = QString::fromUtf8(name);
+    if (QDir::isAbsolutePath(n)) return QFileInfo::exists(n) ? n : QString();
+    QStringList dirs;
+    if (QCoreApplication::instance()) {
+        QString app = QCoreApplication::applicationDirPath();
+        dirs << app;
+        QString program = QCoreApplication::applicationName();
+        dirs << QDir(app).absoluteFilePath("../share/" + program);
+        dirs << QDir(app).absoluteFilePath("../share/Calvendor_VX");
+    }
+    if (const char* env = getenv("ZRN_RESOURCE_DIR"); env && *env) dirs << QString::fromUtf8(env);
+    for (const auto& d : dirs) {
+        QString p = QDir(d).absoluteFilePath(n);
+        if (QFileInfo::exists(p)) return p;
+    }
+    return {};
+}
+
+namespace {
+
+bool fail(int* status, std::string* error, int code, const QString& msg) {
+    *status = code;
+    *error = msg.toStdString();
+    return false;
+}
+
+bool readFragment(const QString& path, ResourceFile& out, int* status, std::string* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return fail(status, error, UIEFileNotFound, "cannot read " + path);
+    QJsonParseError pe{};
+    QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (pe.error != QJsonParseError::NoError || !doc.isObject())
+        return fail(status, error, UIEResourceFile,
+                    QString("%1: %2 at offset %3").arg(path, pe.errorString()).arg(pe.offset));
+    QJsonObject root = doc.object();
+    for (const auto& pv : root.value("panels").toArray()) {
+        QJsonObject po = pv.toObject();
+        PanelDef pd;
+        pd.id = po.value("id").toInt(0);
+        if (pd.id <= 0) return fail(status, error, UIEResourceFile, path + ": a panel without a positive id");
+        if (out.panel(pd.id)) return fail(status, error, UIEResourceFile, QString("%1: panel %2 defined twice").arg(path).arg(pd.id));
+        pd.json = po;
+        for (const auto& cv : po.value("controls").toArray()) {
+            QJsonObject co = cv.toObject();
+            ControlDef cd;
+            cd.id = co.value("id").toInt(0);
+            cd.kind = ControlKindFromName(co.value("kind").toString());
+            if (cd.id <= 0 || cd.kind == 0)
+                return fail(status, error, UIEResourceFile,
+                            QString("%1: panel %2: control with id %3 and kind '%4' is not valid")
+                                .arg(path).arg(pd.id).arg(cd.id).arg(co.value("kind").toString()));
+            for (const auto& other : pd.controls)
+                if (other.id == cd.id)
+                    return fail(status, error, UIEResourceFile,
+                                QString("%1: panel %2: control %3 defined twice").arg(path).arg(pd.id).arg(cd.id));
+            cd.json = co;
+            pd.controls.push_back(std::move(cd));
+        }
+        out.panels.push_back(std::move(pd));
+    }
+    for (const auto& mv : root.value("menubars").toArray()) {
+        QJsonObject mo = mv.toObject();
+        MenuBarDef mb;
+        mb.id = mo.value("id").toInt(0);
+        if (mb.id <= 0 || out.menuBar(mb.id))
+            return fail(status, error, UIEResourceFile, QString("%1: menu bar id %2 missing or defined twice").arg(path).arg(mb.id));
+        for (const auto& menuV : mo.value("menus").toArray()) {
+            QJsonObject m = menuV.toObject();
+            MenuDef md;
+            md.id = m.value("id").toInt(0);
+            md.name = m.value("name").toString().toStdString();
+            md.callback = m.value("callback").toString().toStdString();
+            md.dimmed = m.value("dimmed").toBool(false);
+            for (const auto& iv : m.value("items").toArray()) {
+                QJsonObject io = iv.toObject();
+                MenuItemDef it;
+                it.separator = io.value("separator").toBool(false);
+                it.id = io.value("id").toInt(0);
+                if (!it.separator && it.id <= 0)
+                    return fail(status, error, UIEResourceFile, QString("%1: menu item without id in menu bar %2").arg(path).arg(mb.id));
+                it.name = io.value("name").toString().toStdString();
+                it.callback = io.value("callback").toString(QString::fromStdString(md.callback)).toStdString();
+                it.shortcut = io.value("shortcut").toString().toStdString();
+                it.checked = io.value("checked").toBool(false);
+                it.dimmed = io.value("dimmed").toBool(false);
+                md.items.push_back(std::move(it));
+            }
+            mb.menus.push_back(std::move(md));
+        }
+        out.menuBars.push_back(std::move(mb));
+    }
+    return true;
+}
+
+struct CacheEntry {
+    QDateTime stamp;
+    std::shared_ptr<const ResourceFile> file;
+};
+
+QDateTime newestStamp(const QString& path) {
+    QFileInfo fi(path);
+    QDateTime t = fi.lastModified();
+    if (fi.isDir())
+        for (const auto& e : QDir(path).entryInfoList({"*.json"}, QDir::Files))
+            t = std::max(t, e.lastModified());
+    return t;
+}
+
+}  // namespace
+
+std::shared_ptr<const ResourceFile> ReadResourceFile(const char* name, int* status, std::string* error) {
+    static std::mutex mx;
+    static std::map<QString, CacheEntry> cache;
+    *status = 0;
+    QString path = ResolveResourcePath(name);
+    if (path.isEmpty()) {
+        *status = UIEFileNotFound;
+        *error = std::string("resource file not found: ") + (name ? name : "");
+        return nullptr;
+    }
+    QDateTime stamp = newestStamp(path);
+    std::lock_guard lock(mx);
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.stamp == stamp) return it->second.file;
+    auto rf = std::make_shared<ResourceFile>();
+    rf->path = path.toStdString();
+    if (QFileInfo(path).isDir()) {
+        const auto parts = QDir(path).entryInfoList({"*.json"}, QDir::Files, QDir::Name);
+        if (parts.isEmpty()) {
+            *status = UIEResourceFile;
+            *error = "resource folder holds no *.json fragment: " + path.toStdString();
+            return nullptr;
+        }
+        for (const auto& part : parts)
+            if (!readFragment(part.absoluteFilePath(), *rf, status, error)) return nullptr;
+    } else if (!readFragment(path, *rf, status, error)) {
+        return nullptr;
+    }
+    cache[path] = {stamp, rf};
+    return rf;
+}
+
+}  // namespace zrn::ui

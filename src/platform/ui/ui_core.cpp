@@ -1,0 +1,421 @@
+// Registry of panels, callbacks by name, the window thread's queues, the event loop,
+// the end-task event and the texts' conversions.
+#include "platform/ui/ui_model.h"
+
+#include <QAbstractEventDispatcher>
+#include <QWidget>
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zrn::ui {
+
+std::recursive_mutex& ModelMutex() {
+    static std::recursive_mutex mx;
+    return mx;
+}
+
+std::map<int, std::shared_ptr<Panel>>& Panels() {
+    static std::map<int, std::shared_ptr<Panel>> panels;
+    return panels;
+}
+std::map<int, std::shared_ptr<MenuBar>>& MenuBars() {
+    static std::map<int, std::shared_ptr<MenuBar>> bars;
+    return bars;
+}
+std::map<int, std::shared_ptr<Toolbar>>& Toolbars() {
+    static std::map<int, std::shared_ptr<Toolbar>> bars;
+    return bars;
+}
+
+int NewHandle() {
+    static std::atomic<int> next{1};
+    return next++;
+}
+
+Panel* FindPanel(int handle) {
+    auto it = Panels().find(handle);
+    return it == Panels().end() ? nullptr : it->second.get();
+}
+
+Control* FindControl(int panel, int control, int* status) {
+    Panel* p = FindPanel(panel);
+    if (!p) {
+        *status = UIEInvalidPanel;
+        return nullptr;
+    }
+    auto it = p->controls.find(control);
+    if (it == p->controls.end()) {
+        *status = UIEInvalidControl;
+        return nullptr;
+    }
+    *status = 0;
+    return &it->second;
+}
+
+MenuBar* FindMenuBar(int handle) {
+    auto it = MenuBars().find(handle);
+    return it == MenuBars().end() ? nullptr : it->second.get();
+}
+Toolbar* FindToolbar(int handle) {
+    auto it = Toolbars().find(handle);
+    return it == Toolbars().end() ? nullptr : it->second.get();
+}
+
+// ---- Callbacks by name ----
+
+namespace {
+std::mutex namesMx;
+std::map<std::string, NamedCallback>& names() {
+    static std::map<std::string, NamedCallback> n;
+    return n;
+}
+}  // namespace
+
+CtrlCallbackPtr LookupCtrlCallback(const std::string& name) {
+    std::lock_guard l(namesMx);
+    auto it = names().find(name);
+    return it == names().end() ? nullptr : it->second.ctrl;
+}
+PanelCallbackPtr LookupPanelCallback(const std::string& name) {
+    std::lock_guard l(namesMx);
+    auto it = names().find(name);
+    return it == names().end() ? nullptr : it->second.panel;
+}
+MenuCallbackPtr LookupMenuCallback(const std::string& name) {
+    std::lock_guard l(namesMx);
+    auto it = names().find(name);
+    return it == names().end() ? nullptr : it->second.menu;
+}
+
+// ---- Texts ----
+
+QString UiText(const std::string& s) {
+    QString t = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t;
+}
+QString UiText(const char* s) { return UiText(std::string(s ? s : "")); }
+
+QString UiCaption(const std::string& s) {
+    QString t = UiText(s);
+    QString out;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == '&') {
+            out += "&&";
+        } else if (t[i] == '_' && i + 2 < t.size() && t[i + 1] == '_') {
+            out += '&';
+            ++i;
+        } else {
+            out += t[i];
+        }
+    }
+    return out;
+}
+
+// ---- Window thread queues ----
+
+namespace {
+std::mutex deferredMx;
+std::deque<std::function<void()>> deferred;
+bool drainPosted = false;
+std::atomic<int> holdDepth{0};
+
+void postDrain();
+
+void drainDeferred() {
+    for (;;) {
+        std::function<void()> fn;
+        {
+            std::lock_guard l(deferredMx);
+            if (holdDepth > 0 || deferred.empty()) {
+                drainPosted = false;
+                return;
+            }
+            fn = std::move(deferred.front());
+            deferred.pop_front();
+        }
+        fn();
+    }
+}
+
+void postDrain() {
+    // deferredMx held by the caller.
+    if (drainPosted || !qApp) return;
+    drainPosted = true;
+    QMetaObject::invokeMethod(qApp, [] { drainDeferred(); }, Qt::QueuedConnection);
+}
+}  // namespace
+
+bool CallbacksHeld() { return holdDepth > 0; }
+void HoldCallbacks(bool hold) {
+    if (hold) {
+        ++holdDepth;
+        return;
+    }
+    if (--holdDepth == 0) {
+        std::lock_guard l(deferredMx);
+        if (!deferred.empty()) postDrain();
+    }
+}
+
+// ---- User events for GetUserEvent ----
+
+namespace {
+struct UserEvent {
+    int event, panel, control;
+};
+std::mutex userMx;
+std::deque<UserEvent> userEvents;
+std::vector<QEventLoop*> loops;
+std::vector<int> loopResults;
+bool quitPending = false;
+int quitCode = 0;
+}  // namespace
+
+void QueueUserEvent(int event, int panel, int control) {
+    std::lock_guard l(userMx);
+    if (userEvents.size() >= 64) userEvents.pop_front();
+    userEvents.push_back({event, panel, control});
+}
+
+// ---- Main callback and the end-task event ----
+
+namespace {
+MainCallbackPtr mainCallback = nullptr;
+void* mainCallbackData = nullptr;
+int endTaskPipe[2] = {-1, -1};
+QSocketNotifier* endTaskNotifier = nullptr;
+
+void onSigterm(int) {
+    char c = 1;
+    if (endTaskPipe[1] >= 0) {
+        ssize_t n = write(endTaskPipe[1], &c, 1);
+        (void)n;
+    }
+}
+
+void endTaskRequested() {
+    int refuse = CallMainCallback(EVENT_END_TASK, 0, 0);
+    if (!refuse) QuitUserInterface(0);
+}
+
+void installEndTask() {
+    if (endTaskPipe[0] >= 0 || !qApp) return;
+    if (pipe2(endTaskPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    endTaskNotifier = new QSocketNotifier(endTaskPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(endTaskNotifier, &QSocketNotifier::activated, qApp, [] {
+        char buf[16];
+        while (read(endTaskPipe[0], buf, sizeof buf) > 0) {
+        }
+        endTaskRequested();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSigterm;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    if (auto* gapp = qobject_cast<QGuiApplication*>(qApp)) {
+        QObject::connect(gapp, &QGuiApplication::commitDataRequest, gapp, [](QSessionManager& manager) {
+            if (CallMainCallback(EVENT_END_TASK, 0, 0) != 0) manager.cancel();
+            else QuitUserInterface(0);
+        }, Qt::DirectConnection);
+    }
+}
+}  // namespace
+
+int CallMainCallback(int event, int d1, int d2) {
+    MainCallbackPtr cb = mainCallback;
+    if (!cb) return 0;
+    return cb(0, 0, event, mainCallbackData, d1, d2);
+}
+
+}  // namespace zrn::ui
+
+using namespace zrn::ui;
+
+void RegisterCallbacks(std::initializer_list<NamedCallback> callbacks) {
+    std::lock_guard l(namesMx);
+    for (const auto& c : callbacks) {
+        names().erase(c.name);
+        names().emplace(c.name, c);
+    }
+}
+
+void ClearRegisteredCallbacks() {
+    std::lock_guard l(namesMx);
+    names().clear();
+}
+
+bool IsGuiThread() {
+    return qApp && QThread::currentThread() == qApp->thread();
+}
+
+int PostDeferredCall(std::function<void()> fn) {
+    if (!fn) return UIEBadAttribute;
+    std::lock_guard l(deferredMx);
+    deferred.push_back(std::move(fn));
+    if (holdDepth == 0) postDrain();
+    return 0;
+}
+
+int PostDeferredCall(DeferredCallbackPtr fn, void* data) {
+    if (!fn) return UIEBadAttribute;
+    return PostDeferredCall(std::function<void()>([fn, data] { fn(data); }));
+}
+
+int CallOnGuiThreadAndWait(const std::function<void()>& fn) {
+    if (!qApp) return UIEWrongThread;
+    if (IsGuiThread()) {
+        fn();
+        return 0;
+    }
+    // Through the deferred queue, so that a window-thread Delay holds it back too.
+    std::mutex mx;
+    std::condition_variable cv;
+    bool done = false;
+    PostDeferredCall([&] {
+        fn();
+        std::lock_guard l(mx);
+        done = true;
+        cv.notify_all();
+    });
+    std::unique_lock l(mx);
+    cv.wait(l, [&] { return done; });
+    return 0;
+}
+
+int InstallMainCallback(MainCallbackPtr callback, void* callbackData, int enableEndTaskEvent) {
+    mainCallback = callback;
+    mainCallbackData = callbackData;
+    if (enableEndTaskEvent) installEndTask();
+    return 0;
+}
+
+int ProcessDrawEvents() {
+    if (!IsGuiThread()) return 0;
+    for (auto& [h, p] : Panels())
+        if (p->window) SyncPanelNow(h);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return 0;
+}
+
+int ProcessSystemEvents() {
+    if (!IsGuiThread()) return 0;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return 0;
+}
+
+int RunUserInterface() {
+    if (!IsGuiThread()) return UIEWrongThread;
+    {
+        std::lock_guard l(userMx);
+        if (quitPending) {
+            quitPending = false;
+            return quitCode;
+        }
+    }
+    QEventLoop loop;
+    loops.push_back(&loop);
+    int rc = loop.exec();
+    loops.pop_back();
+    std::lock_guard l(userMx);
+    quitPending = false;
+    return rc;
+}
+
+int QuitUserInterface(int returnCode) {
+    if (!IsGuiThread()) {
+        PostDeferredCall([returnCode] { QuitUserInterface(returnCode); });
+        return 0;
+    }
+    std::lock_guard l(userMx);
+    quitCode = returnCode;
+    if (!loops.empty()) loops.back()->exit(returnCode);
+    else quitPending = true;
+    return 0;
+}
+
+int GetUserEvent(int wait, int* panel, int* control) {
+    if (!IsGuiThread()) return UIEWrongThread;
+    for (;;) {
+        {
+            std::lock_guard l(userMx);
+            if (!userEvents.empty()) {
+                UserEvent e = userEvents.front();
+                userEvents.pop_front();
+                if (panel) *panel = e.panel;
+                if (control) *control = e.control;
+                return e.event;
+            }
+            if (quitPending) {
+                if (panel) *panel = 0;
+                if (control) *control = 0;
+                return EVENT_NONE;
+            }
+        }
+        QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+        if (!wait) {
+            std::lock_guard l(userMx);
+            if (userEvents.empty()) {
+                if (panel) *panel = 0;
+                if (control) *control = 0;
+                return EVENT_NONE;
+            }
+        }
+    }
+}
+
+namespace {
+int waitCursorState = 0;
+}
+
+int SetWaitCursor(int on) {
+    if (!IsGuiThread()) {
+        PostDeferredCall([on] { SetWaitCursor(on); });
+        return 0;
+    }
+    if (on && !waitCursorState) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!on && waitCursorState) QApplication::restoreOverrideCursor();
+    waitCursorState = on ? 1 : 0;
+    return 0;
+}
+
+int GetWaitCursorState() { return waitCursorState; }
+
+int GetPrimaryMonitor(int* monitor) {
+    if (monitor) *monitor = 1;
+    return 0;
+}
+
+int GetMonitorAttribute(int monitor, int attribute, int* value) {
+    if (!value) return UIEBadAttribute;
+    QScreen* s = QGuiApplication::primaryScreen();
+    auto screens = QGuiApplication::screens();
+    if (monitor >= 1 && monitor <= screens.size()) s = screens[monitor - 1];
+    else if (monitor != 0) return UIEBadAttribute;
+    QRect g = s ? s->geometry() : QRect(0, 0, 1280, 800);
+    switch (attribute) {
+        case ATTR_WIDTH: case ATTR_WIDTH_MONITOR: *value = g.width(); return 0;
+        case ATTR_HEIGHT: case ATTR_HEIGHT_MONITOR: *value = g.height(); return 0;
+        case ATTR_TOP: *value = g.top(); return 0;
+        case ATTR_LEFT: *value = g.left(); return 0;
+        case ATTR_PRIMARY_MONITOR: *value = (s == QGuiApplication::primaryScreen()) ? 1 : 0; return 0;
+        default: return UIEBadAttribute;
+    }
+}

@@ -1,0 +1,803 @@
+// Graphs: plots, cursors, axes, and their painting; the draggable markers.
+//
+// A cursor placed outside the axes' range is refused with UIECursorOutOfRange and stays
+// where it was. Painting reads the model: the background and graticule come from a cached
+// pixmap; a trace much denser than the pixels is drawn as one vertical min/max span per
+// pixel column, which looks the same; coordinates stay in floating point and the plot area
+// clips them.
+#include "platform/ui/ui_model.h"
+
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QWidget>
+#include <cmath>
+#include <cstdint>
+
+namespace zrn::ui {
+
+static QColor qc(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+PlotArea GraphPlotArea(const Control& c) {
+    const Graph& g = *c.graph;
+    int ml = g.marginLeft + (g.y.labels ? 36 : 0);
+    int mb = g.marginBottom + (g.x.labels ? 14 : 0);
+    return {double(ml), double(g.marginTop), std::max(1.0, double(c.width - ml - g.marginRight)),
+            std::max(1.0, double(c.height - g.marginTop - mb))};
+}
+
+void InitGraph(Control& c, const QJsonObject& j) {
+    c.graph = std::make_shared<Graph>();
+    Graph& g = *c.graph;
+    g.x.min = j.value("xmin").toDouble(0);
+    g.x.max = j.value("xmax").toDouble(10);
+    g.y.min = j.value("ymin").toDouble(0);
+    g.y.max = j.value("ymax").toDouble(10);
+    g.x.divisions = j.value("xdivisions").toInt(10);
+    g.y.divisions = j.value("ydivisions").toInt(8);
+    g.x.grid = j.value("xgrid").toBool(true);
+    g.y.grid = j.value("ygrid").toBool(true);
+    g.x.labels = j.value("xlabels").toBool(false);
+    g.y.labels = j.value("ylabels").toBool(false);
+    g.x.name = j.value("xname").toString().toStdString();
+    g.y.name = j.value("yname").toString().toStdString();
+    g.plotBg = [&] {
+        QJsonValue v = j.value("plotBgColor");
+        if (v.isString()) return QString(v.toString()).remove('#').toInt(nullptr, 16);
+        return v.toInt(VAL_BLACK);
+    }();
+    QJsonValue gc = j.value("gridColor");
+    g.gridColor = gc.isString() ? QString(gc.toString()).remove('#').toInt(nullptr, 16) : gc.toInt(VAL_DK_GRAY);
+    g.marginLeft = j.value("plotLeft").toInt(g.marginLeft);
+    g.marginTop = j.value("plotTop").toInt(g.marginTop);
+    g.marginRight = j.value("plotRight").toInt(g.marginRight);
+    g.marginBottom = j.value("plotBottom").toInt(g.marginBottom);
+    g.cursors.resize(size_t(std::clamp(j.value("cursors").toInt(0), 0, 10)));
+}
+
+bool GraphSetAttr(Control& c, int attribute, double value, int* status) {
+    Graph& g = *c.graph;
+    int v = int(value);
+    *status = 0;
+    switch (attribute) {
+        case ATTR_GRID_COLOR: g.gridColor = v; break;
+        case ATTR_PLOT_BGCOLOR: g.plotBg = v; break;
+        case ATTR_XGRID_VISIBLE: g.x.grid = v != 0; break;
+        case ATTR_YGRID_VISIBLE: g.y.grid = v != 0; break;
+        case ATTR_XLABEL_VISIBLE: g.x.labels = v != 0; break;
+        case ATTR_YLABEL_VISIBLE: g.y.labels = v != 0; break;
+        case ATTR_XDIVISIONS: if (v < 1) { *status = UIEValueOutOfRange; return true; } g.x.divisions = v; break;
+        case ATTR_YDIVISIONS: if (v < 1) { *status = UIEValueOutOfRange; return true; } g.y.divisions = v; break;
+        case ATTR_REFRESH_GRAPH: g.refreshOn = v != 0; break;
+        case ATTR_NUM_CURSORS:
+            if (v < 0 || v > 10) { *status = UIEValueOutOfRange; return true; }
+            g.cursors.resize(size_t(v));
+            if (g.activeCursor > v) g.activeCursor = std::max(1, v);
+            break;
+        case ATTR_ACTIVE_CURSOR:
+            if (v < 1 || v > int(g.cursors.size())) { *status = UIEValueOutOfRange; return true; }
+            g.activeCursor = v;
+            break;
+        case ATTR_SHIFT_TEXT_PLOTS: case ATTR_XMAP_MODE: case ATTR_YMAP_MODE: case ATTR_INNER_MARKERS_VISIBLE:
+        case ATTR_XAXIS_GAIN: case ATTR_YAXIS_GAIN: case ATTR_XAXIS_OFFSET: case ATTR_YAXIS_OFFSET:
+            return true;  // accepted; the look does not depend on them
+        default: return false;
+    }
+    g.generation++;
+    g.gridGeneration++;
+    return true;
+}
+
+bool GraphGetAttr(const Control& c, int attribute, double* value, int* status) {
+    const Graph& g = *c.graph;
+    PlotArea a = GraphPlotArea(c);
+    *status = 0;
+    switch (attribute) {
+        case ATTR_GRID_COLOR: *value = g.gridColor; return true;
+        case ATTR_PLOT_BGCOLOR: *value = g.plotBg; return true;
+        case ATTR_XGRID_VISIBLE: *value = g.x.grid; return true;
+        case ATTR_YGRID_VISIBLE: *value = g.y.grid; return true;
+        case ATTR_XLABEL_VISIBLE: *value = g.x.labels; return true;
+        case ATTR_YLABEL_VISIBLE: *value = g.y.labels; return true;
+        case ATTR_XDIVISIONS: *value = g.x.divisions; return true;
+        case ATTR_YDIVISIONS: *value = g.y.divisions; return true;
+        case ATTR_REFRESH_GRAPH: *value = g.refreshOn; return true;
+        case ATTR_NUM_CURSORS: *value = double(g.cursors.size()); return true;
+        case ATTR_ACTIVE_CURSOR: *value = g.activeCursor; return true;
+        case ATTR_PLOT_AREA_WIDTH: *value = std::floor(a.width); return true;
+        case ATTR_PLOT_AREA_HEIGHT: *value = std::floor(a.height); return true;
+        case ATTR_PLOT_AREA_TOP: *value = a.top; return true;
+        case ATTR_PLOT_AREA_LEFT: *value = a.left; return true;
+        default: return false;
+    }
+}
+
+// ---- Painting ----
+
+namespace {
+
+struct Mapper {
+    PlotArea a;
+    double x0, xs, y0, ys;
+    Mapper(const PlotArea& area, const Graph& g) : a(area) {
+        double dx = g.x.max - g.x.min, dy = g.y.max - g.y.min;
+        xs = dx != 0 ? a.width / dx : 0;
+        ys = dy != 0 ? a.height / dy : 0;
+        x0 = g.x.min;
+        y0 = g.y.max;
+    }
+    double px(double x) const { return a.left + (x - x0) * xs; }
+    double py(double y) const { return a.top + (y0 - y) * ys; }
+    QPointF pt(double x, double y) const { return {px(x), py(y)}; }
+};
+
+QPen penFor(const Plot& p) {
+    QPen pen(qc(p.color));
+    int w = p.thickness;
+    if (p.plotStyle == VAL_FAT_LINE || p.plotStyle == VAL_FAT_STEP) w = std::max(w, 2);
+    pen.setWidth(w);
+    switch (p.lineStyle) {
+        case VAL_DASH: pen.setStyle(Qt::DashLine); break;
+        case VAL_DOT: pen.setStyle(Qt::DotLine); break;
+        case VAL_DASH_DOT: pen.setStyle(Qt::DashDotLine); break;
+        case VAL_DASH_DOT_DOT: pen.setStyle(Qt::DashDotDotLine); break;
+        default: break;
+    }
+    return pen;
+}
+
+void drawPoints(QPainter& g, const Plot& p, const Mapper& m) {
+    const size_t n = p.y.size();
+    if (n == 0) return;
+    const bool hasX = !p.x.empty();
+    auto X = [&](size_t i) { return hasX ? p.x[i] : double(i); };
+    g.setPen(penFor(p));
+    if (p.plotStyle == VAL_SCATTER) {
+        std::vector<QPointF> pts(n);
+        for (size_t i = 0; i < n; ++i) pts[i] = m.pt(X(i), p.y[i]);
+        g.drawPoints(pts.data(), int(n));
+        return;
+    }
+    if (p.plotStyle == VAL_BASE_ZERO_VERTICAL_BAR) {
+        for (size_t i = 0; i < n; ++i) g.drawLine(m.pt(X(i), 0), m.pt(X(i), p.y[i]));
+        return;
+    }
+    std::vector<QPointF> pts;
+    const bool step = p.plotStyle == VAL_THIN_STEP || p.plotStyle == VAL_FAT_STEP;
+    // Dense, x increasing: one vertical span per pixel column (first, min, max, last) draws
+    // the same pixels as every segment would.
+    bool dense = !step && double(n) > 4.0 * m.a.width && p.thickness <= 1 && p.lineStyle == VAL_SOLID;
+    if (dense && hasX)
+        for (size_t i = 1; i < n && dense; ++i) dense = p.x[i] >= p.x[i - 1];
+    if (dense) {
+        pts.reserve(size_t(m.a.width * 4) + 8);
+        long col = LONG_MIN;
+        double first = 0, lo = 0, hi = 0, last = 0, cx = 0;
+        auto flush = [&] {
+            if (col == LONG_MIN) return;
+            pts.emplace_back(cx, first);
+            if (lo != first) pts.emplace_back(cx, lo);
+            if (hi != lo) pts.emplace_back(cx, hi);
+            if (last != hi) pts.emplace_back(cx, last);
+        };
+        for (size_t i = 0; i < n; ++i) {
+            double x = m.px(X(i)), y = m.py(p.y[i]);
+            long c = long(std::floor(x));
+            if (c != col) {
+                flush();
+                col = c;
+                cx = x;
+                first = lo = hi = last = y;
+            } else {
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+                last = y;
+            }
+        }
+        flush();
+    } else {
+        pts.reserve(step ? 2 * n : n);
+        for (size_t i = 0; i < n; ++i) {
+            QPointF q = m.pt(X(i), p.y[i]);
+            if (step && i > 0) pts.emplace_back(q.x(), pts.back().y());
+            pts.push_back(q);
+        }
+    }
+    if (pts.size() == 1) g.drawPoint(pts[0]);
+    else g.drawPolyline(pts.data(), int(pts.size()));
+    if (p.plotStyle == VAL_CONNECTED_POINTS && p.pointStyle != VAL_NO_POINT)
+        for (size_t i = 0; i < n; ++i) g.drawRect(QRectF(m.pt(X(i), p.y[i]) - QPointF(2, 2), QSizeF(4, 4)));
+}
+
+void drawPlot(QPainter& g, const Plot& p, const Mapper& m) {
+    switch (p.kind) {
+        case Plot::Points: drawPoints(g, p, m); break;
+        case Plot::Polygon: {
+            std::vector<QPointF> pts(p.y.size());
+            for (size_t i = 0; i < pts.size(); ++i) pts[i] = m.pt(p.x[i], p.y[i]);
+            g.setPen(qc(p.color));
+            g.setBrush(p.fillColor == VAL_TRANSPARENT ? QBrush() : QBrush(qc(p.fillColor)));
+            g.drawPolygon(pts.data(), int(pts.size()));
+            g.setBrush(QBrush());
+            break;
+        }
+        case Plot::Line:
+            g.setPen(qc(p.color));
+            g.drawLine(m.pt(p.x[0], p.y[0]), m.pt(p.x[1], p.y[1]));
+            break;
+        case Plot::Rectangle: {
+            QRectF r(m.pt(p.x[0], p.y[0]), m.pt(p.x[1], p.y[1]));
+            g.setPen(qc(p.color));
+            g.setBrush(p.fillColor == VAL_TRANSPARENT ? QBrush() : QBrush(qc(p.fillColor)));
+            g.drawRect(r.normalized());
+            g.setBrush(QBrush());
+            break;
+        }
+        case Plot::Text: {
+            QFont f = g.font();
+            f.setBold(p.font == VAL_FONT_BOLD);
+            if (p.font == VAL_FONT_SMALL) f.setPointSizeF(f.pointSizeF() * 0.8);
+            g.setFont(f);
+            QString t = UiText(p.text);
+            QPointF at = m.pt(p.x[0], p.y[0]);
+            QRectF r = g.fontMetrics().boundingRect(t);
+            r.moveTopLeft(at);
+            if (p.fillColor != VAL_TRANSPARENT) g.fillRect(r, qc(p.fillColor));
+            g.setPen(qc(p.color));
+            g.drawText(r, Qt::AlignLeft | Qt::AlignTop, t);
+            break;
+        }
+    }
+}
+
+void drawCursor(QPainter& g, const GraphCursor& c, const Mapper& m) {
+    if (!c.placed) return;
+    QPointF q = m.pt(c.x, c.y);
+    g.setPen(qc(c.color));
+    const auto& a = m.a;
+    switch (c.crossHair) {
+        case VAL_LONG_CROSS:
+            g.drawLine(QPointF(a.left, q.y()), QPointF(a.left + a.width, q.y()));
+            g.drawLine(QPointF(q.x(), a.top), QPointF(q.x(), a.top + a.height));
+            break;
+        case VAL_VERTICAL_LINE: g.drawLine(QPointF(q.x(), a.top), QPointF(q.x(), a.top + a.height)); break;
+        case VAL_HORIZONTAL_LINE: g.drawLine(QPointF(a.left, q.y()), QPointF(a.left + a.width, q.y())); break;
+        case VAL_SHORT_CROSS:
+            g.drawLine(q - QPointF(8, 0), q + QPointF(8, 0));
+            g.drawLine(q - QPointF(0, 8), q + QPointF(0, 8));
+            break;
+        default: break;
+    }
+    switch (c.pointStyle) {
+        case VAL_EMPTY_SQUARE: g.drawRect(QRectF(q - QPointF(3, 3), QSizeF(6, 6))); break;
+        case VAL_SOLID_SQUARE: g.fillRect(QRectF(q - QPointF(3, 3), QSizeF(6, 6)), qc(c.color)); break;
+        case VAL_SIMPLE_DOT: g.fillRect(QRectF(q - QPointF(1, 1), QSizeF(3, 3)), qc(c.color)); break;
+        case 4:  // an X mark
+            g.drawLine(q - QPointF(4, 4), q + QPointF(4, 4));
+            g.drawLine(q + QPointF(-4, 4), q + QPointF(4, -4));
+            break;
+        default: break;
+    }
+}
+
+class GraphWidget : public QWidget {
+public:
+    GraphWidget(QWidget* parent, int panel, int control, std::shared_ptr<Graph> g)
+        : QWidget(parent), panel_(panel), control_(control), graph_(std::move(g)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        std::vector<std::shared_ptr<const Plot>> plots;
+        std::vector<GraphCursor> cursors;
+        Graph axes;
+        Control shape;
+        {
+            Lock l(ModelMutex());
+            plots = graph_->plots;
+            cursors = graph_->cursors;
+            axes.x = graph_->x;
+            axes.y = graph_->y;
+            axes.plotBg = graph_->plotBg;
+            axes.gridColor = graph_->gridColor;
+            axes.marginLeft = graph_->marginLeft;
+            axes.marginTop = graph_->marginTop;
+            axes.marginRight = graph_->marginRight;
+            axes.marginBottom = graph_->marginBottom;
+            axes.gridGeneration = graph_->gridGeneration;
+        }
+        shape.width = width();
+        shape.height = height();
+        shape.graph = std::shared_ptr<Graph>(&axes, [](Graph*) {});
+        PlotArea a = GraphPlotArea(shape);
+        QPainter g(this);
+        if (gridCache_.size() != size() || gridGen_ != axes.gridGeneration) {
+            gridCache_ = QPixmap(size());
+            gridCache_.fill(palette().color(QPalette::Window));
+            QPainter pg(&gridCache_);
+            QRectF r(a.left, a.top, a.width, a.height);
+            pg.fillRect(r, qc(axes.plotBg));
+            QPen gp(qc(axes.gridColor));
+            gp.setStyle(Qt::DotLine);
+            pg.setPen(gp);
+            if (axes.x.grid)
+                for (int i = 1; i < axes.x.divisions; ++i) {
+                    double x = a.left + a.width * i / axes.x.divisions;
+                    pg.drawLine(QPointF(x, a.top), QPointF(x, a.top + a.height));
+                }
+            if (axes.y.grid)
+                for (int i = 1; i < axes.y.divisions; ++i) {
+                    double y = a.top + a.height * i / axes.y.divisions;
+                    pg.drawLine(QPointF(a.left, y), QPointF(a.left + a.width, y));
+                }
+            pg.setPen(qc(axes.gridColor));
+            pg.drawRect(r.adjusted(-1, -1, 0, 0));
+            pg.setPen(palette().color(QPalette::WindowText));
+            if (axes.y.labels) {
+                pg.drawText(QRectF(0, a.top - 6, a.left - 3, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(axes.y.max));
+                pg.drawText(QRectF(0, a.top + a.height - 6, a.left - 3, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(axes.y.min));
+            }
+            if (axes.x.labels) {
+                pg.drawText(QRectF(a.left - 30, a.top + a.height + 1, 60, 14), Qt::AlignCenter, QString::number(axes.x.min));
+                pg.drawText(QRectF(a.left + a.width - 30, a.top + a.height + 1, 60, 14), Qt::AlignCenter, QString::number(axes.x.max));
+            }
+            gridGen_ = axes.gridGeneration;
+        }
+        g.drawPixmap(0, 0, gridCache_);
+        g.setClipRect(QRectF(a.left, a.top, a.width, a.height));
+        Mapper m(a, axes);
+        for (const auto& p : plots) drawPlot(g, *p, m);
+        for (const auto& c : cursors) drawCursor(g, c, m);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        FireControlEvent(panel_, control_, EVENT_LEFT_CLICK, int(e->position().y()), int(e->position().x()));
+        dragging_ = 0;
+        Lock l(ModelMutex());
+        int st;
+        Control* c = FindControl(panel_, control_, &st);
+        if (!c || c->mode == VAL_INDICATOR || c->dimmed) return;
+        Mapper m(GraphPlotArea(*c), *graph_);
+        double best = 10;
+        for (size_t i = 0; i < graph_->cursors.size(); ++i) {
+            const auto& k = graph_->cursors[i];
+            if (!k.placed || !k.enabled) continue;
+            double d = std::min(std::abs(m.px(k.x) - e->position().x()), std::abs(m.py(k.y) - e->position().y()));
+            if (d < best) best = d, dragging_ = int(i) + 1;
+        }
+        if (dragging_) graph_->activeCursor = dragging_;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!dragging_) return;
+        {
+            Lock l(ModelMutex());
+            int st;
+            Control* c = FindControl(panel_, control_, &st);
+            if (!c || dragging_ > int(graph_->cursors.size())) return;
+            Mapper m(GraphPlotArea(*c), *graph_);
+            auto& k = graph_->cursors[size_t(dragging_ - 1)];
+            double x = m.xs ? m.x0 + (e->position().x() - m.a.left) / m.xs : k.x;
+            double y = m.ys ? m.y0 - (e->position().y() - m.a.top) / m.ys : k.y;
+            k.x = std::clamp(x, std::min(graph_->x.min, graph_->x.max), std::max(graph_->x.min, graph_->x.max));
+            k.y = std::clamp(y, std::min(graph_->y.min, graph_->y.max), std::max(graph_->y.min, graph_->y.max));
+            graph_->generation++;
+        }
+        update();
+        FireControlEvent(panel_, control_, EVENT_VAL_CHANGED, dragging_, 0);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        int k = dragging_;
+        dragging_ = 0;
+        if (k) FireControlEvent(panel_, control_, EVENT_COMMIT, k, 0);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        FireControlEvent(panel_, control_, EVENT_LEFT_DOUBLE_CLICK, int(e->position().y()), int(e->position().x()));
+    }
+
+private:
+    int panel_, control_;
+    std::shared_ptr<Graph> graph_;
+    QPixmap gridCache_;
+    unsigned gridGen_ = ~0u;
+    int dragging_ = 0;
+};
+
+class MarkerWidget : public QWidget {
+public:
+    MarkerWidget(QWidget* parent, int panel, int control) : QWidget(parent), panel_(panel), control_(control) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        int colour = VAL_BLACK, orientation = VAL_VERTICAL;
+        {
+            Lock l(ModelMutex());
+            int st;
+            if (Control* c = FindControl(panel_, control_, &st)) colour = c->textColor, orientation = c->orientation;
+        }
+        QPainter g(this);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(Qt::NoPen);
+        g.setBrush(qc(colour));
+        QPolygonF flag;
+        double w = width(), h = height();
+        if (orientation == VAL_VERTICAL) flag << QPointF(0, 0) << QPointF(w, h / 2) << QPointF(0, h);
+        else flag << QPointF(0, 0) << QPointF(w, 0) << QPointF(w / 2, h);
+        g.drawPolygon(flag);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        grab_ = e->position().toPoint();
+        dragging_ = true;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!dragging_) return;
+        int pos = moveTo(mapToParent(e->position().toPoint()) - grab_);
+        if (pos != INT_MIN) FireControlEvent(panel_, control_, EVENT_MARKER_MOVING, pos, 0);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!dragging_) return;
+        dragging_ = false;
+        int pos = moveTo(mapToParent(e->position().toPoint()) - grab_);
+        if (pos != INT_MIN) FireControlEvent(panel_, control_, EVENT_MARKER_MOVED, pos, 0);
+    }
+
+private:
+    // Moves the marker along its edge; returns its new top (or left), INT_MIN when it cannot move.
+    int moveTo(QPoint at) {
+        Lock l(ModelMutex());
+        int st;
+        Control* c = FindControl(panel_, control_, &st);
+        if (!c || c->mode == VAL_INDICATOR || c->dimmed) return INT_MIN;
+        int v = c->orientation == VAL_VERTICAL ? at.y() : at.x();
+        if (c->min < c->max) v = int(std::clamp(double(v), c->min, c->max));
+        if (c->orientation == VAL_VERTICAL) c->top = v;
+        else c->left = v;
+        move(c->left, c->top);
+        return v;
+    }
+    int panel_, control_;
+    QPoint grab_;
+    bool dragging_ = false;
+};
+
+}  // namespace
+
+QWidget* NewGraphWidget(QWidget* parent, int panel, int control, std::shared_ptr<Graph> g) {
+    return new GraphWidget(parent, panel, control, std::move(g));
+}
+
+QWidget* NewMarkerWidget(QWidget* parent, int panel, int control) { return new MarkerWidget(parent, panel, control); }
+
+// Moves a marker as a user's drop would (tests): clamps, stores and reports the position.
+int MoveMarkerAsUser(int panel, int control, int position) {
+    int v;
+    {
+        Lock l(ModelMutex());
+        int st;
+        Control* c = FindControl(panel, control, &st);
+        if (!c) return st;
+        if (c->kind != CTRL_MARKER) return UIEInvalidControlType;
+        if (c->mode == VAL_INDICATOR || c->dimmed) return UIEInvalidControl;
+        v = position;
+        if (c->min < c->max) v = int(std::clamp(double(v), c->min, c->max));
+        (c->orientation == VAL_VERTICAL ? c->top : c->left) = v;
+        MarkDirty(*FindPanel(panel), c);
+    }
+    FireControlEvent(panel, control, EVENT_MARKER_MOVING, v, 0);
+    FireControlEvent(panel, control, EVENT_MARKER_MOVED, v, 0);
+    return v;
+}
+
+}  // namespace zrn::ui
+
+using namespace zrn::ui;
+
+namespace {
+
+int withGraph(int panel, int control, const std::function<int(Panel&, Control&, Graph&)>& fn) {
+    Lock l(ModelMutex());
+    int st = 0;
+    Control* c = FindControl(panel, control, &st);
+    if (!c) return st;
+    if (c->kind != CTRL_GRAPH || !c->graph) return UIEInvalidControlType;
+    return fn(*FindPanel(panel), *c, *c->graph);
+}
+
+double valueAt(const void* a, size_t i, int type) {
+    switch (type) {
+        case VAL_DOUBLE: return static_cast<const double*>(a)[i];
+        case VAL_FLOAT: return static_cast<const float*>(a)[i];
+        case VAL_INTEGER: return static_cast<const int32_t*>(a)[i];
+        case VAL_SHORT_INTEGER: return static_cast<const int16_t*>(a)[i];
+        case VAL_CHAR: return static_cast<const int8_t*>(a)[i];
+        case VAL_UNSIGNED_INTEGER: return static_cast<const uint32_t*>(a)[i];
+        case VAL_UNSIGNED_SHORT_INTEGER: return static_cast<const uint16_t*>(a)[i];
+        case VAL_UNSIGNED_CHAR: return static_cast<const uint8_t*>(a)[i];
+        default: return 0;
+    }
+}
+
+bool validType(int t) { return t >= VAL_DOUBLE && t <= VAL_UNSIGNED_CHAR; }
+
+bool readArray(const void* a, size_t n, int type, std::vector<double>& out) {
+    if (!a || !validType(type)) return false;
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) out[i] = valueAt(a, i, type);
+    return true;
+}
+
+int addPlot(int panel, int control, std::shared_ptr<Plot> p) {
+    return withGraph(panel, control, [&](Panel& pn, Control& c, Graph& g) {
+        p->handle = g.nextPlot++;
+        g.plots.push_back(std::move(p));
+        g.generation++;
+        if (g.refreshOn) MarkDirty(pn, &c);
+        return g.plots.back()->handle;
+    });
+}
+
+}  // namespace
+
+int PlotY(int panel, int control, const void* yArray, size_t numPoints, int yDataType, int plotStyle, int pointStyle,
+          int lineStyle, int pointFrequency, int color) {
+    auto p = std::make_shared<Plot>();
+    if (!readArray(yArray, numPoints, yDataType, p->y)) return UIEBadAttribute;
+    p->plotStyle = plotStyle;
+    p->pointStyle = pointStyle;
+    p->lineStyle = lineStyle;
+    p->color = color;
+    return addPlot(panel, control, std::move(p));
+}
+
+int PlotXY(int panel, int control, const void* xArray, const void* yArray, size_t numPoints, int xDataType,
+           int yDataType, int plotStyle, int pointStyle, int lineStyle, int pointFrequency, int color) {
+    auto p = std::make_shared<Plot>();
+    if (!readArray(xArray, numPoints, xDataType, p->x) || !readArray(yArray, numPoints, yDataType, p->y))
+        return UIEBadAttribute;
+    p->plotStyle = plotStyle;
+    p->pointStyle = pointStyle;
+    p->lineStyle = lineStyle;
+    p->color = color;
+    return addPlot(panel, control, std::move(p));
+}
+
+int PlotPolygon(int panel, int control, const void* xArray, const void* yArray, size_t numPoints, int xDataType,
+                int yDataType, int color, int fillColor) {
+    auto p = std::make_shared<Plot>();
+    p->kind = Plot::Polygon;
+    if (!readArray(xArray, numPoints, xDataType, p->x) || !readArray(yArray, numPoints, yDataType, p->y))
+        return UIEBadAttribute;
+    p->color = color;
+    p->fillColor = fillColor;
+    return addPlot(panel, control, std::move(p));
+}
+
+int PlotLine(int panel, int control, double x1, double y1, double x2, double y2, int color) {
+    auto p = std::make_shared<Plot>();
+    p->kind = Plot::Line;
+    p->x = {x1, x2};
+    p->y = {y1, y2};
+    p->color = color;
+    return addPlot(panel, control, std::move(p));
+}
+
+int PlotRectangle(int panel, int control, double x1, double y1, double x2, double y2, int color, int fillColor) {
+    auto p = std::make_shared<Plot>();
+    p->kind = Plot::Rectangle;
+    p->x = {x1, x2};
+    p->y = {y1, y2};
+    p->color = color;
+    p->fillColor = fillColor;
+    return addPlot(panel, control, std::move(p));
+}
+
+int PlotText(int panel, int control, double x, double y, const char* text, int font, int textColor, int bgColor) {
+    auto p = std::make_shared<Plot>();
+    p->kind = Plot::Text;
+    p->x = {x};
+    p->y = {y};
+    p->text = text ? text : "";
+    p->font = font;
+    p->color = textColor;
+    p->fillColor = bgColor;
+    return addPlot(panel, control, std::move(p));
+}
+
+int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh) {
+    return withGraph(panel, control, [&](Panel& pn, Control& c, Graph& g) {
+        if (plotHandle == VAL_ALL_PLOTS) {
+            g.plots.clear();
+        } else {
+            auto it = std::find_if(g.plots.begin(), g.plots.end(), [&](const auto& p) { return p->handle == plotHandle; });
+            if (it == g.plots.end()) return int(UIEInvalidPlot);
+            g.plots.erase(it);
+        }
+        for (auto& k : g.cursors)
+            if (k.plotHandle == plotHandle || plotHandle == VAL_ALL_PLOTS) k.plotHandle = -1, k.pointIndex = -1;
+        g.generation++;
+        if (refresh == VAL_IMMEDIATE_DRAW) MarkDirty(pn, &c);
+        return 0;
+    });
+}
+
+int RefreshGraph(int panel, int control) {
+    return withGraph(panel, control, [](Panel& pn, Control& c, Graph& g) {
+        g.generation++;
+        MarkDirty(pn, &c);
+        return 0;
+    });
+}
+
+int SetPlotAttribute(int panel, int control, int plotHandle, int attribute, int value) {
+    return withGraph(panel, control, [&](Panel& pn, Control& c, Graph& g) {
+        for (auto& sp : g.plots) {
+            if (sp->handle != plotHandle) continue;
+            auto p = std::make_shared<Plot>(*sp);  // plots are immutable: replace
+            switch (attribute) {
+                case ATTR_TRACE_COLOR: p->color = value; break;
+                case ATTR_PLOT_STYLE: case ATTR_TRACE_STYLE: p->plotStyle = value; break;
+                case ATTR_LINE_STYLE: p->lineStyle = value; break;
+                case ATTR_PLOT_THICKNESS: p->thickness = std::max(1, value); break;
+                case ATTR_PLOT_ZPLANE_POSITION: {
+                    auto it = std::find(g.plots.begin(), g.plots.end(), sp);
+                    auto keep = sp;
+                    g.plots.erase(it);
+                    size_t pos = std::min(size_t(std::max(0, value)), g.plots.size());
+                    // z-plane 0 is the front, drawn last
+                    g.plots.insert(g.plots.end() - long(pos), keep);
+                    g.generation++;
+                    if (g.refreshOn) MarkDirty(pn, &c);
+                    return 0;
+                }
+                default: return int(UIEBadAttribute);
+            }
+            sp = p;
+            g.generation++;
+            if (g.refreshOn) MarkDirty(pn, &c);
+            return 0;
+        }
+        return int(UIEInvalidPlot);
+    });
+}
+
+int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max) {
+    return withGraph(panel, control, [&](Panel& pn, Control& c, Graph& g) {
+        Axis* a = axis == VAL_XAXIS ? &g.x : (axis == VAL_LEFT_YAXIS || axis == VAL_RIGHT_YAXIS) ? &g.y : nullptr;
+        if (!a) return int(UIEBadAttribute);
+        if (mode == VAL_MANUAL && !(min < max)) return int(UIEValueOutOfRange);
+        a->mode = mode;
+        if (mode == VAL_MANUAL) a->min = min, a->max = max;
+        g.generation++;
+        g.gridGeneration++;
+        MarkDirty(pn, &c);
+        return 0;
+    });
+}
+
+int GetAxisScalingMode(int panel, int control, int axis, int* mode, double* min, double* max) {
+    return withGraph(panel, control, [&](Panel&, Control&, Graph& g) {
+        Axis* a = axis == VAL_XAXIS ? &g.x : (axis == VAL_LEFT_YAXIS || axis == VAL_RIGHT_YAXIS) ? &g.y : nullptr;
+        if (!a) return int(UIEBadAttribute);
+        if (mode) *mode = a->mode;
+        if (min) *min = a->min;
+        if (max) *max = a->max;
+        return 0;
+    });
+}
+
+static void snapCursor(Graph& g, GraphCursor& k) {
+    double bestD = 1e300;
+    for (const auto& p : g.plots) {
+        if (p->kind != Plot::Points) continue;
+        double sx = g.x.max - g.x.min, sy = g.y.max - g.y.min;
+        for (size_t i = 0; i < p->y.size(); ++i) {
+            double x = p->x.empty() ? double(i) : p->x[i];
+            double dx = sx ? (x - k.x) / sx : 0, dy = sy ? (p->y[i] - k.y) / sy : 0;
+            double d = dx * dx + dy * dy;
+            if (d < bestD) bestD = d, k.plotHandle = p->handle, k.pointIndex = int(i);
+        }
+    }
+    if (bestD < 1e300) {
+        const Plot* p = nullptr;
+        for (const auto& sp : g.plots)
+            if (sp->handle == k.plotHandle) p = sp.get();
+        k.x = p->x.empty() ? double(k.pointIndex) : p->x[size_t(k.pointIndex)];
+        k.y = p->y[size_t(k.pointIndex)];
+    }
+}
+
+static int withCursor(int panel, int control, int cursor,
+                      const std::function<int(Panel&, Control&, Graph&, GraphCursor&)>& fn) {
+    return withGraph(panel, control, [&](Panel& pn, Control& c, Graph& g) {
+        if (cursor < 1 || cursor > int(g.cursors.size())) return int(UIEValueOutOfRange);
+        return fn(pn, c, g, g.cursors[size_t(cursor - 1)]);
+    });
+}
+
+int SetGraphCursor(int panel, int control, int cursor, double x, double y) {
+    return withCursor(panel, control, cursor, [&](Panel& pn, Control& c, Graph& g, GraphCursor& k) {
+        auto inside = [](double v, const Axis& a) {
+            return v >= std::min(a.min, a.max) && v <= std::max(a.min, a.max);
+        };
+        if (!inside(x, g.x) || !inside(y, g.y) || std::isnan(x) || std::isnan(y)) return int(UIECursorOutOfRange);
+        k.x = x;
+        k.y = y;
+        k.placed = true;
+        k.plotHandle = k.pointIndex = -1;
+        if (k.mode == VAL_SNAP_TO_POINT) snapCursor(g, k);
+        g.generation++;
+        MarkDirty(pn, &c);
+        return 0;
+    });
+}
+
+int GetGraphCursor(int panel, int control, int cursor, double* x, double* y) {
+    return withCursor(panel, control, cursor, [&](Panel&, Control&, Graph&, GraphCursor& k) {
+        if (x) *x = k.x;
+        if (y) *y = k.y;
+        return 0;
+    });
+}
+
+int GetGraphCursorIndex(int panel, int control, int cursor, int* plotHandle, int* pointIndex) {
+    return withCursor(panel, control, cursor, [&](Panel&, Control&, Graph& g, GraphCursor& k) {
+        if (k.mode == VAL_SNAP_TO_POINT && k.plotHandle < 0) snapCursor(g, k);
+        if (plotHandle) *plotHandle = k.plotHandle;
+        if (pointIndex) *pointIndex = k.pointIndex;
+        return k.plotHandle < 0 ? int(UIEInvalidPlot) : 0;
+    });
+}
+
+int GetActiveGraphCursor(int panel, int control, int* cursor) {
+    return withGraph(panel, control, [&](Panel&, Control&, Graph& g) {
+        if (g.cursors.empty()) return int(UIEValueOutOfRange);
+        if (cursor) *cursor = g.activeCursor;
+        return 0;
+    });
+}
+
+int SetActiveGraphCursor(int panel, int control, int cursor) {
+    return withCursor(panel, control, cursor, [&](Panel&, Control&, Graph& g, GraphCursor&) {
+        g.activeCursor = cursor;
+        return 0;
+    });
+}
+
+int SetCursorAttribute(int panel, int control, int cursor, int attribute, int value) {
+    return withCursor(panel, control, cursor, [&](Panel& pn, Control& c, Graph& g, GraphCursor& k) {
+        switch (attribute) {
+            case ATTR_CURSOR_COLOR: k.color = value; break;
+            case ATTR_CURSOR_MODE:
+                k.mode = value;
+                if (value == VAL_SNAP_TO_POINT && k.placed) snapCursor(g, k);
+                break;
+            case ATTR_CROSS_HAIR_STYLE: k.crossHair = value; break;
+            case ATTR_CURSOR_POINT_STYLE: k.pointStyle = value; break;
+            case ATTR_CURSOR_ENABLED: case ATTR_CURSOR_DRAGGABLE: k.enabled = value != 0; break;
+            case ATTR_CURSOR_YAXIS: break;
+            default: return int(UIEBadAttribute);
+        }
+        g.generation++;
+        MarkDirty(pn, &c);
+        return 0;
+    });
+}
+
+int GetCursorAttribute(int panel, int control, int cursor, int attribute, int* value) {
+    return withCursor(panel, control, cursor, [&](Panel&, Control&, Graph&, GraphCursor& k) {
+        int v;
+        switch (attribute) {
+            case ATTR_CURSOR_COLOR: v = k.color; break;
+            case ATTR_CURSOR_MODE: v = k.mode; break;
+            case ATTR_CROSS_HAIR_STYLE: v = k.crossHair; break;
+            case ATTR_CURSOR_POINT_STYLE: v = k.pointStyle; break;
+            case ATTR_CURSOR_ENABLED: case ATTR_CURSOR_DRAGGABLE: v = k.enabled; break;
+            case ATTR_CURSOR_YAXIS: v = VAL_LEFT_YAXIS; break;
+            default: return int(UIEBadAttribute);
+        }
+        if (value) *value = v;
+        return 0;
+    });
+}

@@ -1,0 +1,271 @@
+// The toolkit's model of every panel: values, attributes, plots and cursors.
+//
+// One mutex (ModelMutex) guards every model. Any thread may change a model; the widgets
+// mirror it on the window thread only. A change made on the window thread updates the
+// widget at once; a change made on another thread marks the control dirty and posts one
+// coalesced refresh of the panel, so a worker never waits for the window thread.
+// Getters read the model, never a widget. Callbacks run on the window thread, without the
+// mutex held.
+//
+// Frames of the refresh worker: the worker decodes a reply into an immutable frame and
+// hands it over with PostDeferredCall (a queued call into the window thread's event loop);
+// the window thread processes and draws it (PlotY etc. on the window thread update the
+// graph model and schedule its repaint), then signals the worker, which waits for that
+// signal (or for stop) before its next pause. A worker that draws directly (plots from
+// its own thread) is also safe: the plot goes into the model and a repaint is posted.
+#pragma once
+#include "platform/ui/userint.h"
+#include "platform/ui/toolbar.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace zrn::ui {
+
+std::recursive_mutex& ModelMutex();
+using Lock = std::unique_lock<std::recursive_mutex>;
+
+struct ListItem {
+    std::string label;
+    double num = 0;
+    std::string str;
+    bool checked = false;
+};
+
+// One plot of a graph; immutable once made (the painter copies the pointer).
+struct Plot {
+    enum Kind { Points, Polygon, Line, Rectangle, Text } kind = Points;
+    int handle = 0;
+    std::vector<double> x;  // empty for PlotY: x = index
+    std::vector<double> y;
+    int color = VAL_WHITE;
+    int fillColor = VAL_TRANSPARENT;
+    int plotStyle = VAL_THIN_LINE;
+    int pointStyle = VAL_NO_POINT;
+    int lineStyle = VAL_SOLID;
+    int thickness = 1;
+    std::string text;
+    int font = VAL_FONT_DEFAULT;
+};
+
+struct GraphCursor {
+    double x = 0, y = 0;
+    bool placed = false;
+    int color = VAL_WHITE;
+    int mode = VAL_FREE_FORM;
+    int crossHair = VAL_LONG_CROSS;
+    int pointStyle = VAL_EMPTY_SQUARE;
+    bool enabled = true;     // can be dragged
+    int plotHandle = -1;     // snapped point, -1 when free
+    int pointIndex = -1;
+};
+
+struct Axis {
+    double min = 0, max = 10;
+    int mode = VAL_MANUAL;
+    int divisions = 10;
+    bool grid = true;
+    bool labels = false;
+    std::string name;
+};
+
+struct Graph {
+    Axis x, y;
+    int plotBg = VAL_BLACK;
+    int gridColor = VAL_DK_GRAY;
+    std::vector<std::shared_ptr<const Plot>> plots;  // in drawing order
+    int nextPlot = 1;
+    std::vector<GraphCursor> cursors;
+    int activeCursor = 1;
+    bool refreshOn = true;   // ATTR_REFRESH_GRAPH: plots repaint at once
+    int marginLeft = 11, marginTop = 7, marginRight = 22, marginBottom = 11;  // plot area inset
+    unsigned generation = 0; // bumped on every visible change; the widget repaints when it moves
+    unsigned gridGeneration = 0;
+};
+
+struct Control {
+    int id = 0;
+    int kind = 0;
+    std::string label;
+    int top = 0, left = 0, width = 60, height = 20;
+    bool visible = true, dimmed = false, labelVisible = true;
+    int mode = VAL_HOT;
+    CtrlCallbackPtr cb = nullptr;
+    void* cbData = nullptr;
+    std::string cbName;
+    // Value: numbers in num, texts in text. Rings and lists: index into items.
+    double num = 0;
+    std::string text;
+    int valueType = VAL_INTEGER;  // VAL_INTEGER, VAL_DOUBLE, or 0 for text values
+    double min = -1e300, max = 1e300, incr = 1;
+    int precision = 0;
+    std::vector<ListItem> items;
+    int index = -1;
+    std::vector<std::string> lines;  // text box
+    std::string onText = "On", offText = "Off";
+    int textColor = VAL_BLACK, bgColor = VAL_TRANSPARENT, frameColor = VAL_LT_GRAY;
+    int onColor = VAL_GREEN, offColor = VAL_DK_GREEN;
+    bool bold = false;
+    int pointSize = 0;
+    int maxLength = 0;
+    double interval = 1.0;  // timers, seconds
+    bool enabled = true;
+    std::string image, tooltip;
+    int orientation = VAL_VERTICAL;  // markers, scroll bars
+    double page = 0;                 // scroll bars
+    int dflt = 0;
+    std::shared_ptr<Graph> graph;
+    bool dirty = false;
+};
+
+struct MenuItem {
+    int id = 0;
+    int menuId = 0;  // the menu holding it; a menu itself has menuId 0
+    std::string name;
+    bool separator = false, checked = false, dimmed = false;
+    std::string shortcut;
+    MenuCallbackPtr cb = nullptr;
+    void* cbData = nullptr;
+};
+
+struct MenuBar {
+    int handle = 0;
+    int panel = 0;
+    std::vector<MenuItem> entries;  // menus and items in order
+    bool dirty = false;
+    MenuItem* find(int id) {
+        for (auto& e : entries)
+            if (e.id == id) return &e;
+        return nullptr;
+    }
+};
+
+struct ToolbarItem {
+    int kind = TOOLBAR_BUTTON;
+    std::string image, tooltip, label;
+    CtrlCallbackPtr cb = nullptr;
+    void* cbData = nullptr;
+    int menuBar = 0, menuItem = 0;  // pressing acts as choosing this menu item
+    std::vector<ListItem> items;    // ring
+    int index = -1;
+    int value = 0;                  // toggle state
+    bool dimmed = false, visible = true;
+    int width = 0;
+};
+
+struct Toolbar {
+    int handle = 0;
+    int panel = 0, menuBar = 0;
+    std::string title;
+    std::vector<ToolbarItem> items;
+    std::map<int, int> attributes;
+    bool displayed = false;
+    bool dirty = false;
+};
+
+struct Panel {
+    int handle = 0;
+    int resourceId = 0;
+    int parent = 0;
+    std::string resourcePath;
+    std::string title;
+    int top = VAL_AUTO_CENTER, left = VAL_AUTO_CENTER, width = 400, height = 300;
+    bool visible = false, dimmed = false;
+    bool popup = false;
+    bool sizable = true, movable = true, canMinimize = true, canMaximize = true;
+    bool closeItemVisible = true, titleBarVisible = true, floating = false, taskbarButton = true;
+    int zoom = 0;  // 0 normal, 1 maximised, 2 minimised
+    int backColor = VAL_LT_GRAY;
+    PanelCallbackPtr cb = nullptr;
+    void* cbData = nullptr;
+    int menuBar = 0;
+    int toolbar = 0;
+    int activeCtrl = 0;
+    std::map<int, Control> controls;
+    bool dirtyPanel = false;  // window attributes changed
+    bool syncPosted = false;
+    QPointer<QWidget> window;  // window thread only
+};
+
+// Registry (all under ModelMutex).
+Panel* FindPanel(int handle);
+Control* FindControl(int panel, int control, int* status);
+std::map<int, std::shared_ptr<Panel>>& Panels();
+MenuBar* FindMenuBar(int handle);
+std::map<int, std::shared_ptr<MenuBar>>& MenuBars();
+Toolbar* FindToolbar(int handle);
+std::map<int, std::shared_ptr<Toolbar>>& Toolbars();
+int NewHandle();
+
+// Callback lookup by registered name.
+CtrlCallbackPtr LookupCtrlCallback(const std::string& name);
+PanelCallbackPtr LookupPanelCallback(const std::string& name);
+MenuCallbackPtr LookupMenuCallback(const std::string& name);
+
+// Mirroring to widgets. MarkDirty: call with the mutex held; it refreshes at once on the
+// window thread (after the caller unlocks, via ScheduleSync) or posts a refresh.
+void MarkDirty(Panel& p, Control* c);
+void MarkPanelDirty(Panel& p);
+void SyncPanelNow(int panel);          // window thread
+void ScheduleSync(int panel);          // any thread; coalesced
+void CreatePanelWindow(int panel);     // window thread
+void DestroyPanelWindow(int panel, QPointer<QWidget> w);
+void RebuildMenuBarWidget(int panel);  // window thread
+void RebuildToolbarWidget(int panel);  // window thread
+
+// Event delivery on the window thread. Returns the callback's result (0 when none).
+int FireControlEvent(int panel, int control, int event, int d1, int d2);
+int FirePanelEvent(int panel, int event, int d1, int d2);
+void FireMenuItem(int menuBar, int item);
+void FireToolbarItem(int toolbar, int item, int event);
+void QueueUserEvent(int event, int panel, int control);
+int CallMainCallback(int event, int d1, int d2);
+
+// Callbacks and timers are held back while the window thread waits inside Delay.
+bool CallbacksHeld();
+void HoldCallbacks(bool hold);
+
+// Texts: "\r" and "\r\n" to line breaks; "__X" to Qt's "&X" (with '&' doubled).
+QString UiText(const std::string& s);
+QString UiCaption(const std::string& s);
+QString UiText(const char* s);
+
+// Applies a user's value to a control's model (clamping numerics, refusing ring values);
+// returns a status.
+int ApplyNumber(Control& c, double v);
+int ApplyText(Control& c, const std::string& v);
+std::string FormatNumber(const Control& c, double v);
+
+// Graphs (ui_graph.cpp).
+struct PlotArea {
+    double left, top, width, height;
+};
+PlotArea GraphPlotArea(const Control& c);
+void InitGraph(Control& c, const class QJsonObject& json);
+bool GraphSetAttr(Control& c, int attribute, double value, int* status);
+bool GraphGetAttr(const Control& c, int attribute, double* value, int* status);
+QWidget* NewGraphWidget(QWidget* parent, int panel, int control, std::shared_ptr<Graph> g);
+QWidget* NewMarkerWidget(QWidget* parent, int panel, int control);
+
+// Bitmaps.
+int StoreBitmap(const QImage& img);
+QImage BitmapImage(int handle, bool* ok);
+QImage GrabPanelImage(int panel);  // window thread
+
+std::vector<int> PopupStackForTests();
+bool TimersSuspended();
+
+// Popup answers scripted by tests (see uitest.h); nullptr when none is queued.
+struct ScriptedAnswer;
+bool TestModeActive();
+
+}  // namespace zrn::ui

@@ -1,0 +1,775 @@
+// The widgets: one window per panel mirroring its model, and the user's actions turned
+// into the toolkit's events.
+#include "platform/ui/resource_file.h"
+#include "platform/ui/ui_model.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+
+namespace zrn::ui {
+
+int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text) {
+    int code = 0;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) code = VAL_F1_VKEY + (key - Qt::Key_F1);
+    else switch (key) {
+        case Qt::Key_Up: code = VAL_UP_ARROW_VKEY; break;
+        case Qt::Key_Down: code = VAL_DOWN_ARROW_VKEY; break;
+        case Qt::Key_Left: code = VAL_LEFT_ARROW_VKEY; break;
+        case Qt::Key_Right: code = VAL_RIGHT_ARROW_VKEY; break;
+        case Qt::Key_PageUp: code = VAL_PAGE_UP_VKEY; break;
+        case Qt::Key_PageDown: code = VAL_PAGE_DOWN_VKEY; break;
+        case Qt::Key_Home: code = VAL_HOME_VKEY; break;
+        case Qt::Key_End: code = VAL_END_VKEY; break;
+        case Qt::Key_Insert: code = VAL_INSERT_VKEY; break;
+        case Qt::Key_Delete: code = VAL_DELETE_VKEY; break;
+        case Qt::Key_Escape: code = VAL_ESC_VKEY; break;
+        case Qt::Key_Return: case Qt::Key_Enter: code = VAL_ENTER_VKEY; break;
+        case Qt::Key_Tab: code = VAL_TAB_VKEY; break;
+        case Qt::Key_Backspace: code = VAL_BACKSPACE_VKEY; break;
+        default:
+            if (!text.isEmpty() && text[0].unicode() < 256 && text[0].unicode() >= 32) code = text[0].unicode();
+            else if (key >= 0x20 && key < 0x7F) code = key;
+            else return 0;
+    }
+    if (mods & Qt::ShiftModifier && (code & VAL_VKEY_MASK)) code |= VAL_SHIFT_MODIFIER;
+    if (mods & Qt::ControlModifier) code |= VAL_MENUKEY_MODIFIER;
+    if (mods & Qt::AltModifier) code |= VAL_ALT_MODIFIER;
+    return code;
+}
+
+static QColor qcolor(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+static QString resolveImage(const std::string& file) {
+    if (file.empty()) return {};
+    QString path = ResolveResourcePath(file.c_str());
+    if (path.isEmpty()) {
+        QString alt = QString::fromStdString(file);
+        alt.replace('\\', '/');
+        path = ResolveResourcePath(alt.toUtf8().constData());
+    }
+    return path;
+}
+
+class LedWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool on = false;
+    int onColor = VAL_GREEN, offColor = VAL_DK_GREEN;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setBrush(qcolor(on ? onColor : offColor));
+        g.setPen(Qt::darkGray);
+        int d = std::min(width(), height()) - 2;
+        g.drawEllipse(QRectF(1, 1, d, d));
+    }
+};
+
+// Fires the events of a user's change: value changed, then commit.
+static void userChanged(int panel, int control) {
+    FireControlEvent(panel, control, EVENT_VAL_CHANGED, 0, 0);
+    FireControlEvent(panel, control, EVENT_COMMIT, 0, 0);
+}
+
+class PanelWindow : public QMainWindow {
+public:
+    PanelWindow(int handle, QWidget* parent) : QMainWindow(parent, parent ? Qt::Widget : Qt::Window), handle_(handle) {
+        canvas_ = new QWidget(this);
+        canvas_->setAutoFillBackground(true);
+        setCentralWidget(canvas_);
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+
+    void sync();  // ModelMutex held
+    QWidget* canvas() const { return canvas_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        int h = handle_;
+        FirePanelEvent(h, EVENT_CLOSE, 0, 0);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QMainWindow::resizeEvent(e);
+        if (syncing_) return;
+        {
+            Lock l(ModelMutex());
+            Panel* p = FindPanel(handle_);
+            if (!p) return;
+            QSize s = canvas_->size();
+            if (s.width() == p->width && s.height() == p->height) return;
+            p->width = s.width();
+            p->height = s.height();
+        }
+        FirePanelEvent(handle_, EVENT_PANEL_SIZE, 0, 0);
+    }
+    void moveEvent(QMoveEvent* e) override {
+        QMainWindow::moveEvent(e);
+        if (syncing_ || !isWindow()) return;
+        {
+            Lock l(ModelMutex());
+            Panel* p = FindPanel(handle_);
+            if (!p) return;
+            QPoint tl = canvas_->mapToGlobal(QPoint(0, 0));
+            p->top = tl.y();
+            p->left = tl.x();
+        }
+        FirePanelEvent(handle_, EVENT_PANEL_MOVE, 0, 0);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());
+        if (!code) return false;
+        int ctrl = o->property("zrnControl").toInt();
+        int h = handle_;
+        if (ctrl && FireControlEvent(h, ctrl, EVENT_KEYPRESS, code, 0)) return true;
+        return FirePanelEvent(h, EVENT_KEYPRESS, code, 0) != 0;
+    }
+    void keyPressEvent(QKeyEvent* ke) override {
+        int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());
+        if (code) FirePanelEvent(handle_, EVENT_KEYPRESS, code, 0);
+    }
+
+private:
+    QWidget* makeWidget(Control& c);
+    void syncControl(Panel& p, Control& c, QWidget* w);
+    void applyWindow(Panel& p);
+
+    int handle_;
+    QWidget* canvas_;
+    std::map<int, QWidget*> widgets_;
+    std::map<int, QLabel*> labels_;
+    std::map<int, QTimer*> timers_;
+    bool syncing_ = false;
+    bool shownOnce_ = false;
+    int menuBarShown_ = 0;
+    int toolbarShown_ = 0;
+    QToolBar* toolbar_ = nullptr;
+
+    friend void RebuildMenuBarWidget(int);
+    friend void RebuildToolbarWidget(int);
+    friend QImage GrabPanelImage(int);
+};
+
+QWidget* PanelWindow::makeWidget(Control& c) {
+    const int h = handle_, id = c.id;
+    QWidget* w = nullptr;
+    switch (c.kind) {
+        case CTRL_COMMAND_BUTTON: {
+            auto* b = new QPushButton(canvas_);
+            QObject::connect(b, &QPushButton::clicked, b, [h, id] { FireControlEvent(h, id, EVENT_COMMIT, 0, 0); });
+            w = b;
+            break;
+        }
+        case CTRL_TOGGLE_BUTTON: case CTRL_BINARY_SWITCH: {
+            auto* b = new QPushButton(canvas_);
+            b->setCheckable(true);
+            QObject::connect(b, &QPushButton::clicked, b, [h, id](bool on) {
+                {
+                    Lock l(ModelMutex());
+                    int st;
+                    Control* m = FindControl(h, id, &st);
+                    if (!m) return;
+                    m->num = on ? 1 : 0;
+                    MarkDirty(*FindPanel(h), m);
+                }
+                userChanged(h, id);
+            });
+            w = b;
+            break;
+        }
+        case CTRL_NUMERIC: {
+            auto* s = new QDoubleSpinBox(canvas_);
+            s->setKeyboardTracking(false);
+            QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [h, id](double v) {
+                {
+                    Lock l(ModelMutex());
+                    int st;
+                    Control* m = FindControl(h, id, &st);
+                    if (!m) return;
+                    ApplyNumber(*m, v);
+                    MarkDirty(*FindPanel(h), m);
+                }
+                userChanged(h, id);
+            });
+            w = s;
+            break;
+        }
+        case CTRL_RING: case CTRL_PICTURE_RING: {
+            auto* cb = new QComboBox(canvas_);
+            QObject::connect(cb, &QComboBox::activated, cb, [h, id](int index) {
+                {
+                    Lock l(ModelMutex());
+                    int st;
+                    Control* m = FindControl(h, id, &st);
+                    if (!m || index < 0 || index >= int(m->items.size())) return;
+                    m->index = index;
+                }
+                userChanged(h, id);
+            });
+            w = cb;
+            break;
+        }
+        case CTRL_LIST_BOX: {
+            auto* lw = new QListWidget(canvas_);
+            QObject::connect(lw, &QListWidget::currentRowChanged, lw, [h, id](int row) {
+                {
+                    Lock l(ModelMutex());
+                    int st;
+                    Control* m = FindControl(h, id, &st);
+                    if (!m || row < 0 || row >= int(m->items.size())) return;
+                    m->index = row;
+                }
+                userChanged(h, id);
+            });
+            w = lw;
+            break;
+        }
+        case CTRL_STRING: {
+            auto* le = new QLineEdit(canvas_);
+            QObject::connect(le, &QLineEdit::editingFinished, le, [h, id, le] {
+                {
+                    Lock l(ModelMutex());
+                    int st;
+                    Control* m = FindControl(h, id, &st);
+                    std::string t = le->text().toStdString();
+                    if (!m || m->text == t) return;
+                    ApplyText(*m, t);
+                }
+                userChanged(h, id);
+            });
+            w = le;
+            break;
+        }
+        case CTRL_TEXT_BOX: {
+            auto* te = new QPlainTextEdit(canvas_);
+            QObject::connect(te, &QPlainTextEdit::textChanged, te, [h, id, te] {
+                {
+                    Lock l(ModelMutex());
+                    int st;
+                    Control* m = FindControl(h, id, &st);
+                    if (!m) return;
+                    m->text = te->toPlainText().toStdString();
+                }
+                FireControlEvent(h, id, EVENT_VAL_CHANGED, 0, 0);
+            });
+            w = te;
+            break;
+        }
+        case CTRL_TEXT_MSG: {
+            auto* l = new QLabel(canvas_);
+            l->setTextFormat(Qt::PlainText);
+            w = l;
+            break;
+        }
+        case CTRL_LED: w = new LedWidget(canvas_); break;
+        case CTRL_SLIDE: {
+            auto* pb = new QProgressBar(canvas_);
+            pb->setRange(0, 1000);
+            pb->setTextVisible(false);
+            w = pb;
+            break;
+        }
+        case CTRL_PICTURE: {
+            auto* l = new QLabel(canvas_);
+            l->setScaledContents(true);
+            w = l;
+            break;
+        }
+        case CTRL_GRAPH: w = NewGraphWidget(canvas_, h, id, c.graph); break;
+        case CTRL_MARKER: w = NewMarkerWidget(canvas_, h, id); break;
+        case CTRL_SCROLL_BAR: {
+            auto* sb = new QScrollBar(c.orientation == VAL_HORIZONTAL ? Qt::Horizontal : Qt::Vertical, canvas_);
+            QObject::connect(sb, &QScrollBar::valueChanged, sb, [h, id](int v) {
+                {
+                    Lock l(ModelMutex());
+                    int st;
+                    Control* m = FindControl(h, id, &st);
+                    if (!m) return;
+                    m->num = v;
+                }
+                FireControlEvent(h, id, EVENT_SCROLL_BAR_MOVED, v, 0);
+            });
+            w = sb;
+            break;
+        }
+        case CTRL_DECORATION: {
+            auto* f = new QFrame(canvas_);
+            f->setFrameShape(QFrame::Box);
+            w = f;
+            break;
+        }
+        case CTRL_TIMER: {
+            auto* t = new QTimer(this);
+            QObject::connect(t, &QTimer::timeout, t, [h, id] {
+                if (TimersSuspended() || CallbacksHeld()) return;
+                FireControlEvent(h, id, EVENT_TIMER_TICK, 0, 0);
+            });
+            timers_[id] = t;
+            return nullptr;
+        }
+        default: return nullptr;
+    }
+    w->setProperty("zrnControl", id);
+    w->installEventFilter(this);
+    static const std::set<int> labelled = {CTRL_NUMERIC, CTRL_RING, CTRL_PICTURE_RING, CTRL_LIST_BOX, CTRL_STRING,
+                                           CTRL_TEXT_BOX, CTRL_LED, CTRL_BINARY_SWITCH, CTRL_SLIDE};
+    if (labelled.count(c.kind)) labels_[id] = new QLabel(canvas_);
+    return w;
+}
+
+static void setColours(QWidget* w, const Control& c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, qcolor(c.textColor));
+    pal.setColor(QPalette::ButtonText, qcolor(c.textColor));
+    pal.setColor(QPalette::Text, qcolor(c.textColor));
+    if (c.bgColor != VAL_TRANSPARENT) {
+        pal.setColor(QPalette::Window, qcolor(c.bgColor));
+        pal.setColor(QPalette::Base, qcolor(c.bgColor));
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(pal);
+    if (c.bold || c.pointSize > 0) {
+        QFont f = w->font();
+        f.setBold(c.bold);
+        if (c.pointSize > 0) f.setPointSize(c.pointSize);
+        w->setFont(f);
+    }
+}
+
+void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
+    c.dirty = false;
+    if (c.kind == CTRL_TIMER) {
+        QTimer* t = timers_[c.id];
+        if (!t) return;
+        int ms = int(std::lround(c.interval * 1000));
+        if (t->interval() != ms) t->setInterval(std::max(1, ms));
+        bool run = c.enabled && c.interval > 0;
+        if (run && !t->isActive()) t->start();
+        if (!run && t->isActive()) t->stop();
+        return;
+    }
+    if (!w) return;
+    QSignalBlocker block(w);
+    w->setGeometry(c.left, c.top, c.width, c.height);
+    w->setVisible(c.visible);
+    w->setEnabled(!c.dimmed);
+    w->setToolTip(UiText(c.tooltip));
+    if (c.kind != CTRL_GRAPH && c.kind != CTRL_MARKER) setColours(w, c);
+    if (auto it = labels_.find(c.id); it != labels_.end()) {
+        QLabel* l = it->second;
+        l->setText(UiCaption(c.label));
+        l->adjustSize();
+        l->move(c.left, c.top - l->height());
+        l->setVisible(c.visible && c.labelVisible && !c.label.empty());
+    }
+    const bool indicator = c.mode == VAL_INDICATOR;
+    switch (c.kind) {
+        case CTRL_COMMAND_BUTTON: static_cast<QPushButton*>(w)->setText(UiCaption(c.label)); break;
+        case CTRL_TOGGLE_BUTTON: {
+            auto* b = static_cast<QPushButton*>(w);
+            b->setText(UiCaption(c.label));
+            b->setChecked(c.num != 0);
+            b->setEnabled(!c.dimmed && !indicator);
+            break;
+        }
+        case CTRL_BINARY_SWITCH: {
+            auto* b = static_cast<QPushButton*>(w);
+            b->setChecked(c.num != 0);
+            b->setText(UiCaption(c.num != 0 ? c.onText : c.offText));
+            b->setEnabled(!c.dimmed && !indicator);
+            break;
+        }
+        case CTRL_NUMERIC: {
+            auto* s = static_cast<QDoubleSpinBox*>(w);
+            s->setDecimals(c.valueType == VAL_INTEGER ? 0 : c.precision);
+            s->setRange(c.min, c.max);
+            s->setSingleStep(c.incr);
+            s->setValue(c.num);
+            s->setReadOnly(indicator);
+            s->setButtonSymbols(indicator ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+            break;
+        }
+        case CTRL_RING: case CTRL_PICTURE_RING: {
+            auto* cb = static_cast<QComboBox*>(w);
+            if (cb->count() != int(c.items.size()) || true) {
+                cb->clear();
+                for (const auto& it : c.items) {
+                    if (c.kind == CTRL_PICTURE_RING) cb->addItem(QIcon(resolveImage(it.label)), QString());
+                    else cb->addItem(UiText(it.label));
+                }
+            }
+            cb->setCurrentIndex(c.index);
+            cb->setEnabled(!c.dimmed && !indicator);
+            break;
+        }
+        case CTRL_LIST_BOX: {
+            auto* lw = static_cast<QListWidget*>(w);
+            lw->clear();
+            for (const auto& it : c.items) {
+                auto* li = new QListWidgetItem(UiText(it.label), lw);
+                if (it.checked) li->setCheckState(Qt::Checked);
+            }
+            lw->setCurrentRow(c.index);
+            break;
+        }
+        case CTRL_STRING: {
+            auto* le = static_cast<QLineEdit*>(w);
+            QString t = QString::fromStdString(c.text);
+            if (le->text() != t) le->setText(t);
+            le->setReadOnly(indicator);
+            if (c.maxLength > 0) le->setMaxLength(c.maxLength);
+            break;
+        }
+        case CTRL_TEXT_BOX: {
+            auto* te = static_cast<QPlainTextEdit*>(w);
+            QString t = UiText(c.text);
+            if (te->toPlainText() != t) te->setPlainText(t);
+            te->setReadOnly(indicator);
+            break;
+        }
+        case CTRL_TEXT_MSG: static_cast<QLabel*>(w)->setText(UiText(c.text)); break;
+        case CTRL_LED: {
+            auto* led = static_cast<LedWidget*>(w);
+            led->on = c.num != 0;
+            led->onColor = c.onColor;
+            led->offColor = c.offColor;
+            led->update();
+            break;
+        }
+        case CTRL_SLIDE: {
+            double span = c.max - c.min;
+            static_cast<QProgressBar*>(w)->setValue(span > 0 ? int((c.num - c.min) / span * 1000) : 0);
+            break;
+        }
+        case CTRL_PICTURE: static_cast<QLabel*>(w)->setPixmap(QPixmap(resolveImage(c.image))); break;
+        case CTRL_SCROLL_BAR: {
+            auto* sb = static_cast<QScrollBar*>(w);
+            sb->setRange(int(c.min), int(c.max));
+            sb->setPageStep(std::max(1, int(c.page)));
+            sb->setValue(int(c.num));
+            break;
+        }
+        case CTRL_GRAPH: case CTRL_MARKER: w->update(); break;
+        case CTRL_DECORATION: {
+            auto* f = static_cast<QFrame*>(w);
+            QPalette pal = f->palette();
+            pal.setColor(QPalette::WindowText, qcolor(c.frameColor));
+            f->setPalette(pal);
+            break;
+        }
+        default: break;
+    }
+}
+
+void PanelWindow::applyWindow(Panel& p) {
+    syncing_ = true;
+    setWindowTitle(UiText(p.title));
+    QPalette pal = canvas_->palette();
+    pal.setColor(QPalette::Window, qcolor(p.backColor));
+    canvas_->setPalette(pal);
+    canvas_->setEnabled(!p.dimmed);
+    int extra = 0;
+    if (menuBar() && menuBarShown_) extra += menuBar()->sizeHint().height();
+    if (toolbar_) extra += toolbar_->sizeHint().height();
+    canvas_->setMinimumSize(0, 0);
+    if (!p.sizable) canvas_->setFixedSize(p.width, p.height);
+    else canvas_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    int top = p.top, left = p.left;
+    if (isWindow()) {
+        QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                        : QRect(0, 0, 1280, 800);
+        if (top == VAL_AUTO_CENTER) top = screen.top() + (screen.height() - p.height) / 2;
+        if (left == VAL_AUTO_CENTER) left = screen.left() + (screen.width() - p.width) / 2;
+        setGeometry(left, top - extra, p.width, p.height + extra);
+        Qt::WindowFlags f = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint;
+        if (p.closeItemVisible) f |= Qt::WindowCloseButtonHint;
+        if (p.canMinimize) f |= Qt::WindowMinimizeButtonHint;
+        if (p.canMaximize) f |= Qt::WindowMaximizeButtonHint;
+        if (!p.titleBarVisible) f |= Qt::FramelessWindowHint;
+        if (p.floating) f |= Qt::WindowStaysOnTopHint;
+        if (windowFlags() != f) setWindowFlags(f);
+        Qt::WindowModality mod = p.popup ? Qt::ApplicationModal : Qt::NonModal;
+        if (windowModality() != mod) {
+            bool wasVisible = isVisible();
+            if (wasVisible) hide();
+            setWindowModality(mod);
+        }
+    } else {
+        if (top == VAL_AUTO_CENTER) top = 0;
+        if (left == VAL_AUTO_CENTER) left = 0;
+        setGeometry(left, top, p.width, p.height + extra);
+    }
+    if (p.visible) {
+        if (p.zoom == 1) showMaximized();
+        else if (p.zoom == 2) showMinimized();
+        else if (!isVisible()) show();
+        if (p.popup || p.handle == GetActivePanel()) {
+            raise();
+            activateWindow();
+        }
+    } else if (isVisible()) {
+        hide();
+    }
+    if (p.activeCtrl) {
+        auto it = widgets_.find(p.activeCtrl);
+        if (it != widgets_.end() && it->second) it->second->setFocus();
+    }
+    syncing_ = false;
+}
+
+void PanelWindow::sync() {
+    Panel* p = FindPanel(handle_);
+    if (!p) return;
+    if (p->dirtyPanel || widgets_.size() + timers_.size() < p->controls.size()) {
+        // Build widgets for new controls, drop those of discarded ones.
+        for (auto& [id, c] : p->controls)
+            if (!widgets_.count(id) && !timers_.count(id)) {
+                QWidget* w = makeWidget(c);
+                if (w) widgets_[id] = w;
+                c.dirty = true;
+            }
+        for (auto it = widgets_.begin(); it != widgets_.end();) {
+            if (!p->controls.count(it->first)) {
+                it->second->deleteLater();
+                if (auto l = labels_.find(it->first); l != labels_.end()) {
+                    l->second->deleteLater();
+                    labels_.erase(l);
+                }
+                it = widgets_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = timers_.begin(); it != timers_.end();) {
+            if (!p->controls.count(it->first)) {
+                it->second->deleteLater();
+                it = timers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    MenuBar* mb = p->menuBar ? FindMenuBar(p->menuBar) : nullptr;
+    if ((mb && mb->dirty) || menuBarShown_ != p->menuBar) RebuildMenuBarWidget(handle_);
+    Toolbar* tb = p->toolbar ? FindToolbar(p->toolbar) : nullptr;
+    if ((tb && tb->dirty) || toolbarShown_ != (tb && tb->displayed ? p->toolbar : 0)) RebuildToolbarWidget(handle_);
+    for (auto& [id, c] : p->controls)
+        if (c.dirty) {
+            auto it = widgets_.find(id);
+            syncControl(*p, c, it == widgets_.end() ? nullptr : it->second);
+        }
+    if (p->dirtyPanel || !shownOnce_) {
+        p->dirtyPanel = false;
+        shownOnce_ = true;
+        applyWindow(*p);
+    }
+}
+
+static PanelWindow* windowOf(Panel* p) { return p ? static_cast<PanelWindow*>(p->window.data()) : nullptr; }
+
+void SyncPanelNow(int panel) {
+    Lock l(ModelMutex());
+    Panel* p = FindPanel(panel);
+    if (!p) return;
+    p->syncPosted = false;
+    if (PanelWindow* w = windowOf(p)) w->sync();
+}
+
+void CreatePanelWindow(int panel) {
+    Lock l(ModelMutex());
+    Panel* p = FindPanel(panel);
+    if (!p || p->window) return;
+    QWidget* parent = nullptr;
+    if (p->parent) {
+        PanelWindow* pw = windowOf(FindPanel(p->parent));
+        if (pw) parent = pw->canvas();
+    }
+    auto* w = new PanelWindow(panel, parent);
+    p->window = w;
+    for (auto& [id, c] : p->controls) c.dirty = true;
+    p->dirtyPanel = true;
+    w->sync();
+}
+
+void DestroyPanelWindow(int, QPointer<QWidget> w) {
+    if (!w) return;
+    w->hide();
+    w->deleteLater();
+}
+
+void RebuildMenuBarWidget(int panel) {
+    Lock l(ModelMutex());
+    Panel* p = FindPanel(panel);
+    PanelWindow* w = windowOf(p);
+    if (!w) return;
+    MenuBar* mb = p->menuBar ? FindMenuBar(p->menuBar) : nullptr;
+    QMenuBar* bar = w->menuBar();
+    bar->clear();
+    w->menuBarShown_ = p->menuBar;
+    if (!mb) {
+        bar->hide();
+        return;
+    }
+    mb->dirty = false;
+    bar->show();
+    std::map<int, QMenu*> menus;
+    const int barHandle = mb->handle;
+    for (const auto& e : mb->entries) {
+        if (e.menuId == 0) {
+            QMenu* m = bar->addMenu(UiCaption(e.name));
+            m->setEnabled(!e.dimmed);
+            menus[e.id] = m;
+            continue;
+        }
+        QMenu* m = menus[e.menuId];
+        if (!m) continue;
+        if (e.separator) {
+            m->addSeparator();
+            continue;
+        }
+        QAction* a = m->addAction(UiCaption(e.name));
+        a->setEnabled(!e.dimmed);
+        a->setCheckable(e.checked);
+        a->setChecked(e.checked);
+        if (!e.shortcut.empty()) a->setShortcut(QKeySequence(QString::fromStdString(e.shortcut)));
+        const int item = e.id;
+        QObject::connect(a, &QAction::triggered, a, [barHandle, item] { FireMenuItem(barHandle, item); });
+    }
+}
+
+void RebuildToolbarWidget(int panel) {
+    Lock l(ModelMutex());
+    Panel* p = FindPanel(panel);
+    PanelWindow* w = windowOf(p);
+    if (!w) return;
+    if (w->toolbar_) {
+        w->removeToolBar(w->toolbar_);
+        w->toolbar_->deleteLater();
+        w->toolbar_ = nullptr;
+    }
+    w->toolbarShown_ = 0;
+    Toolbar* tb = p->toolbar ? FindToolbar(p->toolbar) : nullptr;
+    if (!tb || !tb->displayed) return;
+    tb->dirty = false;
+    w->toolbarShown_ = tb->handle;
+    auto* bar = new QToolBar(UiText(tb->title), w);
+    bar->setMovable(false);
+    if (auto it = tb->attributes.find(ATTR_TOOLBAR_ICON_SIZE); it != tb->attributes.end() && it->second > 0)
+        bar->setIconSize(QSize(it->second, it->second));
+    const int tbh = tb->handle;
+    for (size_t i = 0; i < tb->items.size(); ++i) {
+        const ToolbarItem& it = tb->items[i];
+        const int item = int(i) + 1;
+        QAction* act = nullptr;
+        switch (it.kind) {
+            case TOOLBAR_SEPARATOR: act = bar->addSeparator(); break;
+            case TOOLBAR_BUTTON: case TOOLBAR_TOGGLE: {
+                QString img = resolveImage(it.image);
+                act = bar->addAction(QIcon(img), UiText(it.label.empty() ? it.tooltip : it.label));
+                act->setCheckable(it.kind == TOOLBAR_TOGGLE);
+                act->setChecked(it.value != 0);
+                QObject::connect(act, &QAction::triggered, act, [tbh, item] { FireToolbarItem(tbh, item, EVENT_COMMIT); });
+                break;
+            }
+            case TOOLBAR_RING: {
+                auto* cb = new QComboBox(bar);
+                for (const auto& li : it.items) cb->addItem(UiText(li.label));
+                cb->setCurrentIndex(it.index);
+                if (it.width > 0) cb->setFixedWidth(it.width);
+                QObject::connect(cb, &QComboBox::activated, cb, [tbh, item](int index) {
+                    {
+                        Lock l2(ModelMutex());
+                        Toolbar* t = FindToolbar(tbh);
+                        if (!t || item > int(t->items.size())) return;
+                        t->items[size_t(item - 1)].index = index;
+                    }
+                    FireToolbarItem(tbh, item, EVENT_COMMIT);
+                });
+                act = bar->addWidget(cb);
+                break;
+            }
+            case TOOLBAR_PICTURE: {
+                auto* lbl = new QLabel(bar);
+                lbl->setPixmap(QPixmap(resolveImage(it.image)));
+                act = bar->addWidget(lbl);
+                break;
+            }
+        }
+        if (act) {
+            act->setToolTip(UiText(it.tooltip));
+            act->setEnabled(!it.dimmed);
+            act->setVisible(it.visible);
+        }
+    }
+    w->addToolBar(Qt::TopToolBarArea, bar);
+    w->toolbar_ = bar;
+}
+
+QImage GrabPanelImage(int panel) {
+    SyncPanelNow(panel);
+    QPointer<QWidget> w;
+    {
+        Lock l(ModelMutex());
+        w = FindPanel(panel) ? FindPanel(panel)->window : nullptr;
+    }
+    if (!w) return {};
+    auto* pw = static_cast<PanelWindow*>(w.data());
+    return pw->canvas()->grab().toImage();
+}
+
+// ---- Event delivery ----
+
+int FireControlEvent(int panel, int control, int event, int d1, int d2) {
+    CtrlCallbackPtr cb = nullptr;
+    void* data = nullptr;
+    {
+        Lock l(ModelMutex());
+        int st;
+        Control* c = FindControl(panel, control, &st);
+        if (!c) return 0;
+        cb = c->cb;
+        data = c->cbData;
+    }
+    if (event == EVENT_COMMIT) QueueUserEvent(EVENT_COMMIT, panel, control);
+    return cb ? cb(panel, control, event, data, d1, d2) : 0;
+}
+
+int FirePanelEvent(int panel, int event, int d1, int d2) {
+    PanelCallbackPtr cb = nullptr;
+    void* data = nullptr;
+    {
+        Lock l(ModelMutex());
+        Panel* p = FindPanel(panel);
+        if (!p) return 0;
+        cb = p->cb;
+        data = p->cbData;
+    }
+    return cb ? cb(panel, event, data, d1, d2) : 0;
+}
+
+}  // namespace zrn::ui
