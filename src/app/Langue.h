@@ -3,6 +3,7 @@
 // and the per-language help files.
 #pragma once
 #include <span>
+#include <string>
 
 enum { LANG_ENGLISH = 0, LANG_FRENCH, LANG_GERMAN, LANG_SPANISH, LANG_ITALIAN, LANG_COUNT };
 
@@ -85,3 +86,6 @@ void ChangeLanguePanelWifi(int panel);
 // Puts the user manuals of the current language in place in the application
 // folder ("Calvendor_VX-ZRN40.pdf", "Calvendor_VX-ZRN30.pdf").
 void MAJ_FichierAide();
+// The same with the folder of the per-language manuals and the application
+// folder given.
+void MAJ_FichierAide(const std::string& helpFolder, const std::string& appFolder);
