@@ -1,5 +1,6 @@
 #include "sim/SimCommandParser.h"
 
+#include <algorithm>
 #include <cctype>
 
 std::string SimUpper(std::string text) {
@@ -25,15 +26,18 @@ static std::string Trim(const std::string& s) {
 void SimCommandParser::finishCommand(std::vector<SimCommand>& out) {
     SimCommand cmd = std::move(current_);
     current_ = SimCommand{};
-    // Trim, keeping the block position right.
     size_t lead = 0;
     while (lead < cmd.text.size() && (cmd.text[lead] == ' ' || cmd.text[lead] == '\t')) ++lead;
-    std::string trimmed = Trim(cmd.text);
     if (cmd.block) {
-        cmd.blockPosition = cmd.blockPosition >= lead ? cmd.blockPosition - lead : 0;
-        if (cmd.blockPosition > trimmed.size()) cmd.blockPosition = trimmed.size();
+        // Blanks before the block stay ("SYST:SET #3572..."); the rest is trimmed.
+        size_t at = std::max(cmd.blockPosition, lead);
+        std::string head = cmd.text.substr(lead, at - lead);
+        std::string tail = Trim(cmd.text.substr(at));
+        cmd.blockPosition = head.size();
+        cmd.text = head + tail;
+    } else {
+        cmd.text = Trim(cmd.text);
     }
-    cmd.text = std::move(trimmed);
     if (cmd.text.empty() && !cmd.block) return;
     out.push_back(std::move(cmd));
 }

@@ -50,7 +50,9 @@ int CountsOf(double volts, double scale) {
 std::string Normalise(const std::string& text) {
     size_t b = 0;
     while (b < text.size() && (text[b] == ':' || text[b] == ' ' || text[b] == '\t')) ++b;
-    std::string s = text.substr(b);
+    size_t e = text.size();
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    std::string s = text.substr(b, e - b);
     size_t space = s.find(' ');
     if (space == std::string::npos) return SimUpper(s);
     return SimUpper(s.substr(0, space)) + s.substr(space);
