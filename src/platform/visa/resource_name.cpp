@@ -33,30 +33,33 @@ int Deadline::RemainingMs(int capMs) const {
 // ---- InputQueue --------------------------------------------------------------
 
 void InputQueue::Append(const uint8_t* p, size_t n) {
-    if (Empty()) Clear();
-    data_.insert(data_.end(), p, p + n);
+    if (n == 0) return;
+    std::memcpy(Reserve(n), p, n);
+    Commit(n);
 }
 
 void InputQueue::Consume(size_t n) {
     head_ += std::min(n, Size());
-    if (head_ == data_.size()) Clear();
+    if (head_ == tail_) Clear();
 }
 
 uint8_t* InputQueue::Reserve(size_t n) {
-    if (Empty()) Clear();
-    // Move the unread part to the front now and then so the buffer stays small.
-    if (head_ > 0 && head_ >= data_.size() / 2) {
-        data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(head_));
+    if (tail_ + n > capacity_) {
+        const size_t used = Size();
+        if (used + n <= capacity_) {
+            // Enough room once the unread part moves to the front.
+            std::memmove(data_.get(), data_.get() + head_, used);
+        } else {
+            size_t capacity = std::max(capacity_ * 2, used + n);
+            std::unique_ptr<uint8_t[]> bigger(new uint8_t[capacity]);
+            if (used) std::memcpy(bigger.get(), data_.get() + head_, used);
+            data_ = std::move(bigger);
+            capacity_ = capacity;
+        }
         head_ = 0;
+        tail_ = used;
     }
-    reservedFrom_ = data_.size();
-    data_.resize(data_.size() + n);
-    return data_.data() + reservedFrom_;
-}
-
-void InputQueue::Commit(size_t n) {
-    data_.resize(reservedFrom_ + n);
-    if (head_ == data_.size()) Clear();
+    return data_.get() + tail_;
 }
 
 // ---- Resource names ------------------------------------------------------------

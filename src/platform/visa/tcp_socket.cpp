@@ -17,6 +17,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -114,8 +115,18 @@ int ConnectOne(const addrinfo* ai, const IoOptions& io, ViStatus* status) {
 
 class TcpBackend : public Backend {
 public:
-    TcpBackend(int fd, int lockFd) : fd_(fd), lockFd_(lockFd) {}
+    // The reader waits with epoll on the socket and the session's wake-up
+    // descriptor: both stay registered, which makes each wait cheaper than poll().
+    TcpBackend(int fd, int lockFd, int wakeFd) : fd_(fd), lockFd_(lockFd), epoll_(epoll_create1(EPOLL_CLOEXEC)) {
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.fd = fd_;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, fd_, &e);
+        e.data.fd = wakeFd;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeFd, &e);
+    }
     ~TcpBackend() override {
+        if (epoll_ >= 0) close(epoll_);
         close(fd_);
         if (lockFd_ >= 0) close(lockFd_);  // frees the exclusive lock
     }
@@ -169,8 +180,17 @@ public:
             }
             const bool pauseEnds = !io.suppressEnd && got > 0;
             const int wait = pauseEnds ? deadline.RemainingMs(kReplyPauseMs) : deadline.RemainingMs();
-            pollfd p[2] = {{fd_, POLLIN, 0}, {io.wake->Fd(), POLLIN, 0}};
-            int r = poll(p, 2, wait);
+            bool readable = false;
+            int r;
+            if (epoll_ >= 0) {
+                epoll_event events[2];
+                r = epoll_wait(epoll_, events, 2, wait);
+                for (int i = 0; i < r; ++i) readable |= events[i].data.fd == fd_;
+            } else {
+                pollfd p[2] = {{fd_, POLLIN, 0}, {io.wake->Fd(), POLLIN, 0}};
+                r = poll(p, 2, wait);
+                readable = r > 0 && p[0].revents != 0;
+            }
             if (io.Aborted()) return done(VI_ERROR_ABORT);
             if (r < 0) {
                 if (errno == EINTR) continue;
@@ -181,7 +201,7 @@ public:
                 if (pauseEnds) return done(VI_SUCCESS);
                 continue;
             }
-            if (p[0].revents == 0) continue;
+            if (!readable) continue;
             ViStatus s = Receive();
             if (s < VI_SUCCESS) return done(s);
         }
@@ -219,6 +239,7 @@ private:
 
     int fd_;
     int lockFd_;
+    int epoll_;
     InputQueue queue_;
     bool peerClosed_ = false;
 };
@@ -277,7 +298,7 @@ ViStatus OpenTcp(const ResourceName& name, ViAccessMode mode, ViUInt32 openTimeo
         if (lockFd >= 0) close(lockFd);
         return status;
     }
-    *out = std::make_unique<TcpBackend>(fd, lockFd);
+    *out = std::make_unique<TcpBackend>(fd, lockFd, io.wake->Fd());
     return VI_SUCCESS;
 }
 

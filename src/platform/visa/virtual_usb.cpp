@@ -32,6 +32,8 @@ namespace visa_detail {
 // The instrument answers the open at once; this only bounds a stuck peer.
 constexpr int kHandshakeTimeoutMs = 2000;
 constexpr int kBusyRetryMs = 10;
+// Bound on one message from an instrument (the largest transfer is a 1 MB file).
+constexpr size_t kLargestMessage = 64u << 20;
 
 namespace {
 
@@ -133,6 +135,10 @@ private:
             if (n == 0 && (revents & (POLLHUP | POLLRDHUP | POLLERR))) return VI_ERROR_CONN_LOST;
             *emptyMessage = true;
             return VI_SUCCESS;
+        }
+        if (static_cast<size_t>(size) > kLargestMessage) {
+            recv(fd_, nullptr, 0, MSG_DONTWAIT | MSG_TRUNC);  // drop it whole
+            return VI_ERROR_IO;
         }
         uint8_t* room = queue_.Reserve(static_cast<size_t>(size));
         ssize_t n = recv(fd_, room, static_cast<size_t>(size), MSG_DONTWAIT);

@@ -45,20 +45,22 @@ struct IoOptions {
 // stream after a read that ended earlier.
 class InputQueue {
 public:
-    size_t Size() const { return data_.size() - head_; }
-    bool Empty() const { return Size() == 0; }
-    const uint8_t* Data() const { return data_.data() + head_; }
+    size_t Size() const { return tail_ - head_; }
+    bool Empty() const { return tail_ == head_; }
+    const uint8_t* Data() const { return data_.get() + head_; }
     void Append(const uint8_t* p, size_t n);
     void Consume(size_t n);
-    void Clear() { data_.clear(); head_ = 0; }
-    // Room for n bytes at the tail, to be filled by recv and committed with Commit.
+    void Clear() { head_ = tail_ = 0; }
+    // Room for n bytes at the tail (not initialised), to be filled by recv and
+    // committed with Commit.
     uint8_t* Reserve(size_t n);
-    void Commit(size_t n);
+    void Commit(size_t n) { tail_ += n; }
 
 private:
-    std::vector<uint8_t> data_;
+    std::unique_ptr<uint8_t[]> data_;
+    size_t capacity_ = 0;
     size_t head_ = 0;
-    size_t reservedFrom_ = 0;
+    size_t tail_ = 0;
 };
 
 // One open connection to an instrument.
