@@ -234,6 +234,26 @@ TEST(TcpSession, AbortFromAnotherThreadEndsABlockedRead) {
     EXPECT_EQ(st, VI_SUCCESS);
 }
 
+TEST(TcpSession, ClosingASessionEndsItsBlockedRead) {
+    TcpPeer peer(Answering({}));
+    Rm rm;
+    ViSession s;
+    ASSERT_EQ(viOpen(rm.rm, peer.Resource().c_str(), VI_EXCLUSIVE_LOCK, 0, &s), VI_SUCCESS);
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, VI_TMO_INFINITE);
+    auto reader = std::async(std::launch::async, [s] {
+        ViStatus st;
+        ReadText(s, 100, &st);
+        return st;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_EQ(viClose(s), VI_SUCCESS);
+    ASSERT_EQ(reader.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(reader.get(), VI_ERROR_ABORT);
+    ViStatus st;
+    ReadText(s, 100, &st);
+    EXPECT_EQ(st, VI_ERROR_INV_OBJECT);
+}
+
 TEST(TcpSession, ClosingTheResourceManagerClosesItsSessions) {
     std::atomic<bool> peerSawEnd{false};
     TcpPeer peer([&](int fd) {

@@ -222,9 +222,10 @@ TEST_F(VirtualBus, HeldInstrumentAnswersBusy) {
     ASSERT_EQ(viOpen(rm_, "USB::0x5A52::0x0040::SN5::RAW", VI_EXCLUSIVE_LOCK, 0, &first), VI_SUCCESS);
     EXPECT_EQ(viOpen(rm_, "USB::0x5A52::0x0040::SN5::RAW", VI_EXCLUSIVE_LOCK, 0, &second), VI_ERROR_RSRC_LOCKED);
     EXPECT_EQ(second, VI_NULL);
-    // Freed by the close, it opens again (the open time-out covers the release).
+    // Freed by the close, it opens again at once, even with open time-out 0
+    // (the instrument frees its claim a moment after the close).
     ASSERT_EQ(viClose(first), VI_SUCCESS);
-    ASSERT_EQ(viOpen(rm_, "USB::0x5A52::0x0040::SN5::RAW", VI_EXCLUSIVE_LOCK, 2000, &second), VI_SUCCESS);
+    ASSERT_EQ(viOpen(rm_, "USB::0x5A52::0x0040::SN5::RAW", VI_EXCLUSIVE_LOCK, 0, &second), VI_SUCCESS);
     ASSERT_EQ(viWrite(second, "Q\r", 2, nullptr), VI_SUCCESS);
     ViStatus st;
     EXPECT_EQ(ReadText(second, 10, &st), "ok\n\r");

@@ -32,6 +32,11 @@ namespace visa_detail {
 // The instrument answers the open at once; this only bounds a stuck peer.
 constexpr int kHandshakeTimeoutMs = 2000;
 constexpr int kBusyRetryMs = 10;
+// The instrument frees its claim only once it has seen the previous session's
+// connection end, a moment after that session closed here: a "BUSY" answer is
+// retried for at least this long, so that closing and at once re-opening (the
+// probe before a connection, the USB recovery) does not find it still held.
+constexpr ViUInt32 kBusySettleMs = 250;
 // Bound on one message from an instrument (the largest transfer is a 1 MB file).
 constexpr size_t kLargestMessage = 64u << 20;
 
@@ -201,7 +206,7 @@ ViStatus OpenVirtualUsb(const ResourceName& name, ViAccessMode mode, ViUInt32 op
     // The claimed interface is the lock, whatever the access mode; a held
     // instrument is retried until the open time-out.
     (void)mode;
-    const Deadline deadline(openTimeoutMs);
+    const Deadline deadline(openTimeoutMs == VI_TMO_INFINITE ? openTimeoutMs : std::max(openTimeoutMs, kBusySettleMs));
     for (;;) {
         int fd = -1;
         ViStatus s = ConnectOnce(path, io, &fd);

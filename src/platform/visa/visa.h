@@ -1,5 +1,39 @@
 // Instrument I/O: a small session layer with the calls, attributes and statuses
 // the programs use on their instrument links (USB raw and TCP socket resources).
+//
+// Resources: "TCPIP0::host::port::SOCKET" (ZRN_TCP_PORT_MAP may move the port,
+// see virtual_usb.h) and "USB::0xVVVV::0xPPPP::serial::RAW" (codes hexadecimal,
+// "0x" optional; the simulated instruments of ZRN_VIRTUAL_USB_DIR first, then
+// the real bus). Find expressions: a pattern ('?', '*') and an optional condition
+// in braces over VI_ATTR_MANF_ID, VI_ATTR_MODEL_CODE (hexadecimal numbers) and
+// VI_ATTR_USB_SERIAL_NUM (quoted text), with ==, !=, &&, ||, ! and parentheses.
+//
+// How a read ends (viRead):
+// - at its count: VI_SUCCESS_MAX_CNT (the rest stays for the next read);
+// - while VI_ATTR_SUPPRESS_END_EN is false, at the end of one reply: VI_SUCCESS.
+//   USB: the end of a bulk transfer (a short packet, or one message of the
+//   virtual bus). TCP: right after the two terminator bytes kReplyTerminator
+//   (the following bytes stay for the next read), or, for data without them,
+//   when the stream pauses 50 ms after at least one byte, or at the
+//   connection's end;
+// - at the time-out (VI_ATTR_TMO_VALUE, ms; 0 takes only what is already there,
+//   VI_TMO_INFINITE waits without limit): VI_ERROR_TMO, the bytes received so far
+//   still counted in *received;
+// - at viAbortWaits or viClose from another thread: VI_ERROR_ABORT at once.
+// Writes go straight to the link (no write buffering: flushing the write
+// buffer does nothing); viFlush of the read buffer discards every byte
+// received and not yet read.
+//
+// Open: VI_EXCLUSIVE_LOCK on TCP is a lock across processes (an flock'ed file
+// named after host and port; a crashed holder frees it); on USB every session
+// claims the instrument's interface, which is the lock. A held resource gives
+// VI_ERROR_RSRC_LOCKED once the open time-out has passed; an absent one
+// VI_ERROR_RSRC_NFOUND; a malformed resource text VI_ERROR_INV_RSRC_NAME. TCP
+// connections are given 2 s to come up.
+//
+// Closing a resource manager closes every session and find list opened
+// through it. Every call may be made from any thread; a session's reads are
+// serialised among themselves, and so are its writes.
 #pragma once
 #include <cstdint>
 
@@ -105,6 +139,9 @@ inline ViStatus viRead(ViSession session, char* buffer, ViUInt32 count, ViUInt32
 
 // Stop requests from another thread: a read or wait in progress on a session
 // ends at once with VI_ERROR_ABORT after viAbortWaits(session) (or with 0: every
-// session). viClearAbort re-arms the session(s).
+// session open at the time). The request stays: every later read or write of
+// the session fails at once with VI_ERROR_ABORT until viClearAbort re-arms the
+// session(s), so a worker told to stop between two exchanges does not start a
+// new wait. For a worker's own pauses see StopSignal in wake.h.
 void viAbortWaits(ViSession session);
 void viClearAbort(ViSession session);
