@@ -91,6 +91,8 @@ struct NumericLayout {
     double increment = 0;
     double value = 0;
 };
+// Sets a numeric's range, increment and value (not its label).
+void ApplyNumericLayout(int panel, int control, const NumericLayout& l);
 // Label of an offset numeric: prefix then the unit's first three letters
 // ("mV", " V", "kA"); "div" when the scale is not valid.
 std::string OffsetLabel(const ChannelScale& s);
@@ -174,5 +176,13 @@ inline void GetInfosVoieFFT(int channel, char (&out)[N])
     GetInfosVoieFFT(channel, out, N);
 }
 void AffichInfosVoies();
+// The MATH entry of the display state's spectrum positions (nullptr before
+// the display state exists).
+int16_t* MathSpectrumPosition();
 // The caller holds the link token.
 void DetectionCurseurs();
+// The same on a given trace window (panel handle), with the display state's
+// cursor facts passed in.
+void AffichInfosVoiesOn(int tracePanel);
+CursorSamples CursorSamplesOn(int tracePanel, int graphLeft, int cursor1, int cursor2);
+void DetectionCurseursOn(int tracePanel, int graphLeft, int cursor1, int cursor2);
