@@ -1,28 +1,24 @@
 // The per-language manuals put in place in the application folder.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/Langue.h"
+#include "platform/sys/utility.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const fs::path& p, const std::string& content) {
-    std::ofstream f(p, std::ios::binary);
-    f << content;
-}
+void WriteFile(const fs::path& p, const std::string& content) { ASSERT_EQ(WriteFileAtomically(p.string(), content), 0); }
 
 std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    QFile f(QString::fromStdString(p.string()));
+    if (!f.open(QIODevice::ReadOnly)) return "<absent>";
+    return f.readAll().toStdString();
 }
 
 class AideTest : public ::testing::Test {
