@@ -1,15 +1,20 @@
 // Test programs start a Qt application on the offscreen platform, so that any
 // test may use windows; the application folder points at a temporary folder.
+// Popups answer from the tests' scripts; one without an answer fails the test.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
+
+#include "platform/ui/uitest.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QTemporaryDir dataHome;
     if (!getenv("ZRN_KEEP_XDG")) setenv("XDG_DATA_HOME", dataHome.path().toUtf8().constData(), 1);
     QApplication app(argc, argv);
+    uitest::EnableScriptedPopups(true);
+    uitest::SetUnansweredPopupHandler([](const char* what) { ADD_FAILURE() << what; });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -30,7 +30,7 @@ std::string ProgramName() {
     return programName;
 }
 
-std::string AppDataFolder() {
+std::string ProgramDataFolder() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
     QString dir = QDir(base).absoluteFilePath(QString::fromStdString(ProgramName()));

@@ -14,8 +14,11 @@ double Timer();
 // writable application folder. Default "Calvendor_VX".
 void SetProgramName(const std::string& name);
 std::string ProgramName();
-// The writable application folder $XDG_DATA_HOME/<program> (~/.local/share/<program> when
+// The writable application folder $XDG_DATA_HOME/<program> (the settings module's
+// AppDataFolder is meant to answer this) (~/.local/share/<program> when
 // XDG_DATA_HOME is unset), created when missing; ends without a separator.
+std::string ProgramDataFolder();
+// The settings module's name for the same folder (defined there, src/app/ConfigAppli.cpp).
 std::string AppDataFolder();
 // The folder of the running executable.
 std::string ExecutableFolder();

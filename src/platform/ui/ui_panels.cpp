@@ -364,7 +364,7 @@ int RemovePopup(int panelOrZeroForTopmost) {
     return 0;
 }
 
-std::vector<int> PopupStackForTests() {
+std::vector<int> zrn::ui::PopupStackForTests() {
     Lock l(ModelMutex());
     auto& s = popupStack();
     s.erase(std::remove_if(s.begin(), s.end(), [](int h) { return !FindPanel(h); }), s.end());

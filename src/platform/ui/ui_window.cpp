@@ -147,7 +147,10 @@ protected:
         int ctrl = o->property("zrnControl").toInt();
         int h = handle_;
         if (ctrl && FireControlEvent(h, ctrl, EVENT_KEYPRESS, code, 0)) return true;
-        return FirePanelEvent(h, EVENT_KEYPRESS, code, 0) != 0;
+        if (FirePanelEvent(h, EVENT_KEYPRESS, code, 0) != 0) return true;
+        // Rings and numerics do not page: Page Up and Page Down are the panel's keys.
+        const bool paging = ke->key() == Qt::Key_PageUp || ke->key() == Qt::Key_PageDown;
+        return paging && (qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractSpinBox*>(o));
     }
     void keyPressEvent(QKeyEvent* ke) override {
         int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());

@@ -1,0 +1,160 @@
+// Graphs: plots, cursors, markers, and what the painter draws.
+#include "ui_fixture.h"
+
+#include <QImage>
+#include <cmath>
+#include <vector>
+
+namespace {
+std::vector<double> sine(int n, double mid, double amp) {
+    std::vector<double> y(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) y[size_t(i)] = mid + amp * std::sin(i * 0.01);
+    return y;
+}
+int countColour(const QImage& img, QRgb c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF);
+    return n;
+}
+}  // namespace
+
+TEST_F(UiTest, PlotsAreDrawnAndDeleted) {
+    int p = load(2);
+    DisplayPanel(p);
+    auto y = sine(2500, 128, 100);
+    int h = PlotY(p, 41, y.data(), y.size(), VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED);
+    ASSERT_GT(h, 0);
+    double xs[] = {100, 400, 400}, ys[] = {10, 10, 60};
+    int poly = PlotPolygon(p, 41, xs, ys, 3, VAL_DOUBLE, VAL_DOUBLE, VAL_GREEN, VAL_GREEN);
+    int rect = PlotRectangle(p, 41, 2000, 200, 2400, 250, VAL_BLUE, VAL_TRANSPARENT);
+    int line = PlotLine(p, 41, 0, 0, 2500, 255, VAL_YELLOW);
+    int text = PlotText(p, 41, 1250, 240, "n° 1 µs", VAL_FONT_DEFAULT, VAL_WHITE, VAL_TRANSPARENT);
+    EXPECT_GT(poly, 0);
+    EXPECT_GT(rect, 0);
+    EXPECT_GT(line, 0);
+    EXPECT_GT(text, 0);
+    QImage img = uitest::GrabControl(p, 41);
+    EXPECT_GT(countColour(img, qRgb(255, 0, 0)), 400);
+    EXPECT_GT(countColour(img, qRgb(0, 255, 0)), 100);
+    EXPECT_EQ(SetPlotAttribute(p, 41, h, ATTR_TRACE_COLOR, VAL_CYAN), 0);
+    EXPECT_EQ(SetPlotAttribute(p, 41, 999, ATTR_TRACE_COLOR, VAL_CYAN), UIEInvalidPlot);
+    img = uitest::GrabControl(p, 41);
+    EXPECT_EQ(countColour(img, qRgb(255, 0, 0)), 0);
+    EXPECT_GT(countColour(img, qRgb(0, 255, 255)), 400);
+    EXPECT_EQ(DeleteGraphPlot(p, 41, h, VAL_DELAYED_DRAW), 0);
+    EXPECT_EQ(DeleteGraphPlot(p, 41, h, VAL_IMMEDIATE_DRAW), UIEInvalidPlot);
+    EXPECT_EQ(DeleteGraphPlot(p, 41, VAL_ALL_PLOTS, VAL_IMMEDIATE_DRAW), 0);
+    img = uitest::GrabControl(p, 41);
+    EXPECT_EQ(countColour(img, qRgb(0, 255, 255)), 0);
+    EXPECT_EQ(countColour(img, qRgb(0, 255, 0)), 0);
+    // Unsigned 32-bit samples, as the spectrum view plots them.
+    std::vector<uint32_t> u(1250, 100);
+    EXPECT_GT(PlotY(p, 41, u.data(), u.size(), VAL_UNSIGNED_INTEGER, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED), 0);
+    EXPECT_EQ(PlotY(p, 41, u.data(), u.size(), 99, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED), UIEBadAttribute);
+}
+
+TEST_F(UiTest, DenseTraceLooksTheSameAsEverySegment) {
+    // A 20000-point trace goes through the per-column spans; drawn point by point through
+    // PlotXY with a non-monotonic tail it takes the plain path. Both paint the same pixels
+    // where they cover the same samples.
+    int p = load(2);
+    std::vector<double> y(20000);
+    for (size_t i = 0; i < y.size(); ++i) y[i] = 128 + 100 * std::sin(double(i) * 0.003) + ((i % 7) - 3) * 4;
+    std::vector<double> x(y.size());
+    for (size_t i = 0; i < x.size(); ++i) x[i] = double(i) / 8;
+    SetAxisScalingMode(p, 41, VAL_XAXIS, VAL_MANUAL, 0, 2500);
+    PlotXY(p, 41, x.data(), y.data(), x.size(), VAL_DOUBLE, VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED);
+    QImage spans = uitest::GrabControl(p, 41);
+    DeleteGraphPlot(p, 41, VAL_ALL_PLOTS, VAL_IMMEDIATE_DRAW);
+    std::swap(x[10], x[11]);  // not increasing: every segment drawn
+    std::swap(y[10], y[11]);
+    PlotXY(p, 41, x.data(), y.data(), x.size(), VAL_DOUBLE, VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED);
+    QImage full = uitest::GrabControl(p, 41);
+    // Anti-aliasing is off: both paint nearly the same pixels.
+    int a = countColour(spans, qRgb(255, 0, 0)), b = countColour(full, qRgb(255, 0, 0));
+    EXPECT_GT(a, 1000);
+    EXPECT_NEAR(a, b, a / 20);
+}
+
+TEST_F(UiTest, CursorsRefuseAPlaceOutsideTheRange) {
+    int p = load(2);
+    EXPECT_EQ(SetGraphCursor(p, 41, 1, 250, 64), 0);
+    EXPECT_EQ(SetGraphCursor(p, 41, 1, 2600, 64), UIECursorOutOfRange);
+    EXPECT_EQ(SetGraphCursor(p, 41, 1, 100, -1), UIECursorOutOfRange);
+    EXPECT_EQ(SetGraphCursor(p, 41, 3, 100, 100), UIEValueOutOfRange);
+    double x = 0, y = 0;
+    GetGraphCursor(p, 41, 1, &x, &y);
+    EXPECT_EQ(x, 250);
+    EXPECT_EQ(y, 64);
+    SetCursorAttribute(p, 41, 2, ATTR_CURSOR_COLOR, 0x800080);
+    SetCursorAttribute(p, 41, 2, ATTR_CROSS_HAIR_STYLE, VAL_SHORT_CROSS);
+    int c = 0;
+    GetCursorAttribute(p, 41, 2, ATTR_CROSS_HAIR_STYLE, &c);
+    EXPECT_EQ(c, VAL_SHORT_CROSS);
+    // Dragging cursor 2 makes it active and reports value changed then commit.
+    SetGraphCursor(p, 41, 2, 2250, 192);
+    ASSERT_EQ(uitest::DragCursor(p, 41, 2, 3000, 100), 0);
+    GetActiveGraphCursor(p, 41, &c);
+    EXPECT_EQ(c, 2);
+    GetGraphCursor(p, 41, 2, &x, &y);
+    EXPECT_EQ(x, 2500);
+    auto r = takeReceived();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].event, EVENT_VAL_CHANGED);
+    EXPECT_EQ(r[1].event, EVENT_COMMIT);
+    // A cursor that may not be dragged stays.
+    SetCursorAttribute(p, 41, 1, ATTR_CURSOR_ENABLED, 0);
+    EXPECT_LT(uitest::DragCursor(p, 41, 1, 10, 10), 0);
+    // Snap to point: the cursor lands on the nearest sample.
+    std::vector<double> ys(2500, 50.0);
+    int plot = PlotY(p, 41, ys.data(), ys.size(), VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED);
+    SetCursorAttribute(p, 41, 2, ATTR_CURSOR_MODE, VAL_SNAP_TO_POINT);
+    SetGraphCursor(p, 41, 2, 1000.4, 60);
+    int ph = 0, idx = 0;
+    EXPECT_EQ(GetGraphCursorIndex(p, 41, 2, &ph, &idx), 0);
+    EXPECT_EQ(ph, plot);
+    EXPECT_EQ(idx, 1000);
+    GetGraphCursor(p, 41, 2, &x, &y);
+    EXPECT_EQ(y, 50);
+}
+
+TEST_F(UiTest, MarkerDropReportsItsClampedTop) {
+    int p = load(2);
+    EXPECT_EQ(uitest::MoveMarker(p, 48, 500), 352);
+    EXPECT_EQ(uitest::MoveMarker(p, 48, 120), 120);
+    auto r = takeReceived();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].event, EVENT_MARKER_MOVING);
+    EXPECT_EQ(r[1].event, EVENT_MARKER_MOVED);
+    EXPECT_EQ(r[1].d1, 352);
+    EXPECT_EQ(r[3].d1, 120);
+    int top = 0;
+    GetCtrlAttribute(p, 48, ATTR_TOP, &top);
+    EXPECT_EQ(top, 120);
+    SetCtrlAttribute(p, 48, ATTR_CTRL_MODE, VAL_INDICATOR);
+    EXPECT_LT(uitest::MoveMarker(p, 48, 200), 0);
+}
+
+TEST_F(UiTest, GraphAttributesAndPlotArea) {
+    int p = load(2);
+    int w = 0, h = 0;
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_WIDTH, &w);
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_HEIGHT, &h);
+    EXPECT_GT(w, 600);
+    EXPECT_GT(h, 350);
+    SetCtrlAttribute(p, 41, ATTR_HEIGHT, 300);
+    int h2 = 0;
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_HEIGHT, &h2);
+    EXPECT_EQ(h - h2, 100);
+    EXPECT_EQ(SetCtrlAttribute(p, 41, ATTR_XDIVISIONS, 8), 0);
+    EXPECT_EQ(SetCtrlAttribute(p, 41, ATTR_NUM_CURSORS, 4), 0);
+    int n = 0;
+    GetCtrlAttribute(p, 41, ATTR_NUM_CURSORS, &n);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(SetAxisScalingMode(p, 41, VAL_LEFT_YAXIS, VAL_MANUAL, 10, 5), UIEValueOutOfRange);
+    double mn, mx;
+    int mode;
+    GetAxisScalingMode(p, 41, VAL_LEFT_YAXIS, &mode, &mn, &mx);
+    EXPECT_EQ(mx, 255);
+}
