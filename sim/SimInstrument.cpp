@@ -739,7 +739,10 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
         return s.reply(std::string(m[1]) + ",-48,WPA2\r\nLab,-60,WPA2\r\n");
     });
     add(R"re(SYST:COMM:WIFI:GET\? "([^"]+)")re", [](S& s, const std::smatch& m, const SimCommand&) {
-        auto it = s.wifiRecords_.find(SimUpper(m[1]));
+        // A record is read back ("G3") under the key it was written with ("S3").
+        std::string key = SimUpper(m[1]);
+        if (!key.empty() && key[0] == 'G') key[0] = 'S';
+        auto it = s.wifiRecords_.find(key);
         return s.reply(it == s.wifiRecords_.end() ? std::string() : it->second);
     });
     add(

@@ -80,8 +80,10 @@ std::string SimServer::usbResource() const {
 }
 
 bool SimServer::openTraceListener(std::string* error) {
-    traceListen_ = OpenTcpListener(options_.address, tracePort_ > 0 ? tracePort_ : options_.tracePort, &tracePort_,
+    int bound = -1;
+    traceListen_ = OpenTcpListener(options_.address, tracePort_ > 0 ? tracePort_.load() : options_.tracePort, &bound,
                                    error);
+    if (traceListen_ >= 0) tracePort_ = bound;
     return traceListen_ >= 0;
 }
 

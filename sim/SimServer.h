@@ -88,7 +88,8 @@ private:
     std::atomic<bool> running_{false};
     int wake_[2] = {-1, -1};
     int commandListen_ = -1, traceListen_ = -1, usbListen_ = -1, udp_ = -1;
-    int commandPort_ = -1, tracePort_ = -1, discoveryPort_ = -1;
+    int commandPort_ = -1, discoveryPort_ = -1;
+    std::atomic<int> tracePort_{-1};  // the trace listener opens again after a refusal fault
     std::string usbPath_;
     std::thread acceptThread_, discoveryThread_;
     mutable std::mutex connectionsMutex_;

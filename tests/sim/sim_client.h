@@ -114,3 +114,20 @@ private:
     int fd_ = -1;
     bool closed_ = false;
 };
+
+#include <gtest/gtest.h>
+
+#include "sim/SimServer.h"
+
+// One instrument on 127.0.0.1 with ephemeral ports, and a client on its command port.
+class SimTcpFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string err;
+        ASSERT_TRUE(server.start(&err)) << err;
+        ASSERT_TRUE(client.connectTcp(server.address(), server.commandPort()));
+    }
+    SimInstrument scope;
+    SimServer server{scope};
+    RawClient client;
+};

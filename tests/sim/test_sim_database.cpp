@@ -13,12 +13,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Fixture : ::testing::Test {
-    void SetUp() override {
-        std::string err;
-        ASSERT_TRUE(server.start(&err)) << err;
-        ASSERT_TRUE(client.connectTcp(server.address(), server.commandPort()));
-    }
+class DatabaseOverTcp : public SimTcpFixture {
+protected:
     // Reads the database as the PC does; fails the test on a framing or checksum error.
     InstrumentDatabase readBack() {
         EXPECT_TRUE(client.send("\r:SYST:SET?\r"));
@@ -29,14 +25,11 @@ struct Fixture : ::testing::Test {
             << err;
         return db;
     }
-    SimInstrument scope;
-    SimServer server{scope};
-    RawClient client;
 };
 
 }  // namespace
 
-TEST_F(Fixture, SettingCommandsShowInTheDatabaseReadBack) {
+TEST_F(DatabaseOverTcp, SettingCommandsShowInTheDatabaseReadBack) {
     ASSERT_TRUE(client.send(":ZC:VOLT1:RANG:PTP 7\r:DISP:TRAC:Y:PDIV1 1.000000\r:VOLT1:RANG:OFFS 0.250000\r"
                             ":DISP:TRAC:X:PDIV 1E-3\r:TRIG:RUN:STAT 0\r:DISP:TRAC:STAT2 0\r:INP1:COUP AC\r"
                             ":TRIG:SOUR INT2\r:TRIG:SLOP NEG\r:TRIG:FILT:HPAS ON\r:ZC:VOLT2:RANG:PTP 7\r"
@@ -68,14 +61,14 @@ TEST_F(Fixture, SettingCommandsShowInTheDatabaseReadBack) {
     EXPECT_TRUE(scope.unknownCommands().empty());
 }
 
-TEST_F(Fixture, ShortTimeBaseKeepsTheAcquisitionAtSix) {
+TEST_F(DatabaseOverTcp, ShortTimeBaseKeepsTheAcquisitionAtSix) {
     ASSERT_TRUE(client.send(":DISP:TRAC:X:PDIV 5E-9\r"));
     InstrumentDatabase db = readBack();
     EXPECT_EQ(db.requestedTimeBaseIndex, 2);
     EXPECT_EQ(db.timeBaseIndex, 6);
 }
 
-TEST_F(Fixture, SentBlockWithAnyByteIsTakenAndReadBack) {
+TEST_F(DatabaseOverTcp, SentBlockWithAnyByteIsTakenAndReadBack) {
     InstrumentDatabase mine = scope.database();
     mine.sensitivityCh2 = 12;
     mine.triggerDelay = -12345;
@@ -93,7 +86,7 @@ TEST_F(Fixture, SentBlockWithAnyByteIsTakenAndReadBack) {
     EXPECT_TRUE(scope.waitForCommand("SYST:SET #3572<572 bytes>", 1s));
 }
 
-TEST_F(Fixture, BlockWithWrongChecksumIsRefused) {
+TEST_F(DatabaseOverTcp, BlockWithWrongChecksumIsRefused) {
     InstrumentDatabase mine = scope.database();
     mine.sensitivityCh2 = 12;
     std::vector<uint8_t> block = EncodeDatabaseBlock(mine);
@@ -103,7 +96,7 @@ TEST_F(Fixture, BlockWithWrongChecksumIsRefused) {
     EXPECT_NE(readBack().sensitivityCh2, 12);
 }
 
-TEST_F(Fixture, AutosetMarksTheChannelsItAdjusted) {
+TEST_F(DatabaseOverTcp, AutosetMarksTheChannelsItAdjusted) {
     ASSERT_TRUE(client.send(":DISP:TRAC:Y:PDIV1 2.000000\r:AUTOS:EXE\r*OPC?\r:DISP:TRAC:Y:PDIV1?\r"));
     EXPECT_EQ(client.readReply(), "1\n\r");
     EXPECT_EQ(client.readReply(), "1\n\r");
@@ -165,7 +158,7 @@ TEST(SimDatabase, FilesFirmwareAndWifiRecords) {
     EXPECT_EQ(scope.firmwareInstallCount(), 1);
 
     EXPECT_EQ(scope.feed("*CLS\r:SYST:COMM:WIFI:SET #16S3\nabc\rSYST:ERR?\r"), "0,No error\n\r");
-    EXPECT_EQ(scope.feed(":SYST:COMM:WIFI:GET? \"S3\"\r"), "abc\n\r");
+    EXPECT_EQ(scope.feed(":SYST:COMM:WIFI:GET? \"G3\"\r"), "abc\n\r");
     EXPECT_TRUE(scope.unknownCommands().empty());
 }
 

@@ -12,16 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Faults : ::testing::Test {
-    void SetUp() override {
-        std::string err;
-        ASSERT_TRUE(server.start(&err)) << err;
-        ASSERT_TRUE(client.connectTcp(server.address(), server.commandPort()));
-    }
-    SimInstrument scope;
-    SimServer server{scope};
-    RawClient client;
-};
+class Faults : public SimTcpFixture {};
 
 }  // namespace
 
