@@ -53,6 +53,19 @@ void FillSpectrumInput(const uint8_t* row, int32_t* out) {
     for (int i = 0; i < kTracePoints; ++i) out[i] = static_cast<int32_t>(row[i]) * 1024 + 0x60000;
 }
 
+int StoreReplySamples(const TraceReply& reply, uint8_t pt[kTraceRows][kTracePoints],
+                      uint8_t ptZoom[kTraceRows][kTracePoints], int32_t ptLectFFT[kTraceRows][kTracePoints]) {
+    int copied = 0;
+    for (int ch = 0; ch < 2; ++ch) {
+        if (!reply.channelReceived[ch]) continue;
+        std::memcpy(pt[ch], reply.pt[ch], kTracePoints);
+        std::memcpy(ptZoom[ch], reply.ptZoom[ch], kTracePoints);
+        FillSpectrumInput(pt[ch], ptLectFFT[ch]);
+        copied |= 1 << ch;
+    }
+    return copied;
+}
+
 bool CalculTraceMath(const MathInputs& in, uint8_t pt[kTraceRows][kTracePoints],
                      uint8_t ptZoom[kTraceRows][kTracePoints], int32_t ptLectFFT[kTraceRows][kTracePoints]) {
     if (!MathOperatorValid(in.mathOperator)) return false;

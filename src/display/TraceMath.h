@@ -74,6 +74,14 @@ struct MathInputs {
 bool CalculTraceMath(const MathInputs& in, uint8_t pt[kTraceRows][kTracePoints],
                      uint8_t ptZoom[kTraceRows][kTracePoints], int32_t ptLectFFT[kTraceRows][kTracePoints]);
 
+// Step 10 of a processed reply for the samples: for CH1 and CH2 whose block
+// came with the reply, the whole-record row into pt, the zoom row into ptZoom
+// (a copy of the whole record with 2500 points per channel) and the spectrum
+// input refilled. Rows of channels without a block keep their samples. Returns
+// a bit mask of the channels copied (bit 0 CH1, bit 1 CH2).
+int StoreReplySamples(const TraceReply& reply, uint8_t pt[kTraceRows][kTracePoints],
+                      uint8_t ptZoom[kTraceRows][kTracePoints], int32_t ptLectFFT[kTraceRows][kTracePoints]);
+
 // Spectrum input of one row: out[i] = row[i] x 1024 + 0x60000.
 void FillSpectrumInput(const uint8_t* row, int32_t* out);
 

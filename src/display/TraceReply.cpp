@@ -358,6 +358,38 @@ int DecodeTraceReply(TraceLink link, const uint8_t* data, size_t len, TraceReply
     return TRACE_OK;
 }
 
+int DecodeTraceReplyFinal(TraceLink link, const uint8_t* data, size_t len, TraceReply& out, std::string* message) {
+    const int code = DecodeTraceReply(link, data, len, out, message);
+    if (code != TRACE_NEED_MORE) return code;
+    // Which part is missing decides the code.
+    if (link == TraceLink::Usb) {
+        const TraceFrame fr = FrameTraceReply(link, data, len);
+        if (len < 2 || len < fr.bodyOffset) {
+            SetMessage(message, "definite-length block prefix incomplete");
+            return TRACE_ERR_USB_PREFIX;
+        }
+        TraceReplyHeader h;
+        const size_t have = len > fr.bodyOffset ? len - fr.bodyOffset : 0;
+        if (ParseTraceHeader(data + fr.bodyOffset, have < fr.bodyLength ? have : fr.bodyLength, h, nullptr) ==
+            TRACE_NEED_MORE) {
+            SetMessage(message, "trace header incomplete: the reply ended early");
+            return TRACE_ERR_HEADER_TRUNCATED;
+        }
+        SetMessagef(message, "reply ended after %lld of %lld bytes", static_cast<long long>(len),
+                    static_cast<long long>(fr.needed));
+        return TRACE_ERR_BODY_TRUNCATED;
+    }
+    TraceReplyHeader h;
+    if (ParseTraceHeader(data, len, h, nullptr) == TRACE_NEED_MORE) {
+        SetMessage(message, "trace header incomplete: the reply ended early");
+        return TRACE_ERR_HEADER_TRUNCATED;
+    }
+    const TraceFrame fr = FrameTraceReply(link, data, len);
+    SetMessagef(message, "reply ended after %lld of %lld bytes", static_cast<long long>(len),
+                static_cast<long long>(fr.needed));
+    return TRACE_ERR_BODY_TRUNCATED;
+}
+
 std::string EncodeTraceHeader(const TraceReplyHeader& h) {
     char buf[256];
     int n = std::snprintf(buf, sizeof buf, "%x,%d,%d,%d,%d,%x,%d,%d,%d,%d,%d,%d,%d,%d,%d,", h.contentFlags,

@@ -130,6 +130,13 @@ uint64_t TraceBodyLength(const TraceReplyHeader& h, size_t headerLength);
 int DecodeTraceReply(TraceLink link, const uint8_t* data, size_t len, TraceReply& out,
                      std::string* message = nullptr);
 
+// The same, once nothing more will arrive (a read delivered no byte, or the
+// time-out passed): a reply still incomplete is rejected, with
+// TRACE_ERR_USB_PREFIX, TRACE_ERR_HEADER_TRUNCATED or TRACE_ERR_BODY_TRUNCATED.
+// Never returns TRACE_NEED_MORE.
+int DecodeTraceReplyFinal(TraceLink link, const uint8_t* data, size_t len, TraceReply& out,
+                          std::string* message = nullptr);
+
 // Encoder, the exact inverse of the decoder, used by the simulated instrument
 // and the tests. Builds the header text; samples[ch] point at 2500 bytes (and
 // zoom[ch] at 2500 more when pointsPerChannel is 5000), measurement at 96 bytes.

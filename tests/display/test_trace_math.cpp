@@ -205,3 +205,20 @@ TEST(TraceMath, Colours) {
     EXPECT_EQ(CouleurTraceRef[2], 0xB0B0FF);
     EXPECT_EQ(CoulDegrad[2][7], 0xF0F0FF);
 }
+
+TEST(TraceMath, ReplySamplesReachTheTraceArrays) {
+    static uint8_t pt[kTraceRows][kTracePoints], zoom[kTraceRows][kTracePoints];
+    static int32_t fft[kTraceRows][kTracePoints];
+    static TraceReply r;
+    FillRow(pt[0], 1);
+    FillRow(pt[1], 2);
+    FillRow(r.pt[1], 200);
+    FillRow(r.ptZoom[1], 201);
+    r.channelReceived[0] = false;  // CH1 without a block keeps its samples
+    r.channelReceived[1] = true;
+    EXPECT_EQ(StoreReplySamples(r, pt, zoom, fft), 0b10);
+    EXPECT_EQ(pt[0][0], 1);
+    EXPECT_EQ(pt[1][2499], 200);
+    EXPECT_EQ(zoom[1][0], 201);
+    EXPECT_EQ(fft[1][0], 200 * 1024 + 0x60000);
+}

@@ -11,8 +11,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
 // Distinct sample patterns so that a block landing in the wrong row shows.
 std::vector<uint8_t> Pattern(uint8_t seed) {
     std::vector<uint8_t> v(kTracePoints);
@@ -211,7 +209,9 @@ TEST(TraceReply, Rejections) {
         EXPECT_EQ(Decode(c.link, c.bytes, r, &msg), c.code) << c.name;
         EXPECT_FALSE(msg.empty()) << c.name;
         TraceFrame fr = FrameTraceReply(c.link, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
-        if (fr.code < 0) EXPECT_EQ(fr.code, c.code) << c.name;
+        if (fr.code < 0) {
+            EXPECT_EQ(fr.code, c.code) << c.name;
+        }
     }
     TraceReply r;
     EXPECT_EQ(DecodeTraceReply(TraceLink::Usb, nullptr, 10, r), TRACE_ERR_ARGUMENT);
@@ -276,4 +276,37 @@ TEST(TraceReply, ExtraBytesAfterTheReplyAreNotRead) {
     TraceReply r;
     ASSERT_EQ(Decode(TraceLink::Network, body, r), TRACE_OK);
     EXPECT_EQ(r.bodyLength, len);
+}
+
+// Once the link delivers nothing more, an incomplete reply is a rejection.
+TEST(TraceReply, IncompleteReplyIsRejectedWhenNothingMoreComes) {
+    ReplyShape shape{"both", TraceLink::Network, 3, 3, 2500};
+    const std::string body = BodyFor(HeaderFor(shape));
+    const std::string usb = FrameUsbBlock(body);
+    const struct {
+        const char* name;
+        TraceLink link;
+        std::string bytes;
+        int code;
+    } cases[] = {
+        {"usb: nothing", TraceLink::Usb, "", TRACE_ERR_USB_PREFIX},
+        {"usb: length digits cut", TraceLink::Usb, usb.substr(0, 4), TRACE_ERR_USB_PREFIX},
+        {"usb: header cut", TraceLink::Usb, usb.substr(0, 15), TRACE_ERR_HEADER_TRUNCATED},
+        {"usb: samples cut", TraceLink::Usb, usb.substr(0, usb.size() - 200), TRACE_ERR_BODY_TRUNCATED},
+        {"usb: terminator missing", TraceLink::Usb, usb.substr(0, usb.size() - 1), TRACE_ERR_BODY_TRUNCATED},
+        {"usb: complete", TraceLink::Usb, usb, TRACE_OK},
+        {"net: nothing", TraceLink::Network, "", TRACE_ERR_HEADER_TRUNCATED},
+        {"net: header cut", TraceLink::Network, body.substr(0, 9), TRACE_ERR_HEADER_TRUNCATED},
+        {"net: measurements cut", TraceLink::Network, body.substr(0, body.size() - 1), TRACE_ERR_BODY_TRUNCATED},
+        {"net: complete", TraceLink::Network, body, TRACE_OK},
+    };
+    for (const auto& c : cases) {
+        TraceReply r;
+        std::string msg;
+        EXPECT_EQ(DecodeTraceReplyFinal(c.link, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), r,
+                                        &msg),
+                  c.code)
+            << c.name;
+        EXPECT_EQ(msg.empty(), c.code == TRACE_OK) << c.name << ": " << msg;
+    }
 }
