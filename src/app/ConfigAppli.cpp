@@ -1,12 +1,7 @@
 #include "app/ConfigAppli.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +9,7 @@
 
 #include "app/Langue.h"
 #include "app/SetupRecord.h"
+#include "platform/sys/utility.h"
 #include "platform/visa/virtual_usb.h"
 
 char NomFichierScope[SETTINGS_TEXT_SIZE] = "";
@@ -64,22 +60,7 @@ std::string CheminReglages() { return AppDataFolder() + "/setup.7up"; }
 
 }  // namespace
 
-std::string AppDataFolder() {
-    namespace fs = std::filesystem;
-    std::string base;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && home[0] ? home : ".") + "/.local/share";
-    }
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string folder = base + "/Calvendor_VX";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    return folder;
-}
+std::string AppDataFolder() { return ProgramDataFolder(); }
 
 int DecoderFichierReglages(std::string_view text, AppSettings* out) {
     *out = AppSettings{};
@@ -125,34 +106,9 @@ int LireFichierReglages(const std::string& path, AppSettings* out) {
 }
 
 bool EcrireFichierAtomique(const std::string& path, std::string_view bytes, std::string* err) {
-    std::string tmpl = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        if (err) *err = std::string("cannot create a file beside ") + path + ": " + std::strerror(errno);
-        return false;
-    }
-    ::fchmod(fd, 0644);
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        if (err) *err = std::string("cannot write ") + path + ": " + std::strerror(errno);
-        ::unlink(tmpl.c_str());
-    }
-    return ok;
+    if (WriteFileAtomically(path, std::string(bytes)) == 0) return true;
+    if (err) *err = "cannot write " + path;
+    return false;
 }
 
 bool EcrireFichierReglages(const std::string& path, const AppSettings& s) {

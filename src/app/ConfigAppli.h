@@ -12,6 +12,7 @@ extern int PremConnect;  // 1 when this start performed the first run
 
 // The writable application folder, $XDG_DATA_HOME/Calvendor_VX (or
 // ~/.local/share/Calvendor_VX), created when missing. No trailing separator.
+// Declared with the folder helpers in platform/sys/utility.h as well.
 std::string AppDataFolder();
 
 // The four settings of the file.
@@ -44,7 +45,8 @@ int LireFichierReglages(const std::string& path, AppSettings* out);
 bool EcrireFichierReglages(const std::string& path, const AppSettings& settings);
 
 // Writes a whole file through a temporary name in the same folder, flushed and
-// renamed into place. On failure the previous file stays and err says why.
+// renamed into place (WriteFileAtomically). On failure the previous file stays
+// and err names the file.
 bool EcrireFichierAtomique(const std::string& path, std::string_view bytes, std::string* err = nullptr);
 
 // Reads the settings into LangueAppli, NomFichierScope and RepTravailTableur, runs

@@ -7,6 +7,9 @@
 
 #include "app/Langue.h"
 #include "app/SetupRecord.h"
+#include "link/GestionConfig.h"
+#include "platform/net/ping.h"
+#include "platform/sys/utility.h"
 #include "platform/net/adresses_pc.h"
 #include "platform/net/udp.h"
 
@@ -150,6 +153,45 @@ int EnvoyerAttributionIP(const DiscoveredInstrument& instrument, std::string_vie
     uint8_t buf[DISCOVERY_REPLY_MAX];
     ch.Receive(buf, sizeof buf, o.readTimeoutMs);  // the reply is not examined
     return 0;
+}
+
+namespace {
+
+DiscoveredInstrument& InstrumentVise() {
+    if (idxScope < 0 || idxScope >= UDP_SETUP_MAX) idxScope = 0;
+    return UDPsetup[idxScope];
+}
+
+bool Repond(const std::string& address, int timeoutMs) {
+    int available = 0;
+    InetPing(address.c_str(), &available, timeoutMs);
+    return available == 1;
+}
+
+}  // namespace
+
+int AttribuerAdresseCreation(const uint8_t address[4], const DiscoveryOptions& options, double waitSeconds) {
+    std::string text = TexteOctetsPointes(address);
+    const char* mask = ClassfulMaskText(address[0]);
+    CopierTexte(data.ipAddress, sizeof data.ipAddress, text);
+    CopierTexte(data.networkMask, sizeof data.networkMask, mask);
+    if (TestCompatIP(address) != 0) return ATTRIBUTION_INCOMPATIBLE;
+    if (EnvoyerAttributionIP(InstrumentVise(), text, mask, options) != 0) return ATTRIBUTION_ECHEC_ENVOI;
+    Delay(waitSeconds);
+    std::memcpy(Setup.ipBytes, address, 4);
+    return ATTRIBUTION_OK;
+}
+
+int ProgrammerAdresseIP(const uint8_t address[4], const DiscoveryOptions& options, double waitSeconds) {
+    std::string text = TexteOctetsPointes(address);
+    if (TestCompatIP(address) != 0) return ATTRIBUTION_INCOMPATIBLE;
+    if (Repond(text, 100)) return ATTRIBUTION_EXISTANTE;
+    DiscoveredInstrument& target = InstrumentVise();
+    if (EnvoyerAttributionIP(target, text, "255.0.0.0", options) != 0) return ATTRIBUTION_ECHEC_ENVOI;
+    Delay(waitSeconds);
+    if (!Repond(text, 100)) return ATTRIBUTION_SANS_REPONSE;
+    CopierTexte(target.ipText, DISCOVERY_FIELD_SIZE, text);
+    return ATTRIBUTION_OK;
 }
 
 bool ScanOctetsPointes(std::string_view text, uint8_t out[4]) {

@@ -90,6 +90,30 @@ DiscoveryOutcome RechercheReseau(DiscoveredInstrument* table, const DiscoveryOpt
 int EnvoyerAttributionIP(const DiscoveredInstrument& instrument, std::string_view ipText,
                          std::string_view maskText, const DiscoveryOptions& options = {});
 
+// ---- The two assignments of the windows ------------------------------------
+
+enum AssignmentResult {
+    ATTRIBUTION_OK = 0,
+    ATTRIBUTION_INCOMPATIBLE = 1,   // outside the PC's networks: the program-IP window instead
+    ATTRIBUTION_EXISTANTE = 2,      // the address already answers on the network
+    ATTRIBUTION_SANS_REPONSE = 3,   // nothing answers at the new address after the assignment
+    ATTRIBUTION_ECHEC_ENVOI = -1,   // the datagram could not be sent
+};
+
+// Create in the new-instrument window, network link: data.ipAddress and
+// data.networkMask take the address and its classful mask; an address outside
+// the PC's networks gives ATTRIBUTION_INCOMPATIBLE; otherwise the assignment
+// with the classful mask goes to UDPsetup[idxScope], then after waitSeconds
+// Setup.ipBytes takes the address.
+int AttribuerAdresseCreation(const uint8_t address[4], const DiscoveryOptions& options = {},
+                             double waitSeconds = 1.0);
+
+// OK in the program-IP window: the address must lie in the PC's networks and
+// must not answer a ping yet (100 ms); the assignment with the mask
+// "255.0.0.0" goes to UDPsetup[idxScope]; after waitSeconds the address must
+// answer. On success UDPsetup[idxScope].ipText takes the address.
+int ProgrammerAdresseIP(const uint8_t address[4], const DiscoveryOptions& options = {}, double waitSeconds = 1.0);
+
 // ---- Checks of the new-instrument and program-IP windows -------------------
 
 // Four dotted decimal bytes ("192.168.000.100" too); false unless every byte is

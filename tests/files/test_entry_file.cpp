@@ -14,7 +14,7 @@
 #include "app/Langue.h"
 #include "app/SetupAveugle.h"
 #include "link/GestionConfig.h"
-#include "link/communication.h"
+#include "platform/ui/uitest.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -77,15 +77,18 @@ template <typename T> T ReadAt(const std::string& bytes, size_t offset) {
     return v;
 }
 
+// The message boxes shown, answered from the script: `expected` answers are queued.
 struct Messages {
-    std::vector<std::pair<std::string, std::string>> seen;
-    Messages() {
-        SetLinkMessageObserver([this](const std::string& t, const std::string& m) { seen.emplace_back(t, m); });
+    explicit Messages(int expected = 0) {
+        uitest::ClearPopupLog();
+        uitest::ClearAnswers();
+        for (int i = 0; i < expected; ++i) uitest::AnswerNextPopup(1);
     }
-    ~Messages() { SetLinkMessageObserver(nullptr); }
+    ~Messages() { uitest::ClearAnswers(); }
+    size_t Count() const { return uitest::PopupLog().size(); }
     bool Has(const char* text) const {
-        for (const auto& s : seen)
-            if (s.first == "FILE ERROR" && s.second == text) return true;
+        for (const auto& p : uitest::PopupLog())
+            if (p.title == "FILE ERROR" && p.message == text) return true;
         return false;
     }
 };
@@ -260,7 +263,7 @@ TEST_F(EntryFile, SaveThenReadRestoresRecordReferencesAndDatabase) {
     data = init_par;
     Messages msgs;
     LireSetupAveugle(path.c_str(), 0);
-    EXPECT_TRUE(msgs.seen.empty());
+    EXPECT_EQ(msgs.Count(), 0u);
     EXPECT_EQ(std::memcmp(&::Setup, &saved, sizeof saved), 0);
     auto back = std::make_unique<EntryReferences>();
     CopierReferencesGlobales(back.get());
@@ -296,9 +299,10 @@ TEST_F(EntryFile, FileWithoutMarkerKeepsSetupAndTakesCompanionNetwork) {
     const SetupRecord before = ::Setup;
     PoserReferencesGlobales(*SampleRefs());
     data = init_par;
-    Messages msgs;
+    Messages msgs(1);
     LireSetupAveugle(path.c_str(), 0);
     EXPECT_TRUE(msgs.Has("Wrong '.ini' file."));
+    EXPECT_EQ(msgs.Count(), 1u);
     EXPECT_EQ(std::memcmp(&::Setup, &before, sizeof before), 0);
     EXPECT_FALSE(RefSlotFilled(0));
     EXPECT_STREQ(UnitRef[0], "");
@@ -313,16 +317,17 @@ TEST_F(EntryFile, TruncatedFileIsAWrongFileAndTakesNothingOfIt) {
     WriteBytes(path, bytes.substr(0, 23 + 700));  // cut inside the record
     ::Setup = SetupRecord{};
     CopierTexte(::Setup.modelName, "BEFORE");
-    Messages msgs;
+    Messages msgs(1);
     LireSetupAveugle(path.c_str(), 0);
     EXPECT_TRUE(msgs.Has("Wrong '.ini' file."));
+    EXPECT_EQ(msgs.Count(), 1u);
     EXPECT_STREQ(::Setup.modelName, "BEFORE");
     EXPECT_STREQ(::Setup.serialNumber, "");
 }
 
 TEST_F(EntryFile, MissingFileGivesDefaultsAndAMessage) {
     ::Setup = SampleRecord();
-    Messages msgs;
+    Messages msgs(1);
     LireSetupAveugle((dir + "/Nobody.ini").c_str(), 0);
     EXPECT_TRUE(msgs.Has("Cannot find '.ini' file."));
     EXPECT_STREQ(::Setup.modelName, "NONAME");
@@ -339,7 +344,7 @@ TEST_F(EntryFile, NewEntryTakesDefaultsButKeepsItsIdentity) {
     ::Setup.linkType = LINK_USB;
     Messages msgs;
     LireSetupAveugle(path.c_str(), 1);
-    EXPECT_TRUE(msgs.seen.empty());
+    EXPECT_EQ(msgs.Count(), 0u);
     EXPECT_STREQ(::Setup.modelName, "NONAME");
     EXPECT_STREQ(::Setup.identityExtra, "xxx");
     EXPECT_STREQ(::Setup.macAddress, "xx-xx-xx-xx-xx-xx");
@@ -364,9 +369,10 @@ TEST_F(EntryFile, UncreatableFileIsReportedAndCompanionStillWritten) {
     fs::create_directory(path);  // a folder where the file should go
     data.memorySlot1 = 1;
     data.memorySlot2 = 1;
-    Messages msgs;
+    Messages msgs(1);
     SauverSetupAveugle(path.c_str());
     EXPECT_TRUE(msgs.Has("Cannot create '.ini' file."));
+    EXPECT_EQ(msgs.Count(), 1u);
     EXPECT_EQ(data.memorySlot1, 0);
     EXPECT_EQ(data.memorySlot2, 0);
     EXPECT_EQ(ReadBytes(path + ".CFG").size(), kCfgFileSize);

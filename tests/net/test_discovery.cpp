@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "app/Decouverte.h"
+#include "app/SetupRecord.h"
+#include "link/GestionConfig.h"
+#include "platform/net/ping.h"
 #include "netns.h"
 #include "platform/net/adresses_pc.h"
 #include "platform/net/udp.h"
@@ -329,4 +333,119 @@ TEST(NewInstrumentChecks, ListLabelsAndAddresses) {
         EXPECT_EQ(ScanOctetsPointes(s.text, b), s.ok) << s.text;
         if (s.ok) EXPECT_EQ(TexteOctetsPointes(b), s.back);
     }
+}
+
+namespace {
+
+// A fake instrument that takes one assignment, optionally runs a command (to
+// take the new address itself), then answers.
+class AssignedInstrument {
+public:
+    AssignedInstrument(const std::string& bindAddr, uint16_t port, std::string onAssignment)
+        : command_(std::move(onAssignment)) {
+        opened_ = ch_.Open(bindAddr, port);
+        thread_ = std::thread([this] {
+            char buf[400];
+            std::string from;
+            uint16_t fromPort = 0;
+            int n = UDP_ERR_TIMEOUT;
+            while (!stop_ && n == UDP_ERR_TIMEOUT) n = ch_.Receive(buf, sizeof buf, 50, &from, &fromPort);
+            if (n < 0) return;
+            datagram_.assign(buf, static_cast<size_t>(n));
+            if (!command_.empty()) commandRc_ = std::system(command_.c_str());
+            ch_.Send(from, fromPort, "OK", 2);
+        });
+    }
+    ~AssignedInstrument() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool ok() const { return opened_ == UDP_OK; }
+    uint16_t port() const { return ch_.LocalPort(); }
+    std::string datagram() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return datagram_;
+    }
+    int commandRc() const { return commandRc_; }
+
+private:
+    UdpChannel ch_;
+    int opened_;
+    std::string command_;
+    std::atomic<bool> stop_{false};
+    std::string datagram_;
+    int commandRc_ = -1;
+    std::thread thread_;
+};
+
+bool PingPermitted() {
+    int available = 0;
+    return InetPing("127.0.0.1", &available, 500) != PING_ERR_NOT_PERMITTED;
+}
+
+}  // namespace
+
+TEST(Assignment, CreateSendsTheClassfulMaskAndRecordsTheAddress) {
+    PcAddressTable saved = tIP_PC;
+    RemplirTablePc(tIP_PC, {"127.0.0.1"});
+    AssignedInstrument inst("127.0.0.1", 0, "");
+    ASSERT_TRUE(inst.ok());
+    idxScope = 3;
+    std::strcpy(UDPsetup[3].unitId, "U3");
+    const uint8_t addr[4] = {127, 0, 0, 9};
+    EXPECT_EQ(AttribuerAdresseCreation(addr, Loopback(inst.port()), 0.0), ATTRIBUTION_OK);
+    EXPECT_EQ(inst.datagram(), "\0quenla\x01\x02\x03\x04\x00"s + "U3,0,127.0.0.9,255.0.0.0,+,+,+,+,+,+,");
+    EXPECT_STREQ(data.ipAddress, "127.0.0.9");
+    EXPECT_STREQ(data.networkMask, "255.0.0.0");
+    EXPECT_EQ(::Setup.ipBytes[3], 9);
+
+    RemplirTablePc(tIP_PC, {"192.168.1.20"});
+    const uint8_t other[4] = {192, 168, 2, 7};
+    EXPECT_EQ(AttribuerAdresseCreation(other, Loopback(inst.port()), 0.0), ATTRIBUTION_INCOMPATIBLE);
+    EXPECT_STREQ(data.networkMask, "255.255.255.0");
+    EXPECT_EQ(::Setup.ipBytes[3], 9);  // not taken
+    tIP_PC = saved;
+}
+
+TEST(Assignment, ProgramIPRefusesAnAddressAlreadyAnswering) {
+    if (!PingPermitted()) GTEST_SKIP() << "no ICMP socket may be opened here";
+    PcAddressTable saved = tIP_PC;
+    RemplirTablePc(tIP_PC, {"127.0.0.1"});
+    AssignedInstrument inst("127.0.0.1", 0, "");
+    const uint8_t addr[4] = {127, 0, 0, 1};
+    EXPECT_EQ(ProgrammerAdresseIP(addr, Loopback(inst.port()), 0.0), ATTRIBUTION_EXISTANTE);
+    const uint8_t outside[4] = {192, 168, 2, 7};
+    EXPECT_EQ(ProgrammerAdresseIP(outside, Loopback(inst.port()), 0.0), ATTRIBUTION_INCOMPATIBLE);
+    EXPECT_EQ(inst.datagram(), "");  // nothing was sent
+    tIP_PC = saved;
+}
+
+// In its own namespace the fake instrument takes the new address on loopback
+// when it receives the assignment, so the pings see it appear.
+TEST(NetNamespaceChild, ProgramIPThenTheInstrumentAnswers) {
+    if (!InNetNamespaceChild()) GTEST_SKIP() << "runs inside its own namespace";
+    if (!PingPermitted()) GTEST_SKIP() << "no ICMP socket may be opened here";
+    RemplirTablePc(tIP_PC, {"10.0.0.1"});
+    idxScope = 0;
+    std::strcpy(UDPsetup[0].unitId, "U0");
+    std::strcpy(UDPsetup[0].ipText, "10.9.9.9");
+    const uint8_t addr[4] = {10, 0, 0, 5};
+    {
+        AssignedInstrument inst("127.0.0.1", 0, "ip addr add 10.0.0.5/32 dev lo");
+        EXPECT_EQ(ProgrammerAdresseIP(addr, Loopback(inst.port()), 0.0), ATTRIBUTION_OK);
+        EXPECT_EQ(inst.commandRc(), 0);
+        EXPECT_EQ(inst.datagram(), "\0quenla\x01\x02\x03\x04\x00"s + "U0,0,10.0.0.5,255.0.0.0,+,+,+,+,+,+,");
+    }
+    EXPECT_STREQ(UDPsetup[0].ipText, "10.0.0.5");
+    const uint8_t silent[4] = {10, 0, 0, 6};
+    AssignedInstrument mute("127.0.0.1", 0, "");
+    EXPECT_EQ(ProgrammerAdresseIP(silent, Loopback(mute.port()), 0.0), ATTRIBUTION_SANS_REPONSE);
+    EXPECT_STREQ(UDPsetup[0].ipText, "10.0.0.5");
+}
+
+TEST(Assignment, ProgramIPInsideANamespace) {
+    if (InNetNamespaceChild()) GTEST_SKIP();
+    if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
+    EXPECT_TRUE(RunTestInNetNamespace("NetNamespaceChild.ProgramIPThenTheInstrumentAnswers"));
 }
