@@ -31,25 +31,35 @@ int Decode(const std::string& bytes, DiscoveredInstrument* e) {
     return DecoderReponseDecouverte(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), e);
 }
 
-// A responder on loopback: takes one request, checks nothing, answers with the
-// datagrams that `answer` gives; with `flood` it keeps sending until stopped.
+// A fake instrument on loopback: takes one datagram, optionally runs a command
+// (to take a new address itself), then answers with `replies`; with `flood` it
+// keeps sending them until stopped.
 class Responder {
 public:
     explicit Responder(std::vector<std::string> replies, bool flood = false, const std::string& bindAddr = "127.0.0.1",
-                       uint16_t port = 0)
-        : replies_(std::move(replies)), flood_(flood) {
+                       uint16_t port = 0, std::string onRequest = "")
+        : replies_(std::move(replies)), flood_(flood), command_(std::move(onRequest)) {
         opened_ = ch_.Open(bindAddr, port);
         thread_ = std::thread([this] { Run(); });
     }
-    ~Responder() {
-        stop_ = true;
-        thread_.join();
-    }
+    ~Responder() { Stop(); }
     bool ok() const { return opened_ == UDP_OK; }
     uint16_t port() const { return ch_.LocalPort(); }
-    std::string request() const { return request_; }
+    // Stops the responder and gives the datagram it took ("" if none).
+    std::string request() {
+        Stop();
+        return request_;
+    }
+    int commandRc() {
+        Stop();
+        return commandRc_;
+    }
 
 private:
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
     void Run() {
         char buf[400];
         std::string from;
@@ -58,6 +68,7 @@ private:
         while (!stop_ && n == UDP_ERR_TIMEOUT) n = ch_.Receive(buf, sizeof buf, 50, &from, &fromPort);
         if (n < 0) return;
         request_.assign(buf, static_cast<size_t>(n));
+        if (!command_.empty()) commandRc_ = std::system(command_.c_str());
         do {
             for (const std::string& r : replies_) {
                 if (stop_) return;
@@ -69,8 +80,10 @@ private:
     int opened_;
     std::vector<std::string> replies_;
     bool flood_;
+    std::string command_;
     std::atomic<bool> stop_{false};
     std::string request_;
+    int commandRc_ = -1;
     std::thread thread_;
 };
 
@@ -337,48 +350,6 @@ TEST(NewInstrumentChecks, ListLabelsAndAddresses) {
 
 namespace {
 
-// A fake instrument that takes one assignment, optionally runs a command (to
-// take the new address itself), then answers.
-class AssignedInstrument {
-public:
-    AssignedInstrument(const std::string& bindAddr, uint16_t port, std::string onAssignment)
-        : command_(std::move(onAssignment)) {
-        opened_ = ch_.Open(bindAddr, port);
-        thread_ = std::thread([this] {
-            char buf[400];
-            std::string from;
-            uint16_t fromPort = 0;
-            int n = UDP_ERR_TIMEOUT;
-            while (!stop_ && n == UDP_ERR_TIMEOUT) n = ch_.Receive(buf, sizeof buf, 50, &from, &fromPort);
-            if (n < 0) return;
-            datagram_.assign(buf, static_cast<size_t>(n));
-            if (!command_.empty()) commandRc_ = std::system(command_.c_str());
-            ch_.Send(from, fromPort, "OK", 2);
-        });
-    }
-    ~AssignedInstrument() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    bool ok() const { return opened_ == UDP_OK; }
-    uint16_t port() const { return ch_.LocalPort(); }
-    std::string datagram() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        return datagram_;
-    }
-    int commandRc() const { return commandRc_; }
-
-private:
-    UdpChannel ch_;
-    int opened_;
-    std::string command_;
-    std::atomic<bool> stop_{false};
-    std::string datagram_;
-    int commandRc_ = -1;
-    std::thread thread_;
-};
-
 bool PingPermitted() {
     int available = 0;
     return InetPing("127.0.0.1", &available, 500) != PING_ERR_NOT_PERMITTED;
@@ -389,13 +360,13 @@ bool PingPermitted() {
 TEST(Assignment, CreateSendsTheClassfulMaskAndRecordsTheAddress) {
     PcAddressTable saved = tIP_PC;
     RemplirTablePc(tIP_PC, {"127.0.0.1"});
-    AssignedInstrument inst("127.0.0.1", 0, "");
+    Responder inst({"OK"});
     ASSERT_TRUE(inst.ok());
     idxScope = 3;
     std::strcpy(UDPsetup[3].unitId, "U3");
     const uint8_t addr[4] = {127, 0, 0, 9};
     EXPECT_EQ(AttribuerAdresseCreation(addr, Loopback(inst.port()), 0.0), ATTRIBUTION_OK);
-    EXPECT_EQ(inst.datagram(), "\0quenla\x01\x02\x03\x04\x00"s + "U3,0,127.0.0.9,255.0.0.0,+,+,+,+,+,+,");
+    EXPECT_EQ(inst.request(), "\0quenla\x01\x02\x03\x04\x00"s + "U3,0,127.0.0.9,255.0.0.0,+,+,+,+,+,+,");
     EXPECT_STREQ(data.ipAddress, "127.0.0.9");
     EXPECT_STREQ(data.networkMask, "255.0.0.0");
     EXPECT_EQ(::Setup.ipBytes[3], 9);
@@ -412,12 +383,12 @@ TEST(Assignment, ProgramIPRefusesAnAddressAlreadyAnswering) {
     if (!PingPermitted()) GTEST_SKIP() << "no ICMP socket may be opened here";
     PcAddressTable saved = tIP_PC;
     RemplirTablePc(tIP_PC, {"127.0.0.1"});
-    AssignedInstrument inst("127.0.0.1", 0, "");
+    Responder inst({"OK"});
     const uint8_t addr[4] = {127, 0, 0, 1};
     EXPECT_EQ(ProgrammerAdresseIP(addr, Loopback(inst.port()), 0.0), ATTRIBUTION_EXISTANTE);
     const uint8_t outside[4] = {192, 168, 2, 7};
     EXPECT_EQ(ProgrammerAdresseIP(outside, Loopback(inst.port()), 0.0), ATTRIBUTION_INCOMPATIBLE);
-    EXPECT_EQ(inst.datagram(), "");  // nothing was sent
+    EXPECT_EQ(inst.request(), "");  // nothing was sent
     tIP_PC = saved;
 }
 
@@ -432,14 +403,14 @@ TEST(NetNamespaceChild, ProgramIPThenTheInstrumentAnswers) {
     std::strcpy(UDPsetup[0].ipText, "10.9.9.9");
     const uint8_t addr[4] = {10, 0, 0, 5};
     {
-        AssignedInstrument inst("127.0.0.1", 0, "ip addr add 10.0.0.5/32 dev lo");
+        Responder inst({"OK"}, false, "127.0.0.1", 0, "ip addr add 10.0.0.5/32 dev lo");
         EXPECT_EQ(ProgrammerAdresseIP(addr, Loopback(inst.port()), 0.0), ATTRIBUTION_OK);
         EXPECT_EQ(inst.commandRc(), 0);
-        EXPECT_EQ(inst.datagram(), "\0quenla\x01\x02\x03\x04\x00"s + "U0,0,10.0.0.5,255.0.0.0,+,+,+,+,+,+,");
+        EXPECT_EQ(inst.request(), "\0quenla\x01\x02\x03\x04\x00"s + "U0,0,10.0.0.5,255.0.0.0,+,+,+,+,+,+,");
     }
     EXPECT_STREQ(UDPsetup[0].ipText, "10.0.0.5");
     const uint8_t silent[4] = {10, 0, 0, 6};
-    AssignedInstrument mute("127.0.0.1", 0, "");
+    Responder mute({"OK"});
     EXPECT_EQ(ProgrammerAdresseIP(silent, Loopback(mute.port()), 0.0), ATTRIBUTION_SANS_REPONSE);
     EXPECT_STREQ(UDPsetup[0].ipText, "10.0.0.5");
 }
