@@ -89,3 +89,17 @@ void MAJ_FichierAide();
 // The same with the folder of the per-language manuals and the application
 // folder given.
 void MAJ_FichierAide(const std::string& helpFolder, const std::string& appFolder);
+
+// ---- The teaching edition's own relabelling and manual ---------------------
+
+namespace teaching {
+void ChangeLangueMenuScope(int menuBar);
+void ChangeLanguePanelCTRL(int panel);
+void ChangeLanguePanelPrint(int panel);
+// The measurement area of the main window, for channel 0 or 1.
+void ChangeLanguePanelMeas(int panel, int channel);
+// Puts "Marvilette.pdf" in place: the model-10 manual for that model, otherwise
+// the manual of the current language.
+void MAJ_FichierAide(int modeleScope);
+void MAJ_FichierAide(int modeleScope, const std::string& helpFolder, const std::string& appFolder);
+}  // namespace teaching

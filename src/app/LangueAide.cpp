@@ -8,34 +8,60 @@
 
 namespace {
 
+// Gives the path of a help file by its name, or "" when it is missing.
+using HelpFinder = std::function<std::string(const std::string&)>;
+
+HelpFinder InFolder(const std::string& helpFolder) {
+    return [helpFolder](const std::string& name) {
+        const std::string path = helpFolder + "/" + name;
+        return FileExists(path.c_str(), nullptr) == 1 ? path : std::string();
+    };
+}
+
+HelpFinder InResources() {
+    return [](const std::string& name) { return FindResourceFile("help/" + name); };
+}
+
+// The old manual goes first: a missing language file leaves no manual rather
+// than one in the previous language. The copy goes through a temporary file,
+// so the manual is whole or absent.
+void PutHelpFile(const HelpFinder& findHelp, const std::string& sourceName, const std::string& manual) {
+    DeleteFile(manual.c_str());
+    const std::string source = findHelp(sourceName);
+    if (!source.empty()) CopyFile(source.c_str(), manual.c_str());
+}
+
 // Models with a manual; there is none for model 10.
 const char* const kManualModels[] = {"ZRN40", "ZRN30"};
-const char kProduct[] = "Calvendor_VX";
 
-// findHelp gives the path of a help file by its name, or "" when it is missing.
-void PutManuals(const std::function<std::string(const std::string&)>& findHelp, const std::string& appFolder) {
-    for (const char* model : kManualModels) {
-        const std::string manual = appFolder + "/" + kProduct + "-" + model + ".pdf";
-        const std::string source = findHelp(std::string(kProduct) + "-" + model + "_" + country() + ".pdf");
-        // The old manual goes first: a missing language file leaves no manual
-        // rather than one in the previous language. The copy goes through a
-        // temporary file, so the manual is whole or absent.
-        DeleteFile(manual.c_str());
-        if (!source.empty()) CopyFile(source.c_str(), manual.c_str());
-    }
+void PutManuals(const HelpFinder& findHelp, const std::string& appFolder) {
+    const std::string product = "Calvendor_VX";
+    for (const char* model : kManualModels)
+        PutHelpFile(findHelp, product + "-" + model + "_" + country() + ".pdf",
+                    appFolder + "/" + product + "-" + model + ".pdf");
+}
+
+// The teaching edition has one manual; model 10 has its own, in one language.
+void PutTeachingManual(const HelpFinder& findHelp, const std::string& appFolder, int modeleScope) {
+    const std::string product = "Marvilette";
+    const std::string source = modeleScope == 10 ? product + "_PESKAR.pdf" : product + "_" + country() + ".pdf";
+    PutHelpFile(findHelp, source, appFolder + "/" + product + ".pdf");
 }
 
 }  // namespace
 
 void MAJ_FichierAide(const std::string& helpFolder, const std::string& appFolder) {
-    PutManuals(
-        [&](const std::string& name) {
-            const std::string path = helpFolder + "/" + name;
-            return FileExists(path.c_str(), nullptr) == 1 ? path : std::string();
-        },
-        appFolder);
+    PutManuals(InFolder(helpFolder), appFolder);
 }
 
-void MAJ_FichierAide() {
-    PutManuals([](const std::string& name) { return FindResourceFile("help/" + name); }, AppDataFolder());
+void MAJ_FichierAide() { PutManuals(InResources(), AppDataFolder()); }
+
+namespace teaching {
+
+void MAJ_FichierAide(int modeleScope, const std::string& helpFolder, const std::string& appFolder) {
+    PutTeachingManual(InFolder(helpFolder), appFolder, modeleScope);
 }
+
+void MAJ_FichierAide(int modeleScope) { PutTeachingManual(InResources(), AppDataFolder(), modeleScope); }
+
+}  // namespace teaching

@@ -86,3 +86,18 @@ TEST_F(AideTest, MissingHelpFolderReportsNothingAndRemovesOldManuals) {
     EXPECT_FALSE(fs::exists(app_ / "Calvendor_VX-ZRN40.pdf"));
     EXPECT_FALSE(fs::exists(app_ / "Calvendor_VX-ZRN30.pdf"));
 }
+
+TEST_F(AideTest, TeachingEditionManualByLanguageOrModel) {
+    WriteFile(help_ / "Marvilette_es.pdf", "teaching es");
+    WriteFile(help_ / "Marvilette_PESKAR.pdf", "teaching model 10");
+    LangueAppli = LANG_SPANISH;
+    teaching::MAJ_FichierAide(40, help_.string(), app_.string());
+    EXPECT_EQ(ReadFile(app_ / "Marvilette.pdf"), "teaching es");
+    // Model 10 has one manual whatever the language.
+    teaching::MAJ_FichierAide(10, help_.string(), app_.string());
+    EXPECT_EQ(ReadFile(app_ / "Marvilette.pdf"), "teaching model 10");
+    // No German teaching manual: none is left in place.
+    LangueAppli = LANG_GERMAN;
+    teaching::MAJ_FichierAide(30, help_.string(), app_.string());
+    EXPECT_FALSE(fs::exists(app_ / "Marvilette.pdf"));
+}

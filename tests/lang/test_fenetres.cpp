@@ -41,7 +41,12 @@ const char kTestResource[] = R"({
     { "id": 8, "title": "info", "width": 300, "height": 200, "controls": [
         { "id": 20, "kind": "ring", "valueType": "int", "items": [["none", 0], ["CH1", 1]] },
         { "id": 21, "kind": "ring", "valueType": "int", "items": [["none", 0], ["CH2", 2]] } ] },
-    { "id": 3, "title": "main", "width": 300, "height": 200, "controls": [] }
+    { "id": 3, "title": "main", "width": 300, "height": 200, "controls": [] },
+    { "id": 2, "title": "teaching", "width": 300, "height": 200, "controls": [
+        { "id": 28, "kind": "textmsg", "default": "x" },
+        { "id": 29, "kind": "textmsg", "default": "y" },
+        { "id": 60, "kind": "textmsg", "default": "z" },
+        { "id": 65, "kind": "ring", "label": "src", "valueType": "int", "items": [["CH1", 0]] } ] }
   ],
   "menubars": [
     { "id": 1, "menus": [
@@ -268,4 +273,20 @@ TEST_F(WindowTest, WorkerThreadRequestsArePostedInOrder) {
     uitest::ProcessEvents();
     EXPECT_EQ(FenPrinc[FenMessage], 0);
     EXPECT_TRUE(uitest::Popups().empty());
+}
+
+TEST_F(WindowTest, TeachingMainWindowAndMeasurementArea) {
+    const int p = Load(2);
+    LangueAppli = LANG_FRENCH;
+    teaching::ChangeLanguePanelCTRL(p);
+    EXPECT_EQ(Title(p), "Marvilette v1.00");
+    EXPECT_EQ(uitest::Text(p, 60), "Niveau");
+    EXPECT_EQ(Label(p, 65), "Source");
+    teaching::ChangeLanguePanelMeas(p, 1);
+    EXPECT_EQ(uitest::Text(p, 29), "Mes. auto. CH2");
+    EXPECT_EQ(uitest::Text(p, 28), "Mesures curseurs");
+    LangueAppli = LANG_ENGLISH;
+    teaching::ChangeLanguePanelMeas(p, 0);
+    EXPECT_EQ(uitest::Text(p, 29), "Auto. meas. CH1");
+    EXPECT_EQ(uitest::Text(p, 28), "Cursor measurements");
 }
