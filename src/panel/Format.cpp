@@ -282,25 +282,20 @@ NumericLayout MathSpectrumOffsetLayout(bool logSpectrum, int16_t counts)
 
 int Index_volt(double value)
 {
-    static const double kList[kSensRangeCount] = {
-        2.5e-3, 5e-3, 10e-3, 20e-3, 50e-3, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100,
-    };
+    // The 1-2-5 list is the model 40 table; index 0 is never returned.
     for (int i = 1; i < kSensRangeCount; ++i)
-        if (value == kList[i])
+        if (value == SensRange1[i])
             return i;
     return kSensRangeCount;
 }
 
 int Index_bdt(double value)
 {
-    static const double kT[36] = {
-        1e-9, 2e-9, 5e-9, 1e-8, 2e-8, 5e-8, 1e-7, 2e-7, 5e-7, 1e-6, 2e-6, 5e-6,
-        1e-5, 2e-5, 5e-5, 1e-4, 2e-4, 5e-4, 1e-3, 2e-3, 5e-3, 1e-2, 2e-2, 5e-2,
-        0.1,  0.2,  0.5,  1,    2,    5,    10,   20,   50,   100,  200,  500,
-    };
+    // The seconds-per-division table continued by one step (500 s) past its end.
+    const auto T = [](int i) { return i < kTbaseRangeCount ? TbaseRange[i] : 500.0; };
     const double v = 1.1 * value;
-    for (int i = 1; i <= 34; ++i)
-        if (kT[i - 1] < v && v < kT[i + 1])
+    for (int i = 1; i < kTbaseRangeCount; ++i)
+        if (T(i - 1) < v && v < T(i + 1))
             return i;
     return kTbaseRangeCount;
 }

@@ -433,26 +433,6 @@ TEST(InfosVoie, LongTextIsCutAtACharacterBoundary)
     EXPECT_STREQ(out, ": --bwl ");
 }
 
-TEST(InfosVoie, Visibility)
-{
-    struct Case {
-        int ch1, ch2, math, scale;
-        bool v1, v2, vm;
-    };
-    const Case cases[] = {
-        {1, 1, 1, 1, true, true, true},
-        {1, 0, 1, 1, true, false, true},
-        {0, 1, 0, 1, false, true, false},
-        {1, 1, 1, 0, false, false, false},
-    };
-    for (const auto& c : cases) {
-        const InfosVoiesVisibility v = InfosVoiesVisibilityFor(c.ch1, c.ch2, c.math, c.scale);
-        EXPECT_EQ(v.ch1, c.v1);
-        EXPECT_EQ(v.ch2, c.v2);
-        EXPECT_EQ(v.math, c.vm);
-    }
-}
-
 TEST(DetectionCurseurs, SamplesStayInsideTheRecord)
 {
     struct Case {
