@@ -162,7 +162,7 @@ void MajDecadrageVoie(double value, int channel, int spectrum);
 void MajValDecadrage(int panel, int channel);
 float GetHorizontalScale(uint16_t index);
 uint16_t GetMesureReference();
-// out must hold kInfosVoieSize bytes (the array form checks it).
+// The text is cut to outSize bytes (kInfosVoieSize in the program).
 void GetInfosVoie(int panel, int channel, char* out, size_t outSize);
 template <size_t N>
 inline void GetInfosVoie(int panel, int channel, char (&out)[N])
@@ -176,8 +176,7 @@ inline void GetInfosVoieFFT(int channel, char (&out)[N])
     GetInfosVoieFFT(channel, out, N);
 }
 void AffichInfosVoies();
-// The MATH entry of the display state's spectrum positions (nullptr before
-// the display state exists).
+// Where the MATH spectrum position is kept (never nullptr).
 int16_t* MathSpectrumPosition();
 // The caller holds the link token.
 void DetectionCurseurs();
