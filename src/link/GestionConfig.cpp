@@ -432,7 +432,9 @@ bool ReadExactly(ViSession s, uint8_t* out, size_t count) {
 // After a block that was not accepted, whatever of it still comes is read
 // and dropped, so that it cannot be taken for the reply to the next command.
 void DrainLateBytes(ViSession s) {
-    viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
+    ViUInt32 previous = 3000;
+    if (viGetAttribute(s, VI_ATTR_TMO_VALUE, &previous) < 0) previous = 3000;
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, std::min<ViUInt32>(previous, 200));
     uint8_t scrap[4096];
     for (int i = 0; i < 64; ++i) {
         ViUInt32 got = 0;
@@ -440,7 +442,7 @@ void DrainLateBytes(ViSession s) {
         if (st < 0 || got == 0) break;
     }
     viFlush(s, VI_READ_BUF);
-    viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, previous);
 }
 
 }  // namespace

@@ -454,6 +454,11 @@ void SetSpectrumOffset(int channel) {
 }
 }  // namespace
 
+int SpectrumTimeBaseAfterAutoset(int requestedTimeBaseIndex) {
+    if (requestedTimeBaseIndex < 0 || requestedTimeBaseIndex >= 24) return -1;
+    return TableBaseDeTempsFFT[requestedTimeBaseIndex];
+}
+
 int Autoset(ViSession s) {
     SondeVx(s, 0, 2.0);
     double probe = 0;
@@ -474,10 +479,9 @@ int Autoset(ViSession s) {
         if (data.shownCh2) data.refWanted2 = ReferenceHoldsTrace(1) ? 1 : 0;
         else ClearReference(1);
         if (SpectrumViewOpen()) {
-            const int requested = data.requestedTimeBaseIndex;
-            // Past the end of the spectrum's time-base table the time base stays.
-            if (requested >= 0 && requested < 24) {
-                data.timeBaseIndex = static_cast<int16_t>(TableBaseDeTempsFFT[requested]);
+            const int index = SpectrumTimeBaseAfterAutoset(data.requestedTimeBaseIndex);
+            if (index >= 0) {
+                data.timeBaseIndex = static_cast<int16_t>(index);
                 data.requestedTimeBaseIndex = data.timeBaseIndex;
                 TimeBase(s, data.timeBaseIndex);
             }

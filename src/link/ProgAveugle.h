@@ -86,6 +86,11 @@ int AutosetChx(ViSession s, int channel);
 extern const uint16_t TableBaseDeTempsFFT[24];
 extern const int16_t TableDecadrageFFT[16];
 
+// The time-base index an autoset moves to while the spectrum view is open,
+// from the requested index; -1 past the end of the spectrum's table (the time
+// base then stays as the autoset left it).
+int SpectrumTimeBaseAfterAutoset(int requestedTimeBaseIndex);
+
 // Pure reply parsers (also used by the fuzz targets).
 // A text reply without its 2-byte terminator.
 std::string CutReply(const char* reply, size_t count);

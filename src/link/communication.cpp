@@ -53,28 +53,32 @@ void CopyBounded(char* dst, size_t size, const char* src, size_t n) {
     dst[k] = '\0';
 }
 
-// The instrument's address from `data` as dotted text, or false when it is
-// not four dot-separated groups of 1 to 3 digits.
+// The instrument's address from `data` ("192.168.001.010", three digits per
+// byte) as plain dotted decimal ("192.168.1.10"): the system's resolver would
+// read a group with a leading zero as octal. False when the text is not four
+// groups of 1 to 3 digits, each at most 255.
 bool DottedAddress(const char* field, size_t size, char* out, size_t outSize) {
     size_t n = 0;
     while (n < size && field[n] != '\0') ++n;
-    int dots = 0, digits = 0;
+    int groups[4] = {0, 0, 0, 0};
+    int group = 0, digits = 0;
     for (size_t i = 0; i < n; ++i) {
         const char c = field[i];
         if (c == '.') {
-            if (digits == 0) return false;
-            ++dots;
+            if (digits == 0 || ++group > 3) return false;
             digits = 0;
         } else if (c >= '0' && c <= '9') {
             if (++digits > 3) return false;
+            groups[group] = groups[group] * 10 + (c - '0');
         } else {
             return false;
         }
     }
-    if (dots != 3 || digits == 0 || n + 1 > outSize) return false;
-    std::memcpy(out, field, n);
-    out[n] = '\0';
-    return true;
+    if (group != 3 || digits == 0) return false;
+    for (int g : groups)
+        if (g > 255) return false;
+    const int w = std::snprintf(out, outSize, "%d.%d.%d.%d", groups[0], groups[1], groups[2], groups[3]);
+    return w > 0 && static_cast<size_t>(w) < outSize;
 }
 
 void CloseCommandSession(ViSession* s) {

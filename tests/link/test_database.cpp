@@ -12,6 +12,7 @@
 
 #include "link/GestionConfig.h"
 #include "link/communication.h"
+#include "link_messages.h"
 
 namespace {
 
@@ -38,13 +39,7 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-struct MessageLog {
-    std::vector<std::pair<std::string, std::string>> seen;
-    MessageLog() {
-        SetLinkMessageObserver([this](const std::string& t, const std::string& m) { seen.emplace_back(t, m); });
-    }
-    ~MessageLog() { SetLinkMessageObserver(nullptr); }
-};
+using linktest::MessageLog;
 
 }  // namespace
 
@@ -278,7 +273,7 @@ TEST_F(CfgFiles, RejectionsLeaveDataAsItWas) {
     for (const auto& content : {flipped, shortFile, empty}) {
         const std::string path = Path("bad.cfg");
         WriteFile(path, content);
-        messages.seen.clear();
+        messages.Expect();
         EXPECT_EQ(ChargeConfigScope(path.c_str(), 1), 0);
         EXPECT_EQ(Bytes(data), before);
         ASSERT_EQ(messages.seen.size(), 1u);
@@ -290,6 +285,7 @@ TEST_F(CfgFiles, RejectionsLeaveDataAsItWas) {
 TEST_F(CfgFiles, MissingFileAppliesDefaultsKeepingTheAddress) {
     data.timeBaseIndex = 27;
     std::strcpy(data.ipAddress, "010.000.000.009");
+    messages.Expect();
     EXPECT_EQ(ChargeConfigScope(Path("none.cfg").c_str(), 1), 0);
     EXPECT_EQ(data.timeBaseIndex, 15);
     EXPECT_STREQ(data.ipAddress, "010.000.000.009");
@@ -321,6 +317,7 @@ TEST_F(CfgFiles, OutOfTableIndexesAreClampedAtLoad) {
 
 TEST_F(CfgFiles, SaveIntoMissingFolderReportsAndWritesNothing) {
     const std::string path = Path("no/such/folder/x.cfg");
+    messages.Expect();
     SauveConfigScope(path.c_str());
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].first, "FILE ERROR");
@@ -335,6 +332,7 @@ TEST_F(CfgFiles, FailedSaveKeepsThePreviousFile) {
     const std::string blocked = Path("blocked.cfg");
     QDir(dir.path()).mkdir("blocked.cfg");
     QDir(dir.path()).mkpath("blocked.cfg/inside");
+    messages.Expect();
     SauveConfigScope(blocked.c_str());
     EXPECT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(ReadFile(path), first);

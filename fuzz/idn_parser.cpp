@@ -1,0 +1,16 @@
+// Identification replies: any bytes give bounded, terminated parts.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "link/communication.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    Identification id;
+    ParseIdentification(reinterpret_cast<const char*>(bytes), size, &id);
+    if (std::memchr(id.modelName, 0, sizeof id.modelName) == nullptr) std::abort();
+    if (std::memchr(id.identityExtra, 0, sizeof id.identityExtra) == nullptr) std::abort();
+    if (std::memchr(id.serialNumber, 0, sizeof id.serialNumber) == nullptr) std::abort();
+    return 0;
+}

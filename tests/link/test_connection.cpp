@@ -1,0 +1,193 @@
+// Connection and identification against each model of the simulated instrument.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/SetupRecord.h"
+#include "link/ProgAveugle.h"
+#include "panel/ScaleTables.h"
+#include "sim_fixture.h"
+
+using linktest::Model;
+using linktest::LinkAtSim;
+
+namespace {
+struct ModelCase {
+    SimModel model;
+    const char* name;
+    int number;
+    const double* sens;
+};
+
+bool Contains(const std::vector<std::string>& log, const std::string& text) {
+    for (const auto& e : log)
+        if (e == text) return true;
+    return false;
+}
+}  // namespace
+
+TEST_F(LinkAtSim, EachModelConnectsAndIsClaimed) {
+    const ModelCase cases[] = {
+        {SimModel::ZRN40, "ZRN40", 40, SensRange1},
+        {SimModel::ZRN30, "ZRN30", 30, SensRange2},
+        {SimModel::ZRN10, "ZRN10", 10, SensRange2},
+        {SimModel::ZRN40WL, "ZRN40WL", 40, SensRange1},
+    };
+    for (const auto& c : cases) {
+        SimConfig config = Model(c.model);
+        config.serial = std::string("SN-") + c.name;
+        StartInstrument(config);
+        EXPECT_EQ(Connect(), VI_SUCCESS) << c.name;
+        EXPECT_STREQ(::Setup.modelName, c.name);
+        EXPECT_EQ(::Setup.modelNumber, c.number);
+        EXPECT_STREQ(::Setup.serialNumber, config.serial.c_str());
+        EXPECT_STREQ(::Setup.identityExtra, "HW1");
+        EXPECT_DOUBLE_EQ(::Setup.firmwareVersion, 2.31);
+        for (int i = 0; i < kSensRangeCount; ++i) EXPECT_EQ(SensRange[i], c.sens[i]) << c.name << i;
+        EXPECT_EQ(CnxEthernet.load(), 1);
+        EXPECT_EQ(CnxHttp.load(), 1);
+        EXPECT_NE(HTTP_session, VI_NULL);
+        EXPECT_TRUE(scope->inUse());
+        const auto log = Received();
+        EXPECT_TRUE(Contains(log, "*IDN?"));
+        EXPECT_TRUE(Contains(log, "ZC:USED?"));
+        EXPECT_TRUE(Contains(log, "ZC:USED 1"));
+        EXPECT_TRUE(Contains(log, "FORM:DATA INT"));
+        EXPECT_TRUE(Contains(log, "DINT OFF"));
+        EXPECT_TRUE(Contains(log, ":ZC:CAL:HARD?"));
+        EXPECT_EQ(ModuleWifi.load(), c.model == SimModel::ZRN40WL ? 1 : 0);
+        EXPECT_EQ(Timeout(), 3000u);
+        CloseComm(&session, 1);
+        EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2)));
+        EXPECT_EQ(session, VI_NULL);
+        EXPECT_EQ(rmSession, VI_NULL);
+        CloseCommHTTP(&HTTP_session);
+        EXPECT_EQ(HTTP_session, VI_NULL);
+        EXPECT_FALSE(scope->inUse());
+        EXPECT_TRUE(scope->unknownCommands().empty());
+        server.reset();
+        scope.reset();
+    }
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(LinkAtSim, InUseModel40IsRefused) {
+    StartInstrument(Model(SimModel::ZRN40));
+    scope->updateFaults([](SimFaults& f) { f.inUseByOtherPc = true; });
+    messages.Expect();
+    EXPECT_EQ(Connect(), kInitComInUse);
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_EQ(rmSession, VI_NULL);
+    EXPECT_EQ(HTTP_session, VI_NULL);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].first, "INSTRUMENT ERROR");
+    EXPECT_FALSE(Contains(Received(), "ZC:USED 1"));
+    // Its link is closed: a new session may open at once.
+    for (int i = 0; i < 100 && server->connectionCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server->connectionCount(), 0);
+}
+
+TEST_F(LinkAtSim, InUseModel30IsAccepted) {
+    StartInstrument(Model(SimModel::ZRN30));
+    scope->updateFaults([](SimFaults& f) { f.inUseByOtherPc = true; });
+    EXPECT_EQ(Connect(), VI_SUCCESS);
+    EXPECT_NE(session, VI_NULL);
+    EXPECT_TRUE(Contains(Received(), "ZC:USED 1"));
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(LinkAtSim, SilentTracePortTakesThreeTriesAndOneMessage) {
+    StartInstrument(Model(SimModel::ZRN40));
+    scope->updateFaults([](SimFaults& f) { f.refuseTracePort = true; });
+    messages.Expect();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Connect(), 0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(2900));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(6000));
+    EXPECT_EQ(CnxHttp.load(), 0);
+    EXPECT_EQ(HTTP_session, VI_NULL);
+    EXPECT_NE(session, VI_NULL);   // the command link stays
+    EXPECT_NE(rmSession, VI_NULL);
+    EXPECT_EQ(CnxEthernet.load(), 1);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].first, "COMMUNICATION ERROR");
+    EXPECT_EQ(messages.seen[0].second, "No dialog with the scope!\n");
+}
+
+TEST_F(LinkAtSim, SecondInitComLeavesTheTraceSessionAlone) {
+    StartInstrument(Model(SimModel::ZRN40));
+    ASSERT_EQ(Connect(), VI_SUCCESS);
+    const ViSession http = HTTP_session;
+    ASSERT_NE(http, VI_NULL);
+    CloseComm(&session, 1);
+    EXPECT_EQ(Connect(), VI_SUCCESS);
+    EXPECT_EQ(HTTP_session, http);
+    EXPECT_EQ(CnxHttp.load(), 1);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(LinkAtSim, WifiOnOverUsbSetsActivWiFi) {
+    SimConfig config = Model(SimModel::ZRN40WL);
+    config.wifiOn = true;
+    StartInstrument(config, true);
+    ASSERT_EQ(Connect(true), VI_SUCCESS);
+    EXPECT_EQ(ModuleWifi.load(), 1);
+    EXPECT_EQ(ActivWiFi.load(), 1);
+    EXPECT_EQ(DialWiFi.load(), 0);
+    EXPECT_EQ(HTTP_session, VI_NULL);  // no trace session on USB
+    EXPECT_TRUE(Contains(Received(), ":SYST:COMM:WIFI?"));
+}
+
+TEST_F(LinkAtSim, WifiOnOverTheNetworkSetsDialWiFi) {
+    SimConfig config = Model(SimModel::ZRN40WL);
+    config.wifiOn = true;
+    StartInstrument(config);
+    ASSERT_EQ(Connect(), VI_SUCCESS);
+    EXPECT_EQ(DialWiFi.load(), 1);
+    EXPECT_EQ(ActivWiFi.load(), 0);
+}
+
+TEST_F(LinkAtSim, NoSessionGivesMinusOneAndNothingOpen) {
+    StartInstrument(Model(SimModel::ZRN40));
+    const std::string resource = server->commandResource();
+    server->stop();  // nobody listens any more
+    DialUSB = 0;
+    EXPECT_EQ(InitCom(resource.c_str(), &session), kInitComOpenFailed);
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_EQ(rmSession, VI_NULL);
+    EXPECT_EQ(CnxEthernet.load(), 0);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(LinkAtSim, FailedIdentificationClosesEverythingAndKeepsTheRecord) {
+    StartInstrument(Model(SimModel::ZRN30));
+    std::strcpy(::Setup.modelName, "ZRN40");
+    ::Setup.modelNumber = 40;
+    scope->updateFaults([](SimFaults& f) { f.dropCommandLinkAfter = 0; });
+    const int result = Connect();
+    EXPECT_LT(result, 0);
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_EQ(rmSession, VI_NULL);
+    EXPECT_EQ(HTTP_session, VI_NULL);
+    EXPECT_EQ(CnxEthernet.load(), 0);
+    EXPECT_STREQ(::Setup.modelName, "ZRN40");
+    EXPECT_EQ(::Setup.modelNumber, 40);
+}
+
+TEST_F(LinkAtSim, ScrutationUsbReopensTheSession) {
+    StartInstrument(Model(SimModel::ZRN40), true);
+    ASSERT_EQ(Connect(true), VI_SUCCESS);
+    const ViSession before = session;
+    viSetAttribute(session, VI_ATTR_TMO_VALUE, 100);  // the drain ends at the time-out
+    EXPECT_EQ(ScrutationUSB(), 0);
+    ASSERT_NE(session, VI_NULL);
+    (void)before;
+    scope->clearLog();
+    viSetAttribute(session, VI_ATTR_TMO_VALUE, 3000);
+    char address[16] = {};
+    EXPECT_GE(GetAdresseIP(session, address), 0);
+    EXPECT_STREQ(address, "192.168.000.100");
+}
