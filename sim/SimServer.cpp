@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/Decouverte.h"
 #include "sim/SimDiscovery.h"
 
 namespace {
@@ -69,7 +70,12 @@ std::string SimServer::portMap() const {
     return "23=" + std::to_string(commandPort_) + ",80=" + std::to_string(tracePort_);
 }
 
-std::string SimServer::commandResource() const { return "TCPIP0::" + options_.address + "::23::SOCKET"; }
+std::string SimServer::address() const {
+    std::lock_guard<std::mutex> lock(addressMutex_);
+    return listenAddress_;
+}
+
+std::string SimServer::commandResource() const { return "TCPIP0::" + address() + "::23::SOCKET"; }
 
 std::string SimServer::usbResource() const {
     char head[40];
@@ -81,7 +87,7 @@ std::string SimServer::usbResource() const {
 
 bool SimServer::openTraceListener(std::string* error) {
     int bound = -1;
-    traceListen_ = OpenTcpListener(options_.address, tracePort_ > 0 ? tracePort_.load() : options_.tracePort, &bound,
+    traceListen_ = OpenTcpListener(address(), tracePort_ > 0 ? tracePort_.load() : options_.tracePort, &bound,
                                    error);
     if (traceListen_ >= 0) tracePort_ = bound;
     return traceListen_ >= 0;
@@ -89,6 +95,11 @@ bool SimServer::openTraceListener(std::string* error) {
 
 bool SimServer::start(std::string* error) {
     if (running_) return true;
+    {
+        std::lock_guard<std::mutex> lock(addressMutex_);
+        listenAddress_ = options_.address;
+    }
+    lastSeenIp_ = instrument_.ipAddress();
     if (pipe2(wake_, O_CLOEXEC) != 0) {
         if (error) *error = Errno("pipe");
         return false;
@@ -227,9 +238,36 @@ void SimServer::spawn(int fd, SimLink link) {
     });
 }
 
+void SimServer::followAddress() {
+    const std::string ip = instrument_.ipAddress();
+    if (ip == lastSeenIp_) return;
+    lastSeenIp_ = ip;
+    uint8_t b[4];
+    if (!ScanOctetsPointes(ip, b) || b[0] != 127) return;  // only loopback addresses are ours to take
+    const std::string target = TexteOctetsPointes(b);
+    if (target == address() || commandListen_ < 0) return;
+    int port = 0;
+    int command = OpenTcpListener(target, commandPort_, &port, nullptr);
+    int trace = traceListen_ >= 0 ? OpenTcpListener(target, tracePort_, &port, nullptr) : -1;
+    if (command < 0 || (traceListen_ >= 0 && trace < 0)) {
+        if (command >= 0) close(command);
+        if (trace >= 0) close(trace);
+        return;  // the old address stays
+    }
+    close(commandListen_);
+    commandListen_ = command;
+    if (traceListen_ >= 0) {
+        close(traceListen_);
+        traceListen_ = trace;
+    }
+    std::lock_guard<std::mutex> lock(addressMutex_);
+    listenAddress_ = target;
+}
+
 void SimServer::acceptLoop() {
     while (running_) {
         reapFinished();
+        if (options_.followAddress) followAddress();
         // Port 80 refusing connections: the listener closes, and opens again on the same port.
         const bool refuse = instrument_.faults().refuseTracePort;
         if (options_.tracePort >= 0) {

@@ -35,6 +35,9 @@ struct SimServerOptions {
     std::string usbDir;                 // folder of the virtual USB bus; empty: not on USB
     bool discovery = false;             // answer discovery and address assignment on UDP
     int discoveryPort = 50000;
+    // When the instrument is given another loopback address (an assignment
+    // datagram or ":SYST:COMM:SOCK:ADDR"), its TCP links move there.
+    bool followAddress = true;
 };
 
 class SimServer {
@@ -51,7 +54,8 @@ public:
     bool running() const { return running_; }
 
     SimInstrument& instrument() { return instrument_; }
-    const std::string& address() const { return options_.address; }
+    // The address the TCP links listen on.
+    std::string address() const;
     int commandPort() const { return commandPort_; }
     int tracePort() const { return tracePort_; }
     int discoveryPort() const { return discoveryPort_; }
@@ -82,6 +86,7 @@ private:
     bool openTraceListener(std::string* error);
     void spawn(int fd, SimLink link);
     void reapFinished();
+    void followAddress();
 
     SimInstrument& instrument_;
     SimServerOptions options_;
@@ -91,6 +96,9 @@ private:
     int commandPort_ = -1, discoveryPort_ = -1;
     std::atomic<int> tracePort_{-1};  // the trace listener opens again after a refusal fault
     std::string usbPath_;
+    mutable std::mutex addressMutex_;
+    std::string listenAddress_;
+    std::string lastSeenIp_;
     std::thread acceptThread_, discoveryThread_;
     mutable std::mutex connectionsMutex_;
     std::vector<std::shared_ptr<Connection>> connections_;

@@ -191,3 +191,24 @@ TEST(SimDiscovery, AnswersDiscoveryAndTakesItsAssignedAddress) {
     EXPECT_TRUE(UdpExchange(server.discoveryPort(), "garbage", 100).empty());
     EXPECT_EQ(scope.unknownCommands().size(), 1u);
 }
+
+TEST(SimServerAddress, TcpLinksMoveToAGivenLoopbackAddress) {
+    SimInstrument scope;
+    SimServer server(scope);
+    ASSERT_TRUE(server.start());
+    const int port = server.commandPort();
+    EXPECT_EQ(scope.feed(":SYST:COMM:SOCK:ADDR \"127.000.000.011\"\r"), "");
+    bool moved = false;
+    for (int i = 0; i < 50 && !moved; ++i) {
+        moved = server.address() == "127.0.0.11";
+        if (!moved) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(moved);
+    RawClient c;
+    ASSERT_TRUE(c.connectTcp("127.0.0.11", port));
+    ASSERT_TRUE(c.send("*OPC?\r"));
+    EXPECT_EQ(c.readReply(), "1\n\r");
+    EXPECT_EQ(server.commandResource(), "TCPIP0::127.0.0.11::23::SOCKET");
+    RawClient old;
+    EXPECT_FALSE(old.connectTcp("127.0.0.1", port));
+}
