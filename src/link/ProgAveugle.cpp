@@ -474,6 +474,24 @@ int Autoset(ViSession s) {
     }
     if (gotProbe && probe == 1.0) {
         LireConfig();
+        if (LinkEdition.teaching) {
+            // Both channels end up shown; the trigger takes DC coupling.
+            for (int ch = 0; ch < 2; ++ch) {
+                int32_t& chShown = ch == 0 ? data.shownCh1 : data.shownCh2;
+                int32_t& refWanted = ch == 0 ? data.refWanted1 : data.refWanted2;
+                if (!chShown) {
+                    ClearReference(ch);
+                    chShown = 1;
+                    ValidChx(s, ch, 1);
+                } else {
+                    refWanted = ReferenceHoldsTrace(ch) ? 1 : 0;
+                }
+            }
+            data.triggerCouplingCh1 = 1;
+            data.triggerCouplingCh2 = 1;
+            TrigCoup(s, 1);
+            return 1;
+        }
         if (data.shownCh1) data.refWanted1 = ReferenceHoldsTrace(0) ? 1 : 0;
         else ClearReference(0);
         if (data.shownCh2) data.refWanted2 = ReferenceHoldsTrace(1) ? 1 : 0;

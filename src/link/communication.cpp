@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "app/SetupRecord.h"
 #include "link/GestionConfig.h"
@@ -190,7 +191,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     viFlush(s, VI_READ_BUF);
 
     // Identification.
-    static char reply[1501];
+    char reply[1501];
     ViUInt32 got = 0;
     WriteText(s, "\r*IDN?\r");
     std::memset(reply, 0, sizeof reply);
@@ -297,10 +298,10 @@ int ScrutationUSB() {
     SetWaitCursor(1);
     Delay(1.0);
     if (session != VI_NULL) {
-        static unsigned char drain[45000];
+        std::vector<unsigned char> drain(45000);
         ViUInt32 got = 0;
         viSetAttribute(session, VI_ATTR_SUPPRESS_END_EN, VI_TRUE);
-        viRead(session, drain, sizeof drain, &got);
+        viRead(session, drain.data(), static_cast<ViUInt32>(drain.size()), &got);
         viFlush(session, VI_READ_BUF);
         viSetAttribute(session, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
         viClose(session);

@@ -1,6 +1,7 @@
 // Queries, waits, autosets and the setup database at the simulated instrument.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -345,4 +346,29 @@ TEST_F(Queries, BadBlocksChangeNothing) {
     LireConfig();
     EXPECT_TRUE(messages.seen.empty());
     EXPECT_EQ(data.timeBaseIndex, scope->database().timeBaseIndex);
+}
+
+// The teaching edition's autoset: the instrument shows both channels, the
+// references are kept wanted where their slots hold traces, the trigger goes DC.
+TEST_F(Queries, TeachingAutosetKeepsReferencesAndSetsDcTrigger) {
+    Start(Model(SimModel::ZRN30));
+    std::vector<int> cleared;
+    SetAutosetViewHooks({[] { return true; }, [](int) { return true; }, [&](int slot) { cleared.push_back(slot); }});
+    LinkEdition.teaching = true;
+    data.refWanted1 = 0;
+    data.refWanted2 = 0;
+    const int result = Autoset(session);
+    LinkEdition.teaching = false;
+    SetAutosetViewHooks({});
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(data.shownCh1, 1);
+    EXPECT_EQ(data.shownCh2, 1);
+    EXPECT_EQ(data.refWanted1, 1);
+    EXPECT_EQ(data.refWanted2, 1);
+    EXPECT_TRUE(cleared.empty());
+    EXPECT_EQ(data.triggerCouplingCh1, 1);
+    EXPECT_EQ(data.triggerCouplingCh2, 1);
+    ASSERT_TRUE(scope->waitForCommand(":TRIG:COUP DC", std::chrono::seconds(2)));
+    // No spectrum step in the teaching edition.
+    for (const auto& e : Received()) EXPECT_EQ(e.find("DISP:TRAC:X:PDIV"), std::string::npos);
 }
