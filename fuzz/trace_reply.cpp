@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string message;
     const int code = DecodeTraceReply(link, reply, len, out, &message);
     const TraceFrame frame = FrameTraceReply(link, reply, len);
+    const int final = DecodeTraceReplyFinal(link, reply, len, out, nullptr);
+    if (final == TRACE_NEED_MORE || (code != TRACE_NEED_MORE && final != code)) abort();
+    if (code == TRACE_OK) DecodeTraceReply(link, reply, len, out, nullptr);  // out as the checks below expect
     if (code < 0 && message.empty()) abort();
     if (code == TRACE_NEED_MORE && frame.code != TRACE_NEED_MORE) abort();
     if (frame.code == TRACE_OK && frame.needed > len) abort();
