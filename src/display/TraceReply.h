@@ -104,8 +104,9 @@ struct TraceReply {
 // What a reply needs, from the bytes received so far.
 struct TraceFrame {
     int code = TRACE_NEED_MORE;   // TRACE_OK (complete), TRACE_NEED_MORE or a rejection
-    size_t needed = 0;            // bytes the whole reply needs (or the next amount known to be
-                                  // needed while the length is still unknown), prefix included
+    size_t needed = 0;            // bytes the whole reply needs, prefix included, once known; before
+                                  // that the next amount to ask for (USB: the prefix; network: the
+                                  // 55-byte header window, of which a read may deliver less)
     size_t bodyOffset = 0;        // where the body starts (after the USB prefix; 0 on a network link)
     size_t bodyLength = 0;        // the body's length once known (USB: L; network: T)
     std::string message;          // set on rejection
