@@ -59,6 +59,9 @@ Faults:
   --truncate-blocks N  block replies carry only N data bytes
   --bad-checksum       the setup database goes out with a wrong checksum
   --drop-after N       drop the command link after N more reply bytes (once)
+  --drop-trace-after N drop the trace link after N more reply bytes (once)
+  --trace-fault F      trace replies with a fault: malformed-header, truncated,
+                       wrong-block-count, bad-points, bad-prefix, oversized
   --in-use             the instrument is in use by another PC
   --refuse-port80      the trace service refuses connections
 
@@ -118,7 +121,25 @@ bool Apply(Spec& s, const std::string& key, const std::string& value) {
     else if (key == "truncate-blocks") s.faults.truncateBlocksTo = Integer(key, value);
     else if (key == "bad-checksum") s.faults.badDatabaseChecksum = value != "0";
     else if (key == "drop-after") s.faults.dropCommandLinkAfter = Integer(key, value);
-    else if (key == "in-use") s.faults.inUseByOtherPc = value != "0";
+    else if (key == "drop-trace-after") s.faults.dropTraceLinkAfter = Integer(key, value);
+    else if (key == "trace-fault") {
+        static const std::pair<const char*, TraceReplyFault> kinds[] = {
+            {"none", TraceReplyFault::None},
+            {"malformed-header", TraceReplyFault::MalformedHeader},
+            {"truncated", TraceReplyFault::TruncatedBody},
+            {"wrong-block-count", TraceReplyFault::WrongBlockCount},
+            {"bad-points", TraceReplyFault::BadPoints},
+            {"bad-prefix", TraceReplyFault::BadUsbPrefix},
+            {"oversized", TraceReplyFault::OversizedLength},
+        };
+        bool found = false;
+        for (const auto& k : kinds)
+            if (value == k.first) {
+                s.faults.traceFault = k.second;
+                found = true;
+            }
+        if (!found) Fail("unknown trace fault: " + value);
+    } else if (key == "in-use") s.faults.inUseByOtherPc = value != "0";
     else if (key == "refuse-port80") s.faults.refuseTracePort = value != "0";
     else return false;
     return true;
