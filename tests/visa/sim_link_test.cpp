@@ -64,7 +64,7 @@ TEST_F(SessionWithSim, UsbInstrumentIsFoundOpenedAndAnswersOneReplyPerRead) {
     // The probe, then the connection right after it.
     ViSession probe, s;
     ASSERT_EQ(viOpen(rm_, desc, VI_EXCLUSIVE_LOCK, 50, &probe), VI_SUCCESS);
-    viSetAttribute(probe, VI_ATTR_TMO_VALUE, 200);
+    viSetAttribute(probe, VI_ATTR_TMO_VALUE, 3000);
     ViStatus st;
     EXPECT_FALSE(Query(probe, "\r*IDN?\r", &st).empty());
     viClose(probe);

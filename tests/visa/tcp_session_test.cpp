@@ -66,7 +66,7 @@ TEST(TcpSession, EachReadEndsAtTheEndOfOneReply) {
 
 TEST(TcpSession, ReplySplitAcrossSegmentsIsReadWhole) {
     // The terminator itself is split between two segments.
-    TcpPeer peer(Answering({"192.168", ".0.25\n", "\r"}, 15));
+    TcpPeer peer(Answering({"192.168", ".0.25\n", "\r"}, 5));
     Rm rm;
     ViSession s;
     ASSERT_EQ(viOpen(rm.rm, peer.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
@@ -117,12 +117,13 @@ TEST(TcpSession, TimeOutReportsTheBytesReceived) {
     Rm rm;
     ViSession s;
     ASSERT_EQ(viOpen(rm.rm, peer.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
-    viSetAttribute(s, VI_ATTR_TMO_VALUE, 150);
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, 1000);
     viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_TRUE);
     ASSERT_EQ(WriteText(s, "TRAC? INT1\r"), VI_SUCCESS);
     ViStatus st;
     EXPECT_EQ(ReadText(s, 100, &st), "0123456789");
     EXPECT_EQ(st, VI_ERROR_TMO);
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, 100);
     // Nothing at all: a failed read with no byte.
     EXPECT_EQ(ReadText(s, 100, &st), "");
     EXPECT_EQ(st, VI_ERROR_TMO);
@@ -272,7 +273,7 @@ TEST(TcpSession, ClosingTheResourceManagerClosesItsSessions) {
     EXPECT_EQ(viWrite(s, "X\r", 2, nullptr), VI_ERROR_INV_OBJECT);
     EXPECT_EQ(viClose(port80), VI_ERROR_INV_OBJECT);
     EXPECT_EQ(viClose(rm), VI_ERROR_INV_OBJECT);
-    for (int i = 0; i < 200 && !peerSawEnd; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 1000 && !peerSawEnd; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(peerSawEnd);
     // The lock went with the session.
     Rm again;

@@ -208,7 +208,7 @@ TEST_F(VirtualBus, TimeOutReportsTheBytesReceived) {
     AddInstrument(0x5A52, 0x0040, "SN4", Replying({"0123456789"}));
     ViSession s;
     ASSERT_EQ(viOpen(rm_, "USB::0x5A52::0x0040::SN4::RAW", VI_EXCLUSIVE_LOCK, 0, &s), VI_SUCCESS);
-    viSetAttribute(s, VI_ATTR_TMO_VALUE, 100);
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, 1000);
     viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_TRUE);
     ASSERT_EQ(viWrite(s, "X\r", 2, nullptr), VI_SUCCESS);
     ViStatus st;

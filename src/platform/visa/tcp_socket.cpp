@@ -31,7 +31,7 @@
 
 namespace visa_detail {
 
-constexpr int kReplyPauseMs = 50;
+constexpr int kReplyPauseMs = 100;
 constexpr int kConnectTimeoutMs = 2000;
 constexpr size_t kRecvChunk = 65536;
 

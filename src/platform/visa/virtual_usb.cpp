@@ -36,7 +36,7 @@ constexpr int kBusyRetryMs = 10;
 // connection end, a moment after that session closed here: a "BUSY" answer is
 // retried for at least this long, so that closing and at once re-opening (the
 // probe before a connection, the USB recovery) does not find it still held.
-constexpr ViUInt32 kBusySettleMs = 250;
+constexpr ViUInt32 kBusySettleMs = 500;
 // Bound on one message from an instrument (the largest transfer is a 1 MB file).
 constexpr size_t kLargestMessage = 64u << 20;
 

@@ -14,7 +14,7 @@
 //   USB: the end of a bulk transfer (a short packet, or one message of the
 //   virtual bus). TCP: right after the two terminator bytes kReplyTerminator
 //   (the following bytes stay for the next read), or, for data without them,
-//   when the stream pauses 50 ms after at least one byte, or at the
+//   when the stream pauses 100 ms after at least one byte, or at the
 //   connection's end;
 // - at the time-out (VI_ATTR_TMO_VALUE, ms; 0 takes only what is already there,
 //   VI_TMO_INFINITE waits without limit): VI_ERROR_TMO, the bytes received so far
