@@ -42,16 +42,6 @@ std::string CurrentItemLabel(int panel, int control)
 }
 }  // namespace
 
-namespace {
-// The MATH spectrum position, until the display state holds it.
-int16_t gMathSpectrumPosition = 0;
-}  // namespace
-
-int16_t* MathSpectrumPosition()
-{
-    return &gMathSpectrumPosition;
-}
-
 void ApplyNumericLayout(int panel, int control, const NumericLayout& l)
 {
     // Move the limits in the order that never leaves the minimum above the maximum.

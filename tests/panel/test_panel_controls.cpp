@@ -12,6 +12,7 @@
 
 #include "app/Fenetres.h"
 #include "app/SetupRecord.h"
+#include "display/Trace.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
 #include "link/sim_fixture.h"
@@ -99,6 +100,7 @@ protected:
     {
         LinkAtSim::SetUp();
         savedSetup_ = ::Setup;
+        savedDisplay_ = DataTrace;
         ASSERT_TRUE(dir_.isValid());
         const std::string path = dir_.filePath("panel.uir").toStdString();
         std::ofstream(path) << kTestResource;
@@ -118,6 +120,7 @@ protected:
         FenPrinc[FenTrace] = 0;
         uitest::Reset();
         ::Setup = savedSetup_;
+        DataTrace = savedDisplay_;
         LinkAtSim::TearDown();
     }
     // Connects to a model 40 and clears its log.
@@ -139,6 +142,7 @@ protected:
 
     QTemporaryDir dir_;
     SetupRecord savedSetup_{};
+    DisplayState savedDisplay_{};
     int main_ = 0;
     int trace_ = 0;
 };
@@ -222,6 +226,7 @@ TEST_F(PanelTest, SpectrumOffsetsAreStoredOnly)
     EXPECT_EQ(data.fftOffsetCh2, 22);
     MajDecadrageVoie(1.5, 2, 1);
     EXPECT_EQ(*MathSpectrumPosition(), 33);
+    EXPECT_EQ(DataTrace.fftPosition[2], 33);
     MajDecadrageVoie(1.5, 2, 0);  // MATH has no channel offset
     EXPECT_EQ(data.offsetCh1, 0);
     ExpectOnly({});
@@ -276,9 +281,15 @@ TEST_F(PanelTest, CursorPositionsSentToTheInstrument)
     data.zoomStart = 1000;
     SetGraphCursor(trace_, 41, c1, 100.6, 128);
     DetectionCurseursOn(trace_, 128, c1, c2);
+    // From the display state of the trace window.
+    DataTrace.graphLeft = 128;
+    DataTrace.cursor1 = c2;
+    DataTrace.cursor2 = c1;
+    DetectionCurseurs();
     ExpectOnly({":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999",
                 ":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999",
-                ":DISP:CURS:TIME1:POS 1200", ":DISP:CURS:TIME2:POS 6000"});
+                ":DISP:CURS:TIME1:POS 1200", ":DISP:CURS:TIME2:POS 6000",
+                ":DISP:CURS:TIME1:POS 6000", ":DISP:CURS:TIME2:POS 1200"});
 }
 
 TEST_F(PanelTest, ChannelInformationTexts)
