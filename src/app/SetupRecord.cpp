@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-SetupRecord Setup{};
+alignas(8) SetupRecord Setup{};  // aligned, so that its numbers may be used in place
 
 void CopierTexte(char* field, size_t fieldSize, std::string_view text) {
     if (fieldSize == 0) return;

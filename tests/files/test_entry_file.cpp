@@ -127,10 +127,13 @@ TEST(EntryLayout, EncodesBlocksAtTheirOffsets) {
     EXPECT_EQ(ReadAt<int32_t>(bytes, 23 + 1284 + 16 * 6 + 4), 206);  // slot 6 left
     EXPECT_EQ(ReadAt<int32_t>(bytes, 23 + 1412), 40);
     // Reference blocks.
-    EXPECT_EQ(ReadAt<int32_t>(bytes, 1439), refs->ptRef[0][0]);
-    EXPECT_EQ(ReadAt<int32_t>(bytes, 1439 + 4 * (2500 * 2 + 3)), refs->ptRef[2][3]);
+    // Packed fields are copied out before comparing.
+    const int32_t ref00 = refs->ptRef[0][0], ref23 = refs->ptRef[2][3];
+    const uint32_t fft07 = refs->ptRefFFT[0][7];
+    EXPECT_EQ(ReadAt<int32_t>(bytes, 1439), ref00);
+    EXPECT_EQ(ReadAt<int32_t>(bytes, 1439 + 4 * (2500 * 2 + 3)), ref23);
     EXPECT_EQ(bytes.substr(31439, 16), std::string("REF1: 1 ms, 2 V\0", 16));
-    EXPECT_EQ(ReadAt<uint32_t>(bytes, 31529 + 4 * 7), refs->ptRefFFT[0][7]);
+    EXPECT_EQ(ReadAt<uint32_t>(bytes, 31529 + 4 * 7), fft07);
     EXPECT_EQ(bytes.substr(61529 + 60, 14), "REF3: 10 kHz, ");
     EXPECT_EQ(bytes.substr(61619), "\n#END\n");
 }

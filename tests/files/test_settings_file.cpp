@@ -182,7 +182,7 @@ TEST_F(SettingsFile, MissingFileRunsFirstRunAndWritesChosenLanguage) {
 }
 
 TEST_F(SettingsFile, GarbageFileIsAFirstRunWithNothingOfIt) {
-    WriteText(SettingsPath(), std::string("PK\x03\x04 not settings\nLab\n", 24));
+    WriteText(SettingsPath(), std::string("PK\x03\x04 not settings\nLab\n"));
     ChargeConfig();
     EXPECT_EQ(gFirstRunWindows, 1);
     EXPECT_STREQ(NomFichierScope, "");
