@@ -989,6 +989,13 @@ std::vector<SimLogEntry> SimInstrument::log() const {
     return std::vector<SimLogEntry>(log_.begin(), log_.end());
 }
 
+std::vector<SimLogEntry> SimInstrument::logSince(size_t from, size_t* next) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (next) *next = logDropped_ + log_.size();
+    size_t skip = from > logDropped_ ? std::min(from - logDropped_, log_.size()) : 0;
+    return std::vector<SimLogEntry>(log_.begin() + static_cast<long>(skip), log_.end());
+}
+
 size_t SimInstrument::logSize() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return logDropped_ + log_.size();

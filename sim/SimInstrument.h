@@ -135,6 +135,9 @@ public:
 
     // ---- Command log -----------------------------------------------------
     std::vector<SimLogEntry> log() const;
+    // Entries from absolute index `from` on (indexes count every entry ever
+    // logged); `next` receives the index that follows the last one returned.
+    std::vector<SimLogEntry> logSince(size_t from, size_t* next = nullptr) const;
     size_t logSize() const;
     void clearLog();
     // Commands not recognised, as received.

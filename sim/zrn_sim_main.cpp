@@ -261,15 +261,9 @@ int main(int argc, char** argv) {
             std::vector<size_t> seen(scopes.size(), 0);
             while (!stopping) {
                 for (size_t i = 0; i < scopes.size(); ++i) {
-                    std::vector<SimLogEntry> entries = scopes[i]->log();
-                    size_t total = scopes[i]->logSize();
-                    size_t first = total - entries.size();
-                    for (size_t k = std::max(seen[i], first); k < total; ++k) {
-                        const SimLogEntry& e = entries[k - first];
+                    for (const SimLogEntry& e : scopes[i]->logSince(seen[i], &seen[i]))
                         std::printf("[%s %s] %s%s\n", specs[i].config.serial.c_str(), SimLinkName(e.link),
                                     e.text.c_str(), e.known ? "" : "   <- unknown");
-                    }
-                    seen[i] = total;
                 }
                 std::fflush(stdout);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));

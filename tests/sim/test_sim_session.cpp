@@ -89,3 +89,20 @@ TEST(SimSession, WaitForCommandTimesOutWhenNothingCame) {
     EXPECT_FALSE(s.scope.waitForCommand("ZC:USED 1", 100ms));
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 100ms);
 }
+
+TEST(SimLog, EntriesSinceAnIndexAndTheirTimes) {
+    SimInstrument scope;
+    scope.feed("*OPC?\r");
+    const size_t mark = scope.logSize();
+    scope.feed("ZC:USED 1\r:zc:used?\r");
+    size_t next = 0;
+    std::vector<SimLogEntry> since = scope.logSince(mark, &next);
+    ASSERT_EQ(since.size(), 2u);
+    EXPECT_EQ(since[0].text, "ZC:USED 1");
+    EXPECT_EQ(since[1].text, ":zc:used?");
+    EXPECT_LE(since[0].time, since[1].time);
+    EXPECT_EQ(next, mark + 2);
+    EXPECT_TRUE(scope.waitForCommand("ZC:USED?", 0ms, mark));
+    EXPECT_FALSE(scope.waitForCommand("*OPC?", 0ms, mark));
+    EXPECT_EQ(scope.countCommand("zc:used?"), 1u);
+}
