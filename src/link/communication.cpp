@@ -2,6 +2,7 @@
 // the link-busy token.
 #include "link/communication.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -141,8 +142,10 @@ bool ParseIdentification(const char* reply, size_t count, Identification* out) {
                 ++k;
             std::memcpy(num, p, k);
             if (k == 0) break;
-            char* stop = nullptr;
-            id.firmwareVersion = std::strtod(num, &stop);
+            // Read in the C locale whatever the process's locale says.
+            double version = 0.0;
+            const char* first = num[0] == '+' ? num + 1 : num;
+            if (std::from_chars(first, num + k, version).ec == std::errc()) id.firmwareVersion = version;
             p += k;
         }
         if (p >= end || *p != '/') break;

@@ -19,6 +19,16 @@ TEST(Identification, PartsOfAWellFormedReply) {
     EXPECT_EQ(id.modelNumber, 40);
 }
 
+TEST(Identification, VersionReadWhateverTheLocale) {
+    const std::string keep = std::setlocale(LC_NUMERIC, nullptr) ? std::setlocale(LC_NUMERIC, nullptr) : "C";
+    std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");  // a decimal comma where installed
+    const std::string reply = "ZRN30, v1.75/x/E, S\n\r";
+    Identification id;
+    EXPECT_TRUE(ParseIdentification(reply.data(), reply.size(), &id));
+    EXPECT_DOUBLE_EQ(id.firmwareVersion, 1.75);
+    std::setlocale(LC_NUMERIC, keep.c_str());
+}
+
 TEST(Identification, LongPartsAreCutToTheirFields) {
     const std::string reply = "ZRN30ABCDEFGHIJ, v1.5/x/EXTRAEXTRAEXTRA, SERIAL-0123456789-0123456789\n\r";
     Identification id;
