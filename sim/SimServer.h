@@ -12,7 +12,12 @@
 //     EXPECT_TRUE(scope.waitForCommand("ZC:USED 1", std::chrono::seconds(2)));
 //     EXPECT_TRUE(scope.unknownCommands().empty());
 //     scope.updateFaults([](SimFaults& f) { f.noReplyTo = {"*IDN?"}; });
+//     scope.restart();                              // power cycle: in-use flag cleared
 //     server.stop();                                // also done by the destructor
+//
+// The command log (SimInstrument::log, logSince, waitForCommand, countCommand)
+// holds every command with its monotonic time; SimFaults lists the faults.
+// SimInstrument::feed() runs commands without any socket.
 //
 // USB: set options.usbDir (and ZRN_VIRTUAL_USB_DIR to the same folder); the
 // instrument then listens on usbSocketPath() and enumerates as usbResource().
