@@ -54,7 +54,11 @@ struct RefreshRun {
     std::thread worker;
     std::atomic<bool> finished{false};
     std::atomic<ViSession> usbSession{VI_NULL};  // the session the worker reads, for the stopper
-    ViSession http = VI_NULL;                     // the port-80 session of this run
+    std::atomic<ViSession> http{VI_NULL};         // the port-80 session of this run (none while lost)
+    ViSession httpRm = VI_NULL;                   // its resource manager
+    char httpResource[256] = {};                  // its resource text, to open it again
+    ViUInt32 httpTimeoutMs = 5000;
+    bool httpLost = false;                        // the last exchange found the connection gone
     char request[kTraceRequestTextSize] = {};
     int requestLength = 0;
     // Frame hand-off.
@@ -75,7 +79,8 @@ std::atomic<uint64_t> gRunIds{0};
 enum class Exchange { Accepted, Rejected, SessionClosed };
 
 // Reads until the framing is satisfied; false when a read delivered nothing.
-bool ReadReply(ViSession s, TraceLink link, std::vector<uint8_t>& buf, size_t& have, TraceFrame& frame) {
+bool ReadReply(ViSession s, TraceLink link, std::vector<uint8_t>& buf, size_t& have, TraceFrame& frame,
+               ViStatus* lastStatus = nullptr) {
     for (;;) {
         frame = FrameTraceReply(link, buf.data(), have);
         if (frame.code != TRACE_NEED_MORE) return true;
@@ -83,6 +88,7 @@ bool ReadReply(ViSession s, TraceLink link, std::vector<uint8_t>& buf, size_t& h
         ViUInt32 got = 0;
         const ViStatus st = viRead(s, buf.data() + have, static_cast<ViUInt32>(frame.needed - have), &got);
         have += got;
+        if (lastStatus) *lastStatus = st;
         if (got == 0 || st == VI_ERROR_ABORT) return false;
     }
 }
@@ -103,15 +109,25 @@ Exchange UsbExchange(RefreshRun& run, std::vector<uint8_t>& buf, TraceReply& rep
     return code == TRACE_OK ? Exchange::Accepted : Exchange::Rejected;
 }
 
+bool LinkGone(ViStatus st) { return st == VI_ERROR_CONN_LOST || st == VI_ERROR_IO; }
+
 Exchange NetworkExchange(RefreshRun& run, std::vector<uint8_t>& buf, TraceReply& reply) {
-    const ViSession s = run.http;
+    const ViSession s = run.http.load();
+    if (s == VI_NULL) return Exchange::Rejected;  // lost; the recovery opens it again
     if (viFlush(s, VI_READ_BUF) == VI_ERROR_INV_OBJECT) return Exchange::SessionClosed;
     ViUInt32 written = 0;
-    if (viWrite(s, run.request, static_cast<ViUInt32>(run.requestLength), &written) == VI_ERROR_INV_OBJECT)
-        return Exchange::SessionClosed;
+    const ViStatus ws = viWrite(s, run.request, static_cast<ViUInt32>(run.requestLength), &written);
+    if (ws == VI_ERROR_INV_OBJECT) return Exchange::SessionClosed;
+    if (LinkGone(ws)) {
+        run.httpLost = true;
+        return Exchange::Rejected;
+    }
     size_t have = 0;
     TraceFrame frame;
-    const bool complete = ReadReply(s, TraceLink::Network, buf, have, frame);
+    ViStatus rs = VI_SUCCESS;
+    const bool complete = ReadReply(s, TraceLink::Network, buf, have, frame, &rs);
+    if (rs == VI_ERROR_INV_OBJECT) return Exchange::SessionClosed;
+    if (LinkGone(rs)) run.httpLost = true;
     ViUInt32 probe = 0;
     if (viGetAttribute(s, VI_ATTR_TMO_VALUE, &probe) == VI_ERROR_INV_OBJECT) return Exchange::SessionClosed;
     int code = frame.code;
@@ -120,7 +136,7 @@ Exchange NetworkExchange(RefreshRun& run, std::vector<uint8_t>& buf, TraceReply&
                         : DecodeTraceReplyFinal(TraceLink::Network, buf.data(), have, reply);
     if (code == TRACE_OK) return Exchange::Accepted;
     // Empty the link of what is left of the rejected reply.
-    if (!run.stop.Raised()) {
+    if (!run.stop.Raised() && !run.httpLost) {
         ViUInt32 got = 0;
         viRead(s, buf.data(), kNetworkDrainBytes, &got);
     }
@@ -142,7 +158,9 @@ void RecoverUsbSession(RefreshRun& run) {
         viClose(s);
         session = VI_NULL;
     }
-    if (!run.stop.Pause(gUsbReopenPauseMs.load())) return;
+    // Re-opened even when a stop cut the pause short: the window's commands
+    // need the session once the display has stopped.
+    run.stop.Pause(gUsbReopenPauseMs.load());
     ViSession fresh = VI_NULL;
     if (viOpen(rmSession, RessourceName[1], VI_EXCLUSIVE_LOCK, 0, &fresh) < 0) return;
     viSetAttribute(fresh, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
@@ -152,7 +170,27 @@ void RecoverUsbSession(RefreshRun& run) {
     viSetAttribute(fresh, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
     session = fresh;
     run.usbSession.store(fresh);
-    // A stop raised while the session was being opened must still end its waits.
+}
+
+// The port-80 connection went away (the instrument dropped it): close what is
+// left of it and connect again, with the session's settings.
+void ReconnectTraceSession(RefreshRun& run) {
+    const ViSession old = run.http.exchange(VI_NULL);
+    if (old != VI_NULL) viClose(old);
+    run.httpLost = false;
+    if (run.httpRm == VI_NULL || run.httpResource[0] == 0 || run.stop.Raised()) return;
+    ViSession fresh = VI_NULL;
+    if (viOpen(run.httpRm, run.httpResource, VI_NO_LOCK, 2000, &fresh) < 0) {
+        HTTP_session = VI_NULL;
+        return;
+    }
+    viSetAttribute(fresh, VI_ATTR_TMO_VALUE, run.httpTimeoutMs);
+    viSetBuf(fresh, VI_READ_BUF | VI_WRITE_BUF, kUsbBufferBytes);
+    viSetAttribute(fresh, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
+    viSetAttribute(fresh, VI_ATTR_RD_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
+    viSetAttribute(fresh, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
+    HTTP_session = fresh;
+    run.http.store(fresh);
     if (run.stop.Raised()) viAbortWaits(fresh);
 }
 
@@ -240,7 +278,8 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
                 gCounters.recoveries++;
                 ShowRecoveryBox();
                 run->stop.Pause(gNetworkRecoveryPauseMs.load());
-                viFlush(run->http, VI_WRITE_BUF);
+                if (run->httpLost || run->http.load() == VI_NULL) ReconnectTraceSession(*run);
+                else viFlush(run->http.load(), VI_WRITE_BUF);
                 EffacerMessage();
             }
             // A stopped instrument is redrawn 2 cycles in 100.
@@ -292,7 +331,12 @@ void LancerAffichageTrace() {
     auto run = std::make_shared<RefreshRun>();
     run->id = ++gRunIds;
     run->link = DialUSB.load() ? TraceLink::Usb : TraceLink::Network;
-    run->http = HTTP_session;
+    run->http.store(run->link == TraceLink::Network ? HTTP_session : VI_NULL);
+    if (run->http.load() != VI_NULL) {
+        viGetAttribute(HTTP_session, VI_ATTR_RM_SESSION, &run->httpRm);
+        viGetAttribute(HTTP_session, VI_ATTR_RSRC_NAME, run->httpResource);
+        viGetAttribute(HTTP_session, VI_ATTR_TMO_VALUE, &run->httpTimeoutMs);
+    }
     run->usbSession.store(run->link == TraceLink::Usb ? session : VI_NULL);
     run->requestLength = BuildTraceRequest(DataTrace.requestText, sizeof DataTrace.requestText, run->link,
                                            data.ipAddress);
@@ -329,12 +373,12 @@ void FermerAffichageTrace() {
         WakeHandOver(*run);
         const ViSession usbSession = run->usbSession.load();
         if (usbSession != VI_NULL) viAbortWaits(usbSession);
-        if (run->http != VI_NULL) viAbortWaits(run->http);
+        if (run->http.load() != VI_NULL) viAbortWaits(run->http.load());
         if (run->worker.joinable()) run->worker.join();
         // The sessions serve the window's commands again.
         if (usbSession != VI_NULL) viClearAbort(usbSession);
         if (run->link == TraceLink::Usb && session != VI_NULL) viClearAbort(session);
-        if (run->http != VI_NULL) viClearAbort(run->http);
+        if (run->http.load() != VI_NULL) viClearAbort(run->http.load());
         EffacerMessage();
     }
     const int panel = FenPrinc[FenTrace].load();
