@@ -1,0 +1,19 @@
+// The full program's table of callback names: each module registers its own.
+#include "app/CallbackTable.h"
+
+#include "app/ListeAppareils.h"
+#include "app/PendingPanels.h"
+#include "display/Trace.h"
+#include "platform/ui/userint.h"
+
+void RegisterMainCallbacks() {
+    RegisterCallbacks({
+        {"SelectionAppareil", &SelectionAppareil},
+        {"Presentation", &Presentation},
+    });
+}
+
+void RegisterAllCallbacks() {
+    RegisterMainCallbacks();
+    RegisterTraceCallbacks();
+}

@@ -1,0 +1,226 @@
+// Start-up and end of the full program.
+#include "app/Main.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/ConfigAppli.h"
+#include "app/Fenetres.h"
+#include "app/Langue.h"
+#include "app/ListeAppareils.h"
+#include "app/PendingPanels.h"
+#include "app/SetupAveugle.h"
+#include "display/Trace.h"
+#include "link/communication.h"
+#include "platform/ui/resource_file.h"
+#include "platform/ui/userint.h"
+#include "platform/sys/utility.h"
+
+char RepConfigCourant[300] = "";
+ViSession rSession = VI_NULL;
+char NomDuScope[300] = "";
+
+namespace {
+
+const char* const kMois[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// Controls of the start-up panel moved down under the picture.
+const int kControlesDecales[] = {11, 2, 5, 3, 4};
+constexpr int kDecalageDemarrage = 130;
+
+using Horloge = std::chrono::steady_clock;
+Horloge::time_point gDebut = Horloge::now();
+
+bool DebutCommeInsensible(const std::string& text, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+std::string EnMinuscules(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The language of the fatal message: the one of the settings file when it can
+// be read, English otherwise (the first run has not happened yet).
+void LangueAvantReglages() {
+    AppSettings s;
+    if (LireFichierReglages(std::string(RepConfigCourant) + "/setup.7up", &s) == SETTINGS_OK) LangueAppli = s.langue;
+}
+
+void ErreurFichierUIR() {
+    std::fprintf(stderr, "%s: %s\n", TitreErreurFichier(), MsgErreurFichierUIR());
+    MessagePopup(TitreErreurFichier(), MsgErreurFichierUIR());
+}
+
+bool FichierUIRLisible() {
+    int status = 0;
+    std::string error;
+    if (zrn::ui::ReadResourceFile(kFichierUIR, &status, &error)) return true;
+    std::fprintf(stderr, "%s: %s\n", kFichierUIR, error.c_str());
+    return false;
+}
+
+}  // namespace
+
+std::string TexteDateDemarrage(int day, int month, int year, int language) {
+    char text[40];
+    if (language == LANG_ENGLISH) {
+        const char* mois = (month >= 1 && month <= 12) ? kMois[month - 1] : "";
+        std::snprintf(text, sizeof text, "%02d %s %d", day, mois, year);
+    } else {
+        std::snprintf(text, sizeof text, "%02d-%02d-%d", day, month, year);
+    }
+    return text;
+}
+
+std::string CheminExecutable() {
+    // The program itself; its name on this system carries no ".exe".
+    std::string nom = kExecutable;
+    nom = nom.substr(0, nom.size() - 4);
+    std::string beside = ExecutableFolder() + "/" + nom;
+    if (FileExists(beside.c_str(), nullptr) == 1) return beside;
+    return "/proc/self/exe";
+}
+
+DemandeLigneCommande AnalyseLigneCommande(const std::vector<std::string>& args) {
+    DemandeLigneCommande d;
+    if (args.empty()) return d;
+    if (DebutCommeInsensible(args[0], "-auto")) {
+        d.genre = DemandeLigneCommande::Auto;
+        return d;
+    }
+    if (!DebutCommeInsensible(args[0], "-conf") || args.size() < 2) return d;
+    const size_t p = EnMinuscules(args[1]).find(".ini");
+    if (p == std::string::npos) return d;
+    d.genre = DemandeLigneCommande::Conf;
+    d.nom = args[1];
+    d.prefixe = static_cast<int>(p);
+    return d;
+}
+
+int EntreeDemandee(const std::vector<std::string>& labels, const DemandeLigneCommande& demande) {
+    if (demande.genre != DemandeLigneCommande::Conf) return -1;
+    const size_t p = static_cast<size_t>(demande.prefixe);
+    const std::string voulu = demande.nom.substr(0, p);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        // The label's first p characters: a shorter label cannot match.
+        if (labels[i].size() >= p && labels[i].compare(0, p, voulu) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void AppliquerLigneCommande(const std::vector<std::string>& args) {
+    const DemandeLigneCommande d = AnalyseLigneCommande(args);
+    const int liste = FenPrinc[FenComm].load();
+    if (d.genre == DemandeLigneCommande::Aucune || liste <= 0) return;
+    if (d.genre == DemandeLigneCommande::Conf) {
+        const int index = EntreeDemandee(LibellesListe(), d);
+        if (index < 0) return;
+        SetCtrlIndex(liste, COMM_LISTE, index);
+        SelectionAppareil(liste, COMM_LISTE, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    }
+    SelectionAppareil(liste, COMM_OUVRIR, EVENT_COMMIT, nullptr, 0, 0);
+}
+
+void SignalerListeAffichee() {
+    if (!std::getenv("ZRN_STARTUP_PROBE")) return;
+    const double ms = std::chrono::duration<double, std::milli>(Horloge::now() - gDebut).count();
+    std::printf("list-shown %.1f hold %.1f\n", ms, DelaiPanneauDemarrage() * 1000.0);
+    std::fflush(stdout);
+}
+
+int CalvendorMain(int argc, char** argv) {
+    gDebut = Horloge::now();
+    // 1.
+    SetWaitCursor(1);
+    CnxHttp = 0;
+    TacheTraceActivee = 0;
+    NomDuScope[0] = 0;
+    // 2. A missing resource manager shows later as failing probes.
+    viOpenDefaultRM(&rSession);
+    // 3.
+    CopierTexte(RepConfigCourant, AppDataFolder());
+    // The resource file is checked before anything may load a panel (the first
+    // run's windows included).
+    if (!FichierUIRLisible()) {
+        LangueAvantReglages();
+        SetWaitCursor(0);
+        ErreurFichierUIR();
+        if (rSession != VI_NULL) viClose(rSession);
+        rSession = VI_NULL;
+        return 1;
+    }
+    // 4.
+    ChargeConfig();
+    // 5.
+    const int apropos = LoadPanel(0, kFichierUIR, PANEL_APROPOS);
+    if (apropos < 0) {
+        SetWaitCursor(0);
+        ErreurFichierUIR();
+        if (rSession != VI_NULL) viClose(rSession);
+        rSession = VI_NULL;
+        return 1;
+    }
+    FenPrinc[FenAPropos] = apropos;
+    // 6.
+    char texte[64];
+    std::snprintf(texte, sizeof texte, "%s %s", kNomProduit, kVersionProduit);
+    SetCtrlVal(apropos, APROPOS_NOM_VERSION, texte);
+    // 7.
+    int mois = 0, jour = 0, annee = 0;
+    if (GetFileDate(CheminExecutable().c_str(), &mois, &jour, &annee) == 0)
+        SetCtrlVal(apropos, APROPOS_DATE, TexteDateDemarrage(jour, mois, annee, LangueAppli).c_str());
+    SetCtrlAttribute(apropos, APROPOS_DATE, ATTR_VISIBLE, 1);
+    // 8.
+    for (int control : kControlesDecales) {
+        int top = 0;
+        if (GetCtrlAttribute(apropos, control, ATTR_TOP, &top) >= 0)
+            SetCtrlAttribute(apropos, control, ATTR_TOP, top + kDecalageDemarrage);
+    }
+    // 9.
+    InstallPopup(apropos);
+    // 10.
+    int moniteur = 0;
+    GetPrimaryMonitor(&moniteur);
+    GetMonitorAttribute(moniteur, ATTR_HEIGHT_MONITOR, &HautMonitor);
+    GetMonitorAttribute(moniteur, ATTR_WIDTH_MONITOR, &LargMonitor);
+    // 11.
+    FenPrinc[FenExcel] = 0;
+    FenPrinc[FenAstuce] = 0;
+    // 12.
+    AffichePanelCom();
+    if (std::getenv("ZRN_STARTUP_PROBE")) {
+        SignalerListeAffichee();
+        QuitUserInterface(0);
+    } else {
+        // 13.
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+        AppliquerLigneCommande(args);
+    }
+    // 14.
+    SetWaitCursor(0);
+    InstallMainCallback(MainCallBack, nullptr, 1);
+    RunUserInterface();
+    // 15.
+    if (rSession != VI_NULL) viClose(rSession);
+    rSession = VI_NULL;
+    if (int excel = FenPrinc[FenExcel].load(); excel > 0) {
+        DiscardPanel(excel);
+        FenPrinc[FenExcel] = 0;
+    }
+    FermerTableurSiLance();
+    return 0;
+}

@@ -1,0 +1,123 @@
+// The main callback, the close of a connected instrument and the building of
+// the main window.
+#include <cstring>
+
+#include "app/ConfigAppli.h"
+#include "app/Fenetres.h"
+#include "app/Langue.h"
+#include "app/ListeAppareils.h"
+#include "app/Main.h"
+#include "app/PendingPanels.h"
+#include "app/SetupAveugle.h"
+#include "display/Trace.h"
+#include "link/GestionConfig.h"
+#include "link/ProgAveugle.h"
+#include "link/communication.h"
+#include "platform/sys/utility.h"
+#include "platform/ui/userint.h"
+
+namespace {
+
+void EcrireCommande(ViSession s, const char* text) {
+    ViUInt32 n = 0;
+    viWrite(s, text, static_cast<ViUInt32>(std::strlen(text)), &n);
+}
+
+}  // namespace
+
+int MainCallBack(int, int, int event, void*, int, int) {
+    if (event != EVENT_END_TASK) return 0;
+    if (DialUSB == 0) {
+        // A network link or nothing connected: the program leaves at once, as
+        // the list's Quit does; the instrument is left as it is.
+        for (int guard = 0; guard < WINDOW_HANDLE_COUNT && RemovePopup(0) >= 0; ++guard) {
+        }
+        if (int liste = FenPrinc[FenComm].load(); liste > 0) {
+            DiscardPanel(liste);
+            FenPrinc[FenComm] = 0;
+        }
+        QuitUserInterface(0);
+        return 0;
+    }
+    // USB: the close question decides; the end of the task is refused.
+    AjustTrace(FenPrinc[FenTrace].load(), EVENT_CLOSE, nullptr, 0, 0);
+    return 1;
+}
+
+void ToutFermer(int wifiOff) {
+    // 1.
+    data.memorySlot1 = 0;
+    data.memorySlot2 = 0;
+    // 2.
+    FermerAffichageTrace();
+    // 3.
+    if (FenPrinc[FenZoomS].load() > 0) ClosePanelZoomS();
+    // 4.
+    if (int astuce = FenPrinc[FenAstuce].load(); astuce > 0) PanelAstuce(astuce, EVENT_CLOSE, nullptr, 0, 0);
+    // 5.
+    const int ctrl = FenPrinc[FenCtrl].load();
+    if (ctrl > 0) {
+        int top = 0, left = 0;
+        if (GetPanelAttribute(ctrl, ATTR_TOP, &top) >= 0) Setup.windowGeometry[GEOM_MAIN].top = top;
+        if (GetPanelAttribute(ctrl, ATTR_LEFT, &left) >= 0) Setup.windowGeometry[GEOM_MAIN].left = left;
+    }
+    // 6.
+    if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
+    CnxHttp = 0;
+    // 7.
+    if (session != VI_NULL) {
+        ConfigUsine(session);
+        Delay(1.0);
+        if (wifiOff) {
+            EcrireCommande(session, "ZC:USED 0\r");
+            EcrireCommande(session, "ZC:WIFI OFF\r");
+            CloseComm(&session, 0);
+            Delay(7.0);
+        } else {
+            CloseComm(&session, 1);
+        }
+        SauverSetupAveugle(FichierConfigCourant);
+        SauveConfig();
+    }
+    // 8.
+    DialUSB = 0;
+    // 9.
+    if (ctrl > 0) {
+        HidePanel(ctrl);
+        DiscardPanel(ctrl);
+        FenPrinc[FenCtrl] = 0;
+    }
+    DiscardMainToolbar();
+}
+
+void MajPanel() {
+    // 1.
+    DiscardMainToolbar();
+    // 2.
+    if (int zs = FenPrinc[FenZoomS].load(); zs > 0) {
+        ChangeLanguePanelZoomS(zs);
+        if (int info = FenPrinc[FenInfoZS].load(); info > 0) ChangeLanguePanelInfo_ZS(info);
+    }
+    // 3.
+    if (int fft = FenPrinc[FenTraceFFT].load(); fft > 0) ChangeLanguePanelTraceFFT(fft);
+    // 4.
+    if (int meas = FenPrinc[FenMeas].load(); meas > 0) ChangeLanguePanelMeas(meas, data.measureReference);
+    // 5.
+    CreateControleScope();
+    // 6.
+    if (int ctrl = FenPrinc[FenCtrl].load(); ctrl > 0) DisplayPanel(ctrl);
+    // 7.
+    if (TacheTraceActivee == 0) {
+        SetWaitCursor(1);
+        LancerAffichageTrace();
+        SetWaitCursor(0);
+    }
+    // 8.
+    MajPanelTrace();
+    // 9.
+    if (int trace = FenPrinc[FenTrace].load(); trace > 0) {
+        ChangeLanguePanelTrace(trace);
+        // 10.
+        AjustTrace(trace, EVENT_PANEL_SIZE, nullptr, 0, 0);
+    }
+}
