@@ -137,7 +137,7 @@ QPen penFor(const Plot& p) {
     QPen pen(qc(p.color));
     int w = p.thickness;
     if (p.plotStyle == VAL_FAT_LINE || p.plotStyle == VAL_FAT_STEP) w = std::max(w, 2);
-    pen.setWidth(w);
+    pen.setWidth(w <= 1 ? 0 : w);  // width 0: the raster engine's fast cosmetic line
     switch (p.lineStyle) {
         case VAL_DASH: pen.setStyle(Qt::DashLine); break;
         case VAL_DOT: pen.setStyle(Qt::DotLine); break;
@@ -148,7 +148,7 @@ QPen penFor(const Plot& p) {
     return pen;
 }
 
-void drawPoints(QPainter& g, const Plot& p, const Mapper& m) {
+void drawPoints(QPainter& g, QImage* layer, const Plot& p, const Mapper& m) {
     const size_t n = p.y.size();
     if (n == 0) return;
     const bool hasX = !p.x.empty();
@@ -166,44 +166,65 @@ void drawPoints(QPainter& g, const Plot& p, const Mapper& m) {
     }
     std::vector<QPointF> pts;
     const bool step = p.plotStyle == VAL_THIN_STEP || p.plotStyle == VAL_FAT_STEP;
-    // Dense, x increasing: one vertical span per pixel column (first, min, max, last) draws
-    // the same pixels as every segment would.
-    bool dense = !step && double(n) > 4.0 * m.a.width && p.thickness <= 1 && p.lineStyle == VAL_SOLID;
+    // At a point or more per pixel column (x increasing), a thin solid trace is drawn as
+    // one vertical span per column, from the lowest to the highest sample in it joined
+    // with the last sample of the previous column: the same pixels as every segment.
+    bool dense = !step && double(n) >= m.a.width && p.thickness <= 1 && p.lineStyle == VAL_SOLID &&
+                 p.plotStyle != VAL_FAT_LINE && p.plotStyle != VAL_CONNECTED_POINTS;
     if (dense && hasX)
         for (size_t i = 1; i < n && dense; ++i) dense = p.x[i] >= p.x[i - 1];
     if (dense) {
-        pts.reserve(size_t(m.a.width * 4) + 8);
+        const QColor colour = qc(p.color);
+        const QRgb rgb = colour.rgb();
+        const int clipL = int(std::ceil(m.a.left)), clipR = int(std::floor(m.a.left + m.a.width)) + 1;
+        const int clipT = int(std::ceil(m.a.top)), clipB = int(std::floor(m.a.top + m.a.height)) + 1;
+        if (layer) {
+            // Spans outside the image would write out of bounds.
+            if (clipR > layer->width() || clipB > layer->height() || clipL < 0 || clipT < 0) layer = nullptr;
+        }
+        const double yLo = m.a.top - 2, yHi = m.a.top + m.a.height + 2;
+        const long xLo = long(std::floor(m.a.left)) - 1, xHi = long(std::ceil(m.a.left + m.a.width)) + 1;
         long col = LONG_MIN;
-        double first = 0, lo = 0, hi = 0, last = 0, cx = 0;
+        double lo = 0, hi = 0, last = 0;
         auto flush = [&] {
-            if (col == LONG_MIN) return;
-            pts.emplace_back(cx, first);
-            if (lo != first) pts.emplace_back(cx, lo);
-            if (hi != lo) pts.emplace_back(cx, hi);
-            if (last != hi) pts.emplace_back(cx, last);
+            if (col == LONG_MIN || col < xLo || col > xHi) return;
+            int top = int(std::floor(std::clamp(lo, yLo, yHi)));
+            int bottom = int(std::floor(std::clamp(hi, yLo, yHi)));
+            if (layer) {
+                // Straight into the image, inside the plot area.
+                if (col < clipL || col >= clipR) return;
+                top = std::max(top, clipT);
+                bottom = std::min(bottom, clipB - 1);
+                const int stride = int(layer->bytesPerLine() / 4);
+                QRgb* px = reinterpret_cast<QRgb*>(layer->bits()) + size_t(top) * size_t(stride) + size_t(col);
+                for (int r = top; r <= bottom; ++r, px += stride) *px = rgb;
+            } else {
+                g.fillRect(QRect(int(col), top, 1, bottom - top + 1), colour);
+            }
         };
         for (size_t i = 0; i < n; ++i) {
             double x = m.px(X(i)), y = m.py(p.y[i]);
-            long c = long(std::floor(x));
+            if (!std::isfinite(x) || !std::isfinite(y)) continue;
+            long c = long(std::floor(std::clamp(x, double(xLo - 1), double(xHi + 1))));
             if (c != col) {
                 flush();
+                if (col == LONG_MIN) lo = hi = y;
+                else lo = std::min(last, y), hi = std::max(last, y);
                 col = c;
-                cx = x;
-                first = lo = hi = last = y;
             } else {
                 lo = std::min(lo, y);
                 hi = std::max(hi, y);
-                last = y;
             }
+            last = y;
         }
         flush();
-    } else {
-        pts.reserve(step ? 2 * n : n);
-        for (size_t i = 0; i < n; ++i) {
-            QPointF q = m.pt(X(i), p.y[i]);
-            if (step && i > 0) pts.emplace_back(q.x(), pts.back().y());
-            pts.push_back(q);
-        }
+        return;
+    }
+    pts.reserve(step ? 2 * n : n);
+    for (size_t i = 0; i < n; ++i) {
+        QPointF q = m.pt(X(i), p.y[i]);
+        if (step && i > 0) pts.emplace_back(q.x(), pts.back().y());
+        pts.push_back(q);
     }
     if (pts.size() == 1) g.drawPoint(pts[0]);
     else g.drawPolyline(pts.data(), int(pts.size()));
@@ -211,9 +232,9 @@ void drawPoints(QPainter& g, const Plot& p, const Mapper& m) {
         for (size_t i = 0; i < n; ++i) g.drawRect(QRectF(m.pt(X(i), p.y[i]) - QPointF(2, 2), QSizeF(4, 4)));
 }
 
-void drawPlot(QPainter& g, const Plot& p, const Mapper& m) {
+void drawPlot(QPainter& g, QImage* layer, const Plot& p, const Mapper& m) {
     switch (p.kind) {
-        case Plot::Points: drawPoints(g, p, m); break;
+        case Plot::Points: drawPoints(g, layer, p, m); break;
         case Plot::Polygon: {
             std::vector<QPointF> pts(p.y.size());
             for (size_t i = 0; i < pts.size(); ++i) pts[i] = m.pt(p.x[i], p.y[i]);
@@ -313,9 +334,8 @@ protected:
         shape.height = height();
         shape.graph = std::shared_ptr<Graph>(&axes, [](Graph*) {});
         PlotArea a = GraphPlotArea(shape);
-        QPainter g(this);
         if (gridCache_.size() != size() || gridGen_ != axes.gridGeneration) {
-            gridCache_ = QPixmap(size());
+            gridCache_ = QImage(size(), QImage::Format_RGB32);
             gridCache_.fill(palette().color(QPalette::Window));
             QPainter pg(&gridCache_);
             QRectF r(a.left, a.top, a.width, a.height);
@@ -346,11 +366,18 @@ protected:
             }
             gridGen_ = axes.gridGeneration;
         }
-        g.drawPixmap(0, 0, gridCache_);
-        g.setClipRect(QRectF(a.left, a.top, a.width, a.height));
-        Mapper m(a, axes);
-        for (const auto& p : plots) drawPlot(g, *p, m);
-        for (const auto& c : cursors) drawCursor(g, c, m);
+        // Plots go onto a copy of the cached graticule, dense traces written straight
+        // into its pixels, then the whole is put on the screen at once.
+        layer_ = gridCache_.copy();
+        {
+            QPainter g(&layer_);
+            g.setClipRect(QRectF(a.left, a.top, a.width, a.height));
+            Mapper m(a, axes);
+            for (const auto& p : plots) drawPlot(g, &layer_, *p, m);
+            for (const auto& c : cursors) drawCursor(g, c, m);
+        }
+        QPainter screen(this);
+        screen.drawImage(0, 0, layer_);
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -400,7 +427,7 @@ protected:
 private:
     int panel_, control_;
     std::shared_ptr<Graph> graph_;
-    QPixmap gridCache_;
+    QImage gridCache_, layer_;
     unsigned gridGen_ = ~0u;
     int dragging_ = 0;
 };

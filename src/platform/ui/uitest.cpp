@@ -244,6 +244,8 @@ bool WidgetVisible(int panel, int control) {
 
 QImage GrabPanel(int panel) { return GrabPanelImage(panel); }
 
+QWidget* ControlWidget(int panel, int control) { return widgetOf(panel, control); }
+
 QImage GrabControl(int panel, int control) {
     QWidget* w = widgetOf(panel, control);
     return w ? w->grab().toImage() : QImage();

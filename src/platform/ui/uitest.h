@@ -16,6 +16,7 @@
 #include "platform/ui/userint.h"
 
 #include <QImage>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ std::string WidgetText(int panel, int control);  // what the Qt widget shows
 bool WidgetVisible(int panel, int control);
 QImage GrabPanel(int panel);
 QImage GrabControl(int panel, int control);
+// The Qt widget of a control (0: the panel's window), for rendering and real input.
+QWidget* ControlWidget(int panel, int control);
 std::vector<int> OpenPanels();     // loaded, in handle order
 std::vector<int> VisiblePanels();
 std::vector<int> Popups();         // installed popups, topmost last
