@@ -132,4 +132,13 @@ struct RefreshCounters {
     uint64_t dropped = 0;     // frames of a stopped run, not processed
 };
 RefreshCounters GetRefreshCounters();
+// Plots of a trace (0 CH1, 1 CH2, 2 MATH) on the trace graph in the current
+// run: the live ring, and whether its reference and overview polygons exist
+// (window thread).
+struct TracePlots {
+    int live = 0;
+    bool reference = false;
+    bool overview = false;
+};
+TracePlots GetTracePlots(int trace);
 void ResetRefreshCounters();

@@ -407,6 +407,21 @@ RefreshTimings GetRefreshTimings() {
             gNetworkRecoveryPauseMs.load()};
 }
 
+TracePlots GetTracePlots(int trace) {
+    TracePlots out;
+    std::shared_ptr<RefreshRun> run;
+    {
+        std::lock_guard<std::mutex> lock(gRunMutex);
+        run = gRun;
+    }
+    if (!run || trace < 0 || trace >= kTraceRows) return out;
+    const TraceDrawState& d = run->state.draw;
+    for (int s = 0; s < kPersistenceSlots; ++s) out.live += d.handleVoie[trace][s] != 0;
+    out.reference = d.refPlot[trace] != 0;
+    out.overview = d.overviewPlot[trace] != 0;
+    return out;
+}
+
 RefreshCounters GetRefreshCounters() {
     RefreshCounters c;
     c.exchanges = gCounters.exchanges;

@@ -47,14 +47,19 @@ TEST_P(LiveTraces, ArriveAndFollowTheInstrument) {
     EXPECT_GT(CountColour(before, CouleurTrace[1]), 50);
     EXPECT_EQ(CountColour(before, CouleurTrace[2]), 0);  // MATH off
 
-    // Two divisions up on the instrument: the position follows and the trace moves.
-    const double meanBefore = Mean(Pt[0]);
+    // CH1 less sensitive on the instrument: its trace shrinks; moved up, it
+    // follows, and the window knows the new position.
     InstrumentDatabase db = scope->database();
-    db.offsetCh1 = 44;
+    const int extentBefore = Extent(Pt[0]);
+    db.sensitivityCh1 = 14;
     scope->setDatabase(db);
-    ASSERT_TRUE(WaitFor([] { return DataTrace.positionCh1 == 44; }));
+    ASSERT_TRUE(WaitFor([&] { return Extent(Pt[0]) < extentBefore; })) << extentBefore;
+    const double meanBefore = Mean(Pt[0]);
+    db.offsetCh1 = 11;
+    scope->setDatabase(db);
+    ASSERT_TRUE(WaitFor([] { return DataTrace.positionCh1 == 11; }));
     ASSERT_TRUE(WaitProcessed(2));
-    EXPECT_NEAR(Mean(Pt[0]) - meanBefore, 64.0, 12.0);
+    EXPECT_NEAR(Mean(Pt[0]) - meanBefore, 16.0, 4.0) << Extent(Pt[0]);
 
     // CH2 switched off on the instrument: its plots and marker go.
     db.shownCh2 = 0;
@@ -74,17 +79,32 @@ TEST_P(LiveTraces, MathAndPersistenceShades) {
     Launch();
     ASSERT_TRUE(WaitProcessed(10));
     EXPECT_EQ(DataTrace.traceShown[2], 1);
+    EXPECT_GT(CountColour(Graph(), CouleurTrace[2]), 20);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(GetTracePlots(k).live, kPersistenceSlots) << k;
+    // A moving trace leaves its older plots visible in the shades.
+    InstrumentDatabase db = scope->database();
+    for (int step = 1; step <= 4; ++step) {
+        db.offsetCh1 = static_cast<int16_t>(step * 6);
+        scope->setDatabase(db);
+        ASSERT_TRUE(WaitFor([&] { return DataTrace.positionCh1 == step * 6; }));
+        ASSERT_TRUE(WaitProcessed(1));
+    }
     const QImage img = Graph();
-    EXPECT_GT(CountColour(img, CouleurTrace[2]), 20);
     int shades = 0;
     for (int age = 1; age < kPersistenceSlots; ++age) shades += CountColour(img, CoulDegrad[0][age]) > 0;
-    EXPECT_GE(shades, 3);
-    // Persistence off: the older plots go in the next drawing cycles.
+    EXPECT_GE(shades, 2);
+    // Persistence off: the older plots go in the next drawing cycle.
     ::Setup.persistence = 0;
-    ASSERT_TRUE(WaitProcessed(3));
+    ASSERT_TRUE(WaitProcessed(2));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(GetTracePlots(k).live, 1) << k;
     const QImage after = Graph();
     for (int age = 1; age < kPersistenceSlots; ++age) EXPECT_EQ(CountColour(after, CoulDegrad[0][age]), 0) << age;
     EXPECT_GT(CountColour(after, CouleurTrace[0]), 20);
+    // MATH off: its plots go.
+    ::Setup.mathShown = 0;
+    ASSERT_TRUE(WaitProcessed(2));
+    EXPECT_EQ(GetTracePlots(2).live, 0);
+    EXPECT_EQ(CountColour(Graph(), CouleurTrace[2]), 0);
 }
 
 TEST_P(LiveTraces, ReferenceCaptureShowsItsLabel) {
@@ -99,7 +119,20 @@ TEST_P(LiveTraces, ReferenceCaptureShowsItsLabel) {
     const std::string label = uitest::Text(TracePanel(), TRACE_REF1_LABEL);
     EXPECT_EQ(label.rfind("REF1: ", 0), 0u) << label;
     EXPECT_NE(label.find("s, "), std::string::npos) << label;
+    EXPECT_TRUE(GetTracePlots(0).reference);
+    // Once the live trace moves away, the reference shows beneath it.
+    InstrumentDatabase db = scope->database();
+    db.offsetCh1 = 22;
+    scope->setDatabase(db);
+    ASSERT_TRUE(WaitFor([] { return DataTrace.positionCh1 == 22; }));
+    ASSERT_TRUE(WaitProcessed(2));
     EXPECT_GT(CountColour(Graph(), CouleurTraceRef[0]), 20);
+    // Emptied, it goes.
+    RazTableauPtRef(0);
+    data.refWanted1 = 0;
+    ASSERT_TRUE(WaitProcessed(2));
+    EXPECT_FALSE(GetTracePlots(0).reference);
+    EXPECT_EQ(CountColour(Graph(), CouleurTraceRef[0]), 0);
 }
 
 TEST_P(LiveTraces, StoppedInstrumentThrottlesDrawingOnNetworkOnly) {
@@ -226,7 +259,8 @@ TEST_F(TraceAtSim, StopDuringStalledNetworkRead) {
     ASSERT_TRUE(WaitProcessed(1));
     scope->updateFaults([](SimFaults& f) { f.noReplyTo = {"GET /courbe"}; });
     const size_t from = scope->logSize();
-    ASSERT_TRUE(scope->waitForCommand("GET /courbe", std::chrono::seconds(2), from));
+    ASSERT_TRUE(scope->waitFor([](const SimLogEntry& e) { return e.text.rfind("GET /courbe", 0) == 0; },
+                               std::chrono::seconds(2), from));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     StopPromptly(300);
 }
