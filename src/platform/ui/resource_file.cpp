@@ -61,6 +61,7 @@ QString ResolveResourcePath(const char* name) {
     if (QCoreApplication::instance()) {
         QString app = QCoreApplication::applicationDirPath();
         dirs << app;
+        dirs << QDir(app).absoluteFilePath("..");  // test programs sit one folder below the resources
         QString program = QCoreApplication::applicationName();
         dirs << QDir(app).absoluteFilePath("../share/" + program);
         dirs << QDir(app).absoluteFilePath("../share/Calvendor_VX");

@@ -3,8 +3,9 @@
 // A resource name such as "Calvendor_VX.uir" names either one JSON file or a folder of
 // that name holding several *.json fragments, read in name order and merged (each window
 // may live in its own fragment: Calvendor_VX.uir/panel-18-trace.json). A relative name is
-// looked for beside the executable, then in <prefix>/share/<program>/ of the install, then
-// in the folder named by the environment variable ZRN_RESOURCE_DIR.
+// looked for beside the executable, then in its parent folder (where the build puts the
+// resources for the test programs in build/tests/), then in <prefix>/share/<program>/ of the
+// install, then in the folder named by the environment variable ZRN_RESOURCE_DIR.
 //
 // A fragment is an object with "panels" and/or "menubars":
 //
