@@ -111,6 +111,8 @@ void MajParametresVoies(int panel);
 void MAJ_controleScope();
 // Applies the MATH trace's on/off state (Setup.mathShown).
 void MAJ_ParamMath();
+// The trace window's trigger-filter text: "AC", "LF", "HF" for filters 0, 2, 3, "" otherwise.
+const char* TriggerFilterText(int filter);
 // Discards the main window's toolbar if there is one.
 void DiscardMainToolbar();
 // Rebuilds the toolbar's measurement-reference ring from the channels shown.
