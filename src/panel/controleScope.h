@@ -119,6 +119,8 @@ void DiscardMainToolbar();
 void MajToolbarReference();
 
 // ---- The panel's control callback (module controleScope_callback) -----------
+// Channel (0 CH1, 1 CH2) on which Page Up and Page Down act.
+extern int VoieSelect;
 // Returns 1 only after a failed vertical autoset (controls 19, 20).
 int ControleScope(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
