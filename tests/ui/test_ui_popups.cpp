@@ -46,9 +46,12 @@ TEST_F(UiTest, MessageConfirmAndPromptPopups) {
     uitest::AnswerNextPrompt("192.168.0.10");  // longer than the buffer allows
     EXPECT_EQ(PromptPopup("Address", "IP:", buf, 7), 0);
     EXPECT_STREQ(buf, "192.168");
+    uitest::AnswerNextPrompt("µµµµ");  // 2 bytes each: three fit, never half of one
+    EXPECT_EQ(PromptPopup("Unit", "?", buf, 7), 0);
+    EXPECT_STREQ(buf, "µµµ");
     uitest::AnswerNextPrompt("x", false);
     EXPECT_NE(PromptPopup("Address", "IP:", buf, 7), 0);
-    EXPECT_STREQ(buf, "192.168");
+    EXPECT_STREQ(buf, "µµµ");
 }
 
 TEST_F(UiTest, FileSelectTakesTheScriptedPath) {

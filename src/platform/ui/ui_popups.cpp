@@ -141,6 +141,16 @@ int runDialog(MessageDialog& d, const std::string& what) {
     return d.exec();
 }
 
+// The response as UTF-8 within max bytes, never cutting a character in two.
+QByteArray boundedUtf8(QString t, int max) {
+    QByteArray b = t.toUtf8();
+    while (b.size() > max && !t.isEmpty()) {
+        t.chop(1);
+        b = t.toUtf8();
+    }
+    return b;
+}
+
 template <typename F>
 auto onGui(F f) {
     decltype(f()) r{};
@@ -170,7 +180,7 @@ int GenericMessagePopup(const char* title, const char* message, const char* butt
     if (withResponse) d.response()->setText(QString::fromUtf8(responseBuffer));
     int r = runDialog(d, std::string("GenericMessagePopup \"") + (title ? title : "") + "\"");
     if (withResponse) {
-        QByteArray t = d.response()->text().toUtf8().left(maxResponseLength);
+        QByteArray t = boundedUtf8(d.response()->text(), maxResponseLength);
         memcpy(responseBuffer, t.constData(), size_t(t.size()));
         responseBuffer[t.size()] = 0;
     }
@@ -201,7 +211,7 @@ int PromptPopup(const char* title, const char* message, char* responseBuffer, in
     int r = runDialog(d, std::string("PromptPopup \"") + (title ? title : "") + "\"");
     logPopup({"prompt", title ? title : "", message ? message : "", d.captions(), r});
     if (r != 1) return 1;  // cancelled: the buffer is left as it was
-    QByteArray t = d.response()->text().toUtf8().left(maxResponseLength);
+    QByteArray t = boundedUtf8(d.response()->text(), maxResponseLength);
     memcpy(responseBuffer, t.constData(), size_t(t.size()));
     responseBuffer[t.size()] = 0;
     return 0;
