@@ -38,14 +38,14 @@ struct AutoRangeCycle {
 };
 void AutoRange(const AutoRangeCycle& cycle);
 
-// Main panel: runs the panel's callback for `control` with the commit event,
-// as a user's change does; returns the callback's result.
+// Main panel (TraceWindow.cpp): runs the panel's callback for `control` with
+// the commit event, as a user's change does; returns the callback's result.
 int CommitMainPanelControl(int control);
-// The main window's close (asks the close question).
-int HandleMainWindowClose();
 // The Display menu's vertical-scale item, run as the menu does.
 void RunVerticalScaleMenuItem();
-// Channel selected by F9 for Page Up / Page Down (0 CH1, 1 CH2).
+// The main window's close (asks the close question).
+int HandleMainWindowClose();
+// Channel selected by F9 for Page Up / Page Down (0 CH1, 1 CH2), kept by the main panel.
 extern int VoieSelect;
 
 // Open-view state read by the cycle.

@@ -15,6 +15,8 @@
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
 #include "panel/Format.h"
+#include "panel/Raccourcis.h"
+#include "panel/controleScope.h"
 #include "panel/ScaleTables.h"
 #include "platform/ui/userint.h"
 
@@ -32,6 +34,7 @@ constexpr int kCursor2Colour = 0x800080;
 constexpr int kCursor1Readouts[] = {14, 21, 25, 29};
 constexpr int kCursor2Readouts[] = {15, 22, 26, 30};
 constexpr int kWindowMaximised = 1;
+constexpr int kMenuVerticalScale = 24;  // Display menu: channel information
 
 // Main-panel controls driven by the keys.
 enum {
@@ -338,6 +341,18 @@ void AffichageGraticule() {
     apply(FenPrinc[FenTrace].load(), TRACE_GRAPH, 8, 10);
     if (XYViewOpen()) apply(FenPrinc[FenXY].load(), kXYGraph, 8, 8);
     if (SpectrumViewOpen()) apply(FenPrinc[FenTraceFFT].load(), kSpectrumGraph, 8, 10);
+}
+
+int CommitMainPanelControl(int control) {
+    const int main = FenPrinc[FenCtrl].load();
+    if (main <= 0) return 0;
+    return ControleScope(main, control, EVENT_COMMIT, nullptr, 0, 0);
+}
+
+void RunVerticalScaleMenuItem() {
+    const int main = FenPrinc[FenCtrl].load();
+    if (main <= 0) return;
+    GestionMenuAffichage(GetPanelMenuBar(main), kMenuVerticalScale, nullptr, main);
 }
 
 void RegisterTraceCallbacks() { RegisterCallbacks({{"AjustTrace", &AjustTrace}}); }

@@ -28,11 +28,6 @@ ZRN_PLACEHOLDER void TraceCourbesFFT() {}
 ZRN_PLACEHOLDER void LectureMesuresAutomatiques(const uint8_t* block96) { StoreValMesures(block96); }
 // Not yet built: auto-range.
 ZRN_PLACEHOLDER void AutoRange(const AutoRangeCycle&) {}
-// Not yet built: main panel.
-ZRN_PLACEHOLDER int CommitMainPanelControl(int) { return 0; }
-ZRN_PLACEHOLDER int HandleMainWindowClose() { return 0; }
-ZRN_PLACEHOLDER void RunVerticalScaleMenuItem() {}
-ZRN_PLACEHOLDER int VoieSelect = 0;
 // Not yet built: the views themselves; their windows' entries tell whether they are open.
 ZRN_PLACEHOLDER bool XYViewOpen() { return FenPrinc[FenXY].load() > 0; }
 ZRN_PLACEHOLDER bool SpectrumViewOpen() { return FenPrinc[FenTraceFFT].load() > 0; }
