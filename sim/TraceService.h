@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/TraceReply.h"
+#include "platform/visa/virtual_usb.h"
 #include "sim/SignalGen.h"
 
 // Faults the service can inject into a reply.
@@ -22,7 +23,7 @@ enum class TraceReplyFault {
 };
 
 // Terminator that follows each definite-length block from the instrument.
-constexpr char kSimBlockTerminator[3] = "\r\n";
+constexpr char kSimBlockTerminator[3] = {kReplyTerminator[0], kReplyTerminator[1], 0};  // the instrument's reply terminator
 
 // The header the instrument sends for its current settings at time t (seconds).
 // *triggered (optional) tells whether the trigger found its level.

@@ -87,7 +87,7 @@ TEST(TraceService, RoundTripOnBothLinks) {
     }
     // The USB block ends in the 2-byte terminator.
     std::string usb = MakeTraceReply(s, 0.0, TraceReplyFault::None, true);
-    EXPECT_EQ(usb.substr(usb.size() - 2), "\r\n");
+    EXPECT_EQ(usb.substr(usb.size() - 2), std::string(kReplyTerminator));
     EXPECT_EQ(usb[0], '#');
 }
 

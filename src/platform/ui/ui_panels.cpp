@@ -320,7 +320,9 @@ int DiscardPanel(int panel) {
     }
     // The widgets are deleted later by the window thread, so that a panel may discard
     // itself from inside its own callback.
-    for (auto& [h, w] : windows) {
+    for (auto& entry : windows) {
+        auto h = entry.first;
+        auto w = entry.second;
         if (IsGuiThread()) DestroyPanelWindow(h, w);
         else PostDeferredCall([h, w] { DestroyPanelWindow(h, w); });
     }
