@@ -4,6 +4,7 @@
 #include "app/ListeAppareils.h"
 #include "app/PendingPanels.h"
 #include "display/Trace.h"
+#include "panel/controleScope.h"
 #include "platform/ui/userint.h"
 
 void RegisterMainCallbacks() {
@@ -16,4 +17,5 @@ void RegisterMainCallbacks() {
 void RegisterAllCallbacks() {
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
+    RegisterControlPanelCallbacks();
 }

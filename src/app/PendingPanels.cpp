@@ -1,6 +1,5 @@
 // Stand-ins for windows and routines that other modules are still building:
-// the main control panel, the new-instrument window, the capture window, the
-// shortcut-help window, the spreadsheet export, the auto-range state and the
+// the new-instrument window, the capture window, the spreadsheet export, the auto-range state and the
 // About window's callback. Each is weak: the module's own definition, once it
 // exists, takes its place at link time. They do the least that keeps the
 // start-up, the connection and the close consistent.
@@ -22,11 +21,6 @@ ZRN_PENDING void FermerAffichageTrace() { TacheTraceActivee = 0; }
 ZRN_PENDING void MajPanelTrace() {}
 ZRN_PENDING int AjustTrace(int, int, void*, int, int) { return 0; }
 
-// Main control panel: menus, toolbar, lists and labels of the main window.
-ZRN_PENDING void CreateControleScope() {}
-// The main window's toolbar.
-ZRN_PENDING void DiscardMainToolbar() {}
-
 // New-instrument window: opened from the list's New. Timer callbacks were
 // suspended by the caller; the window resumes them when it closes.
 ZRN_PENDING int CreatePanelNouveau() {
@@ -34,17 +28,10 @@ ZRN_PENDING int CreatePanelNouveau() {
     return 0;
 }
 
-// Capture window and shortcut-help window.
+// Capture window.
 ZRN_PENDING void ClosePanelZoomS() {
     if (int h = FenPrinc[FenZoomS].load(); h > 0) DiscardPanel(h);
     FenPrinc[FenZoomS] = 0;
-}
-ZRN_PENDING int PanelAstuce(int panel, int event, void*, int, int) {
-    if (event == EVENT_CLOSE && panel > 0) {
-        DiscardPanel(panel);
-        FenPrinc[FenAstuce] = 0;
-    }
-    return 0;
 }
 
 // Spreadsheet export: closes the spreadsheet application when this run started it.

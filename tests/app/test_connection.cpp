@@ -1,0 +1,201 @@
+// The connection sequence from the instrument list, and the closes that
+// follow it, against the simulated instrument.
+#include "app_fixture.h"
+
+using namespace apptest;
+
+namespace {
+
+constexpr std::array<uint8_t, 4> kLoopback = {127, 0, 0, 1};
+
+bool PopupSeen(const std::string& title, const std::string& message = "") {
+    for (const auto& p : uitest::PopupLog())
+        if (p.title == title && (message.empty() || p.message == message)) return true;
+    return false;
+}
+
+TEST_F(AppAtSim, OpenRunsTheConnectionInOrderAndExitSavesTheEntry) {
+    StartInstrument();
+    WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    AffichePanelCom();
+    ASSERT_GT(List(), 0);
+    EXPECT_EQ(LibellesListe(), std::vector<std::string>{"Lab"});
+    scope->clearLog();
+    OpenSelected();
+
+    ASSERT_NE(session, VI_NULL);
+    EXPECT_EQ(FenPrinc[FenComm].load(), 0) << "the list window goes once connected";
+    EXPECT_STREQ(NomDuScope, "ZRN40 Lab");
+    EXPECT_STREQ(NomFichierScope, "Lab");
+    EXPECT_EQ(DialUSB.load(), 0);
+    EXPECT_EQ(DialCom.load(), 0);
+    // Identification, in-use check and mark, network identity, setup database, self-test.
+    const int idn = Logged("*IDN?"), used = Logged("ZC:USED?"), mark = Logged("ZC:USED 1"),
+              form = Logged("FORM:DATA INT"), mac = Logged("ZC:CAL:MAC?"), set = Logged("SYST:SET #3572"),
+              autotest = Logged("SYST:AUTOTEST?");
+    ASSERT_GE(idn, 0);
+    EXPECT_LT(idn, used);
+    EXPECT_LT(used, mark);
+    EXPECT_LT(mark, form);
+    EXPECT_LT(form, mac);
+    EXPECT_LT(mac, set);
+    EXPECT_LT(set, autotest);
+    EXPECT_EQ(Logged("*RST"), -1);
+    EXPECT_EQ(MasqueAutotest(), 0);
+    EXPECT_FALSE(PopupSeen("Autotest error!"));
+
+    // Exit from the close question: everything put back and saved.
+    const size_t before = scope->log().size();
+    ToutFermer(0);
+    QuitUserInterface(0);
+    EXPECT_TRUE(QuitWasRequested());
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_EQ(DialUSB.load(), 0);
+    ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2), before));
+    const int rst = Logged("*RST"), release = Logged("ZC:USED 0");
+    EXPECT_GE(rst, static_cast<int>(before));
+    EXPECT_LT(rst, release);
+    EXPECT_FALSE(scope->inUse());
+    EXPECT_TRUE(Exists("Lab.ini"));
+    EXPECT_TRUE(Exists("Lab.ini.CFG"));
+    ASSERT_TRUE(Exists("setup.7up"));
+    EXPECT_NE(ReadAll(Path("setup.7up")).find("\nLab\n"), std::string::npos);
+    // The instrument's own MAC address was read into the entry.
+    EntryFileImage image;
+    ASSERT_EQ(LireFichierEntree(Path("Lab.ini"), &image), ENTREE_OK);
+    EXPECT_STREQ(image.setup.serialNumber, "ZR40001");
+    EXPECT_STRNE(image.setup.macAddress, "xx-xx-xx-xx-xx-xx");
+}
+
+TEST_F(AppAtSim, NewConnectionShowsTheListAgain) {
+    StartInstrument();
+    WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    AffichePanelCom();
+    OpenSelected();
+    ASSERT_NE(session, VI_NULL);
+    ToutFermer(0);
+    AffichePanelCom();
+    ASSERT_GT(List(), 0);
+    EXPECT_EQ(LibellesListe(), std::vector<std::string>{"Lab"});
+    EXPECT_EQ(Selected(), 0);
+    EXPECT_EQ(uitest::Text(List(), COMM_NOM), "Lab");
+    EXPECT_FALSE(scope->inUse());
+}
+
+TEST_F(AppAtSim, SelfTestFailureIsShownOnceTheWindowsAreUp) {
+    SimConfig config;
+    config.selfTestPassed = 0x333F & ~0x18u;
+    StartInstrument(config);
+    WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    AffichePanelCom();
+    uitest::AnswerNextPopup(1);
+    OpenSelected();
+    EXPECT_NE(session, VI_NULL) << "the connection stays";
+    EXPECT_EQ(MasqueAutotest(), 0x18);
+    EXPECT_TRUE(PopupSeen("Autotest error!", "Error n\xC2\xB0 0x18"));
+}
+
+TEST_F(AppAtSim, Zrn40InUseIsRefusedWithOneMessageAndTheListStays) {
+    StartInstrument();
+    scope->updateFaults([](SimFaults& f) { f.inUseByOtherPc = true; });
+    WriteEntry("Bench.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    AffichePanelCom();
+    uitest::SetIndexAsUser(List(), COMM_LISTE, 1);
+    const std::string labBytes = ReadAll(Path("Lab.ini"));
+    scope->clearLog();
+    uitest::ClearPopupLog();
+    uitest::AnswerNextPopup(1);
+    OpenSelected();
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_EQ(Logged("ZC:USED 1"), -1);
+    EXPECT_EQ(uitest::PopupLog().size(), 1u) << "the link reports it; no second message";
+    EXPECT_FALSE(PopupSeen("COMMUNICATION ERROR"));
+    ASSERT_GT(List(), 0);
+    EXPECT_EQ(LibellesListe(), (std::vector<std::string>{"Bench", "Lab"}));
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_EQ(uitest::Text(List(), COMM_NOM), "Lab");
+    EXPECT_EQ(DialUSB.load(), 0);
+    EXPECT_EQ(ReadAll(Path("Lab.ini")), labBytes);
+}
+
+TEST_F(AppAtSim, FailedConnectionLeavesTheListAsItWas) {
+    // Nothing listens on the mapped port: the connection is refused.
+    {
+        SimInstrument idle;
+        SimServer gone(idle);
+        ASSERT_TRUE(gone.start());
+        setenv(kTcpPortMapEnv, gone.portMap().c_str(), 1);
+    }
+    WriteEntry("Alpha.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    WriteEntry("Beta.ini", "ZR30002", "ZRN30", 30, kLoopback);
+    AffichePanelCom();
+    uitest::SetIndexAsUser(List(), COMM_LISTE, 1);
+    const std::string alpha = ReadAll(Path("Alpha.ini")), beta = ReadAll(Path("Beta.ini"));
+    uitest::AnswerNextPopup(1);
+    OpenSelected();
+    EXPECT_TRUE(PopupSeen("COMMUNICATION ERROR"));
+    EXPECT_EQ(session, VI_NULL);
+    ASSERT_GT(List(), 0);
+    EXPECT_EQ(LibellesListe(), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_EQ(uitest::Text(List(), COMM_NOM), "Beta");
+    EXPECT_EQ(uitest::Text(List(), COMM_NUM_SERIE), "ZR30002");
+    EXPECT_EQ(DialUSB.load(), 0);
+    EXPECT_EQ(NewConnect, 0);
+    EXPECT_EQ(ReadAll(Path("Alpha.ini")), alpha);
+    EXPECT_EQ(ReadAll(Path("Beta.ini")), beta);
+    EXPECT_FALSE(Exists("setup.7up"));
+}
+
+TEST_F(AppAtSim, EndTaskOnANetworkLinkLeavesAtOnceWithoutWriting) {
+    StartInstrument();
+    WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    AffichePanelCom();
+    OpenSelected();
+    ASSERT_NE(session, VI_NULL);
+    const std::string entry = ReadAll(Path("Lab.ini")), companion = ReadAll(Path("Lab.ini.CFG"));
+    const size_t before = scope->log().size();
+    EXPECT_EQ(MainCallBack(0, 0, EVENT_END_TASK, nullptr, 0, 0), 0);
+    EXPECT_TRUE(QuitWasRequested());
+    EXPECT_EQ(Logged("*RST"), -1);
+    for (size_t i = before; i < scope->log().size(); ++i) EXPECT_NE(Upper(scope->log()[i].text), "ZC:USED 0");
+    EXPECT_EQ(ReadAll(Path("Lab.ini")), entry);
+    EXPECT_EQ(ReadAll(Path("Lab.ini.CFG")), companion);
+    EXPECT_FALSE(Exists("setup.7up"));
+}
+
+TEST_F(AppAtSim, EndTaskWithNothingConnectedLeavesTheList) {
+    WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, {0, 0, 0, 0});
+    AffichePanelCom();
+    ASSERT_GT(List(), 0);
+    EXPECT_EQ(MainCallBack(0, 0, EVENT_END_TASK, nullptr, 0, 0), 0);
+    EXPECT_TRUE(QuitWasRequested());
+    EXPECT_EQ(FenPrinc[FenComm].load(), 0);
+    EXPECT_TRUE(uitest::Popups().empty());
+    EXPECT_FALSE(Exists("setup.7up"));
+}
+
+TEST_F(AppAtSim, EndTaskOnUsbIsRefused) {
+    SimConfig config;
+    StartInstrument(config, true);
+    WriteEntry("Usb.ini", "ZR40001", "ZRN40", 40, {0, 0, 0, 0}, LINK_USB);
+    AffichePanelCom();
+    EXPECT_EQ(uitest::Value(List(), COMM_LIAISON), 1.0);
+    OpenSelected();
+    ASSERT_NE(session, VI_NULL);
+    EXPECT_EQ(DialUSB.load(), 1);
+    const std::string entry = ReadAll(Path("Usb.ini"));
+    // The close question is asked; Cancel keeps everything as it is.
+    uitest::ClearPopupLog();
+    uitest::AnswerNextPopup(2);
+    EXPECT_EQ(MainCallBack(0, 0, EVENT_END_TASK, nullptr, 0, 0), 1);
+    ASSERT_EQ(uitest::PopupLog().size(), 1u);
+    EXPECT_EQ(uitest::PopupLog()[0].title, "WARNING !");
+    EXPECT_FALSE(QuitWasRequested());
+    EXPECT_NE(session, VI_NULL);
+    EXPECT_EQ(Logged("*RST"), -1);
+    EXPECT_EQ(ReadAll(Path("Usb.ini")), entry);
+}
+
+}  // namespace
