@@ -260,14 +260,16 @@ void Bandwidth(int panel, int control, int c)
 void Probe(int panel, int control, int c)
 {
     VoieSelect = c;
-    const float probe = static_cast<float>(DoubleValue(panel, control));
+    const double typed = DoubleValue(panel, control);
+    const float probe = static_cast<float>(typed);
     float& stored = c == 0 ? data.probeCh1 : data.probeCh2;
     // Every scale is probe x volts per division and divides by it: a probe that
     // is not a finite positive number is refused and the stored one shown again.
     if (std::isfinite(probe) && probe > 0.0f) {
         stored = probe;
         DialComGuard token;
-        SondeVx(session, c, probe);
+        // The typed value, not its 32-bit copy: 0.001 goes out as 0.001.
+        SondeVx(session, c, typed);
         MAJ_controleScope();
     }
     const double p = stored;
