@@ -71,9 +71,13 @@ public:
     // trace window loaded; `prepare` adjusts `data` before the panel is built.
     void Build(SimModel model, const std::function<void()>& prepare = {})
     {
-        StartInstrument(linktest::Model(model));
+        Build(linktest::Model(model), prepare);
+    }
+    void Build(const SimConfig& config, const std::function<void()>& prepare = {})
+    {
+        StartInstrument(config);
         ASSERT_EQ(Connect(), VI_SUCCESS);
-        ::Setup.modelNumber = ModelNumberOf(model);
+        ::Setup.modelNumber = ModelNumberOf(config.model);
         ::Setup.fftViewOpen = 0;
         ::Setup.mathShown = 0;
         ::Setup.mathOperator = 1;

@@ -172,6 +172,20 @@ const std::vector<ControlCase>& Cases()
              EXPECT_EQ(f.Int(PANCTRL_FFT_LINEAR), 0);
              for (int k = 0; k < 3; ++k) EXPECT_EQ(PtRefFFT[k][0], 0u);
          }},
+        {"spectrum view from 10 ns/div moves to 100 ns/div", SimModel::ZRN40,
+         [] { data.requestedTimeBaseIndex = 3; data.timeBaseIndex = 6; }, PANCTRL_FFT, 1,
+         {":DISP:TRAC:X:PDIV 0.1E-6"},
+         [](FrontPanel& f) {
+             EXPECT_EQ(::Setup.fftViewOpen, 1);
+             EXPECT_EQ(data.requestedTimeBaseIndex, 6);
+             EXPECT_EQ(f.Int(PANCTRL_TIMEBASE), 6);
+         }},
+        {"XY view on", SimModel::ZRN40, [] { data.xyShown = 0; }, PANCTRL_XY, 1, {},
+         [](FrontPanel&) {
+             EXPECT_EQ(data.xyShown, 2);
+             EXPECT_EQ(data.xySourceX, 0);
+             EXPECT_EQ(data.xySourceY, 1);
+         }},
         {"CH2 off", SimModel::ZRN40, [] { data.refWanted2 = 1; data.memoryFlags = 0x300; },
          PANCTRL_CH2, 0, {":DISP:TRAC:STAT2 0"},
          [](FrontPanel&) {
