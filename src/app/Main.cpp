@@ -214,7 +214,12 @@ int CalvendorMain(int argc, char** argv) {
     SetWaitCursor(0);
     InstallMainCallback(MainCallBack, nullptr, 1);
     RunUserInterface();
-    // 15.
+    // 15. An end task on a network link leaves the loop with the link up: the
+    // refresh stops and the sessions close, the instrument neither reset nor released.
+    FermerAffichageTrace();
+    if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
+    CnxHttp = 0;
+    if (session != VI_NULL) CloseComm(&session, 0);
     if (rSession != VI_NULL) viClose(rSession);
     rSession = VI_NULL;
     if (int excel = FenPrinc[FenExcel].load(); excel > 0) {

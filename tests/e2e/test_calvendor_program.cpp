@@ -1,0 +1,174 @@
+// The real Calvendor_VX executable, offscreen, connected with "-conf" to a
+// zrn-sim process on a loopback address with mapped ports, then ended by
+// SIGTERM: on a network link it leaves at once, leaves the instrument as it
+// is and writes no file.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/ConfigAppli.h"
+#include "app/SetupAveugle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int FreePort(const QString& address) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress(address), 0)) return -1;
+    return probe.serverPort();
+}
+
+// Reads the simulator's command log until `text` shows or the time is up.
+bool WaitForOutput(QProcess& p, std::string& seen, const std::string& text, int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        p.waitForReadyRead(50);
+        seen += p.readAllStandardOutput().toStdString();
+        if (seen.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+class CalvendorProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = QString(ZRN_BINARY_DIR) + "/Calvendor_VX";
+        simulator = QString(ZRN_BINARY_DIR) + "/zrn-sim";
+        if (!fs::exists(program.toStdString()) || !fs::exists(simulator.toStdString()))
+            GTEST_SKIP() << "Calvendor_VX and zrn-sim are built by the default target";
+        // A loopback address of this test's own.
+        address = QString("127.0.%1.%2").arg((getpid() >> 8) % 200 + 20).arg(getpid() % 200 + 20);
+        commandPort = FreePort(address);
+        tracePort = FreePort(address);
+        ASSERT_GT(commandPort, 0);
+        ASSERT_GT(tracePort, 0);
+        sim.setProgram(simulator);
+        sim.setArguments({"--address", address, "--command-port", QString::number(commandPort), "--trace-port",
+                          QString::number(tracePort), "--log"});
+        sim.start();
+        ASSERT_TRUE(sim.waitForStarted(3000));
+        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZRN_TCP_PORT_MAP", 3000)) << simLog;
+
+        // The entry and the settings, written by the program's own code.
+        ASSERT_TRUE(dataHome.isValid());
+        appFolder = dataHome.path().toStdString() + "/Calvendor_VX";
+        fs::create_directories(appFolder);
+        LireSetupAveugle(nullptr, 1);
+        CopierTexte(::Setup.modelName, "ZRN40");
+        CopierTexte(::Setup.serialNumber, "ZR40001");
+        ::Setup.modelNumber = 40;
+        const std::string ip = address.toStdString();
+        std::sscanf(ip.c_str(), "%hhu.%hhu.%hhu.%hhu", &::Setup.ipBytes[0], &::Setup.ipBytes[1], &::Setup.ipBytes[2],
+                    &::Setup.ipBytes[3]);
+        ::Setup.linkType = LINK_NETWORK;
+        SauverSetupAveugle(CheminFichierEntree(appFolder, "Demo").c_str());
+        AppSettings s;
+        s.firstRunDone = 1;
+        s.entryName = "Demo";
+        s.spreadsheetFolder = appFolder;
+        ASSERT_TRUE(EcrireFichierReglages(appFolder + "/setup.7up", s));
+    }
+    void TearDown() override {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished(2000);
+        }
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            if (!sim.waitForFinished(3000)) sim.kill();
+        }
+    }
+
+    void StartProgram(const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", dataHome.path());
+        env.insert("ZRN_TCP_PORT_MAP", QString("23=%1,80=%2").arg(commandPort).arg(tracePort));
+        app.setProcessEnvironment(env);
+        app.setProgram(program);
+        app.setArguments(args);
+        app.start();
+        ASSERT_TRUE(app.waitForStarted(3000));
+    }
+
+    QString program, simulator, address;
+    int commandPort = -1, tracePort = -1;
+    QProcess sim, app;
+    std::string simLog, appFolder;
+    QTemporaryDir dataHome;
+};
+
+TEST_F(CalvendorProgram, ConnectsWithConfShowsLiveTracesAndLeavesAtOnceOnSigterm) {
+    const std::string entry = ReadAll(appFolder + "/Demo.ini");
+    const std::string companion = ReadAll(appFolder + "/Demo.ini.CFG");
+    const std::string settings = ReadAll(appFolder + "/setup.7up");
+    StartProgram({"-CONF", "Demo.INI"});
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 1", 8000)) << simLog;
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "SYST:AUTOTEST?", 8000)) << simLog;
+    // Live traces on the port-80 service.
+    EXPECT_TRUE(WaitForOutput(sim, simLog, "GET /courbe", 8000)) << simLog;
+    QThread::msleep(300);  // the main callback is installed once the command line is done
+
+    const auto sent = Clock::now();
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(5000));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "the end task is answered, not the default signal action";
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_LT(took, 3000);
+    WaitForOutput(sim, simLog, "\x01", 300);  // what the simulator still logs
+    EXPECT_EQ(simLog.find("*RST"), std::string::npos) << simLog;
+    EXPECT_EQ(simLog.find("ZC:USED 0"), std::string::npos) << simLog;
+    EXPECT_EQ(ReadAll(appFolder + "/Demo.ini"), entry);
+    EXPECT_EQ(ReadAll(appFolder + "/Demo.ini.CFG"), companion);
+    EXPECT_EQ(ReadAll(appFolder + "/setup.7up"), settings);
+}
+
+TEST_F(CalvendorProgram, MissingResourceFileIsFatal) {
+    // A copy of the executable in a folder without the resource file.
+    QTemporaryDir alone;
+    const std::string copy = alone.path().toStdString() + "/Calvendor_VX";
+    fs::copy_file(program.toStdString(), copy);
+    program = QString::fromStdString(copy);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ZRN_RESOURCE_DIR");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_DATA_HOME", dataHome.path());
+    app.setProcessEnvironment(env);
+    app.setProgram(program);
+    app.start();
+    ASSERT_TRUE(app.waitForStarted(3000));
+    // The fatal message waits for the user: the message is on stderr meanwhile.
+    std::string err;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < end && err.find("UIR File not found") == std::string::npos) {
+        app.waitForReadyRead(50);
+        err += app.readAllStandardError().toStdString();
+    }
+    EXPECT_NE(err.find("FILE ERROR"), std::string::npos) << err;
+    EXPECT_NE(err.find("FATAL RUNTIME ERROR"), std::string::npos) << err;
+    EXPECT_EQ(simLog.find("*IDN?"), std::string::npos);
+}
+
+}  // namespace
