@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kIconSize = 24;           // the bitmaps are 24 x 24
 constexpr int kItemSpacing = 4;
-constexpr int kReferenceRingWidth = 80;
+constexpr int kReferenceRingWidth = 110;
 
 struct ToolbarEntry {
     enum Kind { Menu, Callback, Separator, Ring, Picture, Text } kind;
