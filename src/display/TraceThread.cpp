@@ -271,6 +271,8 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
                     }
                 }
             }
+            // Whatever happened, the command session leaves with its usual time-out.
+            if (held && session != VI_NULL) viSetAttribute(session, VI_ATTR_TMO_VALUE, kCommandTimeoutMs);
             if (held) ReleaseDialCom();
         } else if (CnxHttp.load() != 0) {
             if (replyFailed) {

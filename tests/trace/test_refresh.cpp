@@ -296,6 +296,11 @@ TEST_F(TraceAtSim, StopDuringUsbRecoveryReleasesTheToken) {
     StopPromptly(300);
     EXPECT_EQ(DialCom.load(), 0);
     ASSERT_NE(session, VI_NULL);
+    // The re-opened session has the command session's settings again.
+    EXPECT_EQ(Timeout(), 3000u);
+    ViBoolean suppress = 1;
+    viGetAttribute(session, VI_ATTR_SUPPRESS_END_EN, &suppress);
+    EXPECT_EQ(suppress, VI_FALSE);
     CommandSessionAnswers();
 }
 
