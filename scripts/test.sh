@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a normal build, then the same tests with
-# AddressSanitizer + UndefinedBehaviorSanitizer, then each fuzz target briefly.
+# Builds everything and runs every test: a normal build (with the benchmarks built),
+# then one clang build with AddressSanitizer + UndefinedBehaviorSanitizer that runs the
+# same tests and then each fuzz target for a short fixed time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,26 +15,23 @@ cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
 
 if [ "${ZRN_SKIP_SANITIZERS:-0}" != 1 ]; then
-  echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZRN_SANITIZE=ON -DZRN_BENCH=OFF >/dev/null
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer build (clang, fuzz targets included)"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+     -DCMAKE_CXX_COMPILER=clang++ -DZRN_SANITIZE=ON -DZRN_FUZZ=ON -DZRN_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j"$jobs" --timeout 600)
-fi
 
-if [ "${ZRN_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== fuzz targets"
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-     -DCMAKE_CXX_COMPILER=clang++ -DZRN_FUZZ=ON >/dev/null
-  targets=()
-  for f in fuzz/*.cpp; do targets+=("fuzz_$(basename "$f" .cpp)"); done
-  cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
-  for t in "${targets[@]}"; do
-    corpus="build-fuzz/corpus/$t"; mkdir -p "$corpus"
+  for f in fuzz/*.cpp; do
+    t="fuzz_$(basename "$f" .cpp)"
+    corpus="build-asan/corpus/$t"; mkdir -p "$corpus"
     seeds="fuzz/seeds/${t#fuzz_}"
     args=("$corpus"); [ -d "$seeds" ] && args+=("$seeds")
     echo "-- $t"
-    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz/$t" -max_total_time="${ZRN_FUZZ_SECONDS:-15}" -print_final_stats=0 "${args[@]}" 2>&1 | tail -n 2
+    ASAN_OPTIONS=detect_leaks=0 "build-asan/fuzz/$t" -max_total_time="${ZRN_FUZZ_SECONDS:-10}" \
+       -print_final_stats=0 "${args[@]}" > "build-asan/$t.log" 2>&1 || { tail -n 40 "build-asan/$t.log"; exit 1; }
+    tail -n 1 "build-asan/$t.log"
   done
 fi
 echo "All test stages passed."

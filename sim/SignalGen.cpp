@@ -1,6 +1,8 @@
 // Live signals of the simulated instrument.
 #include "sim/SignalGen.h"
 
+#include "panel/ScaleTables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,12 +10,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMainsHz = 50.0;
-
-double Table125(int index, int count, double first) {
-    index = std::clamp(index, 0, count - 1);
-    static const double kSteps[3] = {1.0, 2.0, 5.0};
-    return first * kSteps[index % 3] * std::pow(10.0, index / 3);
-}
 
 // The waveform's shape over one period, phase in [0, 1), value in -1..1.
 double Shape(SimWaveform w, double phase) {
@@ -56,9 +52,11 @@ bool CrossingPhase(SimWaveform w, double level, bool rising, double* phase) {
 
 }  // namespace
 
-double SimSensRange(int index) { return Table125(index, 15, 1e-3); }
+// The program's own scale tables (a ZRN40's sensitivities by default).
+// An index outside a table reads its nearest end.
+double SimSensRange(int index) { return SensRange1[std::clamp(index, 0, kSensRangeCount - 1)]; }
 
-double SimTbaseRange(int index) { return Table125(index, 35, 1e-9); }
+double SimTbaseRange(int index) { return TbaseRange[std::clamp(index, 0, kTbaseRangeCount - 1)]; }
 
 double SimChannelScale(const SimTraceSettings& s, int ch) {
     ch = Channel(ch);

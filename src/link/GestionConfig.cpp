@@ -561,26 +561,11 @@ int ChargeConfigScope(const char* path, int networkFromFile) {
     return 1;
 }
 
-namespace {
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    static std::mt19937 rng{std::random_device{}()};
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rng() % 1000000);
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool flushed = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
-}
-}  // namespace
 
 void SauveConfigScope(const char* path) {
     data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));
-    if (!path || !WriteFileAtomically(path, EncodeCfgBytes(data)))
+    const std::vector<uint8_t> bytes = EncodeCfgBytes(data);
+    if (!path || WriteFileAtomically(path, std::string(bytes.begin(), bytes.end())) != 0)
         LinkMessage(TitreErreurFichier(), MsgErreurCreationFichierConfig());
 }
 
