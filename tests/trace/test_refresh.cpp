@@ -257,11 +257,14 @@ TEST_F(TraceAtSim, StopDuringStalledNetworkRead) {
     Start(false, 5000);
     Launch();
     ASSERT_TRUE(WaitProcessed(1));
-    scope->updateFaults([](SimFaults& f) { f.noReplyTo = {"GET /courbe"}; });
     const size_t from = scope->logSize();
-    ASSERT_TRUE(scope->waitFor([](const SimLogEntry& e) { return e.text.rfind("GET /courbe", 0) == 0; },
-                               std::chrono::seconds(2), from));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    scope->updateFaults([](SimFaults& f) { f.noReplyTo = {"GET /courbe"}; });
+    // The window thread keeps processing frames while the test waits for the request.
+    ASSERT_TRUE(WaitFor([&] {
+        return scope->waitFor([](const SimLogEntry& e) { return e.text.rfind("GET /courbe", 0) == 0; },
+                              std::chrono::milliseconds(0), from);
+    }));
+    uitest::ProcessEvents(100);
     StopPromptly(300);
 }
 
@@ -272,10 +275,10 @@ TEST_F(TraceAtSim, StopDuringStalledUsbReadAndRecovery) {
     SetRefreshTimings(t);
     Launch();
     ASSERT_TRUE(WaitProcessed(1));
-    scope->updateFaults([](SimFaults& f) { f.noReplyTo = {"ZC:HTTP?"}; });
     const size_t from = scope->logSize();
-    ASSERT_TRUE(scope->waitForCommand("ZC:HTTP?", std::chrono::seconds(2), from));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    scope->updateFaults([](SimFaults& f) { f.noReplyTo = {"ZC:HTTP?"}; });
+    ASSERT_TRUE(WaitFor([&] { return scope->waitForCommand("ZC:HTTP?", std::chrono::milliseconds(0), from); }));
+    uitest::ProcessEvents(100);
     StopPromptly(250);
     EXPECT_EQ(DialCom.load(), 0);
     scope->setFaults(SimFaults{});
@@ -310,7 +313,7 @@ TEST_F(TraceAtSim, StopDuringTokenWaitNeverTakesIt) {
     ASSERT_TRUE(WaitProcessed(1));
     ASSERT_TRUE(TakeDialCom(DialComWait::UiThread));
     const uint64_t exchanges = GetRefreshCounters().exchanges;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    uitest::ProcessEvents(150);
     StopPromptly(100);
     EXPECT_TRUE(DialComHeldByMe());
     EXPECT_EQ(GetRefreshCounters().exchanges, exchanges);
