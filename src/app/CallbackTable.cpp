@@ -2,6 +2,8 @@
 #include "app/CallbackTable.h"
 
 #include "app/ListeAppareils.h"
+#include "app/NouvelAppareil.h"
+#include "app/PremierLancement.h"
 #include "app/PendingPanels.h"
 #include "display/Trace.h"
 #include "panel/controleScope.h"
@@ -18,4 +20,6 @@ void RegisterAllCallbacks() {
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterNouveauCallbacks();
+    RegisterPremierLancementCallbacks();
 }

@@ -25,6 +25,10 @@
 #include "platform/ui/userint.h"
 #include "platform/visa/virtual_usb.h"
 
+// The automatic ranges of the main panel (its callback's module).
+extern int AutoRangeV;
+extern int AutoRangeH;
+
 char FichierConfigCourant[300] = "";
 int NewConnect = 0;
 
@@ -271,7 +275,8 @@ void Connexion(int panel) {
     ValeurAutotest(session, &gMasqueAutotest);
     // 14.
     ResetDialCom();
-    RemiseAZeroAutoRange();
+    AutoRangeV = 0;
+    AutoRangeH = 0;
     // 15.
     TacheTraceActivee = 0;
     MajPanel();

@@ -1,5 +1,5 @@
 // Stand-ins for windows and routines that other modules are still building:
-// the new-instrument window, the capture window, the spreadsheet export, the auto-range state and the
+// the capture window, the spreadsheet export and the
 // About window's callback. Each is weak: the module's own definition, once it
 // exists, takes its place at link time. They do the least that keeps the
 // start-up, the connection and the close consistent.
@@ -21,13 +21,6 @@ ZRN_PENDING void FermerAffichageTrace() { TacheTraceActivee = 0; }
 ZRN_PENDING void MajPanelTrace() {}
 ZRN_PENDING int AjustTrace(int, int, void*, int, int) { return 0; }
 
-// New-instrument window: opened from the list's New. Timer callbacks were
-// suspended by the caller; the window resumes them when it closes.
-ZRN_PENDING int CreatePanelNouveau() {
-    ResumeTimerCallbacks();
-    return 0;
-}
-
 // Capture window.
 ZRN_PENDING void ClosePanelZoomS() {
     if (int h = FenPrinc[FenZoomS].load(); h > 0) DiscardPanel(h);
@@ -36,9 +29,6 @@ ZRN_PENDING void ClosePanelZoomS() {
 
 // Spreadsheet export: closes the spreadsheet application when this run started it.
 ZRN_PENDING void FermerTableurSiLance() {}
-
-// Auto-range: both automatic ranges off for a new connection.
-ZRN_PENDING void RemiseAZeroAutoRange() {}
 
 // About window: a left click on a text or picture closes it.
 ZRN_PENDING int Presentation(int panel, int control, int event, void*, int, int) {

@@ -2,16 +2,13 @@
 // instrument list and the close call them. PendingPanels.cpp gives each a
 // stand-in until its module defines it.
 #pragma once
+#include "app/NouvelAppareil.h"
 #include "panel/Raccourcis.h"
 #include "panel/controleScope.h"
 
-// New-instrument window (panel 14), opened from the instrument list's New.
-int CreatePanelNouveau();
 // Capture window (panel 22).
 void ClosePanelZoomS();
 // Closes the spreadsheet application if this run started it.
 void FermerTableurSiLance();
-// Both automatic ranges off.
-void RemiseAZeroAutoRange();
 // The About window's control callback.
 int Presentation(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

@@ -199,3 +199,80 @@ TEST_F(AppAtSim, EndTaskOnUsbIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppAtSim, ConfOpensTheFirstEntryThatBeginsLikeTheName) {
+    StartInstrument();
+    WriteEntry("Lab2.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    WriteEntry("Alpha.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    AffichePanelCom();
+    AppliquerLigneCommande({"-CONF", "Lab.INI"});
+    ASSERT_NE(session, VI_NULL);
+    EXPECT_STREQ(NomFichierScope, "Lab");
+    // "Lab" sorts before "Lab2": the first label beginning with "Lab" is Lab itself.
+    EXPECT_STREQ(NomDuScope, "ZRN40 Lab");
+}
+
+TEST_F(AppAtSim, ConfOfAMissingEntryLeavesTheListWithoutAMessage) {
+    StartInstrument();
+    WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    AffichePanelCom();
+    uitest::ClearPopupLog();
+    scope->clearLog();
+    AppliquerLigneCommande({"-conf", "Other.ini"});
+    AppliquerLigneCommande({"-conf"});
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_TRUE(uitest::PopupLog().empty());
+    EXPECT_EQ(Logged("ZC:USED 1"), -1);
+    EXPECT_GT(List(), 0);
+    EXPECT_EQ(Selected(), 0);
+}
+
+TEST_F(AppAtSim, AutoOpensThePreselectedLastEntry) {
+    StartInstrument();
+    WriteEntry("Alpha.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, kLoopback);
+    CopierTexte(NomFichierScope, "LAB");
+    AffichePanelCom();
+    AppliquerLigneCommande({"-AutoConnect"});
+    ASSERT_NE(session, VI_NULL);
+    EXPECT_STREQ(NomFichierScope, "Lab");
+}
+
+TEST_F(AppAtSim, Model10PutsMainPanelControl79OnAndAt402) {
+    SimConfig config;
+    config.model = SimModel::ZRN10;
+    config.serial = "ZR10001";
+    StartInstrument(config);
+    WriteEntry("Ten.ini", "ZR10001", "ZRN10", 10, kLoopback);
+    AffichePanelCom();
+    OpenSelected();
+    ASSERT_NE(session, VI_NULL);
+    const int main = FenPrinc[FenCtrl].load();
+    int kind = 0;
+    if (main <= 0 || GetCtrlAttribute(main, CONTROLE_MODELE10, ATTR_CTRL_KIND, &kind) < 0)
+        GTEST_SKIP() << "the main control panel has no control 79 yet";
+    EXPECT_EQ(uitest::Value(main, CONTROLE_MODELE10), 1.0);
+    int left = 0;
+    GetCtrlAttribute(main, CONTROLE_MODELE10, ATTR_LEFT, &left);
+    EXPECT_EQ(left, CONTROLE_MODELE10_LEFT);
+}
+
+TEST_F(AppAtSim, CloseWithoutASessionKeepsThePositionAndWritesNothing) {
+    WriteEntry("Lab.ini", "ZR1", "ZRN40", 40, {0, 0, 0, 0});
+    AffichePanelCom();
+    const int main = FenPrinc[FenCtrl].load();
+    if (main <= 0) GTEST_SKIP() << "the main control panel is not in the resource file";
+    SetPanelPos(main, 77, 55);
+    const std::string entry = ReadAll(Path("Lab.ini"));
+    ToutFermer(0);
+    EXPECT_EQ(::Setup.windowGeometry[GEOM_MAIN].top, 77);
+    EXPECT_EQ(::Setup.windowGeometry[GEOM_MAIN].left, 55);
+    EXPECT_EQ(FenPrinc[FenCtrl].load(), 0);
+    EXPECT_EQ(ReadAll(Path("Lab.ini")), entry);
+    EXPECT_FALSE(Exists("setup.7up"));
+}
+
+}  // namespace
