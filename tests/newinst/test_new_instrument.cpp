@@ -133,6 +133,34 @@ TEST_F(NewInstrument, CreateOfAUsbEntryWritesTheEntryAndConnects) {
     EXPECT_EQ(FenPrinc[FenNouveau].load(), 0);
 }
 
+TEST_F(NewInstrument, TheFocusedListChoosesTheLinkAndADoubleClickCreates) {
+    StartInstrument({}, /*usb=*/true);
+    UdpPeer peer({Reply("U1,ZRN40,v2.31,SN1,mac,127.0.0.21,ETH,")});
+    Discover("127.0.0.1", peer.port());
+    const int w = OpenWindow();
+    ASSERT_GT(w, 0);
+    ASSERT_EQ(Items(w, NOUV_LISTE_USB).size(), 1u);
+    ASSERT_EQ(Items(w, NOUV_LISTE_RESEAU).size(), 1u);
+    EXPECT_EQ(typeCom, 1);
+    int dimmed = 0;
+    GetCtrlAttribute(w, NOUV_IP1, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    uitest::FireEvent(w, NOUV_LISTE_RESEAU, EVENT_GOT_FOCUS);
+    EXPECT_EQ(typeCom, 0);
+    GetCtrlAttribute(w, NOUV_IP1, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+    // A double click is a Create: here its address lies outside the PC's networks.
+    RemplirTablePc(tIP_PC, {"10.0.0.1"});
+    SetCtrlVal(w, NOUV_NOM, "Net");
+    uitest::FireEvent(w, NOUV_LISTE_RESEAU, EVENT_LEFT_DOUBLE_CLICK);
+    EXPECT_GT(FenPrinc[FenProg].load(), 0);
+    EXPECT_FALSE(Exists("Net.ini"));
+    uitest::FireEvent(w, NOUV_LISTE_USB, EVENT_GOT_FOCUS);
+    EXPECT_EQ(typeCom, 1);
+    GetCtrlAttribute(w, NOUV_ADRESSES_PC, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+}
+
 TEST_F(NewInstrument, NamesThatCannotBeFileNamesAreRefused) {
     UdpPeer peer({Reply("U1,ZRN40,v2.31,SN1,mac,127.0.0.21,ETH,")});
     Discover("127.0.0.1", peer.port());
@@ -177,6 +205,31 @@ TEST_F(NewInstrument, DecliningTheOverwriteLeavesEverything) {
     EXPECT_EQ(LibellesListe(), items);
     EXPECT_EQ(peer.received(), 1);
     EXPECT_EQ(NewConnect, 0);
+}
+
+TEST_F(NewInstrument, OverwritingAnEntryRemovesTheItemsHoldingItsNameAndOnlyItsFile) {
+    for (const char* name : {"Lab.ini", "Lab2.ini", "MyLab.ini"})
+        apptest::WriteEntry(name, "ZR11111", "ZRN40", 40, {127, 0, 0, 9});
+    // A fake instrument: it takes the assignment but has no command port.
+    UdpPeer peer({Reply("U7,ZRN40,v2.31,SN7,mac,127.0.0.21,ETH,")});
+    Discover("127.0.0.1", peer.port());
+    const int w = OpenWindow();
+    ASSERT_GT(w, 0);
+    RemplirTablePc(tIP_PC, {"127.0.0.1"});
+    uitest::AnswerNextPopup(1);  // Yes, overwrite
+    uitest::AnswerNextPopup(1);  // the failed connection
+    SetCtrlVal(w, NOUV_NOM, "Lab");
+    ASSERT_EQ(uitest::Press(w, NOUV_CREER), 0);
+    EXPECT_EQ(peer.received(), 2);  // the discovery and the assignment
+    EXPECT_EQ(ReadEntry(Path("Lab.ini")).setup.modelNumber, 40);
+    EXPECT_STREQ(ReadEntry(Path("Lab.ini")).setup.serialNumber, "SN7");
+    EXPECT_STREQ(ReadEntry(Path("Lab2.ini")).setup.serialNumber, "ZR11111");
+    EXPECT_STREQ(ReadEntry(Path("MyLab.ini")).setup.serialNumber, "ZR11111");
+    // Back at the list after the failed connection, with the new entry first.
+    ASSERT_GT(List(), 0);
+    EXPECT_EQ(LibellesListe(), (std::vector<std::string>{"Lab", "Bench"}));
+    EXPECT_EQ(Selected(), 0);
+    EXPECT_EQ(FenPrinc[FenNouveau].load(), 0);
 }
 
 TEST_F(NewInstrument, AnAddressOutsideThePcNetworksOpensTheProgramIPWindowAndChangesNothing) {
@@ -243,6 +296,15 @@ TEST_F(NewInstrument, ProgramIPWindowBytes) {
 TEST_F(NewInstrument, InNamespaceBroadcastDiscoveryAndProgramIP) {
     if (!InNetNamespaceChild()) GTEST_SKIP() << "runs inside its own namespace";
     {
+        // Only loopback here: the PC's address 127.0.0.1 prefills the class A network.
+        const int w0 = OpenWindow();
+        ASSERT_GT(w0, 0);
+        EXPECT_NE(uitest::Text(w0, NOUV_ADRESSES_PC).find("127.0.0.1"), std::string::npos);
+        EXPECT_EQ(uitest::Value(w0, NOUV_IP1), 127);
+        for (int c : {NOUV_IP2, NOUV_IP3, NOUV_IP4}) EXPECT_EQ(uitest::Value(w0, c), 0);
+        ASSERT_EQ(uitest::Press(w0, NOUV_ANNULER), 0);
+        uitest::Reset();
+        for (auto& h : FenPrinc) h = 0;
         {
             std::vector<std::unique_ptr<SimInstrument>> scopes;
             std::vector<std::unique_ptr<SimServer>> servers;
