@@ -585,7 +585,7 @@ void FullAutoset()
             AffichageCurseurs();
             MajPanelTraceFFT();
             if (MeasurementWindowOpen() && FenPrinc[FenMeas] > 0)
-                ChangeLanguePanelMeas(FenPrinc[FenMeas], data.measureReference);
+                ChangeLanguePanelMeas(FenPrinc[FenMeas], data.measureReference == 1 ? 1 : 0);
             if (XYViewOpen())
                 ValeurCurseursXY();
             if (SpectrumViewOpen())

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct ControlCase {
 };
 
 const double kPress = std::nan("");
+
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlTable : public FrontPanel, public ::testing::WithParamInterface<ControlCase> {
 public:

@@ -228,6 +228,61 @@ TEST_F(Modes, ZeroProbeIsRefused)
     EXPECT_DOUBLE_EQ(uitest::Value(panel, PANCTRL_PROBE_CH1), 1.0);
 }
 
+TEST_F(Modes, LevelAndFilterOfTheLineTriggerStoreNoChannelLevel)
+{
+    Build(SimModel::ZRN40, [] {
+        data.triggerType = 5;
+        data.triggerLevelCh1 = 7;
+        data.triggerCouplingCh1 = 1;
+    });
+    SetCtrlVal(panel, PANCTRL_TRIG_LEVEL, 0.5);
+    uitest::FireEvent(panel, PANCTRL_TRIG_LEVEL, EVENT_COMMIT);
+    SetCtrlVal(panel, PANCTRL_TRIG_FILTER, 2);
+    uitest::FireEvent(panel, PANCTRL_TRIG_FILTER, EVENT_COMMIT);
+    EXPECT_EQ(Settings(), Strings{":TRIG:FILT:HPAS ON"});
+    EXPECT_EQ(data.triggerLevelCh1, 7);
+    EXPECT_EQ(data.triggerCouplingCh1, 1);
+}
+
+TEST_F(Modes, TimeBaseWithTheDisplayZoomOnStartsFromTheWholeRecord)
+{
+    Build(SimModel::ZRN40);
+    DataTrace.zoomOn = 1;
+    data.decimation = 5.0f;
+    data.zoomStart = 1000;
+    ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_TIMEBASE, 19), 0);  // 2 ms/div
+    const Strings sent = Settings();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], ":DISP:TRAC:ZOOM:H 0,20");
+    EXPECT_EQ(sent[1], ":DISP:TRAC:X:PDIV 2E-3");
+    EXPECT_EQ(data.timeBaseIndex, 19);
+    EXPECT_EQ(data.zoomMode, 0);
+}
+
+TEST_F(Modes, Ch2OffEndsMem2AndMovesTheMeasurementReference)
+{
+    Build(SimModel::ZRN40, [] { data.measureReference = 1; });
+    data.memorySlot2 = 1;
+    data.refWanted2 = 1;
+    PtRef[1][0] = 5;
+    SetCtrlAttribute(trace, TRACE_REF2_LABEL, ATTR_VISIBLE, 1);
+    ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_CH2, 0), 0);
+    EXPECT_EQ(Settings(), (Strings{":DISP:TRAC:STAT2 0", ":DISP:CURS:REF INT1"}));
+    EXPECT_EQ(data.memorySlot2, 0);
+    EXPECT_EQ(data.refWanted2, 0);
+    EXPECT_EQ(PtRef[1][0], 0);
+    EXPECT_FALSE(Visible(trace, TRACE_REF2_LABEL));
+    EXPECT_EQ(data.measureReference, 0);
+    int checked = -1;
+    GetMenuBarAttribute(CtrlSMenuBar, 32, ATTR_CHECKED, &checked);
+    EXPECT_EQ(checked, 1);
+    GetMenuBarAttribute(CtrlSMenuBar, 33, ATTR_CHECKED, &checked);
+    EXPECT_EQ(checked, 0);
+    char label[64] = "";
+    GetCtrlAttribute(panel, PANCTRL_CH2, ATTR_LABEL_TEXT, label);
+    EXPECT_STREQ(label, "CH2");
+}
+
 TEST_F(Modes, ModelsOfferTheirOwnRanges)
 {
     Build(SimModel::ZRN30);
