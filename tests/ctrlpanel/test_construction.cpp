@@ -248,3 +248,44 @@ TEST_F(CtrlPanelAtSim, RecalledSlotShowsItsOwnScaleAndCheckedIndexes)
 }
 
 }  // namespace
+
+namespace {
+
+using ctrltest::CtrlPanelAtSim;
+
+TEST_F(CtrlPanelAtSim, SpectrumOpenMovesASlowTimeBaseRequestTo6WithoutACommand)
+{
+    Build(SimModel::ZRN40);
+    // Any loaded window stands for the spectrum view: the refresh only asks whether it is open.
+    const int spectrum = LoadPanel(0, kFichierUIR, 11);
+    ASSERT_GT(spectrum, 0);
+    FenPrinc[FenTraceFFT] = spectrum;
+    data.requestedTimeBaseIndex = 3;
+    data.timeBaseIndex = 3;
+    data.fftScale = 1;
+    ClearLog();
+    {
+        DialComGuard token;
+        MAJ_controleScope();
+    }
+    FenPrinc[FenTraceFFT] = 0;
+    EXPECT_EQ(data.requestedTimeBaseIndex, 6);
+    EXPECT_EQ(data.timeBaseIndex, 6);
+    EXPECT_EQ(Int(PANCTRL_FFT_HZDIV), 6);
+    EXPECT_EQ(Int(PANCTRL_TIMEBASE), 6);
+    EXPECT_EQ(Int(PANCTRL_FFT), 1);
+    EXPECT_EQ(Int(PANCTRL_FFT_LOG), 1);
+    EXPECT_EQ(uitest::Text(panel, PANCTRL_FFT_UNIT), "dB/div");
+    EXPECT_EQ(ItemLabel(PANCTRL_FFT_SENS_CH1, 0), "10 dB");
+    EXPECT_EQ(std::string(SensibFFT[1]), "10 dB");
+    int dimmed = 0;
+    GetMenuBarAttribute(CtrlSMenuBar, 27, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    std::vector<std::string> commands;
+    for (const std::string& t : Sent(""))
+        if (t != "*OPC?") commands.push_back(t);  // leave out the test's own sync
+    ASSERT_EQ(commands.size(), 1u);  // the position only
+    EXPECT_EQ(commands[0].rfind(":SWE:OFFS:TIME", 0), 0u) << commands[0];
+}
+
+}  // namespace
