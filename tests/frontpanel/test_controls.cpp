@@ -189,6 +189,32 @@ const std::vector<ControlCase>& Cases()
              EXPECT_EQ(data.xySourceX, 0);
              EXPECT_EQ(data.xySourceY, 1);
          }},
+        {"CH1 on", SimModel::ZRN40, [] { data.shownCh1 = 0; }, PANCTRL_CH1, 1, {":DISP:TRAC:STAT1 1"},
+         [](FrontPanel& f) {
+             EXPECT_EQ(data.shownCh1, 1);
+             EXPECT_EQ(f.Int(PANCTRL_CH1), 1);
+             EXPECT_EQ(VoieSelect, 0);
+         }},
+        {"CH2 offset -1 V at 1 V/div", SimModel::ZRN30, {}, PANCTRL_OFFSET_CH2, -1, {":VOLT2:RANG:OFFS -1"},
+         [](FrontPanel&) { EXPECT_EQ(data.offsetCh2, -22); EXPECT_EQ(VoieSelect, 1); }},
+        {"CH1 spectrum offset is only stored", SimModel::ZRN40, [] { data.fftScale = 0; },
+         PANCTRL_FFT_OFFSET_CH1, 0.5, {},
+         [](FrontPanel&) { EXPECT_EQ(data.fftOffsetCh1, 11); }},
+        {"spectrum hertz per division ignored while the view is closed", SimModel::ZRN40, {},
+         PANCTRL_FFT_HZDIV, 20, {},
+         [](FrontPanel&) { EXPECT_EQ(data.timeBaseIndex, 18); }},
+        {"spectrum view closed", SimModel::ZRN40, [] { ::Setup.fftViewOpen = 0; }, PANCTRL_FFT, 0, {},
+         [](FrontPanel& f) {
+             int height = 0;
+             GetPanelAttribute(f.panel, ATTR_HEIGHT, &height);
+             EXPECT_EQ(height, kCtrlPanelHeight);
+             EXPECT_EQ(::Setup.fftViewOpen, 0);
+             EXPECT_FALSE(f.Visible(f.panel, PANCTRL_FFT_FRAME));
+         }},
+        // The capture and the attached cursors belong to windows still being
+        // built: for now their buttons reach a stand-in and send nothing.
+        {"capture (stand-in)", SimModel::ZRN40, {}, PANCTRL_CAPTURE, kPress, {}, {}},
+        {"attached cursors (stand-in)", SimModel::ZRN40, {}, PANCTRL_CURSORS, kPress, {}, {}},
         {"CH2 off", SimModel::ZRN40, [] { data.refWanted2 = 1; data.memoryFlags = 0x300; },
          PANCTRL_CH2, 0, {":DISP:TRAC:STAT2 0"},
          [](FrontPanel&) {
