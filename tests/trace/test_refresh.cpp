@@ -146,7 +146,8 @@ TEST_P(LiveTraces, StoppedInstrumentThrottlesDrawingOnNetworkOnly) {
     t.cyclePauseMs = 2;
     SetRefreshTimings(t);
     Launch();
-    ASSERT_TRUE(WaitProcessed(150, 8000));
+    // A hundred cycles show the network throttle; on USB every cycle draws.
+    ASSERT_TRUE(WaitProcessed(usb ? 30 : 150, 8000));
     const RefreshCounters c = GetRefreshCounters();
     EXPECT_EQ(uitest::Text(TracePanel(), TRACE_STATUS), "STOP");
     EXPECT_EQ(StopRefresh.load(), 1);
