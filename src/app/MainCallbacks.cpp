@@ -81,13 +81,13 @@ void ToutFermer(int wifiOff) {
     }
     // 8.
     DialUSB = 0;
-    // 9.
+    // 9. The toolbar goes first: it belongs to the main window.
+    if (ctrl > 0) HidePanel(ctrl);
+    DiscardMainToolbar();
     if (ctrl > 0) {
-        HidePanel(ctrl);
         DiscardPanel(ctrl);
         FenPrinc[FenCtrl] = 0;
     }
-    DiscardMainToolbar();
 }
 
 void MajPanel() {
