@@ -143,7 +143,9 @@ void Creer(int panel) {
     std::string name;
     GetCtrlValString(panel, NOUV_NOM, &name);
     if (!EntryNameValid(name)) {
-        MessagePopup(TitreErreurFichier(), MsgErreurOuvertureFichier());
+        const std::string texte =
+            std::string(MsgErreurOuvertureFichier()) + "\n" + NouveauLabelNom() + " (/ \\ .)";
+        MessagePopup(TitreErreurFichier(), texte.c_str());
         SetActiveCtrl(panel, NOUV_NOM);
         return;
     }
@@ -180,10 +182,10 @@ void Creer(int panel) {
             return;
         }
     }
-    // 3. (the overwrite, now that the entry will be written)
+    // 3. (the overwrite, now that the entry will be written: the new file
+    // replaces the old one by a rename, so a failed write keeps the old one)
     const int liste = FenPrinc[FenComm].load();
     if (remplacer) {
-        DeleteFile(path.c_str());
         int count = 0;
         if (liste > 0 && GetNumListItems(liste, COMM_LISTE, &count) >= 0) {
             for (int i = count - 1; i >= 0; --i) {
@@ -227,6 +229,10 @@ void OuvrirAide() {
 DiscoveryOptions OptionsDecouverte() {
     if (gOptions) return *gOptions;
     DiscoveryOptions o;
+    // Without a screen (the offscreen platform of test benches and scripted
+    // runs) nothing goes onto the real network unless the bench says where.
+    if (const char* qpa = std::getenv("QT_QPA_PLATFORM"); qpa && std::strcmp(qpa, "offscreen") == 0)
+        o.destination = "127.0.0.1";
     if (const char* a = std::getenv(kDiscoveryAddressEnv); a && *a) o.destination = a;
     if (const char* p = std::getenv(kDiscoveryPortEnv); p && *p) {
         char* end = nullptr;

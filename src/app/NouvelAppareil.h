@@ -53,6 +53,7 @@ void RegisterNouveauCallbacks();
 // Where the discovery and the assignments go. The instruments listen on the
 // broadcast address, port 50000; ZRN_DISCOVERY_ADDRESS and ZRN_DISCOVERY_PORT
 // move them (a loopback or namespace test bench), and a program may set them.
+// Under the offscreen platform the default is 127.0.0.1, never the real network.
 constexpr const char* kDiscoveryAddressEnv = "ZRN_DISCOVERY_ADDRESS";
 constexpr const char* kDiscoveryPortEnv = "ZRN_DISCOVERY_PORT";
 DiscoveryOptions OptionsDecouverte();

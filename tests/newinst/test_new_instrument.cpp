@@ -382,3 +382,25 @@ TEST(NewInstrumentNamespace, BroadcastDiscoveryAndProgramIP) {
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
     EXPECT_TRUE(RunTestInNetNamespace("NewInstrument.InNamespaceBroadcastDiscoveryAndProgramIP"));
 }
+
+TEST(DiscoveryDestination, TheEnvironmentMovesItAndTheOffscreenPlatformKeepsItOnLoopback) {
+    OublierOptionsDecouverte();
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    const std::string savedQpa = qpa ? qpa : "";
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    unsetenv(kDiscoveryAddressEnv);
+    unsetenv(kDiscoveryPortEnv);
+    EXPECT_EQ(OptionsDecouverte().destination, "127.0.0.1");
+    EXPECT_EQ(OptionsDecouverte().port, DISCOVERY_PORT);
+    setenv(kDiscoveryAddressEnv, "127.255.255.255", 1);
+    setenv(kDiscoveryPortEnv, "50123", 1);
+    EXPECT_EQ(OptionsDecouverte().destination, "127.255.255.255");
+    EXPECT_EQ(OptionsDecouverte().port, 50123);
+    setenv(kDiscoveryPortEnv, "70000", 1);  // not a port: the default stays
+    EXPECT_EQ(OptionsDecouverte().port, DISCOVERY_PORT);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv(kDiscoveryAddressEnv);
+    EXPECT_EQ(OptionsDecouverte().destination, "255.255.255.255");
+    unsetenv(kDiscoveryPortEnv);
+    setenv("QT_QPA_PLATFORM", savedQpa.c_str(), 1);
+}
