@@ -223,3 +223,35 @@ TEST_F(ReplyProcessing, UndrawnCycleLeavesThePlots) {
     EXPECT_EQ(state->draw.cycle.plotSlot, 1);
     EXPECT_EQ(Live(0), 1);
 }
+
+TEST_F(ReplyProcessing, ZoomDrawsTheWindowAndTheWholeRecordOverview) {
+    DataTrace.zoomOn = 1;
+    TraceReply r = Reply(7, 0);
+    r.header.pointsPerChannel = 5000;
+    std::memset(r.ptZoom, 60, sizeof r.ptZoom);
+    ProcessTraceReply(r, true, *state);
+    EXPECT_EQ(PtZoom[0][5], 60);
+    EXPECT_EQ(Pt[0][5], 100);
+    EXPECT_NE(state->draw.overviewPlot[0], 0);
+    EXPECT_NE(state->draw.overviewPlot[1], 0);
+    EXPECT_EQ(state->draw.overviewPlot[2], 0);  // MATH off
+    // The live plot is the zoom window's trace.
+    const int slot = state->draw.cycle.plotSlot;
+    EXPECT_EQ(state->draw.ringY[0][slot][0], 60);
+    // Zoom off: the overview polygons go in the next drawing cycle.
+    DataTrace.zoomOn = 0;
+    ProcessTraceReply(Reply(7, 0), true, *state);
+    EXPECT_EQ(state->draw.overviewPlot[0], 0);
+    EXPECT_EQ(state->draw.ringY[0][state->draw.cycle.plotSlot][0], 100);
+}
+
+TEST_F(ReplyProcessing, SpectrumInputAndMathRow) {
+    ::Setup.mathShown = 1;
+    ::Setup.mathOperator = 2;  // CH1 - CH2
+    ProcessTraceReply(Reply(7, 0), true, *state);
+    EXPECT_EQ(DataTrace.traceShown[2], 1);
+    EXPECT_EQ(Pt[2][0], 128);  // equal channels at the same offsets
+    EXPECT_EQ(PtLectFFT[0][0], 100 * 1024 + 0x60000);
+    EXPECT_EQ(PtLectFFT[2][0], 128 * 1024 + 0x60000);
+    EXPECT_NE(state->draw.handleVoie[2][state->draw.cycle.plotSlot], 0);
+}
