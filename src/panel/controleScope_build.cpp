@@ -298,7 +298,9 @@ void RefreshMenus()
 void SendPosition()
 {
     const int index = std::max<int>(data.timeBaseIndex, kTbaseFFTFirstIndex);
-    const double seconds = TbaseRangeAt(index) * double(data.triggerDelay) * 10.0 / 50000.0;
+    const double perDivision = TbaseRangeAt(index);
+    if (perDivision <= 0) return;  // a time-base index outside the table: no position to send
+    const double seconds = perDivision * double(data.triggerDelay) * 10.0 / 50000.0;
     if (session != VI_NULL) RunAfterDelay(session, seconds);
 }
 

@@ -289,3 +289,36 @@ TEST_F(CtrlPanelAtSim, SpectrumOpenMovesASlowTimeBaseRequestTo6WithoutACommand)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CtrlPanelAtSim, IndexesOutsideTheTablesAreShownAsNothingAndNotSent)
+{
+    Build(SimModel::ZRN40);
+    data.timeBaseIndex = 200;
+    data.requestedTimeBaseIndex = 200;
+    data.sensitivityCh1 = 99;
+    data.triggerSource = 7;
+    data.averagingIndex = 9;
+    data.measureReference = 5;
+    ::Setup.mathOperator = 42;
+    const int trace = LoadPanel(0, kFichierUIR, 18);
+    ASSERT_GT(trace, 0);
+    FenPrinc[FenTrace] = trace;
+    ClearLog();
+    {
+        DialComGuard token;
+        MAJ_controleScope();
+    }
+    FenPrinc[FenTrace] = 0;
+    EXPECT_TRUE(Sent(":SWE:OFFS:TIME").empty());
+    EXPECT_EQ(uitest::Text(trace, TRACE_INFO_MATH), "MATH: ");
+    for (int item : {17, 18, 19, 20, 21, 32, 33}) {
+        int on = -1;
+        GetMenuBarAttribute(CtrlSMenuBar, item, ATTR_CHECKED, &on);
+        EXPECT_EQ(on, 0) << item;
+    }
+    EXPECT_EQ(dataTrace[0].sensitivityIndex, 99);  // kept as the instrument reports it
+}
+
+}  // namespace
