@@ -81,6 +81,20 @@ TEST_F(Keys, PageKeysOnARecalledTraceSendNothing)
     data.memorySlot1 = 0;
 }
 
+TEST_F(Keys, F7AndF8StepTheTriggerLevelByOneCount)
+{
+    Build(SimModel::ZRN40, [] {
+        data.triggerSource = 0;
+        data.triggerType = 0;
+        data.triggerLevelCh1 = 10;
+    });
+    uitest::PressKey(panel, 0, VAL_F8_VKEY);
+    EXPECT_EQ(data.triggerLevelCh1, 11);
+    uitest::PressKey(panel, 0, VAL_F7_VKEY);
+    uitest::PressKey(panel, 0, VAL_F7_VKEY);
+    EXPECT_EQ(data.triggerLevelCh1, 9);
+}
+
 class CloseQuestion : public CtrlPanelAtSim {};
 
 TEST_F(CloseQuestion, CancelLeavesEverythingAsItWas)
