@@ -452,7 +452,7 @@ TEST(DetectionCurseurs, SamplesStayInsideTheRecord)
         {true, -5, kNaN, 20, 0, 0, 0},
         {true, 100, 200, 0, 60000, 49999, 49999},      // nonsense zoom state
         {true, 100, 200, 2, -5000, 0, 0},
-        {true, 1e12, 5, kNaN, 0, 0, 0},
+        {true, 1e12, 5, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0},
     };
     for (const auto& c : cases) {
         const CursorSamples s = CursorSamplesFor(c.shown, c.x1, c.x2, c.decimation, c.zoomStart);
