@@ -228,6 +228,10 @@ void StopPromptly(double limitMs) {
     EXPECT_EQ(FenPrinc[FenTrace].load(), 0);
     EXPECT_FALSE(RefreshThreadRunning());
     EXPECT_EQ(TacheTraceActivee.load(), 0);
+    // A frame still queued for the window thread is dropped, not processed.
+    const uint64_t processed = GetRefreshCounters().processed;
+    uitest::ProcessEvents(60);
+    EXPECT_EQ(GetRefreshCounters().processed, processed);
 }
 
 // The command session answers again after the stop.
