@@ -117,3 +117,19 @@ INSTANTIATE_TEST_SUITE_P(Names, EntryNameRefused,
                                            "..\\evil"));
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppAtSim, NewStartsFromACleanRecordNotTheLastPreview) {
+    WriteEntry("Alpha.ini", "ZR1", "ZRN40WL", 40, {0, 0, 0, 0}, LINK_USB);
+    AffichePanelCom();
+    ASSERT_STREQ(::Setup.serialNumber, "ZR1");
+    uitest::Press(List(), COMM_NOUVEAU);
+    EXPECT_STREQ(::Setup.serialNumber, "");
+    EXPECT_STREQ(::Setup.modelName, "NONAME");
+    EXPECT_EQ(::Setup.linkType, LINK_NETWORK);
+    EXPECT_GT(FenPrinc[FenNouveau].load(), 0) << "the new-instrument window is open";
+    ResumeTimerCallbacks();
+}
+
+}  // namespace
