@@ -47,13 +47,30 @@ TEST_F(NewInstrument, DiscoveryListsOnlyWellFormedRepliesOfListedModels) {
     EXPECT_EQ(DerniereRecherche().repliesRead, 6);
 }
 
+TEST_F(NewInstrument, AHundredInstrumentsAreListedAtMost) {
+    std::vector<std::string> replies;
+    for (int i = 0; i < 120; ++i)
+        replies.push_back(Reply("U" + std::to_string(i) + ",ZRN40,v2.31,SN" + std::to_string(i) + ",mac,127.0.1." +
+                                std::to_string(i) + ",ETH,"));
+    UdpPeer peer(replies);
+    Discover("127.0.0.1", peer.port());
+    const int w = OpenWindow();
+    ASSERT_GT(w, 0);
+    const auto items = Items(w, NOUV_LISTE_RESEAU);
+    ASSERT_EQ(items.size(), static_cast<size_t>(UDP_SETUP_MAX));
+    EXPECT_EQ(items[0], "ZRN40, v2.31, SN0");
+    EXPECT_EQ(items[99], "ZRN40, v2.31, SN99");
+}
+
 TEST_F(NewInstrument, AFloodOfDatagramsCannotHoldTheWindow) {
     UdpPeer flood({std::string(64, 'x')}, true);
     ASSERT_TRUE(flood.ok());
-    Discover("127.0.0.1", flood.port(), 300, 200);
+    // Silence alone (2 s) would never end the search before its deadline (0.5 s).
+    Discover("127.0.0.1", flood.port(), 500, 2000);
     const int w = OpenWindow();
     ASSERT_GT(w, 0);
     EXPECT_TRUE(DerniereRecherche().deadlineReached);
+    EXPECT_GT(DerniereRecherche().repliesRead, 0);
     EXPECT_TRUE(Items(w, NOUV_LISTE_RESEAU).empty());
     // Refresh searches again and comes back as well.
     EXPECT_EQ(uitest::Press(w, NOUV_REFRESH), 0);
