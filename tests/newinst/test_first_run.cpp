@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/CallbackTable.h"
 #include "app/ConfigAppli.h"
@@ -98,6 +99,34 @@ TEST_F(FirstRun, GermanIsChosenAndEveryTextFollowsIt) {
     ASSERT_EQ(LireFichierReglages(AppDataFolder() + "/setup.7up", &s), SETTINGS_OK);
     EXPECT_EQ(s.firstRunDone, 1);
     EXPECT_EQ(s.langue, LANG_GERMAN);
+}
+
+// The wait box stays up while the installer works: an installer that waits
+// until the box has been read shows it relabelled in the chosen language.
+TEST_F(FirstRun, TheDriverWaitBoxIsShownInTheChosenLanguage) {
+    const std::string d = dir.path().toStdString();
+    const std::string script = d + "/slow-installer";
+    std::ofstream(script) << "#!/bin/sh\ntouch \"" << d << "/called\"\nn=0\nwhile [ ! -f \"" << d
+                          << "/seen\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\nexit 0\n";
+    fs::permissions(script, fs::perms::owner_all);
+    setenv(kUdevInstallerEnv, script.c_str(), 1);
+    std::string title, text;
+    std::thread reader([&] {
+        for (int n = 0; n < 1000 && !fs::exists(d + "/called"); ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int box = uitest::PanelOfResource(PANEL_DRIVER);
+        char t[300] = "";
+        if (box > 0 && GetPanelAttribute(box, ATTR_TITLE, t) >= 0) title = t;
+        if (box > 0) text = uitest::Text(box, DRIVER_TEXTE);
+        std::ofstream(d + "/seen") << "1";
+    });
+    PressChooserButton(4);  // Deutsch
+    uitest::AnswerNextPopup(1);
+    uitest::AnswerNextPopup(1);
+    ChargeConfig();
+    reader.join();
+    EXPECT_EQ(title, MsgAttente.in(LANG_GERMAN));
+    EXPECT_EQ(text, InstallDriver.in(LANG_GERMAN));
 }
 
 TEST_F(FirstRun, EachButtonGivesItsLanguage) {
