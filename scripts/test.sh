@@ -34,4 +34,16 @@ if [ "${ZRN_SKIP_SANITIZERS:-0}" != 1 ]; then
     tail -n 1 "build-asan/$t.log"
   done
 fi
+# Threading tests under ThreadSanitizer, where the machine has the cores for a third build.
+if [ "${ZRN_SKIP_TSAN:-0}" != 1 ] && [ "$jobs" -ge 4 ]; then
+  echo "== ThreadSanitizer build (threading tests)"
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_TSAN=ON -DZRN_BENCH=OFF >/dev/null
+  tsan_tests=(test_trace test_ui test_link)
+  cmake --build build-tsan -j"$jobs" --target "${tsan_tests[@]}"
+  for t in "${tsan_tests[@]}"; do
+    echo "-- $t"
+    TSAN_OPTIONS="suppressions=$PWD/tests/support/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+      "build-tsan/tests/$t" --gtest_brief=1
+  done
+fi
 echo "All test stages passed."
