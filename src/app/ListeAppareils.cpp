@@ -321,6 +321,13 @@ std::string FichierDeLigne(int index) {
     return gFichiersListe[static_cast<size_t>(value)];
 }
 
+void AjouterEntreeListe(int panel, const std::string& label, const std::string& file) {
+    const int value = static_cast<int>(gFichiersListe.size());
+    gFichiersListe.push_back(file);
+    InsertListItem(panel, COMM_LISTE, 0, label.c_str(), value);
+    SetCtrlIndex(panel, COMM_LISTE, 0);
+}
+
 double DelaiPanneauDemarrage() { return gDelaiDemarrage; }
 void ReglerDelaiPanneauDemarrage(double seconds) { gDelaiDemarrage = seconds; }
 int MasqueAutotest() { return gMasqueAutotest; }

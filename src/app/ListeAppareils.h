@@ -43,6 +43,8 @@ std::vector<std::string> LibellesListe();
 // The setup file behind a list item (its name in the application folder, not
 // the label: "Lab.old.ini" is listed as Lab). Empty for an index out of range.
 std::string FichierDeLigne(int index);
+// Puts a new entry at the top of the list with the file it stands for, selected.
+void AjouterEntreeListe(int panel, const std::string& label, const std::string& file);
 // The hold of the start-up panel before the list shows (1.5 s; tests shorten it).
 double DelaiPanneauDemarrage();
 void ReglerDelaiPanneauDemarrage(double seconds);

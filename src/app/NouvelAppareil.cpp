@@ -202,10 +202,7 @@ void Creer(int panel) {
     Setup.modelNumber = ModeleDepuisLibelle(label);
     CopierTexte(Setup.serialNumber, NumeroSerieDepuisLibelle(label));
     // 7.
-    if (liste > 0) {
-        InsertListItem(liste, COMM_LISTE, 0, name.c_str(), -1);
-        SetCtrlIndex(liste, COMM_LISTE, 0);
-    }
+    if (liste > 0) AjouterEntreeListe(liste, name, path.substr(path.find_last_of('/') + 1));
     // 8.
     Setup.linkType = typeCom == 1 ? LINK_USB : LINK_NETWORK;
     CopierTexte(FichierConfigCourant, path);
