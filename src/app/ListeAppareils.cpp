@@ -20,14 +20,11 @@
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
+#include "panel/controleScope.h"
 #include "platform/net/ping.h"
 #include "platform/sys/utility.h"
 #include "platform/ui/userint.h"
 #include "platform/visa/virtual_usb.h"
-
-// The automatic ranges of the main panel (its callback's module).
-extern int AutoRangeV;
-extern int AutoRangeH;
 
 char FichierConfigCourant[300] = "";
 int NewConnect = 0;
