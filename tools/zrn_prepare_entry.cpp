@@ -14,6 +14,7 @@
 #include "app/ConfigAppli.h"
 #include "app/Decouverte.h"
 #include "app/SetupAveugle.h"
+#include "link/GestionConfig.h"
 #include "platform/sys/utility.h"
 
 namespace {
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     if (modelNumber == 0) return Usage();
 
     LireSetupAveugle(nullptr, 1);
+    // Half a volt per division on both channels, so that the simulator's signals
+    // (1 V and 0.5 V peak) fit the screen at the first connection.
+    data.sensitivityCh1 = 7;
+    data.sensitivityCh2 = 7;
     CopierTexte(Setup.modelName, model);
     CopierTexte(Setup.serialNumber, serial);
     Setup.modelNumber = modelNumber;

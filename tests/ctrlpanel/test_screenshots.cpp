@@ -48,6 +48,11 @@ TEST_F(Screenshots, MainAndTraceWindowsPaintTheLiveInstrument)
 {
     std::snprintf(NomDuScope, sizeof NomDuScope, "ZRN40 bench");
     Build(SimModel::ZRN40, [this] {
+        // Half a volt per division, as in the demo, so that both signals fit the screen.
+        InstrumentDatabase db = scope->database();
+        db.sensitivityCh1 = 7;
+        db.sensitivityCh2 = 7;
+        scope->setDatabase(db);
         data = scope->database();
         std::strcpy(data.ipAddress, "127.000.000.001");
     });
