@@ -162,12 +162,13 @@ void HandleKey(int key) {
         const int channel = VoieSelect == 1 ? 1 : 0;
         SetActiveCtrl(main, MAIN_CHANNEL_ON + channel);
         const int ring = MAIN_SENSITIVITY + channel;
-        int index = 0, count = 0;
-        GetCtrlIndex(main, ring, &index);
-        GetNumListItems(main, ring, &count);
-        const int next = index + ((key & ~VAL_SHIFT_MODIFIER) == VAL_PAGE_UP_VKEY ? -1 : 1);
-        if (next < 0 || next >= count) break;
-        SetCtrlIndex(main, ring, next);
+        // The ring steps by value (a sensitivity index): Page Up is the next smaller
+        // volts per division. A value the ring does not hold (its ends, a recalled
+        // trace's single item) is refused and nothing changes.
+        int value = 0;
+        if (GetCtrlVal(main, ring, &value) < 0) break;
+        const int step = (key & ~VAL_SHIFT_MODIFIER) == VAL_PAGE_UP_VKEY ? -1 : 1;
+        if (SetCtrlVal(main, ring, value + step) < 0) break;
         CommitMainPanelControl(ring);
         break;
     }

@@ -64,6 +64,33 @@ TEST_F(Keys, PageKeysStepTheSelectedChannelAndF9Alternates)
     EXPECT_EQ(Sent(":ZC:VOLT"), (std::vector<std::string>{":ZC:VOLT1:RANG:PTP 7"}));
 }
 
+TEST_F(Keys, PageKeysOfTheTraceWindowStepBySensitivity)
+{
+    Build(SimModel::ZRN40, [] {
+        data.sensitivityCh1 = 8;
+        data.sensitivityCh2 = 8;
+    });
+    const int trace = LoadPanel(0, kFichierUIR, 18);
+    ASSERT_GT(trace, 0);
+    FenPrinc[FenTrace] = trace;
+    VoieSelect = 0;
+    ClearLog();
+    uitest::PressKey(trace, 0, VAL_PAGE_UP_VKEY);  // more sensitive: the next smaller volts per division
+    EXPECT_EQ(Int(PANCTRL_SENS_CH1), 7);
+    EXPECT_EQ(Sent(":ZC:VOLT"), (std::vector<std::string>{":ZC:VOLT1:RANG:PTP 7"}));
+    uitest::PressKey(trace, 0, VAL_PAGE_DOWN_VKEY);
+    uitest::PressKey(trace, 0, VAL_PAGE_DOWN_VKEY);
+    EXPECT_EQ(Int(PANCTRL_SENS_CH1), 9);
+    // At the end of the ring nothing changes and nothing is sent.
+    SetCtrlVal(panel, PANCTRL_SENS_CH1, 14);
+    ClearLog();
+    uitest::PressKey(trace, 0, VAL_PAGE_DOWN_VKEY);
+    EXPECT_EQ(Int(PANCTRL_SENS_CH1), 14);
+    EXPECT_TRUE(Sent(":ZC:VOLT").empty());
+    FenPrinc[FenTrace] = 0;
+    DiscardPanel(trace);
+}
+
 TEST_F(Keys, PageKeysOnARecalledTraceSendNothing)
 {
     Build(SimModel::ZRN40);
