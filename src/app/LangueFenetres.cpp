@@ -15,9 +15,7 @@ extern char NomDuScope[300];
 // 1 when the print dialog was opened from the capture window; kept by printing.
 extern int ImprimZoom;
 
-// Stand-ins that give way to the owners' definitions when those are linked in,
-// so that the relabelling links on its own.
-__attribute__((weak)) char NomDuScope[300] = "";
+// Stand-in until printing is built: it gives way to printing's own definition.
 __attribute__((weak)) int ImprimZoom = 0;
 
 void ApplyControlCaptions(int panel, std::span<const ControlCaption> captions) {

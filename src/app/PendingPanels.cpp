@@ -3,23 +3,11 @@
 // About window's callback. Each is weak: the module's own definition, once it
 // exists, takes its place at link time. They do the least that keeps the
 // start-up, the connection and the close consistent.
-#include <atomic>
-
 #include "app/Fenetres.h"
 #include "app/PendingPanels.h"
-#include "display/Trace.h"
 #include "platform/ui/userint.h"
 
 #define ZRN_PENDING __attribute__((weak))
-
-// Refresh flag of the trace display (defined by the refresh thread's module).
-ZRN_PENDING std::atomic<int> TacheTraceActivee{0};
-
-// Trace window and refresh thread.
-ZRN_PENDING void LancerAffichageTrace() { TacheTraceActivee = 1; }
-ZRN_PENDING void FermerAffichageTrace() { TacheTraceActivee = 0; }
-ZRN_PENDING void MajPanelTrace() {}
-ZRN_PENDING int AjustTrace(int, int, void*, int, int) { return 0; }
 
 // Capture window.
 ZRN_PENDING void ClosePanelZoomS() {

@@ -36,4 +36,3 @@ ZRN_PLACEHOLDER void ReopenDependentViews() {}
 ZRN_PLACEHOLDER void CloseDependentViews() {}
 ZRN_PLACEHOLDER const uint32_t (*SpectrumRowsForReference())[kTracePoints] { return nullptr; }
 ZRN_PLACEHOLDER const char* SpectrumPerDivText() { return ""; }
-ZRN_PLACEHOLDER const char* SpectrumSensLabel(int) { return ""; }

@@ -9,9 +9,6 @@
 
 #define ZRN_PENDING __attribute__((weak))
 
-// The panel's control callback (its own module): nothing happens yet.
-ZRN_PENDING int ControleScope(int, int, int, void*, int, int) { return 0; }
-
 // Menu callbacks of the main window's menu bar. Not built yet: choosing an
 // item does nothing (the toolbar's menu buttons end here too).
 ZRN_PENDING void GestionMenuFichier(int, int, void*, int) {}
