@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "app/CallbackTable.h"
-#include "app/Fenetres.h"
+#include "windows/common/Fenetres.h"
 #include "app/Main.h"
-#include "app/SetupRecord.h"
+#include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
 #include "link/communication.h"
-#include "panel/ScaleTables.h"
-#include "panel/controleScope.h"
+#include "core/ScaleTables.h"
+#include "windows/panel/controleScope.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/userint.h"
 #include "platform/visa/visa.h"

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <memory>
 
-#include "app/Fenetres.h"
-#include "app/SetupRecord.h"
-#include "display/Trace.h"
-#include "display/TraceCycle.h"
+#include "windows/common/Fenetres.h"
+#include "core/SetupRecord.h"
+#include "windows/display/Trace.h"
+#include "windows/display/TraceCycle.h"
 #include "link/GestionConfig.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/userint.h"

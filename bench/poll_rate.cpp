@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/Fenetres.h"
-#include "app/SetupRecord.h"
-#include "display/Trace.h"
-#include "display/TraceReply.h"
+#include "windows/common/Fenetres.h"
+#include "core/SetupRecord.h"
+#include "windows/display/Trace.h"
+#include "core/TraceReply.h"
 #include "link/GestionConfig.h"
 #include "link/communication.h"
 #include "platform/ui/uitest.h"

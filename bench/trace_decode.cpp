@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/TraceReply.h"
+#include "core/TraceReply.h"
 #include "sim/TraceService.h"
 
 namespace {

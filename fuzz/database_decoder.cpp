@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/GestionConfig.h"
+#include "core/SetupDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     InstrumentDatabase out;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/SetupAveugle.h"
+#include "core/EntryFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     auto image = std::make_unique<EntryFileImage>();

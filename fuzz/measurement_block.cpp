@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "panel/MeasurementBlock.h"
+#include "core/MeasurementBlock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     MeasurementBlock block{};

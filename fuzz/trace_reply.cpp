@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/TraceReply.h"
-#include "panel/MeasurementBlock.h"
+#include "core/TraceReply.h"
+#include "core/MeasurementBlock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

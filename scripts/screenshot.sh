@@ -7,8 +7,8 @@ set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build"}
 cmake -S "$here" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target test_ctrlpanel
+cmake --build "$build" --target test_windows_panel
 mkdir -p "$here/docs"
 QT_QPA_PLATFORM=offscreen ZRN_SCREENSHOT_DIR="$here/docs" \
-    "$build/tests/test_ctrlpanel" --gtest_filter='Screenshots.*'
+    "$build/tests/test_windows_panel" --gtest_filter='Screenshots.*'
 ls -l "$here/docs/main-window.png" "$here/docs/trace-window.png"

@@ -9,15 +9,20 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export ZRN_UDEV_INSTALLER=true  # the first run's USB rule step is a harmless stand-in in tests
 
+echo "== include check"
+scripts/check-includes.sh
+
 echo "== normal build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
+# The simulated instrument never links the window toolkit.
+if ldd build/zrn-sim | grep -q 'libQt6Widgets'; then echo "zrn-sim links Qt Widgets"; exit 1; fi
 
 if [ "${ZRN_SKIP_SANITIZERS:-0}" != 1 ]; then
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer build (clang, fuzz targets included)"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-     -DCMAKE_CXX_COMPILER=clang++ -DZRN_SANITIZE=ON -DZRN_FUZZ=ON -DZRN_BENCH=OFF >/dev/null
+     -DCMAKE_CXX_COMPILER=clang++ -DZRN_SANITIZE=ON -DZRN_FUZZ=ON -DZRN_BENCH=OFF -DZRN_WERROR=ON >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j"$jobs" --timeout 600)
@@ -38,7 +43,7 @@ fi
 if [ "${ZRN_SKIP_TSAN:-0}" != 1 ] && [ "$jobs" -ge 4 ]; then
   echo "== ThreadSanitizer build (threading tests)"
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_TSAN=ON -DZRN_BENCH=OFF >/dev/null
-  tsan_tests=(test_trace test_ui test_link)
+  tsan_tests=(test_windows_display test_platform_ui test_link)
   cmake --build build-tsan -j"$jobs" --target "${tsan_tests[@]}"
   for t in "${tsan_tests[@]}"; do
     echo "-- $t"

@@ -1,7 +1,7 @@
 // Live signals of the simulated instrument.
 #include "sim/SignalGen.h"
 
-#include "panel/ScaleTables.h"
+#include "core/ScaleTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "display/TraceReply.h"
-#include "panel/MeasurementBlock.h"
+#include "core/TraceReply.h"
+#include "core/MeasurementBlock.h"
 
 enum class SimWaveform { Sine, Square, Triangle, Dc };
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/Decouverte.h"
+#include "core/DiscoveryDatagram.h"
 #include "sim/SimInstrument.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <regex>
 
-#include "panel/ScaleTables.h"
+#include "core/ScaleTables.h"
 #include "sim/SimTraceHook.h"
 
 namespace {

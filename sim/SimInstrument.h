@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "link/GestionConfig.h"
+#include "core/SetupDatabase.h"
 #include "sim/SimCommandParser.h"
 #include "platform/visa/virtual_usb.h"
 #include "sim/SimSettings.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Decouverte.h"
+#include "core/DiscoveryDatagram.h"
 #include "sim/SimDiscovery.h"
 
 namespace {

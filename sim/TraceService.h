@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/TraceReply.h"
+#include "core/TraceReply.h"
 #include "platform/visa/virtual_usb.h"
 #include "sim/SignalGen.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/ConfigAppli.h"
-#include "app/Decouverte.h"
+#include "link/Decouverte.h"
 #include "app/SetupAveugle.h"
 #include "link/GestionConfig.h"
 #include "platform/sys/utility.h"

@@ -1,12 +1,16 @@
-// The full program's table of callback names: each module registers its own.
+// The one place that wires the full program together: the table of callback
+// names (each module registers its own) and the hooks through which the
+// windows call up to the program.
 #include "app/CallbackTable.h"
 
 #include "app/ListeAppareils.h"
 #include "app/NouvelAppareil.h"
+#include "app/Main.h"
 #include "app/PremierLancement.h"
-#include "app/PendingPanels.h"
-#include "display/Trace.h"
-#include "panel/controleScope.h"
+#include "windows/common/Hooks.h"
+#include "windows/common/EntryPoints.h"
+#include "windows/display/Trace.h"
+#include "windows/panel/controleScope.h"
 #include "platform/ui/userint.h"
 
 void RegisterMainCallbacks() {
@@ -16,7 +20,15 @@ void RegisterMainCallbacks() {
     });
 }
 
+void InstallProgramHooks() {
+    ProgramHooks& h = Hooks();
+    h.closeProgram = &ToutFermer;
+    h.showInstrumentList = &AffichePanelCom;
+    h.refreshAll = &MajPanel;
+}
+
 void RegisterAllCallbacks() {
+    InstallProgramHooks();
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
     RegisterControlPanelCallbacks();

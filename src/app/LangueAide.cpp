@@ -3,8 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "app/Langue.h"
+#include "core/Langue.h"
+#include "app/LangueAide.h"
+#include "windows/common/Relabel.h"
 #include "platform/sys/utility.h"
+#include "platform/ui/desktop.h"
 
 namespace {
 

@@ -10,19 +10,24 @@
 #include <vector>
 
 #include "app/ConfigAppli.h"
-#include "app/Decouverte.h"
-#include "app/Fenetres.h"
-#include "app/Langue.h"
+#include "link/Decouverte.h"
+#include "windows/common/Fenetres.h"
+#include "core/Langue.h"
+#include "windows/common/Relabel.h"
 #include "app/Main.h"
-#include "app/PendingPanels.h"
+#include "windows/common/EntryPoints.h"
+#include "windows/panel/Raccourcis.h"
+#include "windows/panel/controleScope.h"
+#include "app/NouvelAppareil.h"
 #include "app/SetupAveugle.h"
-#include "display/Trace.h"
+#include "windows/display/Trace.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
-#include "panel/controleScope.h"
+#include "windows/panel/controleScope.h"
 #include "platform/net/ping.h"
 #include "platform/sys/utility.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 #include "platform/visa/virtual_usb.h"
 
@@ -238,7 +243,9 @@ void Connexion(int panel) {
         return;
     }
     // 7.
-    std::snprintf(NomDuScope, sizeof NomDuScope, "%s %s", Setup.modelName, NomFichierScope);
+    // The name is cut to the title buffer; a long entry name only shortens the title.
+    const std::string scopeName = std::string(Setup.modelName) + " " + NomFichierScope;
+    std::snprintf(NomDuScope, sizeof NomDuScope, "%s", scopeName.c_str());
     // 8.
     if (int old = FenPrinc[FenCtrl].load(); old > 0) DiscardPanel(old);
     const int ctrl = LoadPanel(0, kFichierUIR, PANEL_CONTROLE);

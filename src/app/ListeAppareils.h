@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SetupRecord.h"
+#include "core/SetupRecord.h"
 
 // Controls of the list window.
 enum {

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "app/ConfigAppli.h"
-#include "app/Fenetres.h"
-#include "app/Langue.h"
+#include "windows/common/Fenetres.h"
+#include "core/Langue.h"
+#include "windows/common/Relabel.h"
 #include "app/ListeAppareils.h"
-#include "app/PendingPanels.h"
+#include "windows/common/EntryPoints.h"
 #include "app/SetupAveugle.h"
-#include "display/Trace.h"
+#include "windows/display/Trace.h"
 #include "link/communication.h"
 #include "platform/ui/resource_file.h"
 #include "platform/ui/userint.h"
@@ -24,7 +25,6 @@
 
 char RepConfigCourant[300] = "";
 ViSession rSession = VI_NULL;
-char NomDuScope[300] = "";
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/visa/visa.h"
+#include "windows/common/Fenetres.h"
 
 inline constexpr const char* kNomProduit = "Calvendor_VX";
 inline constexpr const char* kVersionProduit = "v1.06";
-inline constexpr const char* kFichierUIR = "Calvendor_VX.uir";
 inline constexpr const char* kExecutable = "Calvendor_VX.exe";
 
 // Resource numbers of the start-up panel and its controls.
@@ -20,7 +20,6 @@ enum {
 
 extern char RepConfigCourant[300];  // application folder, base of every file path
 extern ViSession rSession;          // resource manager of the list's probes and the discovery
-extern char NomDuScope[300];        // "<model> <entry>", set at connection
 
 // The program's entry: steps of the start-up, the event loop, the end. Returns
 // 0 after a normal end, 1 when the resource file is missing or unreadable.

@@ -3,17 +3,22 @@
 #include <cstring>
 
 #include "app/ConfigAppli.h"
-#include "app/Fenetres.h"
-#include "app/Langue.h"
+#include "windows/common/Fenetres.h"
+#include "core/Langue.h"
+#include "windows/common/Relabel.h"
 #include "app/ListeAppareils.h"
 #include "app/Main.h"
-#include "app/PendingPanels.h"
+#include "windows/common/EntryPoints.h"
+#include "windows/panel/Raccourcis.h"
+#include "windows/panel/controleScope.h"
+#include "app/NouvelAppareil.h"
 #include "app/SetupAveugle.h"
-#include "display/Trace.h"
+#include "windows/display/Trace.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
 #include "platform/sys/utility.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "app/Decouverte.h"
+#include "link/Decouverte.h"
 
 enum {
     PANEL_NOUVEAU = 14,

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "app/ConfigAppli.h"
-#include "app/Fenetres.h"
-#include "app/Langue.h"
+#include "windows/common/Fenetres.h"
+#include "core/Langue.h"
+#include "app/LangueAide.h"
+#include "windows/common/Relabel.h"
 #include "app/Main.h"
 #include "platform/ui/userint.h"
 

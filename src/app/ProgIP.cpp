@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Fenetres.h"
-#include "app/Langue.h"
+#include "windows/common/Fenetres.h"
+#include "core/Langue.h"
+#include "windows/common/Relabel.h"
 #include "app/Main.h"
 #include "app/NouvelAppareil.h"
 #include "platform/net/adresses_pc.h"

@@ -7,8 +7,9 @@
 #include <memory>
 
 #include "app/ConfigAppli.h"
-#include "app/Decouverte.h"
-#include "app/Langue.h"
+#include "link/Decouverte.h"
+#include "core/Langue.h"
+#include "windows/common/Relabel.h"
 #include "link/GestionConfig.h"
 #include "link/communication.h"
 
@@ -17,50 +18,9 @@ int LargMonitor = 0;
 
 namespace {
 
-void TerminerTextesReferences(EntryReferences& r) {
-    for (int k = 0; k < kRefSlots; ++k) {
-        r.unitRef[k][kRefCaptionSize - 1] = 0;
-        r.unitRefFFT[k][kRefCaptionSize - 1] = 0;
-    }
-}
-
 void MessageFichier(const LanguageTable& text) { LinkMessage(TitreErreurFichier(), text()); }
 
 }  // namespace
-
-int PositionMarqueurEntree(const uint8_t* bytes, size_t size) {
-    size_t limit = std::min(size, kEntryMarkerSearch);
-    if (!bytes || limit < kEntryMarker.size()) return -1;
-    for (size_t p = 0; p + kEntryMarker.size() <= limit; ++p) {
-        bool same = true;
-        for (size_t k = 0; k < kEntryMarker.size() && same; ++k)
-            same = std::toupper(bytes[p + k]) == static_cast<unsigned char>(kEntryMarker[k]);
-        if (same) return static_cast<int>(p);
-    }
-    return -1;
-}
-
-std::string EncoderFichierEntree(const SetupRecord& setup, const EntryReferences& refs) {
-    std::string out;
-    out.reserve(kEntryFileSize);
-    out.append(kEntryFileTitle);
-    out.append(reinterpret_cast<const char*>(&setup), sizeof setup);
-    out.append(reinterpret_cast<const char*>(&refs), sizeof refs);
-    out.append(kEntryFileTrailer);
-    return out;
-}
-
-int DecoderFichierEntree(const uint8_t* bytes, size_t size, EntryFileImage* image) {
-    int p = PositionMarqueurEntree(bytes, size);
-    if (p < 0) return ENTREE_SANS_MARQUEUR;
-    size_t start = static_cast<size_t>(p) + kEntryMarker.size() + 1;  // after "#BEGIN" and its line feed
-    if (size < start || size - start < kEntryBodySize) return ENTREE_TRONQUEE;
-    std::memcpy(&image->setup, bytes + start, sizeof image->setup);
-    std::memcpy(&image->refs, bytes + start + sizeof image->setup, sizeof image->refs);
-    TerminerTextesSetup(image->setup);
-    TerminerTextesReferences(image->refs);
-    return ENTREE_OK;
-}
 
 namespace {
 
@@ -102,29 +62,6 @@ int LireApercuEntree(const std::string& path, SetupRecord* record) {
     std::memcpy(record, bytes.data() + start, sizeof(SetupRecord));
     TerminerTextesSetup(*record);
     return ENTREE_OK;
-}
-
-bool EntryNameValid(std::string_view name) {
-    if (name.empty() || name.size() > 247) return false;
-    for (char c : name) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || c == '.' || u < 0x20 || u == 0x7F) return false;
-    }
-    return true;
-}
-
-std::string CheminFichierEntree(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    path += '/';
-    path += name;
-    path += ".ini";
-    return path;
-}
-
-std::string CheminCompagnon(std::string_view entryPath) {
-    std::string path(entryPath);
-    path += ".CFG";
-    return path;
 }
 
 void CopierReferencesGlobales(EntryReferences* r) {

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/SetupRecord.h"
+#include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
 #include "platform/sys/utility.h"
+#include "platform/ui/desktop.h"
 
 LinkEditionProfile LinkEdition;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "core/Identification.h"
 #include "platform/visa/visa.h"
 
 // Link state.
@@ -30,18 +31,6 @@ void CloseComm(ViSession* sessionInOut, int release);
 void CloseCommHTTP(ViSession* sessionInOut);
 int ScrutationUSB();
 
-// The parts of an identification reply "<model>, v<version>/<x>/<extra>, <serial>".
-// Texts are cut to their record fields (terminator included).
-struct Identification {
-    char modelName[10] = {};
-    double firmwareVersion = 0.0;
-    char identityExtra[10] = {};
-    char serialNumber[20] = {};
-    int modelNumber = 0;  // from "ZRN<n>", 0 when the model name is not of that form
-};
-// Parses the reply bytes (not necessarily NUL-terminated). Returns true when
-// every part was found; the parts found before a missing one are kept.
-bool ParseIdentification(const char* reply, size_t count, Identification* out);
 
 // ---- The link-busy token -------------------------------------------------
 // 0 free, 1 held. Taken in one indivisible step; it remembers its holder so

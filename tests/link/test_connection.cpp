@@ -4,9 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "app/SetupRecord.h"
+#include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
-#include "panel/ScaleTables.h"
+#include "core/ScaleTables.h"
 #include "sim_fixture.h"
 
 using linktest::Model;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/SetupRecord.h"
+#include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
 #include "sim_fixture.h"
 

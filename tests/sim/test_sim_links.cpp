@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/Decouverte.h"
+#include "link/Decouverte.h"
 #include "sim/SimDiscovery.h"
 #include "sim/SimServer.h"
 #include "tests/sim/sim_client.h"

@@ -1,18 +1,14 @@
 // Application folders, file facts and copies, launching programs and documents.
 #include "platform/sys/utility.h"
 
-#include "platform/ui/resource_file.h"
-
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QUrl>
 #include <mutex>
 
 namespace {
@@ -38,16 +34,13 @@ std::string ProgramDataFolder() {
     return dir.toStdString();
 }
 
+std::string AppDataFolder() { return ProgramDataFolder(); }
+
 std::string ExecutableFolder() {
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
     return QFileInfo("/proc/self/exe").canonicalFilePath().section('/', 0, -2).toStdString();
 }
 
-std::string FindResourceFile(const std::string& relativeName) {
-    QString n = QString::fromStdString(relativeName);
-    n.replace('\\', '/');
-    return zrn::ui::ResolveResourcePath(n.toUtf8().constData()).toStdString();
-}
 
 int FileExists(const char* path, long long* size) {
     if (!path) return 0;
@@ -147,18 +140,4 @@ int LaunchExecutable(const char* commandLine) {
     return QProcess::startDetached(program, parts) ? 0 : -1;
 }
 
-int OpenDocument(const char* path) {
-    if (!path || !*path) return -1;
-    QString p = QString::fromUtf8(path);
-    p.replace('\\', '/');
-    if (!QFileInfo::exists(p)) return -1;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath())) ? 0 : -2;
-}
 
-int OpenUrl(const char* url) {
-    if (!url) return -1;
-    QUrl u(QString::fromUtf8(url), QUrl::StrictMode);
-    const QString s = u.scheme().toLower();
-    if (!u.isValid() || (s != "http" && s != "https" && s != "mailto")) return -1;
-    return QDesktopServices::openUrl(u) ? 0 : -2;
-}

@@ -1,11 +1,7 @@
-// Utility calls: delays, timers, application folder, files, launching programs.
+// Utility calls: timer, application folder, files, launching programs.
 #pragma once
 #include <string>
 
-// Waits for the given seconds. On the window thread the windows keep painting (refreshes
-// and posted drawing run), but no user input, timer tick, deferred call or other callback of
-// the program runs in the middle of the wait. On any other thread it simply sleeps.
-void Delay(double seconds);
 // Seconds since an arbitrary start, monotonic, with sub-millisecond resolution.
 double Timer();
 
@@ -14,17 +10,13 @@ double Timer();
 // writable application folder. Default "Calvendor_VX".
 void SetProgramName(const std::string& name);
 std::string ProgramName();
-// The writable application folder $XDG_DATA_HOME/<program> (the settings module's
-// AppDataFolder is meant to answer this) (~/.local/share/<program> when
+// The writable application folder $XDG_DATA_HOME/<program> (~/.local/share/<program> when
 // XDG_DATA_HOME is unset), created when missing; ends without a separator.
 std::string ProgramDataFolder();
-// The settings module's name for the same folder (defined there, src/app/ConfigAppli.cpp).
+// The same folder under the settings module's name.
 std::string AppDataFolder();
 // The folder of the running executable.
 std::string ExecutableFolder();
-// A read-only resource (bitmap, help file, template): beside the executable, then the
-// install's share folder, then $ZRN_RESOURCE_DIR; empty when not found.
-std::string FindResourceFile(const std::string& relativeName);
 
 // ---- Files ---- (0 on success, negative on failure)
 int FileExists(const char* path, long long* size);  // 1 exists, 0 not; size may be null
@@ -44,7 +36,3 @@ int WriteFileAtomically(const std::string& path, const std::string& data);
 // arguments (quotes group). A trailing ".exe" that does not exist is dropped and
 // backslashes become slashes. Returns 0 when started.
 int LaunchExecutable(const char* commandLine);
-// Opens a document with the desktop's default handler; 0 when handed over.
-int OpenDocument(const char* path);
-// Opens an http/https/mailto address in the desktop's handler; other schemes are refused.
-int OpenUrl(const char* url);

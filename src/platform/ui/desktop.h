@@ -1,0 +1,19 @@
+// What needs the window system: delays that keep the windows painting, the
+// read-only resources beside the program, documents and web pages opened by the desktop.
+#pragma once
+#include <string>
+
+// Waits for the given seconds. On the window thread the windows keep painting (refreshes
+// and posted drawing run), but no user input, timer tick, deferred call or other callback of
+// the program runs in the middle of the wait. On any other thread it simply sleeps.
+void Delay(double seconds);
+
+// A read-only resource (bitmap, help file, template): beside the executable, then the
+// install's share folder, then $ZRN_RESOURCE_DIR; empty when not found.
+std::string FindResourceFile(const std::string& relativeName);
+
+// Opens a document with the desktop's default handler; 0 when handed over.
+int OpenDocument(const char* path);
+
+// Opens an http/https/mailto address in the desktop's handler; other schemes are refused.
+int OpenUrl(const char* url);

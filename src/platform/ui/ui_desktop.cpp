@@ -1,0 +1,55 @@
+// Delays on the window thread, resource lookup, documents and web pages.
+#include "platform/ui/desktop.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUrl>
+#include <chrono>
+#include <thread>
+
+#include "platform/ui/resource_file.h"
+#include "platform/ui/ui_model.h"
+
+void Delay(double seconds) {
+    if (!(seconds > 0)) return;
+    if (!IsGuiThread()) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return;
+    }
+    // Keep painting; hold back the program's callbacks, timers and deferred calls.
+    zrn::ui::HoldCallbacks(true);
+    QElapsedTimer t;
+    t.start();
+    const qint64 total = qint64(seconds * 1e9);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 1);
+        qint64 left = total - t.nsecsElapsed();
+        if (left <= 0) break;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(left, 1'000'000)));
+    }
+    zrn::ui::HoldCallbacks(false);
+}
+
+std::string FindResourceFile(const std::string& relativeName) {
+    QString n = QString::fromStdString(relativeName);
+    n.replace('\\', '/');
+    return zrn::ui::ResolveResourcePath(n.toUtf8().constData()).toStdString();
+}
+
+int OpenDocument(const char* path) {
+    if (!path || !*path) return -1;
+    QString p = QString::fromUtf8(path);
+    p.replace('\\', '/');
+    if (!QFileInfo::exists(p)) return -1;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath())) ? 0 : -2;
+}
+
+int OpenUrl(const char* url) {
+    if (!url) return -1;
+    QUrl u(QString::fromUtf8(url), QUrl::StrictMode);
+    const QString s = u.scheme().toLower();
+    if (!u.isValid() || (s != "http" && s != "https" && s != "mailto")) return -1;
+    return QDesktopServices::openUrl(u) ? 0 : -2;
+}

@@ -1,0 +1,37 @@
+// Entry points of the windows that other windows open, refresh or close: one
+// window calls another only through these names, whichever module defines them.
+#pragma once
+
+// ---- Trace window's zoom over the instrument record -------------------------
+void AffichageZoomOff();
+int ControleTrace(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+
+// ---- XY view (panel 20) -------------------------------------------------------
+void CreatePanelTraceXY();
+int AjustTraceXY(int panel, int event, void* callbackData, int eventData1, int eventData2);
+
+// ---- Spectrum view (panel 19) -------------------------------------------------
+int CreatePanelTraceFFT();
+int ClosePanelTraceFFT();
+int MajPanelTraceFFT();
+void AffichageZoomOffFFT();
+void ValeurCurseursFFT();
+void AffichageCurseursFFT();
+
+// ---- Capture window (panel 22) -----------------------------------------------
+// Stops the instrument if it runs, downloads the records, opens or reloads the window.
+void CaptureAcquisition();
+void ClosePanelZoomS();
+// Base names of the trace files recalled into MEM1 and MEM2.
+extern char FileNameMem[2][300];
+
+// ---- Spreadsheet export -------------------------------------------------------
+// Closes the spreadsheet application if this run started it.
+void FermerTableurSiLance();
+
+// ---- About window -------------------------------------------------------------
+int Presentation(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+
+// ---- Printing -----------------------------------------------------------------
+// 1 while the print window was opened from the capture window.
+extern int ImprimZoom;

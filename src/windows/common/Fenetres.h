@@ -1,0 +1,66 @@
+// Handles of the program's windows, and the please-wait box that long
+// operations show over a window while they work.
+#pragma once
+#include <array>
+#include <atomic>
+
+// Entry n holds the handle of panel n of the resource file while that window
+// exists; 0 means not loaded. Entries 0 and 23 to 39 are not used.
+enum WindowEntry {
+    FenAstuce = 1,       // shortcut-keys help
+    FenComm = 2,         // instrument list
+    FenCtrl = 3,         // main control panel (the main window)
+    FenDriver = 4,       // driver-installation wait box (first run)
+    FenExcel = 5,        // spreadsheet export panel
+    FenMAJ = 6,          // firmware update
+    FenPrint = 7,        // print dialog
+    FenInfoZS = 8,       // capture information panel
+    FenLangue = 9,       // first-run language chooser
+    FenMeas = 10,        // automatic measurements
+    FenMessage = 11,     // please-wait box
+    FenNet = 12,         // instrument network settings
+    FenNiveauWifi = 13,  // Wi-Fi signal level
+    FenNouveau = 14,     // new-instrument window
+    FenAPropos = 15,     // start-up panel, also the About window
+    FenProg = 16,        // program-IP window
+    FenSyst = 17,        // system information
+    FenTrace = 18,       // trace window
+    FenTraceFFT = 19,    // spectrum window
+    FenXY = 20,          // XY window
+    FenWifi = 21,        // Wi-Fi settings
+    FenZoomS = 22,       // capture window
+};
+enum { WINDOW_HANDLE_COUNT = 40 };
+
+// Read by the refresh thread, written by the window thread: atomic entries.
+using WindowHandles = std::array<std::atomic<int>, WINDOW_HANDLE_COUNT>;
+extern WindowHandles FenPrinc;
+
+// Name of the connected instrument, "<model> <entry>", used in window titles;
+// set by the connection.
+extern char NomDuScope[300];
+
+// The program's resource file, "Calvendor_VX.uir" unless the edition says otherwise.
+extern const char* kFichierUIR;
+
+// Where an edition keeps its please-wait box: resource file, panel number and
+// the entry that holds its handle.
+struct PleaseWaitBox {
+    const char* resourceFile;
+    int panelNumber;
+    std::atomic<int>* handle;
+};
+// The full program's box: panel 11 of "Calvendor_VX.uir", entry FenMessage.
+PleaseWaitBox FullProgramPleaseWaitBox();
+
+// Shows the please-wait box over `parent` (130 pixels below its top, 35 right
+// of its left) with the given title and text, as a popup, and returns at once.
+// From another thread than the window thread the request is posted, not awaited.
+void AfficherMessage(int parent, const char* title, const char* text);
+// Removes the please-wait box if it is shown; otherwise does nothing. Only the
+// box itself is removed, never another window's popup.
+void EffacerMessage();
+
+// The same for a given edition's box.
+void AfficherMessage(const PleaseWaitBox& box, int parent, const char* title, const char* text);
+void EffacerMessage(const PleaseWaitBox& box);

@@ -1,0 +1,6 @@
+#include "windows/common/Hooks.h"
+
+ProgramHooks& Hooks() {
+    static ProgramHooks hooks;
+    return hooks;
+}

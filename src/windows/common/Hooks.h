@@ -1,0 +1,39 @@
+// Calls from the windows up to the program that runs them. The windows never
+// include the program's own modules: the program fills these in at start,
+// beside its callback table, and a window calls them through Hooks().
+#pragma once
+
+struct ProgramHooks {
+    // Closes everything and ends the program (the Exit sequence); wifiOff as the
+    // program's own close routine takes it.
+    void (*closeProgram)(int wifiOff) = nullptr;
+    // Ends the session and shows the instrument list (New connection).
+    void (*showInstrumentList)() = nullptr;
+    // Re-reads the instrument and refreshes every open window.
+    void (*refreshAll)() = nullptr;
+};
+
+// The program's hooks; a hook left empty does nothing when called through the
+// helpers below.
+ProgramHooks& Hooks();
+
+// The features that are not built yet: windows dim the menu items, toolbar
+// items and controls that would open them.
+enum class Feature {
+    TraceFiles,       // save, recall and export of traces, save and recall of setups
+    Capture,          // capture window over the instrument's full records
+    XYView,
+    SpectrumView,
+    MeasurementWindow,
+    Cursors,
+    RecordZoom,       // zoom over the instrument record
+    AutoRange,
+    About,            // About and system-information windows
+    Printing,
+    Spreadsheet,
+    NetworkSettings,
+    Wifi,
+    Firmware,
+    TeachingEdition,  // starting the teaching edition from the full program
+};
+bool FeatureAvailable(Feature feature);

@@ -1,0 +1,41 @@
+// The window-thread half of a refresh cycle: processing one accepted reply and
+// drawing the traces. Used by the refresh worker's hand-off and by the
+// benchmarks; everything here runs on the window thread.
+#pragma once
+#include <cstdint>
+
+#include "core/TraceMath.h"
+#include "core/TraceReply.h"
+
+// Plot bookkeeping of one run (all handles 0 = none at the start of a run).
+struct TraceDrawState {
+    DrawCycleState cycle;
+    int handleVoie[kTraceRows][kPersistenceSlots] = {};  // HandleVoie: ring of plots per trace
+    int refPlot[kTraceRows] = {};
+    int overviewPlot[kTraceRows] = {};
+    int xyPlotted = 0;
+    int32_t xA[kTracePoints] = {};  // X sequence with the spectrum view open
+    int32_t xB[kTracePoints] = {};  // X sequence with it closed
+    // The Y sequence of every plot in the ring, kept to redraw it in its shade.
+    int32_t ringY[kTraceRows][kPersistenceSlots][kTracePoints] = {};
+};
+
+// Everything the processing of a run keeps between cycles.
+struct TraceRunState {
+    TraceDrawState draw;
+    uint32_t previousRate = 0;
+    bool markerRefresh = false;
+    int stopChange = 0;
+    int lowestSensitivity = 3;
+    int highestSensitivity = 14;
+};
+
+// Starting values of a run (X sequences built, every plot forgotten).
+void ResetTraceRunState(TraceRunState& st, int modelNumber);
+
+// Processing of one accepted reply (steps 1 to 17 of a cycle). `draw` is false
+// in the cycles the stopped-instrument throttle leaves undrawn.
+void ProcessTraceReply(const TraceReply& reply, bool draw, TraceRunState& st);
+
+// The drawing of one cycle on the trace window (and the XY figure).
+void TraceCourbes(TraceDrawState& st, int status);

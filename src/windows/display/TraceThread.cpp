@@ -1,0 +1,314 @@
+// The refresh of the live traces: the worker that polls the instrument every
+// 50 ms (I/O, framing, strict decoding, link recovery) and the hand-off of each
+// accepted reply to the window thread, which processes and draws it.
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "windows/common/Fenetres.h"
+#include "core/Langue.h"
+#include "windows/common/Relabel.h"
+#include "core/SetupRecord.h"
+#include "core/References.h"
+#include "windows/display/Trace.h"
+#include "windows/display/TraceCycle.h"
+#include "windows/display/TraceHooks.h"
+#include "windows/display/TraceTimings.h"
+#include "link/GestionConfig.h"
+#include "link/TraceSession.h"
+#include "link/communication.h"
+#include "platform/ui/userint.h"
+#include "platform/visa/wake.h"
+
+std::atomic<int> TacheTraceActivee{0};
+std::atomic<int> StopRefresh{0};
+std::atomic<int> newPos{0};
+
+namespace {
+
+constexpr int kThrottleCycles = 100;
+
+std::atomic<uint32_t> gCyclePauseMs{50};
+std::atomic<uint32_t> gUsbReopenPauseMs{1000};
+std::atomic<uint32_t> gUsbRecoveryPauseMs{1000};
+std::atomic<uint32_t> gNetworkRecoveryPauseMs{2000};
+
+struct Counters {
+    std::atomic<uint64_t> exchanges{0}, accepted{0}, rejected{0}, recoveries{0}, processed{0}, drawn{0},
+        dropped{0};
+} gCounters;
+
+// One run of the refresh: created by LancerAffichageTrace, joined and dropped
+// by FermerAffichageTrace.
+struct RefreshRun : TraceSession {
+    uint64_t id = 0;
+    std::thread worker;
+    std::atomic<bool> finished{false};
+    // Frame hand-off.
+    std::mutex mutex;
+    std::condition_variable frameDone;
+    bool framePending = false;
+    // Window-thread state of the run (processing and drawing).
+    TraceRunState state;
+};
+
+std::mutex gRunMutex;
+std::shared_ptr<RefreshRun> gRun;
+std::atomic<uint64_t> gRunIds{0};
+
+
+void ShowRecoveryBox() {
+    AfficherMessage(FenPrinc[FenTrace].load(), TitreErreurCommunication(), MsgErreurPasDeCommunication());
+}
+
+// ---- Hand-off to the window thread ------------------------------------------
+
+void ProcessFrame(const std::shared_ptr<RefreshRun>& run, const std::shared_ptr<const TraceReply>& reply, bool draw) {
+    const bool current = !run->stop.Raised() && TacheTraceActivee.load() != 0;
+    if (current) {
+        ProcessTraceReply(*reply, draw, run->state);
+        gCounters.processed++;
+        if (draw) gCounters.drawn++;
+    } else {
+        gCounters.dropped++;
+    }
+    {
+        std::lock_guard<std::mutex> lock(run->mutex);
+        run->framePending = false;
+    }
+    run->frameDone.notify_all();
+}
+
+// Hands one accepted reply over and waits until it has been processed, or
+// until the run is stopped.
+void HandOver(const std::shared_ptr<RefreshRun>& run, const TraceReply& reply, bool draw) {
+    auto frame = std::make_shared<const TraceReply>(reply);
+    {
+        std::lock_guard<std::mutex> lock(run->mutex);
+        run->framePending = true;
+    }
+    PostDeferredCall([run, frame, draw] { ProcessFrame(run, frame, draw); });
+    std::unique_lock<std::mutex> lock(run->mutex);
+    run->frameDone.wait(lock, [&] { return !run->framePending || run->stop.Raised(); });
+}
+
+void WakeHandOver(RefreshRun& run) {
+    { std::lock_guard<std::mutex> lock(run.mutex); }
+    run.frameDone.notify_all();
+}
+
+// ---- The worker ---------------------------------------------------------------
+
+void RunWorker(const std::shared_ptr<RefreshRun>& run) {
+    std::vector<uint8_t> buf(kTraceReplyMaxBytes);
+    auto reply = std::make_unique<TraceReply>();
+    bool replyFailed = false;
+    int stoppedCycleCounter = 0;
+    const bool usb = run->link == TraceLink::Usb;
+    bool ended = false;
+
+    while (!ended) {
+        run->stop.Pause(gCyclePauseMs.load());
+        bool accepted = false;
+        if (usb) {
+            const bool held = TakeDialCom(DialComWait::RefreshThread, &TacheTraceActivee);
+            if (held && TacheTraceActivee.load() != 0 && !run->stop.Raised()) {
+                run->usbSession.store(session);
+                if (run->stop.Raised()) viAbortWaits(session);
+                if (session != VI_NULL) viSetAttribute(session, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
+                if (replyFailed) {
+                    gCounters.recoveries++;
+                    ShowRecoveryBox();
+                    RecoverUsbTraceSession(*run, gUsbReopenPauseMs.load());
+                    run->stop.Pause(gUsbRecoveryPauseMs.load());
+                    EffacerMessage();
+                }
+                replyFailed = false;
+                if (!run->stop.Raised()) {
+                    if (session == VI_NULL) {
+                        replyFailed = true;
+                    } else {
+                        gCounters.exchanges++;
+                        replyFailed = UsbTraceExchange(*run, buf, *reply) != TraceExchange::Accepted;
+                        accepted = !replyFailed;
+                    }
+                }
+            }
+            // Whatever happened, the command session leaves with its usual time-out.
+            if (held && session != VI_NULL) viSetAttribute(session, VI_ATTR_TMO_VALUE, kCommandTimeoutMs);
+            if (held) ReleaseDialCom();
+        } else if (CnxHttp.load() != 0) {
+            if (replyFailed) {
+                replyFailed = false;
+                gCounters.recoveries++;
+                ShowRecoveryBox();
+                run->stop.Pause(gNetworkRecoveryPauseMs.load());
+                if (run->httpLost || run->http.load() == VI_NULL) ReconnectTraceSession(*run);
+                else viFlush(run->http.load(), VI_WRITE_BUF);
+                EffacerMessage();
+            }
+            // A stopped instrument is redrawn 2 cycles in 100.
+            if (stoppedCycleCounter > 1 && StopRefresh.load() == 0) stoppedCycleCounter = 0;
+            if (StopRefresh.load() != 0) stoppedCycleCounter = (stoppedCycleCounter + 1) % kThrottleCycles;
+            if (TacheTraceActivee.load() != 0 && !run->stop.Raised()) {
+                gCounters.exchanges++;
+                const TraceExchange result = NetworkTraceExchange(*run, buf, *reply);
+                if (result == TraceExchange::SessionClosed) {
+                    ended = true;
+                } else {
+                    replyFailed = result != TraceExchange::Accepted;
+                    accepted = !replyFailed;
+                }
+            }
+        }
+        if (accepted) gCounters.accepted++;
+        else if (replyFailed) gCounters.rejected++;
+        if (!ended && accepted && TacheTraceActivee.load() != 0 && !run->stop.Raised())
+            HandOver(run, *reply, usb || stoppedCycleCounter <= 1);
+        if (TacheTraceActivee.load() == 0 || run->stop.Raised()) ended = true;
+    }
+    // Acknowledgement of the stop (also when the run ended by itself).
+    TacheTraceActivee.store(1);
+    run->finished.store(true);
+}
+
+}  // namespace
+
+int TacheRefreshTrace(void* data) {
+    auto* holder = static_cast<std::shared_ptr<RefreshRun>*>(data);
+    if (holder == nullptr || !*holder) return 0;
+    RunWorker(*holder);
+    return 0;
+}
+
+bool RefreshThreadRunning() {
+    std::lock_guard<std::mutex> lock(gRunMutex);
+    return gRun && !gRun->finished.load();
+}
+
+void LancerAffichageTrace() {
+    if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(gRunMutex);
+        if (gRun) return;  // already running
+    }
+    RazTableauPt();
+    auto run = std::make_shared<RefreshRun>();
+    run->id = ++gRunIds;
+    run->link = DialUSB.load() ? TraceLink::Usb : TraceLink::Network;
+    run->http.store(run->link == TraceLink::Network ? HTTP_session : VI_NULL);
+    if (run->http.load() != VI_NULL) {
+        viGetAttribute(HTTP_session, VI_ATTR_RM_SESSION, &run->httpRm);
+        viGetAttribute(HTTP_session, VI_ATTR_RSRC_NAME, run->httpResource);
+        viGetAttribute(HTTP_session, VI_ATTR_TMO_VALUE, &run->httpTimeoutMs);
+    }
+    run->usbSession.store(run->link == TraceLink::Usb ? session : VI_NULL);
+    run->requestLength = BuildTraceRequest(DataTrace.requestText, sizeof DataTrace.requestText, run->link,
+                                           data.ipAddress);
+    if (run->requestLength < 0) run->requestLength = 0;
+    std::memcpy(run->request, DataTrace.requestText, sizeof run->request);
+    TacheTraceActivee.store(1);
+    StopRefresh.store(data.stopped != 0 ? 1 : 0);
+    ResetTraceRunState(run->state, Setup.modelNumber);
+
+    const int panel = CreatePanelTrace();
+    if (panel > 0) DisplayPanel(panel);
+    {
+        std::lock_guard<std::mutex> lock(gRunMutex);
+        gRun = run;
+    }
+    run->worker = std::thread([run] {
+        std::shared_ptr<RefreshRun> self = run;
+        TacheRefreshTrace(&self);
+    });
+    ReopenDependentViews();
+}
+
+void FermerAffichageTrace() {
+    if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
+    TacheTraceActivee.store(0);
+    StopRefresh.store(0);
+    std::shared_ptr<RefreshRun> run;
+    {
+        std::lock_guard<std::mutex> lock(gRunMutex);
+        run.swap(gRun);
+    }
+    if (run) {
+        run->stop.Raise();
+        WakeHandOver(*run);
+        const ViSession usbSession = run->usbSession.load();
+        if (usbSession != VI_NULL) viAbortWaits(usbSession);
+        if (run->http.load() != VI_NULL) viAbortWaits(run->http.load());
+        if (run->worker.joinable()) run->worker.join();
+        // The sessions serve the window's commands again.
+        if (usbSession != VI_NULL) viClearAbort(usbSession);
+        if (run->link == TraceLink::Usb && session != VI_NULL) viClearAbort(session);
+        if (run->http.load() != VI_NULL) viClearAbort(run->http.load());
+        EffacerMessage();
+    }
+    const int panel = FenPrinc[FenTrace].load();
+    if (panel > 0) {
+        GeometrySlot& g = Setup.windowGeometry[GEOM_TRACE];
+        GetPanelAttribute(panel, ATTR_TOP, &g.top);
+        GetPanelAttribute(panel, ATTR_LEFT, &g.left);
+        GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
+        GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
+        DiscardPanel(panel);
+        FenPrinc[FenTrace] = 0;
+    }
+    TacheTraceActivee.store(0);
+    CloseDependentViews();
+}
+
+void SetRefreshTimings(const RefreshTimings& t) {
+    gCyclePauseMs = t.cyclePauseMs;
+    gUsbReopenPauseMs = t.usbReopenPauseMs;
+    gUsbRecoveryPauseMs = t.usbRecoveryPauseMs;
+    gNetworkRecoveryPauseMs = t.networkRecoveryPauseMs;
+}
+
+RefreshTimings GetRefreshTimings() {
+    return {gCyclePauseMs.load(), gUsbReopenPauseMs.load(), gUsbRecoveryPauseMs.load(),
+            gNetworkRecoveryPauseMs.load()};
+}
+
+TracePlots GetTracePlots(int trace) {
+    TracePlots out;
+    std::shared_ptr<RefreshRun> run;
+    {
+        std::lock_guard<std::mutex> lock(gRunMutex);
+        run = gRun;
+    }
+    if (!run || trace < 0 || trace >= kTraceRows) return out;
+    const TraceDrawState& d = run->state.draw;
+    for (int s = 0; s < kPersistenceSlots; ++s) out.live += d.handleVoie[trace][s] != 0;
+    out.reference = d.refPlot[trace] != 0;
+    out.overview = d.overviewPlot[trace] != 0;
+    return out;
+}
+
+RefreshCounters GetRefreshCounters() {
+    RefreshCounters c;
+    c.exchanges = gCounters.exchanges;
+    c.accepted = gCounters.accepted;
+    c.rejected = gCounters.rejected;
+    c.recoveries = gCounters.recoveries;
+    c.processed = gCounters.processed;
+    c.drawn = gCounters.drawn;
+    c.dropped = gCounters.dropped;
+    return c;
+}
+
+void ResetRefreshCounters() {
+    gCounters.exchanges = 0;
+    gCounters.accepted = 0;
+    gCounters.rejected = 0;
+    gCounters.recoveries = 0;
+    gCounters.processed = 0;
+    gCounters.drawn = 0;
+    gCounters.dropped = 0;
+}

@@ -1,0 +1,60 @@
+// Closing the main window while connected: the close question and its
+// answers, as the user meets them.
+#include "app_fixture.h"
+
+#include "windows/panel/Raccourcis.h"
+
+using namespace apptest;
+
+namespace {
+
+class CloseQuestion : public AppAtSim {
+protected:
+    void Connect() {
+        StartInstrument();
+        WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, {127, 0, 0, 1});
+        AffichePanelCom();
+        OpenSelected();
+        ASSERT_NE(session, VI_NULL);
+        ASSERT_GT(FenPrinc[FenCtrl].load(), 0) << "the main window is built";
+        uitest::ClearPopupLog();
+    }
+};
+
+TEST_F(CloseQuestion, ExitResetsReleasesSavesAndLeaves) {
+    Connect();
+    uitest::AnswerNextPopup(1);
+    uitest::ClosePanel(FenPrinc[FenCtrl].load());
+    ASSERT_EQ(uitest::PopupLog().size(), 1u);
+    EXPECT_EQ(uitest::PopupLog()[0].title, "WARNING !");
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_GE(Logged("*RST"), 0);
+    EXPECT_GT(Logged("ZC:USED 0"), Logged("*RST"));
+    EXPECT_TRUE(Exists("setup.7up"));
+    EXPECT_TRUE(Exists("Lab.ini.CFG"));
+    EXPECT_TRUE(QuitWasRequested());
+}
+
+TEST_F(CloseQuestion, CancelKeepsTheConnection) {
+    Connect();
+    uitest::AnswerNextPopup(2);
+    uitest::ClosePanel(FenPrinc[FenCtrl].load());
+    EXPECT_NE(session, VI_NULL);
+    EXPECT_EQ(Logged("*RST"), -1);
+    EXPECT_GT(FenPrinc[FenCtrl].load(), 0);
+    EXPECT_FALSE(Exists("setup.7up"));
+}
+
+TEST_F(CloseQuestion, NewConnectionReleasesAndShowsTheList) {
+    Connect();
+    uitest::AnswerNextPopup(3);
+    uitest::ClosePanel(FenPrinc[FenCtrl].load());
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_GT(Logged("ZC:USED 0"), Logged("*RST"));
+    EXPECT_TRUE(Exists("setup.7up"));
+    ASSERT_GT(List(), 0);
+    EXPECT_EQ(LibellesListe(), std::vector<std::string>{"Lab"});
+    EXPECT_FALSE(QuitWasRequested());
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Threads: workers set values and plot while the window thread runs; deferred and awaited
+// calls; Delay on the window thread; the end-task event.
+#include "ui_fixture.h"
+
+#include "platform/sys/utility.h"
+#include "platform/ui/desktop.h"
+
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+TEST_F(UiTest, WorkerPlottingWhileTheWindowThreadDiscardsThePanel) {
+    int p = load(2);
+    DisplayPanel(p);
+    std::atomic<bool> done{false};
+    std::atomic<int> drawn{0}, refused{0};
+    std::thread worker([&] {
+        std::vector<double> y(2500);
+        for (int frame = 0; frame < 1000; ++frame) {
+            for (size_t i = 0; i < y.size(); ++i) y[i] = 128 + 100 * std::sin(double(i + size_t(frame)) * 0.01);
+            DeleteGraphPlot(p, 41, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
+            int h = PlotY(p, 41, y.data(), y.size(), VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED);
+            SetGraphCursor(p, 41, 1, frame % 2500, 128);
+            SetCtrlAttribute(p, 48, ATTR_TOP, 7 + frame % 300);
+            (h > 0 ? drawn : refused)++;
+        }
+        done = true;
+    });
+    // The window thread paints meanwhile, then discards the panel under the worker's feet.
+    while (drawn < 50 && !done) uitest::ProcessEvents(1);
+    uitest::GrabPanel(p);
+    EXPECT_EQ(DiscardPanel(p), 0);
+    while (!done) uitest::ProcessEvents(1);
+    worker.join();
+    uitest::ProcessEvents();
+    EXPECT_GE(drawn.load(), 50);
+    EXPECT_EQ(drawn + refused, 1000);
+    EXPECT_TRUE(uitest::OpenPanels().empty());
+}
+
+TEST_F(UiTest, GettersReadTheModelAtOnceFromAnyThread) {
+    int p = load(1);
+    std::thread t([&] {
+        EXPECT_EQ(SetCtrlVal(p, 12, "from the worker"), 0);
+        EXPECT_EQ(uitest::Text(p, 12), "from the worker");
+        EXPECT_EQ(SetCtrlVal(p, 5, 42), 0);
+        int v = 0;
+        GetCtrlVal(p, 5, &v);
+        EXPECT_EQ(v, 42);
+    });
+    t.join();
+    uitest::ProcessEvents();
+    EXPECT_EQ(uitest::WidgetText(p, 12), "from the worker");
+}
+
+TEST_F(UiTest, DeferredAndAwaitedCallsRunOnTheWindowThread) {
+    std::atomic<bool> ranOnGui{false}, awaited{false};
+    std::thread t([&] {
+        PostDeferredCall([&] { ranOnGui = IsGuiThread(); });
+        CallOnGuiThreadAndWait([&] { awaited = IsGuiThread(); });
+    });
+    while (!awaited) uitest::ProcessEvents(1);
+    t.join();
+    uitest::ProcessEvents();
+    EXPECT_TRUE(ranOnGui);
+    EXPECT_TRUE(awaited);
+}
+
+TEST_F(UiTest, DelayOnTheWindowThreadPaintsButRunsNoCallback) {
+    int p = load(1);
+    DisplayPanel(p);
+    uitest::ProcessEvents();
+    SetCtrlAttribute(p, 15, ATTR_INTERVAL, 0.005);
+    SetCtrlAttribute(p, 15, ATTR_ENABLED, 1);
+    uitest::ProcessEvents();
+    takeReceived();
+    bool deferredRan = false;
+    PostDeferredCall([&] { deferredRan = true; });
+    SetCtrlVal(p, 12, "painted during the wait");
+    Delay(0.1);
+    EXPECT_FALSE(deferredRan);
+    EXPECT_TRUE(takeReceived().empty());  // no timer tick
+    EXPECT_EQ(uitest::WidgetText(p, 12), "painted during the wait");
+    SetCtrlAttribute(p, 15, ATTR_ENABLED, 0);
+    uitest::ProcessEvents();
+    EXPECT_TRUE(deferredRan);
+}
+
+namespace {
+std::atomic<int> endTaskCalls{0};
+std::atomic<int> endTaskAnswer{0};
+int MainCb(int, int, int event, void*, int, int) {
+    if (event == EVENT_END_TASK) {
+        ++endTaskCalls;
+        return endTaskAnswer;
+    }
+    return 0;
+}
+}  // namespace
+
+TEST_F(UiTest, SigtermReachesTheMainCallbackAsEndTask) {
+    InstallMainCallback(&MainCb, nullptr, 1);
+    // Refused: the program keeps running until it quits by itself.
+    endTaskCalls = 0;
+    endTaskAnswer = 1;
+    QTimer::singleShot(0, [] { raise(SIGTERM); });
+    QTimer::singleShot(200, [] { QuitUserInterface(7); });
+    EXPECT_EQ(RunUserInterface(), 7);
+    EXPECT_EQ(endTaskCalls, 1);
+    // Accepted: the loop ends.
+    endTaskAnswer = 0;
+    QTimer::singleShot(0, [] { raise(SIGTERM); });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, [] { QuitUserInterface(99); });
+    timeout.start(5000);
+    EXPECT_EQ(RunUserInterface(), 0);
+    EXPECT_EQ(endTaskCalls, 2);
+    InstallMainCallback(nullptr, nullptr, 0);
+}
+
+TEST_F(UiTest, CallbacksAreBoundByNameAtLoad) {
+    ClearRegisteredCallbacks();
+    EXPECT_EQ(LoadPanel(0, everyFile().c_str(), 1), UIECallbackNotFound);
+    RegisterCallbacks({{"CtrlCb", &CtrlCb}, {"PanelCb", &PanelCb}, {"DiscardSelf", &DiscardSelf}});
+    int p = LoadPanel(0, everyFile().c_str(), 1);
+    ASSERT_GT(p, 0);
+    char name[64];
+    GetCtrlAttribute(p, 5, ATTR_CALLBACK_NAME, name);
+    EXPECT_STREQ(name, "CtrlCb");
+    EXPECT_EQ(LoadMenuBar(p, everyFile().c_str(), 1), UIECallbackNotFound);  // MenuCb not registered
+}
