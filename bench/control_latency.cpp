@@ -47,22 +47,17 @@ std::vector<double> gControlNs, gBareNs, gSessionNs;
 
 // Time from t0 until the instrument logged `text` (at index `from` or later),
 // in nanoseconds; negative when it never came.
-double ArrivalAfter(Clock::time_point t0, size_t from, const std::string& text)
-{
-    if (!gScope->waitForCommand(text, std::chrono::seconds(2), from))
-        return -1;
+double ArrivalAfter(Clock::time_point t0, size_t from, const std::string& text) {
+    if (!gScope->waitForCommand(text, std::chrono::seconds(2), from)) return -1;
     for (const SimLogEntry& e : gScope->logSince(from)) {
         std::string t = e.text;
-        if (!t.empty() && t[0] == ':')
-            t.erase(0, 1);
-        if (t == text)
-            return std::chrono::duration<double, std::nano>(e.time - t0).count();
+        if (!t.empty() && t[0] == ':') t.erase(0, 1);
+        if (t == text) return std::chrono::duration<double, std::nano>(e.time - t0).count();
     }
     return -1;
 }
 
-bool Prepare()
-{
+bool Prepare() {
     gScope = std::make_unique<SimInstrument>();
     gServer = std::make_unique<SimServer>(*gScope);
     std::string error;
@@ -72,8 +67,7 @@ bool Prepare()
     }
     setenv(kTcpPortMapEnv, gServer->portMap().c_str(), 1);
     std::strcpy(data.ipAddress, "127.000.000.001");
-    if (InitCom(gServer->commandResource().c_str(), &session) < 0)
-        return false;
+    if (InitCom(gServer->commandResource().c_str(), &session) < 0) return false;
 
     ::Setup.modelNumber = 40;
     SelectSensRange(40);
@@ -87,8 +81,7 @@ bool Prepare()
     uitest::EnableScriptedPopups(true);
     RegisterAllCallbacks();
     gPanel = LoadPanel(0, kFichierUIR, kCtrlPanelResource);
-    if (gPanel <= 0)
-        return false;
+    if (gPanel <= 0) return false;
     FenPrinc[FenCtrl] = gPanel;
     ResetDialCom();
     CreateControleScope();
@@ -98,15 +91,13 @@ bool Prepare()
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(gServer->commandPort()));
     inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    if (connect(gRawSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        return false;
+    if (connect(gRawSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return false;
     int one = 1;
     setsockopt(gRawSocket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return true;
 }
 
-void BM_CouplingControl(benchmark::State& state)
-{
+void BM_CouplingControl(benchmark::State& state) {
     int coupling = 0;
     for (auto _ : state) {
         coupling = coupling == 0 ? 1 : 0;
@@ -127,8 +118,7 @@ void BM_CouplingControl(benchmark::State& state)
     }
 }
 
-void BM_BareSocketWrite(benchmark::State& state)
-{
+void BM_BareSocketWrite(benchmark::State& state) {
     int coupling = 0;
     for (auto _ : state) {
         coupling = coupling == 0 ? 1 : 0;
@@ -151,8 +141,7 @@ void BM_BareSocketWrite(benchmark::State& state)
 }
 
 // The same bytes written straight on the program's own command session.
-void BM_SessionWrite(benchmark::State& state)
-{
+void BM_SessionWrite(benchmark::State& state) {
     int coupling = 0;
     for (auto _ : state) {
         coupling = coupling == 0 ? 1 : 0;
@@ -176,18 +165,15 @@ BENCHMARK(BM_SessionWrite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iter
 BENCHMARK(BM_BareSocketWrite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_CouplingControl)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -200,16 +186,13 @@ int main(int argc, char** argv)
     std::printf("median write on the program's session -> command at instrument: %.1f us\n", direct / 1000);
     std::printf("median control commit -> command at instrument: %.1f us\n", control / 1000);
     std::printf("median bare socket write -> command at instrument: %.1f us\n", bare / 1000);
-    if (bare > 0)
-        std::printf("ratio control / bare socket: %.2f (goal <= 2)\n", control / bare);
-    if (direct > 0)
-        std::printf("ratio control / session write: %.2f\n", control / direct);
+    if (bare > 0) std::printf("ratio control / bare socket: %.2f (goal <= 2)\n", control / bare);
+    if (direct > 0) std::printf("ratio control / session write: %.2f\n", control / direct);
     if (!gScope->unknownCommands().empty())
         std::printf("unknown command at the instrument: %s\n", gScope->unknownCommands().front().c_str());
     FenPrinc[FenCtrl] = 0;
     uitest::Reset();
-    if (gRawSocket >= 0)
-        close(gRawSocket);
+    if (gRawSocket >= 0) close(gRawSocket);
     CloseComm(&session, 0);
     gServer->stop();
     benchmark::Shutdown();

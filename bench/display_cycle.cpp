@@ -71,8 +71,12 @@ void BM_PaintBareWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(img.constBits());
     }
 }
-void BM_DisplayCycle(benchmark::State& state) { Cycle(state, false); }
-void BM_DisplayCyclePersistence8(benchmark::State& state) { Cycle(state, true); }
+void BM_DisplayCycle(benchmark::State& state) {
+    Cycle(state, false);
+}
+void BM_DisplayCyclePersistence8(benchmark::State& state) {
+    Cycle(state, true);
+}
 
 BENCHMARK(BM_PaintBareWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayCycle)->Unit(benchmark::kMillisecond);

@@ -30,8 +30,12 @@ void Decode(benchmark::State& state, bool usb) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
 }
 
-void BM_DecodeLargestNetworkReply(benchmark::State& state) { Decode(state, false); }
-void BM_DecodeLargestUsbReply(benchmark::State& state) { Decode(state, true); }
+void BM_DecodeLargestNetworkReply(benchmark::State& state) {
+    Decode(state, false);
+}
+void BM_DecodeLargestUsbReply(benchmark::State& state) {
+    Decode(state, true);
+}
 
 // Baseline: copying the same bytes once.
 void BM_CopyLargestReplyBaseline(benchmark::State& state) {

@@ -30,7 +30,8 @@ void plotTraces(int shades) {
             int c = colours[t];
             if (s > 0) {  // fainter shade for older frames
                 int k = 255 - s * 24;
-                c = ((((c >> 16) & 0xFF) * k / 255) << 16) | ((((c >> 8) & 0xFF) * k / 255) << 8) | ((c & 0xFF) * k / 255);
+                c = ((((c >> 16) & 0xFF) * k / 255) << 16) | ((((c >> 8) & 0xFF) * k / 255) << 8) |
+                    ((c & 0xFF) * k / 255);
             }
             PlotY(panel, 41, y.data(), y.size(), VAL_UNSIGNED_CHAR, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, c);
         }
@@ -57,8 +58,12 @@ void paint(benchmark::State& state, int shades) {
     state.counters["plots"] = double(3 * (shades + 1));
 }
 
-void BM_Paint3Traces(benchmark::State& s) { paint(s, 0); }
-void BM_Paint3TracesPersistence(benchmark::State& s) { paint(s, 8); }
+void BM_Paint3Traces(benchmark::State& s) {
+    paint(s, 0);
+}
+void BM_Paint3TracesPersistence(benchmark::State& s) {
+    paint(s, 8);
+}
 BENCHMARK(BM_Paint3Traces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint3TracesPersistence)->Unit(benchmark::kMillisecond);
 

@@ -22,13 +22,17 @@ double Shape(SimWaveform w, double phase) {
     return 0.0;
 }
 
-double Frac(double x) { return x - std::floor(x); }
+double Frac(double x) {
+    return x - std::floor(x);
+}
 
 double SecondsPerSample(const SimTraceSettings& s) {
     return SimTbaseRange(s.timeBaseIndex) / kSimSamplesPerDivision;
 }
 
-int Channel(int ch) { return ch == 1 ? 1 : 0; }
+int Channel(int ch) {
+    return ch == 1 ? 1 : 0;
+}
 
 // Phase in [0, 1) where the shape crosses level (in shape units) with the given
 // slope; false when it never does.
@@ -54,9 +58,13 @@ bool CrossingPhase(SimWaveform w, double level, bool rising, double* phase) {
 
 // The program's own scale tables (a ZRN40's sensitivities by default).
 // An index outside a table reads its nearest end.
-double SimSensRange(int index) { return SensRange1[std::clamp(index, 0, kSensRangeCount - 1)]; }
+double SimSensRange(int index) {
+    return SensRange1[std::clamp(index, 0, kSensRangeCount - 1)];
+}
 
-double SimTbaseRange(int index) { return TbaseRange[std::clamp(index, 0, kTbaseRangeCount - 1)]; }
+double SimTbaseRange(int index) {
+    return TbaseRange[std::clamp(index, 0, kTbaseRangeCount - 1)];
+}
 
 double SimChannelScale(const SimTraceSettings& s, int ch) {
     ch = Channel(ch);

@@ -13,24 +13,24 @@ enum class SimWaveform { Sine, Square, Triangle, Dc };
 // database. Indexes and units are the instrument's.
 struct SimTraceSettings {
     bool channelOn[2] = {true, true};
-    int sensitivityIndex[2] = {8, 8};     // volts per division: SimSensRange, unless voltsPerDiv > 0
-    double voltsPerDiv[2] = {0.0, 0.0};   // when > 0, overrides the index (the model's own table)
-    double probe[2] = {1.0, 1.0};         // probe coefficient
-    int offset[2] = {0, 0};               // vertical positions, counts of 1/22 division
-    int timeBaseIndex = 16;               // seconds per division: SimTbaseRange (1 ns .. 200 s, 1-2-5)
-    int triggerSource = 0;                // 0 CH1, 1 CH2, 4 mains line
-    int triggerLevel[2] = {0, 0};         // per channel, counts of 1/22 division from the channel's zero
-    int triggerSlope = 0;                 // 0 rising, 1 falling
-    int triggerPosition = 25000;          // trigger point, record samples after the record start (0..50000);
-                                          // the reply carries it negated, as the instrument's trigger delay
-    int triggerMode = 0;                  // 0 automatic, 1 triggered, 2 single
-    bool running = true;                  // false: stopped (runState 1, the traces frozen)
-    double frozenTime = 0.0;              // time of the last acquisition while stopped
-    int acquisitionStatus = -1;           // field 13; -1: the service derives it (7 RUN, 4 READY, 0 STOP)
-    int zoomRatio = 20;                   // 20 whole record; below 20 a zoom block follows (5000 points)
-    int zoomStart = 0;                    // zoom window start, samples of the record
-    bool measurementsOn = false;          // automatic measurements append their block
-    int measureSource = 0;                // measured channel
+    int sensitivityIndex[2] = {8, 8};    // volts per division: SimSensRange, unless voltsPerDiv > 0
+    double voltsPerDiv[2] = {0.0, 0.0};  // when > 0, overrides the index (the model's own table)
+    double probe[2] = {1.0, 1.0};        // probe coefficient
+    int offset[2] = {0, 0};              // vertical positions, counts of 1/22 division
+    int timeBaseIndex = 16;              // seconds per division: SimTbaseRange (1 ns .. 200 s, 1-2-5)
+    int triggerSource = 0;               // 0 CH1, 1 CH2, 4 mains line
+    int triggerLevel[2] = {0, 0};        // per channel, counts of 1/22 division from the channel's zero
+    int triggerSlope = 0;                // 0 rising, 1 falling
+    int triggerPosition = 25000;         // trigger point, record samples after the record start (0..50000);
+                                         // the reply carries it negated, as the instrument's trigger delay
+    int triggerMode = 0;                 // 0 automatic, 1 triggered, 2 single
+    bool running = true;                 // false: stopped (runState 1, the traces frozen)
+    double frozenTime = 0.0;             // time of the last acquisition while stopped
+    int acquisitionStatus = -1;          // field 13; -1: the service derives it (7 RUN, 4 READY, 0 STOP)
+    int zoomRatio = 20;                  // 20 whole record; below 20 a zoom block follows (5000 points)
+    int zoomStart = 0;                   // zoom window start, samples of the record
+    bool measurementsOn = false;         // automatic measurements append their block
+    int measureSource = 0;               // measured channel
     SimWaveform waveform[2] = {SimWaveform::Sine, SimWaveform::Square};
     double frequencyHz[2] = {1000.0, 1000.0};
     double amplitudeVolts[2] = {1.0, 0.5};  // peak, at the probe tip

@@ -14,10 +14,10 @@
 #include <vector>
 
 struct SimCommand {
-    std::string text;                 // the command without its block, trimmed
-    std::optional<std::string> block; // the block's data bytes, when one came
-    std::string blockHeader;          // "#3572" as it came
-    size_t blockPosition = 0;         // where the block stood in `text`
+    std::string text;                  // the command without its block, trimmed
+    std::optional<std::string> block;  // the block's data bytes, when one came
+    std::string blockHeader;           // "#3572" as it came
+    size_t blockPosition = 0;          // where the block stood in `text`
     // The text to log: the block shown as its header and size.
     std::string logText() const;
 };

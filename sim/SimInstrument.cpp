@@ -16,8 +16,8 @@ constexpr size_t kLogCapacity = 200000;
 std::string Number(double value, int fixedDecimals = -1) {
     char buf[64];
     std::to_chars_result r = fixedDecimals < 0
-        ? std::to_chars(buf, buf + sizeof buf, value)
-        : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, fixedDecimals);
+                                 ? std::to_chars(buf, buf + sizeof buf, value)
+                                 : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, fixedDecimals);
     return std::string(buf, r.ptr);
 }
 
@@ -151,7 +151,9 @@ double SimVoltsPerDivision(int modelNumber, int index) {
     return modelNumber == 40 ? SensRange1[index] : SensRange2[index];
 }
 
-double SimSecondsPerDivision(int index) { return TbaseRangeAt(index); }
+double SimSecondsPerDivision(int index) {
+    return TbaseRangeAt(index);
+}
 
 int SimTimeBaseIndexOfWord(const std::string& word) {
     double value = 0;
@@ -579,10 +581,10 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
     });
 
     // System information.
-    add(R"re(ZC:CAL:HARD\?)re", [](S& s, const std::smatch&, const SimCommand&) {
-        return s.reply(std::to_string(s.config_.hardwareOptions));
-    });
-    add(R"re(ZC:CAL:MAC\?)re", [](S& s, const std::smatch&, const SimCommand&) { return s.reply(s.config_.macAddress); });
+    add(R"re(ZC:CAL:HARD\?)re",
+        [](S& s, const std::smatch&, const SimCommand&) { return s.reply(std::to_string(s.config_.hardwareOptions)); });
+    add(R"re(ZC:CAL:MAC\?)re",
+        [](S& s, const std::smatch&, const SimCommand&) { return s.reply(s.config_.macAddress); });
     add(R"re(ZC:CAL:INFOS\?)re", [](S& s, const std::smatch&, const SimCommand&) {
         return s.reply(Number(s.config_.secondsOfUse, 6) + "," + std::to_string(s.config_.powerOnCount));
     });
@@ -613,11 +615,9 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
     });
 
     // Setup database.
-    add(R"re(SYST:SET\?)re", [](S& s, const std::smatch&, const SimCommand&) {
-        return s.blockReply(s.databaseBlockLocked());
-    });
-    add(
-        R"re(SYST:SET)re",
+    add(R"re(SYST:SET\?)re",
+        [](S& s, const std::smatch&, const SimCommand&) { return s.blockReply(s.databaseBlockLocked()); });
+    add(R"re(SYST:SET)re",
         [](S& s, const std::smatch&, const SimCommand& c) {
             InstrumentDatabase incoming{};
             std::string err;
@@ -656,8 +656,7 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
         }
         return s.blockReply(it->second);
     });
-    add(
-        R"re(MMEM:DATA "([^"]+)",)re",
+    add(R"re(MMEM:DATA "([^"]+)",)re",
         [](S& s, const std::smatch& m, const SimCommand& c) {
             s.files_[m[1]] = *c.block;
             return SimReply{};
@@ -712,8 +711,7 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
         s.firmware_.clear();
         return SimReply{};
     });
-    add(
-        R"re(ZC:LOADS)re",
+    add(R"re(ZC:LOADS)re",
         [](S& s, const std::smatch&, const SimCommand& c) {
             s.firmware_ = *c.block;
             return SimReply{};
@@ -726,7 +724,8 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
     });
 
     // Wi-Fi.
-    add(R"re(SYST:COMM:WIFI\?)re", [](S& s, const std::smatch&, const SimCommand&) { return s.reply(s.wifiOn_ ? "1" : "0"); });
+    add(R"re(SYST:COMM:WIFI\?)re",
+        [](S& s, const std::smatch&, const SimCommand&) { return s.reply(s.wifiOn_ ? "1" : "0"); });
     add(R"re(SYST:COMM:WIFI ([01]))re", [](S& s, const std::smatch& m, const SimCommand&) {
         if (!(s.config_.hardwareOptions & 0x20)) {
             s.errors_.push_back("-241,\"Hardware missing\"");
@@ -745,8 +744,7 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
         auto it = s.wifiRecords_.find(key);
         return s.reply(it == s.wifiRecords_.end() ? std::string() : it->second);
     });
-    add(
-        R"re(SYST:COMM:WIFI:SET)re",
+    add(R"re(SYST:COMM:WIFI:SET)re",
         [](S& s, const std::smatch&, const SimCommand& c) {
             const std::string& b = *c.block;
             size_t lf = b.find('\n');
@@ -1040,7 +1038,6 @@ bool SimInstrument::waitForCommand(const std::string& text, std::chrono::millise
 size_t SimInstrument::countCommand(const std::string& text) const {
     const std::string want = SimUpper(Normalise(text));
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<size_t>(std::count_if(log_.begin(), log_.end(), [&want](const SimLogEntry& e) {
-        return SimUpper(Normalise(e.text)) == want;
-    }));
+    return static_cast<size_t>(std::count_if(
+        log_.begin(), log_.end(), [&want](const SimLogEntry& e) { return SimUpper(Normalise(e.text)) == want; }));
 }

@@ -28,23 +28,23 @@ inline constexpr const char* kSimTerminator = kReplyTerminator;
 struct SimConfig {
     SimModel model = SimModel::ZRN40;
     std::string serial = "ZR40001";
-    std::string firmwareVersion = "2.31";     // sent after ", v"
-    std::string firmwareDate = "2311";        // the skipped part between the two '/'
-    std::string identityExtra = "HW1";        // third part
+    std::string firmwareVersion = "2.31";  // sent after ", v"
+    std::string firmwareDate = "2311";     // the skipped part between the two '/'
+    std::string identityExtra = "HW1";     // third part
     std::string ipAddress = "192.168.000.100";
     std::string networkMask = "255.255.255.000";
     std::string gatewayAddress = "000.000.000.000";
     std::string macAddress = "00-50-c2-5a-40-01";  // the programs upper-case it
-    int hardwareOptions = -1;                 // -1: 0x20 (Wi-Fi module) on a ZRN40WL, else 0
+    int hardwareOptions = -1;                      // -1: 0x20 (Wi-Fi module) on a ZRN40WL, else 0
     bool wifiOn = false;
-    unsigned selfTestPassed = 0x333F;         // bits of the self-tests that pass
+    unsigned selfTestPassed = 0x333F;  // bits of the self-tests that pass
     double secondsOfUse = 3600.0 * 125.5;
     int powerOnCount = 42;
-    bool autosetSucceeds = true;              // false: an autoset leaves the probe marker in place
+    bool autosetSucceeds = true;  // false: an autoset leaves the probe marker in place
 };
 
-std::string SimModelName(SimModel model);      // "ZRN40", ..., "ZRN40WL"
-int SimModelNumber(SimModel model);            // 40, 30, 10, 40
+std::string SimModelName(SimModel model);  // "ZRN40", ..., "ZRN40WL"
+int SimModelNumber(SimModel model);        // 40, 30, 10, 40
 // "zrn40", "ZRN30", "40", "40wl" ...; false when unknown.
 bool SimParseModel(const std::string& text, SimModel* out);
 
@@ -54,7 +54,7 @@ const char* SimLinkName(SimLink link);
 struct SimLogEntry {
     std::chrono::steady_clock::time_point time;
     SimLink link = SimLink::Tcp;
-    std::string text;   // as received, block shown as "#3572<572 bytes>"
+    std::string text;  // as received, block shown as "#3572<572 bytes>"
     bool known = true;
 };
 
@@ -63,15 +63,15 @@ struct SimLogEntry {
 // the command ("SYST:SET?" matches ":syst:set?"); "*" matches every command.
 // The trace service's request is named "GET /courbe".
 struct SimFaults {
-    int replyDelayMs = 0;                      // before every reply
-    std::vector<std::string> noReplyTo;        // commands left unanswered
-    std::vector<std::string> garbageReplyTo;   // commands answered with garbage
-    long truncateBlocksTo = -1;                // block replies carry only this many data bytes (-1 off)
-    bool badDatabaseChecksum = false;          // the database block goes out with a wrong checksum
-    long dropCommandLinkAfter = -1;            // close the command link after this many more reply bytes (once)
-    long dropTraceLinkAfter = -1;              // the same on the trace service (once)
-    bool inUseByOtherPc = false;               // the in-use flag reads set whatever happened
-    bool refuseTracePort = false;              // port 80 refuses connections
+    int replyDelayMs = 0;                     // before every reply
+    std::vector<std::string> noReplyTo;       // commands left unanswered
+    std::vector<std::string> garbageReplyTo;  // commands answered with garbage
+    long truncateBlocksTo = -1;               // block replies carry only this many data bytes (-1 off)
+    bool badDatabaseChecksum = false;         // the database block goes out with a wrong checksum
+    long dropCommandLinkAfter = -1;           // close the command link after this many more reply bytes (once)
+    long dropTraceLinkAfter = -1;             // the same on the trace service (once)
+    bool inUseByOtherPc = false;              // the in-use flag reads set whatever happened
+    bool refuseTracePort = false;             // port 80 refuses connections
     TraceReplyFault traceFault = TraceReplyFault::None;  // trace replies (port 80 and "ZC:HTTP?")
 };
 
@@ -105,8 +105,8 @@ public:
     // ---- State -----------------------------------------------------------
     SimConfig config() const;
     SimSettings settings() const;
-    InstrumentDatabase database() const;            // PC order
-    void setDatabase(const InstrumentDatabase& db); // PC order
+    InstrumentDatabase database() const;             // PC order
+    void setDatabase(const InstrumentDatabase& db);  // PC order
     bool inUse() const;                              // as "ZC:USED?" would answer
     bool wifiOn() const;
     std::string ipAddress() const;

@@ -21,7 +21,9 @@ namespace {
 constexpr int kPollStepMs = 50;
 constexpr size_t kUsbReceiveSize = kVirtualUsbMaxMessage + 16;
 
-std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Errno(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 int OpenTcpListener(const std::string& address, int port, int* boundPort, std::string* error) {
     sockaddr_in sa{};
@@ -64,7 +66,9 @@ struct SimServer::Connection {
 SimServer::SimServer(SimInstrument& instrument, SimServerOptions options)
     : instrument_(instrument), options_(std::move(options)) {}
 
-SimServer::~SimServer() { stop(); }
+SimServer::~SimServer() {
+    stop();
+}
 
 std::string SimServer::portMap() const {
     return "23=" + std::to_string(commandPort_) + ",80=" + std::to_string(tracePort_);
@@ -75,7 +79,9 @@ std::string SimServer::address() const {
     return listenAddress_;
 }
 
-std::string SimServer::commandResource() const { return "TCPIP0::" + address() + "::23::SOCKET"; }
+std::string SimServer::commandResource() const {
+    return "TCPIP0::" + address() + "::23::SOCKET";
+}
 
 std::string SimServer::usbResource() const {
     char head[40];
@@ -87,8 +93,7 @@ std::string SimServer::usbResource() const {
 
 bool SimServer::openTraceListener(std::string* error) {
     int bound = -1;
-    traceListen_ = OpenTcpListener(address(), tracePort_ > 0 ? tracePort_.load() : options_.tracePort, &bound,
-                                   error);
+    traceListen_ = OpenTcpListener(address(), tracePort_ > 0 ? tracePort_.load() : options_.tracePort, &bound, error);
     if (traceListen_ >= 0) tracePort_ = bound;
     return traceListen_ >= 0;
 }
@@ -122,10 +127,10 @@ bool SimServer::start(std::string* error) {
     }
     if (!options_.usbDir.empty()) {
         const SimConfig cfg = instrument_.config();
-        usbPath_ = options_.usbDir + "/" +
-                   VirtualUsbSocketName(usbManufacturerId,
-                                        SimModelNumber(cfg.model) == 40 ? usbModelCode40 : usbModelCodeOthers,
-                                        cfg.serial);
+        usbPath_ =
+            options_.usbDir + "/" +
+            VirtualUsbSocketName(usbManufacturerId,
+                                 SimModelNumber(cfg.model) == 40 ? usbModelCode40 : usbModelCodeOthers, cfg.serial);
         sockaddr_un sa{};
         sa.sun_family = AF_UNIX;
         if (usbPath_.size() >= sizeof sa.sun_path) {

@@ -17,12 +17,9 @@ TraceReplyHeader SimTraceHeader(const SimTraceSettings& s, double timeSeconds, b
     h.triggerSource = s.triggerSource;
     h.triggerLevel = s.triggerSource == 1 ? s.triggerLevel[1] : (s.triggerSource == 0 ? s.triggerLevel[0] : 0);
     h.triggerPosition = -s.triggerPosition;  // the instrument's delay: negative to the right
-    if (s.acquisitionStatus >= 0)
-        h.acquisitionStatus = s.acquisitionStatus;
-    else if (!s.running)
-        h.acquisitionStatus = 0;
-    else
-        h.acquisitionStatus = (trig || s.triggerMode == 0) ? 7 : 4;
+    if (s.acquisitionStatus >= 0) h.acquisitionStatus = s.acquisitionStatus;
+    else if (!s.running) h.acquisitionStatus = 0;
+    else h.acquisitionStatus = (trig || s.triggerMode == 0) ? 7 : 4;
     h.runState = s.running ? 0 : 1;
     h.signalRate = SimSignalRate(s, trig);
     if (triggered) *triggered = trig;
@@ -79,12 +76,8 @@ std::string MakeTraceReply(const SimTraceSettings& s, double timeSeconds, TraceR
     }
     std::string framed = FrameUsbBlock(body, kSimBlockTerminator);
     switch (fault) {
-    case TraceReplyFault::TruncatedBody:
-        framed.resize(framed.size() > 102 ? framed.size() - 102 : 0);
-        break;
-    case TraceReplyFault::BadUsbPrefix:
-        framed[1] = '0';
-        break;
+    case TraceReplyFault::TruncatedBody: framed.resize(framed.size() > 102 ? framed.size() - 102 : 0); break;
+    case TraceReplyFault::BadUsbPrefix: framed[1] = '0'; break;
     case TraceReplyFault::OversizedLength: {
         // "#5" then 99999: longer than the reply buffer.
         const size_t digits = static_cast<size_t>(framed[1] - '0');

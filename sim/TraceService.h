@@ -13,17 +13,18 @@
 // Faults the service can inject into a reply.
 enum class TraceReplyFault {
     None,
-    MalformedHeader,   // a header field that is not a number
-    TruncatedBody,     // the length announced (USB) or implied (network) is not reached: the last
-                       // 100 bytes of the body and the USB terminator are missing
-    WrongBlockCount,   // blockCount one more than the channels in the mask
-    BadPoints,         // pointsPerChannel 3000
-    BadUsbPrefix,      // USB block starting with "#0" (on a network link: garbage before the header)
-    OversizedLength,   // USB block announcing 99999 bytes (network: two more sample blocks)
+    MalformedHeader,  // a header field that is not a number
+    TruncatedBody,    // the length announced (USB) or implied (network) is not reached: the last
+                      // 100 bytes of the body and the USB terminator are missing
+    WrongBlockCount,  // blockCount one more than the channels in the mask
+    BadPoints,        // pointsPerChannel 3000
+    BadUsbPrefix,     // USB block starting with "#0" (on a network link: garbage before the header)
+    OversizedLength,  // USB block announcing 99999 bytes (network: two more sample blocks)
 };
 
 // Terminator that follows each definite-length block from the instrument.
-constexpr char kSimBlockTerminator[3] = {kReplyTerminator[0], kReplyTerminator[1], 0};  // the instrument's reply terminator
+constexpr char kSimBlockTerminator[3] = {kReplyTerminator[0], kReplyTerminator[1],
+                                         0};  // the instrument's reply terminator
 
 // The header the instrument sends for its current settings at time t (seconds).
 // *triggered (optional) tells whether the trigger found its level.

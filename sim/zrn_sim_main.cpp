@@ -243,8 +243,7 @@ int main(int argc, char** argv) {
         scopes.back()->setFaults(s.faults);
         servers.push_back(StartServer(*scopes.back(), s, usbDir));
         SimServer& sv = *servers.back();
-        std::printf("%s %s at %s:", SimModelName(s.config.model).c_str(), s.config.serial.c_str(),
-                    s.address.c_str());
+        std::printf("%s %s at %s:", SimModelName(s.config.model).c_str(), s.config.serial.c_str(), s.address.c_str());
         if (sv.commandPort() > 0) std::printf(" commands tcp %d, traces tcp %d", sv.commandPort(), sv.tracePort());
         if (!sv.usbSocketPath().empty()) std::printf(", usb %s", sv.usbSocketPath().c_str());
         if (sv.discoveryPort() > 0) std::printf(", discovery udp %d", sv.discoveryPort());

@@ -20,8 +20,9 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: zrn_prepare_entry NAME --ip A.B.C.D [--model ZRN40|ZRN30|ZRN10|ZRN40WL] "
-                         "[--serial S] [--usb]\n");
+    std::fprintf(stderr,
+                 "usage: zrn_prepare_entry NAME --ip A.B.C.D [--model ZRN40|ZRN30|ZRN10|ZRN40WL] "
+                 "[--serial S] [--usb]\n");
     return 2;
 }
 

@@ -1,6 +1,5 @@
 #include "app/ConfigAppli.h"
 
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +16,9 @@ namespace {
 
 PremierLancementFenetres gFenetresPremierLancement = nullptr;
 
-std::string CheminReglages() { return AppDataFolder() + "/setup.7up"; }
+std::string CheminReglages() {
+    return AppDataFolder() + "/setup.7up";
+}
 
 }  // namespace
 
@@ -67,7 +68,9 @@ void SauveConfig() {
     EcrireFichierReglages(CheminReglages(), s);
 }
 
-void InstallerPremierLancement(PremierLancementFenetres windows) { gFenetresPremierLancement = windows; }
+void InstallerPremierLancement(PremierLancementFenetres windows) {
+    gFenetresPremierLancement = windows;
+}
 
 int LangueDepuisBoutonChoix(int control) {
     int l = control - 2;
@@ -101,8 +104,8 @@ bool InstallerPiloteUSB(const std::string& rulesFolder, std::string* message) {
     }
     if (message) {
         *message = "The USB access rule could not be installed (" + err +
-                   ").\nAs administrator, write this rule into " + path +
-                   " and run \"udevadm control --reload\":\n\n" + RegleUdevInstruments();
+                   ").\nAs administrator, write this rule into " + path + " and run \"udevadm control --reload\":\n\n" +
+                   RegleUdevInstruments();
     }
     return false;
 }

@@ -6,8 +6,6 @@
 #include "core/SettingsFile.h"
 #include "platform/sys/utility.h"
 
-
-
 int LireFichierReglages(const std::string& path, AppSettings* out);
 // Writes the file through a temporary name renamed into place; false on failure
 // (the previous file then stays).

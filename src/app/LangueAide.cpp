@@ -57,7 +57,9 @@ void MAJ_FichierAide(const std::string& helpFolder, const std::string& appFolder
     PutManuals(InFolder(helpFolder), appFolder);
 }
 
-void MAJ_FichierAide() { PutManuals(InResources(), AppDataFolder()); }
+void MAJ_FichierAide() {
+    PutManuals(InResources(), AppDataFolder());
+}
 
 namespace teaching {
 
@@ -65,6 +67,8 @@ void MAJ_FichierAide(int modeleScope, const std::string& helpFolder, const std::
     PutTeachingManual(InFolder(helpFolder), appFolder, modeleScope);
 }
 
-void MAJ_FichierAide(int modeleScope) { PutTeachingManual(InResources(), AppDataFolder(), modeleScope); }
+void MAJ_FichierAide(int modeleScope) {
+    PutTeachingManual(InResources(), AppDataFolder(), modeleScope);
+}
 
 }  // namespace teaching

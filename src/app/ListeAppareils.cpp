@@ -68,7 +68,9 @@ int IndexSelection(int panel) {
     return index;
 }
 
-std::string DossierAppli() { return RepConfigCourant[0] ? std::string(RepConfigCourant) : AppDataFolder(); }
+std::string DossierAppli() {
+    return RepConfigCourant[0] ? std::string(RepConfigCourant) : AppDataFolder();
+}
 
 // The setup files of the application folder, by name.
 std::vector<std::string> FichiersEntrees() {
@@ -143,14 +145,13 @@ void ApercuSelection(int panel) {
 }
 
 void RetirerPopups() {
-    for (int guard = 0; guard < WINDOW_HANDLE_COUNT && RemovePopup(0) >= 0; ++guard) {
-    }
+    for (int guard = 0; guard < WINDOW_HANDLE_COUNT && RemovePopup(0) >= 0; ++guard) {}
 }
 
 void Supprimer(int panel) {
-    const int answer = GenericMessagePopup(MsgAttention(), MsgEffacementFichier(), MsgOui(), MsgNon(), nullptr,
-                                           nullptr, 0, 0, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1,
-                                           VAL_GENERIC_POPUP_BTN2);
+    const int answer =
+        GenericMessagePopup(MsgAttention(), MsgEffacementFichier(), MsgOui(), MsgNon(), nullptr, nullptr, 0, 0,
+                            VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN2);
     if (answer != VAL_GENERIC_POPUP_BTN1) return;
     const int index = IndexSelection(panel);
     if (index < 0) return;
@@ -203,8 +204,7 @@ void Connexion(int panel) {
     char label[300] = "";
     if (NewConnect != 1 && index >= 0 && GetLabelFromIndex(panel, COMM_LISTE, index, label) >= 0 && nom == label)
         path = DossierAppli() + "/" + FichierDeLigne(index);
-    else
-        path = CheminFichierEntree(DossierAppli(), nom);
+    else path = CheminFichierEntree(DossierAppli(), nom);
     CopierTexte(NomFichierScope, nom);
     CopierTexte(FichierConfigCourant, path);
     // 2.
@@ -332,9 +332,15 @@ void AjouterEntreeListe(int panel, const std::string& label, const std::string& 
     SetCtrlIndex(panel, COMM_LISTE, 0);
 }
 
-double DelaiPanneauDemarrage() { return gDelaiDemarrage; }
-void ReglerDelaiPanneauDemarrage(double seconds) { gDelaiDemarrage = seconds; }
-int MasqueAutotest() { return gMasqueAutotest; }
+double DelaiPanneauDemarrage() {
+    return gDelaiDemarrage;
+}
+void ReglerDelaiPanneauDemarrage(double seconds) {
+    gDelaiDemarrage = seconds;
+}
+int MasqueAutotest() {
+    return gMasqueAutotest;
+}
 
 std::string RessourceUSB(const SetupRecord& record) {
     char text[300];
@@ -414,8 +420,7 @@ int SelectionAppareil(int panel, int control, int event, void*, int, int) {
     case COMM_OUVRIR:
         if (event == EVENT_COMMIT) Connexion(panel);
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

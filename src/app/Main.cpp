@@ -28,8 +28,7 @@ ViSession rSession = VI_NULL;
 
 namespace {
 
-const char* const kMois[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const kMois[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // Controls of the start-up panel moved down under the picture.
 const int kControlesDecales[] = {11, 2, 5, 3, 4};

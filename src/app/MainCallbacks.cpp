@@ -35,8 +35,7 @@ int MainCallBack(int, int, int event, void*, int, int) {
     if (DialUSB == 0) {
         // A network link or nothing connected: the program leaves at once, as
         // the list's Quit does; the instrument is left as it is.
-        for (int guard = 0; guard < WINDOW_HANDLE_COUNT && RemovePopup(0) >= 0; ++guard) {
-        }
+        for (int guard = 0; guard < WINDOW_HANDLE_COUNT && RemovePopup(0) >= 0; ++guard) {}
         if (int liste = FenPrinc[FenComm].load(); liste > 0) {
             DiscardPanel(liste);
             FenPrinc[FenComm] = 0;

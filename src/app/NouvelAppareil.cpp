@@ -35,9 +35,13 @@ std::optional<DiscoveryOptions> gOptions;
 DiscoveryOutcome gDerniereRecherche;
 double gAttenteAttribution = 1.0;
 
-std::string DossierAppli() { return RepConfigCourant[0] ? std::string(RepConfigCourant) : AppDataFolder(); }
+std::string DossierAppli() {
+    return RepConfigCourant[0] ? std::string(RepConfigCourant) : AppDataFolder();
+}
 
-int Fenetre() { return FenPrinc[FenNouveau].load(); }
+int Fenetre() {
+    return FenPrinc[FenNouveau].load();
+}
 
 // Index of the selected item of a list, -1 when it is empty.
 int Selection(int panel, int list) {
@@ -145,8 +149,7 @@ void Creer(int panel) {
     std::string name;
     GetCtrlValString(panel, NOUV_NOM, &name);
     if (!EntryNameValid(name)) {
-        const std::string texte =
-            std::string(MsgErreurOuvertureFichier()) + "\n" + NouveauLabelNom() + " (/ \\ .)";
+        const std::string texte = std::string(MsgErreurOuvertureFichier()) + "\n" + NouveauLabelNom() + " (/ \\ .)";
         MessagePopup(TitreErreurFichier(), texte.c_str());
         SetActiveCtrl(panel, NOUV_NOM);
         return;
@@ -155,9 +158,9 @@ void Creer(int panel) {
     // 3.
     const bool remplacer = FileExists(path.c_str(), nullptr) == 1;
     if (remplacer) {
-        const int answer = GenericMessagePopup(MsgAttention(), MsgAttention2(), MsgOui(), MsgNon(), nullptr, nullptr,
-                                               0, 0, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1,
-                                               VAL_GENERIC_POPUP_BTN2);
+        const int answer =
+            GenericMessagePopup(MsgAttention(), MsgAttention2(), MsgOui(), MsgNon(), nullptr, nullptr, 0, 0,
+                                VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN2);
         if (answer != VAL_GENERIC_POPUP_BTN1) return;
     }
     // 5. (checked before anything changes)
@@ -240,11 +243,21 @@ DiscoveryOptions OptionsDecouverte() {
     }
     return o;
 }
-void ReglerOptionsDecouverte(const DiscoveryOptions& options) { gOptions = options; }
-void OublierOptionsDecouverte() { gOptions.reset(); }
-DiscoveryOutcome DerniereRecherche() { return gDerniereRecherche; }
-double AttenteAttribution() { return gAttenteAttribution; }
-void ReglerAttenteAttribution(double seconds) { gAttenteAttribution = seconds; }
+void ReglerOptionsDecouverte(const DiscoveryOptions& options) {
+    gOptions = options;
+}
+void OublierOptionsDecouverte() {
+    gOptions.reset();
+}
+DiscoveryOutcome DerniereRecherche() {
+    return gDerniereRecherche;
+}
+double AttenteAttribution() {
+    return gAttenteAttribution;
+}
+void ReglerAttenteAttribution(double seconds) {
+    gAttenteAttribution = seconds;
+}
 
 int CreatePanelNouveau() {
     // 1.
@@ -328,8 +341,7 @@ int NouveauAppareil(int panel, int control, int event, void*, int, int) {
             Creer(panel);
         }
         break;
-    case EVENT_KEYPRESS:
-        return 0;
+    case EVENT_KEYPRESS: return 0;
     case EVENT_COMMIT:
         switch (control) {
         case NOUV_REFRESH: ListePing(); break;
@@ -340,8 +352,7 @@ int NouveauAppareil(int panel, int control, int event, void*, int, int) {
         default: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

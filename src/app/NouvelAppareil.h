@@ -18,13 +18,19 @@ enum {
     NOUV_LISTE_USB = 8,
     NOUV_LISTE_RESEAU = 9,
     NOUV_LEGENDE_IP = 10,
-    NOUV_IP1 = 11, NOUV_IP2 = 12, NOUV_IP3 = 13, NOUV_IP4 = 14,
+    NOUV_IP1 = 11,
+    NOUV_IP2 = 12,
+    NOUV_IP3 = 13,
+    NOUV_IP4 = 14,
     NOUV_ADRESSES_PC = 15,
 };
 
 enum {
     PANEL_PROG = 16,
-    PROG_IP1 = 2, PROG_IP2 = 3, PROG_IP3 = 4, PROG_IP4 = 5,
+    PROG_IP1 = 2,
+    PROG_IP2 = 3,
+    PROG_IP3 = 4,
+    PROG_IP4 = 5,
     PROG_OK = 6,
     PROG_ANNULER = 7,
     PROG_LEGENDE_IP = 8,

@@ -47,41 +47,65 @@ void PositionTrigger() {}
 void AfficheRepere() {}
 
 // ---- Zoom over the instrument record.
-int ReglageMem(int, int, int, void*, int, int) { return 0; }
+int ReglageMem(int, int, int, void*, int, int) {
+    return 0;
+}
 void RestoreDisplayZoom() {}
 void AffichageZoomOff() {}
-int ControleTrace(int, int, int, void*, int, int) { return 0; }
+int ControleTrace(int, int, int, void*, int, int) {
+    return 0;
+}
 
 // ---- Measurement cursors.
 void ValeurCurseurs() {}
 void AffichageCurseurs() {}
 
 // ---- Measurement window: the values are kept all the same.
-void LectureMesuresAutomatiques(const uint8_t* block96) { StoreValMesures(block96); }
-bool MeasurementWindowOpen() { return FenPrinc[FenMeas].load() > 0; }
+void LectureMesuresAutomatiques(const uint8_t* block96) {
+    StoreValMesures(block96);
+}
+bool MeasurementWindowOpen() {
+    return FenPrinc[FenMeas].load() > 0;
+}
 
 // ---- Auto-range.
 void AutoRange(const AutoRangeCycle&) {}
 
 // ---- XY view.
 void CreatePanelTraceXY() {}
-int AjustTraceXY(int, int, void*, int, int) { return 0; }
+int AjustTraceXY(int, int, void*, int, int) {
+    return 0;
+}
 void AfficheRepereXY() {}
 void ValeurCurseursXY() {}
-bool XYViewOpen() { return FenPrinc[FenXY].load() > 0; }
+bool XYViewOpen() {
+    return FenPrinc[FenXY].load() > 0;
+}
 
 // ---- Spectrum view: it cannot be opened, so it is never reopened with the main window.
-int CreatePanelTraceFFT() { return 0; }
-int ClosePanelTraceFFT() { return 0; }
-int MajPanelTraceFFT() { return 0; }
+int CreatePanelTraceFFT() {
+    return 0;
+}
+int ClosePanelTraceFFT() {
+    return 0;
+}
+int MajPanelTraceFFT() {
+    return 0;
+}
 void AffichageZoomOffFFT() {}
 void ValeurCurseursFFT() {}
 void AffichageCurseursFFT() {}
 void AfficheRepereFFT() {}
 void TraceCourbesFFT() {}
-bool SpectrumViewOpen() { return FenPrinc[FenTraceFFT].load() > 0; }
-const uint32_t (*SpectrumRowsForReference())[kTracePoints] { return nullptr; }
-const char* SpectrumPerDivText() { return ""; }
+bool SpectrumViewOpen() {
+    return FenPrinc[FenTraceFFT].load() > 0;
+}
+const uint32_t (*SpectrumRowsForReference())[kTracePoints] {
+    return nullptr;
+}
+const char* SpectrumPerDivText() {
+    return "";
+}
 
 // ---- Views reopened or closed with the main window.
 void ReopenDependentViews() {}

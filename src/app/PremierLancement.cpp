@@ -77,8 +77,7 @@ bool InstallerPiloteUSBPremierLancement(std::string* message) {
     if (ok) ok = Executer(installer, {ruleFile, destination}) == 0;
     if (fd >= 0) std::filesystem::remove(ruleFile, ec);
     if (message) {
-        if (ok)
-            message->clear();
+        if (ok) message->clear();
         else
             *message = std::string("The USB access rule could not be installed by ") + installer +
                        ".\nAs administrator, write this rule into " + destination +
@@ -132,4 +131,6 @@ void FenetresPremierLancement() {
     SetWaitCursor(1);
 }
 
-void RegisterPremierLancementCallbacks() { InstallerPremierLancement(&FenetresPremierLancement); }
+void RegisterPremierLancementCallbacks() {
+    InstallerPremierLancement(&FenetresPremierLancement);
+}

@@ -6,7 +6,7 @@
 
 enum {
     PANEL_LANGUE = 9,
-    LANGUE_ANGLAIS = 2,   // buttons 2 to 6: English, French, German, Spanish, Italian
+    LANGUE_ANGLAIS = 2,  // buttons 2 to 6: English, French, German, Spanish, Italian
     LANGUE_ITALIEN = 6,
     PANEL_DRIVER = 4,
     DRIVER_TEXTE = 2,

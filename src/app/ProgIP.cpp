@@ -47,20 +47,11 @@ void Valider(int panel) {
     const int rc = ProgrammerAdresseIP(adresse, OptionsDecouverte(), AttenteAttribution());
     SetWaitCursor(0);
     switch (rc) {
-    case ATTRIBUTION_OK:
-        break;
-    case ATTRIBUTION_INCOMPATIBLE:
-        MessagePopup(TitreErreurCommunication(), MsgIPincompatible());
-        return;
-    case ATTRIBUTION_EXISTANTE:
-        MessagePopup(TitreErreurCommunication(), MsgIPexistante());
-        return;
-    case ATTRIBUTION_SANS_REPONSE:
-        MessagePopup(TitreErreurCommunication(), MsgIPinexistante());
-        return;
-    default:
-        MessagePopup(TitreErreurCommunication(), MsgEchecConnexionEthernet());
-        return;
+    case ATTRIBUTION_OK: break;
+    case ATTRIBUTION_INCOMPATIBLE: MessagePopup(TitreErreurCommunication(), MsgIPincompatible()); return;
+    case ATTRIBUTION_EXISTANTE: MessagePopup(TitreErreurCommunication(), MsgIPexistante()); return;
+    case ATTRIBUTION_SANS_REPONSE: MessagePopup(TitreErreurCommunication(), MsgIPinexistante()); return;
+    default: MessagePopup(TitreErreurCommunication(), MsgEchecConnexionEthernet()); return;
     }
     if (int nouveau = FenPrinc[FenNouveau].load(); nouveau > 0)
         for (int k = 0; k < 4; ++k) SetCtrlVal(nouveau, kOctetsNouveau[k], static_cast<int>(adresse[k]));

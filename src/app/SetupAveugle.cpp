@@ -18,7 +18,9 @@ int LargMonitor = 0;
 
 namespace {
 
-void MessageFichier(const LanguageTable& text) { LinkMessage(TitreErreurFichier(), text()); }
+void MessageFichier(const LanguageTable& text) {
+    LinkMessage(TitreErreurFichier(), text());
+}
 
 }  // namespace
 

@@ -13,7 +13,6 @@
 extern int HautMonitor;
 extern int LargMonitor;
 
-
 // Reads a setup file from disk as far as needed (never more than its blocks).
 int LireFichierEntree(const std::string& path, EntryFileImage* image);
 
@@ -21,7 +20,6 @@ int LireFichierEntree(const std::string& path, EntryFileImage* image);
 // marker and a complete record, no clamping, no companion file. On an error the
 // record is left untouched.
 int LireApercuEntree(const std::string& path, SetupRecord* record);
-
 
 // The global reference memories, gathered or spread.
 void CopierReferencesGlobales(EntryReferences* refs);

@@ -21,11 +21,9 @@ std::string Preambule(uint8_t lastByte) {
 
 bool ContientSansCasse(std::string_view haystack, std::string_view needle) {
     if (needle.empty()) return true;
-    auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                          [](char a, char b) {
-                              return std::toupper(static_cast<unsigned char>(a)) ==
-                                     std::toupper(static_cast<unsigned char>(b));
-                          });
+    auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    });
     return it != haystack.end();
 }
 
@@ -37,8 +35,7 @@ std::string TrameDemandeDecouverte() {
     return t;
 }
 
-bool TrameAttributionIP(std::string_view unitId, std::string_view ipText, std::string_view maskText,
-                        std::string* out) {
+bool TrameAttributionIP(std::string_view unitId, std::string_view ipText, std::string_view maskText, std::string* out) {
     uint8_t b[4];
     if (!ScanOctetsPointes(ipText, b) || !ScanOctetsPointes(maskText, b)) return false;
     if (unitId.size() >= DISCOVERY_FIELD_SIZE) return false;
@@ -91,7 +88,6 @@ std::string LibelleListeReseau(const DiscoveredInstrument& e) {
     return s;
 }
 
-
 bool ScanOctetsPointes(std::string_view text, uint8_t out[4]) {
     uint8_t b[4];
     size_t pos = 0;
@@ -114,8 +110,7 @@ bool ScanOctetsPointes(std::string_view text, uint8_t out[4]) {
 }
 
 std::string TexteOctetsPointes(const uint8_t b[4]) {
-    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
-           std::to_string(b[3]);
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
 }
 
 PreRemplissage PreRemplissageAdresse(const uint8_t pc[4]) {
@@ -135,7 +130,6 @@ bool PremiereAdresseLegende(std::string_view caption, uint8_t out[4]) {
     size_t end = caption.find_first_not_of("0123456789.", start);
     return ScanOctetsPointes(caption.substr(start, end == std::string_view::npos ? end : end - start), out);
 }
-
 
 void PlageQuatriemeOctet(int third, int* minimum, int* maximum) {
     *minimum = third == 0 ? 1 : 0;

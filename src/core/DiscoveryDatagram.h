@@ -8,26 +8,25 @@
 #include <vector>
 
 enum {
-    UDP_SETUP_MAX = 100,            // instruments kept by one discovery
-    DISCOVERY_PORT = 50000,         // the instruments' discovery service
+    UDP_SETUP_MAX = 100,     // instruments kept by one discovery
+    DISCOVERY_PORT = 50000,  // the instruments' discovery service
     DISCOVERY_REQUEST_SIZE = 14,
     DISCOVERY_PREAMBLE_SIZE = 12,
-    DISCOVERY_REPLY_MIN = 21,       // shorter replies are ignored
-    DISCOVERY_REPLY_MAX = 300,      // longer datagrams are cut to this
-    DISCOVERY_FIELD_SIZE = 20,      // 19 characters and the terminator
+    DISCOVERY_REPLY_MIN = 21,   // shorter replies are ignored
+    DISCOVERY_REPLY_MAX = 300,  // longer datagrams are cut to this
+    DISCOVERY_FIELD_SIZE = 20,  // 19 characters and the terminator
     DISCOVERY_READ_TIMEOUT_MS = 500,
 };
 
 // One instrument found on the network. Every field is NUL-terminated.
 struct DiscoveredInstrument {
-    char unitId[DISCOVERY_FIELD_SIZE];      // echoed first in the address assignment
-    char modelText[DISCOVERY_FIELD_SIZE];   // must hold "ZRN40" or "ZRN30" to be listed
+    char unitId[DISCOVERY_FIELD_SIZE];     // echoed first in the address assignment
+    char modelText[DISCOVERY_FIELD_SIZE];  // must hold "ZRN40" or "ZRN30" to be listed
     char detailText[DISCOVERY_FIELD_SIZE];
     char serialText[DISCOVERY_FIELD_SIZE];
-    char ipText[DISCOVERY_FIELD_SIZE];      // dotted address
+    char ipText[DISCOVERY_FIELD_SIZE];  // dotted address
     char extraText[DISCOVERY_FIELD_SIZE];
 };
-
 
 // ---- Datagrams -------------------------------------------------------------
 
@@ -38,13 +37,12 @@ std::string TrameDemandeDecouverte();
 // "<unitId>,0,<address>,<mask>,+,+,+,+,+,+,". Returns false (and leaves out
 // untouched) when the address or mask is not dotted IPv4 or the unit identifier
 // holds a comma or a control character.
-bool TrameAttributionIP(std::string_view unitId, std::string_view ipText, std::string_view maskText,
-                        std::string* out);
+bool TrameAttributionIP(std::string_view unitId, std::string_view ipText, std::string_view maskText, std::string* out);
 
 enum DiscoveryReplyStatus {
     REPONSE_OK = 0,
-    REPONSE_TROP_COURTE = -1,   // 20 bytes or fewer
-    REPONSE_TROP_LONGUE = -2,   // more than a reply can hold
+    REPONSE_TROP_COURTE = -1,  // 20 bytes or fewer
+    REPONSE_TROP_LONGUE = -2,  // more than a reply can hold
 };
 
 // Parses one reply: the first 12 bytes are not interpreted; the rest is text of
@@ -77,7 +75,6 @@ PreRemplissage PreRemplissageAdresse(const uint8_t pcAddress[4]);
 // The first address after the colon of the PC caption; false without a colon or address.
 bool PremiereAdresseLegende(std::string_view caption, uint8_t out[4]);
 
-
 // Allowed range of the fourth byte for a third byte: 1-255 after 0, 0-254 after 255.
 void PlageQuatriemeOctet(int thirdByte, int* minimum, int* maximum);
 
@@ -87,7 +84,6 @@ int ModeleDepuisLibelle(std::string_view label);
 std::string NumeroSerieDepuisLibelle(std::string_view label);
 // Whether a list label holds the entry name, letter case ignored.
 bool LibelleContientNom(std::string_view label, std::string_view name);
-
 
 enum { CAPTION_PC_SIZE = 300 };
 

@@ -71,4 +71,3 @@ std::string CheminCompagnon(std::string_view entryPath) {
     path += ".CFG";
     return path;
 }
-

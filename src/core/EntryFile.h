@@ -28,7 +28,7 @@ struct EntryFileImage {
 constexpr std::string_view kEntryFileTitle = "Calvendor SETUP\n#BEGIN\n";
 constexpr std::string_view kEntryFileTrailer = "\n#END\n";
 constexpr std::string_view kEntryMarker = "#BEGIN";
-constexpr size_t kEntryBodySize = sizeof(SetupRecord) + sizeof(EntryReferences);  // 61596
+constexpr size_t kEntryBodySize = sizeof(SetupRecord) + sizeof(EntryReferences);                       // 61596
 constexpr size_t kEntryFileSize = kEntryFileTitle.size() + kEntryBodySize + kEntryFileTrailer.size();  // 61625
 constexpr size_t kEntryMarkerSearch = 49;  // the marker must lie within the first 49 bytes
 

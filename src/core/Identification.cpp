@@ -34,8 +34,7 @@ bool ParseIdentification(const char* reply, size_t count, Identification* out) {
         const char* comma = findChar(',');
         CopyBounded(id.modelName, sizeof id.modelName, p, size_t(comma - p));
         int model = 0;
-        if (std::strncmp(id.modelName, "ZRN", 3) == 0 &&
-            std::sscanf(id.modelName + 3, "%d", &model) == 1)
+        if (std::strncmp(id.modelName, "ZRN", 3) == 0 && std::sscanf(id.modelName + 3, "%d", &model) == 1)
             id.modelNumber = model;
         if (comma >= end || *comma != ',') break;
         p = comma + 1;
@@ -46,8 +45,8 @@ bool ParseIdentification(const char* reply, size_t count, Identification* out) {
         {
             char num[32] = {};
             size_t k = 0;
-            while (p + k < end && k + 1 < sizeof num &&
-                   (std::strchr("0123456789.+-eE", p[k]) != nullptr) && p[k] != '\0')
+            while (p + k < end && k + 1 < sizeof num && (std::strchr("0123456789.+-eE", p[k]) != nullptr) &&
+                   p[k] != '\0')
                 ++k;
             std::memcpy(num, p, k);
             if (k == 0) break;
@@ -69,11 +68,10 @@ bool ParseIdentification(const char* reply, size_t count, Identification* out) {
         while (p < end && *p == ' ') ++p;
         // Serial number: the rest, up to white space or the terminator.
         size_t k = 0;
-        while (p + k < end && static_cast<unsigned char>(p[k]) > 0x20) ++k;
+        while (p + k<end&& static_cast<unsigned char>(p[k])> 0x20) ++k;
         CopyBounded(id.serialNumber, sizeof id.serialNumber, p, k);
         complete = k > 0;
     } while (false);
     if (out) *out = id;
     return complete;
 }
-

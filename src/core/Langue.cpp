@@ -8,7 +8,9 @@ const char* LanguageTable::in(int language) const {
     return t ? t : (text[LANG_ENGLISH] ? text[LANG_ENGLISH] : "");
 }
 
-const char* LanguageTable::operator()() const { return in(LangueAppli); }
+const char* LanguageTable::operator()() const {
+    return in(LangueAppli);
+}
 
 const char* LanguageRowTable::in(int row, int language) const {
     if (row < 0 || row >= rows) return "";
@@ -18,7 +20,9 @@ const char* LanguageRowTable::in(int row, int language) const {
     return t ? t : "";
 }
 
-const char* LanguageRowTable::operator()(int row) const { return in(row, LangueAppli); }
+const char* LanguageRowTable::operator()(int row) const {
+    return in(row, LangueAppli);
+}
 
 const char* LanguageRowTable::entry(int index) const {
     if (index < 0 || index >= rows * LANG_COUNT) return "";

@@ -4,8 +4,7 @@
 
 namespace {
 const char* const kItemMenuTrace[2 * LANG_COUNT] = {
-    "Trace1", "Trace1", "Kurve1", "Traza1", "Traccia1",
-    "Trace2", "Trace2", "Kurve2", "Traza2", "Traccia2",
+    "Trace1", "Trace1", "Kurve1", "Traza1", "Traccia1", "Trace2", "Trace2", "Kurve2", "Traza2", "Traccia2",
 };
 const char* const kItemMenuMeasPhaseTrace[2 * LANG_COUNT] = {
     "Trace1 Phase", "Phase Trace1", "Phase Kurve1", "Fase Traza1", "Fase Traccia1",
@@ -17,15 +16,11 @@ const char* const kPanelMeasTitle[2 * LANG_COUNT] = {
 };
 // Acquisition phase reported in each trace reply.
 const char* const kItemTracePhaseTrig[9 * LANG_COUNT] = {
-    "STOP", "STOP", "STOP", "STOP", "STOP",
-    "PRE-TRIG", "PRE-TRIG", "PRE-TRIG", "PRE-DISP", "PRE-TRIG",
-    "PRE-TRIG", "PRE-TRIG", "PRE-TRIG", "PRE-DISP", "PRE-TRIG",
-    "PRE-TRIG", "PRE-TRIG", "PRE-TRIG", "PRE-DISP", "PRE-TRIG",
-    "READY", "PRET", "BEREIT", "LISTO", "PRONTO",
-    "POSTRIG", "POSTRIG", "POSTRIG", "POSTRIG", "POSTRIG",
-    "RUN", "RUN", "RUN", "RUN", "RUN",
-    "RUN", "RUN", "RUN", "RUN", "RUN",
-    "", "", "", "", "",
+    "STOP",     "STOP",     "STOP",     "STOP",     "STOP",     "PRE-TRIG", "PRE-TRIG", "PRE-TRIG", "PRE-DISP",
+    "PRE-TRIG", "PRE-TRIG", "PRE-TRIG", "PRE-TRIG", "PRE-DISP", "PRE-TRIG", "PRE-TRIG", "PRE-TRIG", "PRE-TRIG",
+    "PRE-DISP", "PRE-TRIG", "READY",    "PRET",     "BEREIT",   "LISTO",    "PRONTO",   "POSTRIG",  "POSTRIG",
+    "POSTRIG",  "POSTRIG",  "POSTRIG",  "RUN",      "RUN",      "RUN",      "RUN",      "RUN",      "RUN",
+    "RUN",      "RUN",      "RUN",      "RUN",      "",         "",         "",         "",         "",
 };
 }  // namespace
 
@@ -53,6 +48,12 @@ const NamedLanguageRowTable kRowTables[] = {LANGUE_ROW_TABLES(LANGUE_REGISTER_RO
 #undef LANGUE_REGISTER_ROWS
 }  // namespace
 
-std::span<const NamedLanguageTable> AllLanguageTables() { return kAllTables; }
-std::span<const NamedLanguageTable> AllTeachingLanguageTables() { return kTeachingTables; }
-std::span<const NamedLanguageRowTable> AllLanguageRowTables() { return kRowTables; }
+std::span<const NamedLanguageTable> AllLanguageTables() {
+    return kAllTables;
+}
+std::span<const NamedLanguageTable> AllTeachingLanguageTables() {
+    return kTeachingTables;
+}
+std::span<const NamedLanguageRowTable> AllLanguageRowTables() {
+    return kRowTables;
+}

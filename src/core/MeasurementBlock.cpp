@@ -4,12 +4,16 @@
 #include <bit>
 #include <cstring>
 
-MeasurementBlock ValMesures = {kMeasurementNoSource, 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0};
+MeasurementBlock ValMesures = {
+    kMeasurementNoSource, 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0};
 
 namespace {
 
 // Offsets and sizes of the numeric fields; the reserved words (2 and 84) are not listed.
-struct FieldSpan { size_t offset; size_t size; };
+struct FieldSpan {
+    size_t offset;
+    size_t size;
+};
 constexpr FieldSpan kNumericFields[] = {
     {0, 2},  {4, 4},  {8, 8},  {16, 8}, {24, 4}, {28, 4}, {32, 4}, {36, 4}, {40, 4}, {44, 4},
     {48, 4}, {52, 4}, {56, 4}, {60, 4}, {64, 4}, {68, 4}, {72, 4}, {76, 4}, {80, 4}, {88, 8},

@@ -10,7 +10,9 @@ char UnitRef[kRefSlots][kRefCaptionSize];
 char UnitRefFFT[kRefSlots][kRefCaptionSize];
 
 namespace {
-bool SlotValid(int slot) { return slot >= 0 && slot < kRefSlots; }
+bool SlotValid(int slot) {
+    return slot >= 0 && slot < kRefSlots;
+}
 }  // namespace
 
 const char* RefCaptionPrefix(int slot) {
@@ -18,9 +20,13 @@ const char* RefCaptionPrefix(int slot) {
     return SlotValid(slot) ? kPrefix[slot] : "";
 }
 
-bool RefSlotFilled(int slot) { return SlotValid(slot) && PtRef[slot][0] != 0; }
+bool RefSlotFilled(int slot) {
+    return SlotValid(slot) && PtRef[slot][0] != 0;
+}
 
-bool RefSpectrumFilled(int slot) { return SlotValid(slot) && PtRefFFT[slot][0] != 0; }
+bool RefSpectrumFilled(int slot) {
+    return SlotValid(slot) && PtRefFFT[slot][0] != 0;
+}
 
 void RazTableauPtRef(int n) {
     if (n == kRefClearAll) {
@@ -39,7 +45,9 @@ void RazTableauPtRef(int n) {
     UnitRefFFT[n][0] = '\0';
 }
 
-void RazTableauPt() { std::memset(Pt, 0, sizeof Pt); }
+void RazTableauPt() {
+    std::memset(Pt, 0, sizeof Pt);
+}
 
 void BuildRefCaption(char out[kRefCaptionSize], int slot, const char* perDivText, const char* sensLabel) {
     const char* text = perDivText ? perDivText : "";
@@ -70,13 +78,12 @@ int CaptureReferences(const RefCaptureSources& src) {
     int captured = 0;
     for (int k = 0; k < kRefSlots; ++k) {
         if (!src.wanted[k] || RefSlotFilled(k)) continue;
-        const uint8_t (*rows)[kTracePoints] = src.zoomOn ? src.ptZoom : src.pt;
+        const uint8_t(*rows)[kTracePoints] = src.zoomOn ? src.ptZoom : src.pt;
         if (!rows) continue;
         CaptureRefTrace(k, rows[k]);
         CaptureRefSpectrum(k, src.spectra ? src.spectra[k] : nullptr);
         BuildRefCaption(UnitRef[k], k, src.timePerDivText, k < 2 ? src.sensLabel[k] : nullptr);
-        if (src.spectra)
-            BuildRefCaption(UnitRefFFT[k], k, src.freqPerDivText, k < 2 ? src.fftSensLabel[k] : nullptr);
+        if (src.spectra) BuildRefCaption(UnitRefFFT[k], k, src.freqPerDivText, k < 2 ? src.fftSensLabel[k] : nullptr);
         captured |= 1 << k;
     }
     return captured;

@@ -15,9 +15,9 @@
 #include "core/TraceMath.h"
 
 constexpr int kRefSlots = 3;
-constexpr int kRefSpectrumLines = 1250;   // lines 0..1249 of a spectrum row are used
-constexpr int kRefCaptionSize = 30;       // 29 characters and the terminator
-constexpr int kRefClearAll = 55;          // RazTableauPtRef argument that empties every slot
+constexpr int kRefSpectrumLines = 1250;  // lines 0..1249 of a spectrum row are used
+constexpr int kRefCaptionSize = 30;      // 29 characters and the terminator
+constexpr int kRefClearAll = 55;         // RazTableauPtRef argument that empties every slot
 
 extern int32_t PtRef[kRefSlots][kTracePoints];
 extern uint32_t PtRefFFT[kRefSlots][kTracePoints];
@@ -54,15 +54,15 @@ void CaptureRefSpectrum(int slot, const uint32_t* spectrum);
 
 // What AffichageReference needs from the trace window and the spectrum view.
 struct RefCaptureSources {
-    bool wanted[kRefSlots] = {};           // refWanted1, refWanted2, refWanted3
-    bool zoomOn = false;                   // DisplayState zoomOn: take PtZoom rather than Pt
+    bool wanted[kRefSlots] = {};  // refWanted1, refWanted2, refWanted3
+    bool zoomOn = false;          // DisplayState zoomOn: take PtZoom rather than Pt
     const uint8_t (*pt)[kTracePoints] = Pt;
     const uint8_t (*ptZoom)[kTracePoints] = PtZoom;
     const uint32_t (*spectra)[kTracePoints] = nullptr;  // SignalFFT, null while the spectrum view is closed
-    const char* timePerDivText = nullptr;  // trace window's time-per-division text ("... s/div")
-    const char* sensLabel[2] = {};         // current labels of CH1's and CH2's volts-per-division lists
-    const char* freqPerDivText = nullptr;  // spectrum view's hertz-per-division text ("... Hz/div")
-    const char* fftSensLabel[2] = {};      // labels of the lists shown with the spectrum view
+    const char* timePerDivText = nullptr;               // trace window's time-per-division text ("... s/div")
+    const char* sensLabel[2] = {};                      // current labels of CH1's and CH2's volts-per-division lists
+    const char* freqPerDivText = nullptr;               // spectrum view's hertz-per-division text ("... Hz/div")
+    const char* fftSensLabel[2] = {};                   // labels of the lists shown with the spectrum view
 };
 
 // Captures every wanted reference whose slot is empty, REF1, REF2, REF3 in

@@ -6,30 +6,30 @@
 #include <cstdint>
 
 // Volts-per-division tables: indexes 0 to 14 hold values, index 15 holds 0.
-inline constexpr int kSensRangeCount = 15;          // valid indexes 0..14
+inline constexpr int kSensRangeCount = 15;  // valid indexes 0..14
 inline constexpr int kSensRangeSize = kSensRangeCount + 1;
 // Seconds-per-division table: indexes 0 to 34 hold values (1 ns to 200 s), index 35 holds 0.
-inline constexpr int kTbaseRangeCount = 35;         // valid indexes 0..34
+inline constexpr int kTbaseRangeCount = 35;  // valid indexes 0..34
 inline constexpr int kTbaseRangeSize = kTbaseRangeCount + 1;
 // The spectrum view covers time-base indexes 6 to 34; position = index - 6, plus a closing 0.
 inline constexpr int kTbaseFFTFirstIndex = 6;
 inline constexpr int kTbaseRangeFFTCount = kTbaseRangeCount - kTbaseFFTFirstIndex;  // 29
 inline constexpr int kTbaseRangeFFTSize = kTbaseRangeFFTCount + 1;                  // 30
-inline constexpr int kExpressionMathCount = 7;      // mathOperator 0..6
+inline constexpr int kExpressionMathCount = 7;                                      // mathOperator 0..6
 
-extern const double SensRange1[kSensRangeSize];     // model 40
-extern const double SensRange2[kSensRangeSize];     // models 30 and 10
-extern double SensRange[kSensRangeSize];            // the connected model's copy (set at identification)
+extern const double SensRange1[kSensRangeSize];  // model 40
+extern const double SensRange2[kSensRangeSize];  // models 30 and 10
+extern double SensRange[kSensRangeSize];         // the connected model's copy (set at identification)
 extern const double TbaseRange[kTbaseRangeSize];
-extern double TbaseRangeFFT[kTbaseRangeFFTSize];    // 12.5 / TbaseRange[index] for index 6..34
+extern double TbaseRangeFFT[kTbaseRangeFFTSize];  // 12.5 / TbaseRange[index] for index 6..34
 extern const char* const ExpressionMath[kExpressionMathCount];
 
 // Per-trace scale record; the field order matches a trace file's header
 // (the file is read field by field, so this in-memory layout has the
 // compiler's natural alignment: 40 bytes).
 struct TraceScale {
-    int16_t reserved1;          // from a trace-file header, not read
-    uint16_t timeBase;          // index into TbaseRange (recalled traces and MATH)
+    int16_t reserved1;  // from a trace-file header, not read
+    uint16_t timeBase;  // index into TbaseRange (recalled traces and MATH)
     float probeCoefficient;
     int32_t reserved2;          // from a trace-file header, not read
     double position;            // vertical position in counts of 1/22 division (recalled traces)
@@ -57,10 +57,10 @@ extern TraceScale dataTrace[4];
 // a control) gives 0 instead of reading past the table.
 double SensRangeAt(int index);
 double TbaseRangeAt(int index);
-double TbaseRangeFFTAt(int timeBaseIndex);   // by time-base index 6..34; 0 outside
+double TbaseRangeFFTAt(int timeBaseIndex);       // by time-base index 6..34; 0 outside
 const char* ExpressionMathAt(int mathOperator);  // "" outside 0..6
-bool IsValidSensIndex(int index);            // 0..14
-bool IsValidTbaseIndex(int index);           // 0..34
+bool IsValidSensIndex(int index);                // 0..14
+bool IsValidTbaseIndex(int index);               // 0..34
 
 // Copies the model's volts-per-division table into SensRange: model 40 takes
 // SensRange1, models 30 and 10 (any other model number) SensRange2.

@@ -10,7 +10,6 @@ int PremConnect = 0;
 
 namespace {
 
-
 std::string_view LigneSuivante(std::string_view& text, bool* present) {
     *present = !text.empty();
     size_t lf = text.find('\n');
@@ -75,4 +74,3 @@ std::string EncoderFichierReglages(const AppSettings& s) {
     t += '\n';
     return t;
 }
-

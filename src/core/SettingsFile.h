@@ -11,15 +11,15 @@ enum { SETTINGS_TEXT_SIZE = 300 };
 constexpr size_t kMaxSettingsFile = 16 * 1024;
 
 // Globals kept in the settings file.
-extern char NomFichierScope[SETTINGS_TEXT_SIZE];  // current or last instrument entry
+extern char NomFichierScope[SETTINGS_TEXT_SIZE];    // current or last instrument entry
 extern char RepTravailTableur[SETTINGS_TEXT_SIZE];  // working folder of the spreadsheet export
-extern int PremConnect;  // 1 when this start performed the first run
+extern int PremConnect;                             // 1 when this start performed the first run
 
 // The four settings of the file.
 struct AppSettings {
-    int firstRunDone = 0;        // 0: the first run is still to be done
-    int langue = 0;              // 0 to 4
-    std::string entryName;       // at most 299 characters
+    int firstRunDone = 0;           // 0: the first run is still to be done
+    int langue = 0;                 // 0 to 4
+    std::string entryName;          // at most 299 characters
     std::string spreadsheetFolder;  // at most 299 characters
 };
 

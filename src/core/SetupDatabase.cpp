@@ -170,9 +170,7 @@ void PutBits(uint8_t* image, const DatabaseField& f) {
         std::memcpy(image + f.offset, &v, 4);
         break;
     }
-    case DbType::UInt8:
-        image[f.offset] = static_cast<uint8_t>(static_cast<int64_t>(f.defaultValue));
-        break;
+    case DbType::UInt8: image[f.offset] = static_cast<uint8_t>(static_cast<int64_t>(f.defaultValue)); break;
     case DbType::Float32: {
         const auto v = static_cast<float>(f.defaultValue);
         std::memcpy(image + f.offset, &v, 4);
@@ -184,8 +182,7 @@ void PutBits(uint8_t* image, const DatabaseField& f) {
             std::memcpy(image + f.offset, f.defaultText, n);
         }
         break;
-    case DbType::Padding:
-        break;
+    case DbType::Padding: break;
     }
 }
 
@@ -195,14 +192,15 @@ void SetError(std::string* err, DatabaseError* why, DatabaseError reason, const 
 }
 
 uint32_t ReadU32(const uint8_t* p, bool bigEndian) {
-    if (bigEndian)
-        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    if (bigEndian) return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
     return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
 }
 
 }  // namespace
 
-const std::vector<DatabaseField>& DatabaseFields() { return kFields; }
+const std::vector<DatabaseField>& DatabaseFields() {
+    return kFields;
+}
 
 const DatabaseField* FindDatabaseField(const char* name) {
     for (const auto& f : kFields)
@@ -250,14 +248,16 @@ uint32_t Checksum(const uint8_t* bytes, size_t count) {
     return ~sum;
 }
 
-uint32_t DatabaseChecksum(const uint8_t* image) { return Checksum(image + 4, kDatabaseSize - 4); }
+uint32_t DatabaseChecksum(const uint8_t* image) {
+    return Checksum(image + 4, kDatabaseSize - 4);
+}
 
 bool DatabaseChecksumMatches(const uint8_t* image, bool bigEndian) {
     return ReadU32(image, bigEndian) == DatabaseChecksum(image);
 }
 
-bool DecodeDatabaseBlock(const uint8_t* bytes, size_t count, InstrumentDatabase* out,
-                         std::string* err, DatabaseError* why) {
+bool DecodeDatabaseBlock(const uint8_t* bytes, size_t count, InstrumentDatabase* out, std::string* err,
+                         DatabaseError* why) {
     if (!bytes || count != kDatabaseSize) {
         SetError(err, why, DatabaseError::Length, "setup block is not 572 bytes long");
         return false;
@@ -283,8 +283,8 @@ std::vector<uint8_t> EncodeDatabaseBlock(const InstrumentDatabase& db) {
     return image;
 }
 
-bool ParseDatabaseReply(const uint8_t* bytes, size_t count, InstrumentDatabase* out,
-                        std::string* err, DatabaseError* why) {
+bool ParseDatabaseReply(const uint8_t* bytes, size_t count, InstrumentDatabase* out, std::string* err,
+                        DatabaseError* why) {
     if (!bytes || count < 2 || bytes[0] != '#' || bytes[1] < '1' || bytes[1] > '9') {
         SetError(err, why, DatabaseError::Header, "setup block header is not '#' and a digit 1-9");
         return false;
@@ -311,8 +311,7 @@ bool ParseDatabaseReply(const uint8_t* bytes, size_t count, InstrumentDatabase* 
     return DecodeDatabaseBlock(bytes + 2 + digits, kDatabaseSize, out, err, why);
 }
 
-bool ParseCfgBytes(const uint8_t* bytes, size_t count, InstrumentDatabase* out,
-                   std::string* err, DatabaseError* why) {
+bool ParseCfgBytes(const uint8_t* bytes, size_t count, InstrumentDatabase* out, std::string* err, DatabaseError* why) {
     if (!bytes || count < kDatabaseSize) {
         SetError(err, why, DatabaseError::Length, "configuration file is shorter than 572 bytes");
         return false;
@@ -345,21 +344,33 @@ struct IndexRange {
 };
 // Fields that index tables of the programs (keywords, scales, lists).
 const IndexRange kIndexRanges[] = {
-    {"displayMode", 1, 2},        {"timeBaseIndex", 0, 34},       {"requestedTimeBaseIndex", 0, 34},
-    {"triggerMode", 0, 2},        {"couplingCh1", 0, 2},          {"couplingCh2", 0, 2},
-    {"measureReference", 0, 2},   {"averagingIndex", 0, 4},       {"sensitivityCh1", 0, 14},
-    {"sensitivityCh2", 0, 14},    {"xySourceX", 0, 1},            {"xySourceY", 0, 1},
-    {"fftScale", 0, 1},           {"fftWindow", 0, 4},            {"phaseTrace", 0, 2},
-    {"triggerSource", 0, 1},      {"triggerType", 0, 5},          {"triggerCouplingCh1", 0, 5},
-    {"triggerCouplingCh2", 0, 5}, {"triggerSlopeCh1", 0, 1},      {"triggerSlopeCh2", 0, 1},
-    {"lineTriggerSlope", 0, 1},   {"bandwidthCh1", 0, 3},         {"bandwidthCh2", 0, 3},
+    {"displayMode", 1, 2},        {"timeBaseIndex", 0, 34},  {"requestedTimeBaseIndex", 0, 34},
+    {"triggerMode", 0, 2},        {"couplingCh1", 0, 2},     {"couplingCh2", 0, 2},
+    {"measureReference", 0, 2},   {"averagingIndex", 0, 4},  {"sensitivityCh1", 0, 14},
+    {"sensitivityCh2", 0, 14},    {"xySourceX", 0, 1},       {"xySourceY", 0, 1},
+    {"fftScale", 0, 1},           {"fftWindow", 0, 4},       {"phaseTrace", 0, 2},
+    {"triggerSource", 0, 1},      {"triggerType", 0, 5},     {"triggerCouplingCh1", 0, 5},
+    {"triggerCouplingCh2", 0, 5}, {"triggerSlopeCh1", 0, 1}, {"triggerSlopeCh2", 0, 1},
+    {"lineTriggerSlope", 0, 1},   {"bandwidthCh1", 0, 3},    {"bandwidthCh2", 0, 3},
 };
 
 int64_t ReadField(const uint8_t* image, const DatabaseField& f) {
     switch (f.type) {
-    case DbType::Int16: { int16_t v; std::memcpy(&v, image + f.offset, 2); return v; }
-    case DbType::Int32: { int32_t v; std::memcpy(&v, image + f.offset, 4); return v; }
-    case DbType::UInt32: { uint32_t v; std::memcpy(&v, image + f.offset, 4); return v; }
+    case DbType::Int16: {
+        int16_t v;
+        std::memcpy(&v, image + f.offset, 2);
+        return v;
+    }
+    case DbType::Int32: {
+        int32_t v;
+        std::memcpy(&v, image + f.offset, 4);
+        return v;
+    }
+    case DbType::UInt32: {
+        uint32_t v;
+        std::memcpy(&v, image + f.offset, 4);
+        return v;
+    }
     case DbType::UInt8: return image[f.offset];
     default: return 0;
     }
@@ -367,9 +378,21 @@ int64_t ReadField(const uint8_t* image, const DatabaseField& f) {
 
 void WriteField(uint8_t* image, const DatabaseField& f, int64_t value) {
     switch (f.type) {
-    case DbType::Int16: { const auto v = static_cast<int16_t>(value); std::memcpy(image + f.offset, &v, 2); break; }
-    case DbType::Int32: { const auto v = static_cast<int32_t>(value); std::memcpy(image + f.offset, &v, 4); break; }
-    case DbType::UInt32: { const auto v = static_cast<uint32_t>(value); std::memcpy(image + f.offset, &v, 4); break; }
+    case DbType::Int16: {
+        const auto v = static_cast<int16_t>(value);
+        std::memcpy(image + f.offset, &v, 2);
+        break;
+    }
+    case DbType::Int32: {
+        const auto v = static_cast<int32_t>(value);
+        std::memcpy(image + f.offset, &v, 4);
+        break;
+    }
+    case DbType::UInt32: {
+        const auto v = static_cast<uint32_t>(value);
+        std::memcpy(image + f.offset, &v, 4);
+        break;
+    }
     case DbType::UInt8: image[f.offset] = static_cast<uint8_t>(value); break;
     default: break;
     }
@@ -397,4 +420,3 @@ std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db) {
         }
     return changed;
 }
-

@@ -16,19 +16,19 @@ struct GeometrySlot {
 // 1416 bytes, numbers little-endian, texts NUL-terminated inside their fields.
 // The record is stored byte for byte as the first block of the setup file.
 struct SetupRecord {
-    char modelName[10];        // 0: from the identification, e.g. "ZRN40"
-    char identityExtra[10];    // 10: third '/'-separated part of the identification
-    char serialNumber[20];     // 20
-    char macAddress[18];       // 40: 17 characters and the terminator
-    uint8_t ipBytes[4];        // 58: first byte first
-    uint8_t reserved[6];       // 62: no meaning, written back as held
-    char setupFolder[300];     // 68: last folder of setup-database files
-    char traceFolder[300];     // 368: last folder of trace files
-    char fctFolder[300];       // 668: application folder + "/FCT" in a new record
-    char firmwareFolder[300];  // 968: last folder of firmware-update files
-    int32_t linkType;          // 1268: 0 network, 1 USB
-    double firmwareVersion;    // 1272
-    int32_t fftViewOpen;       // 1280: spectrum window reopened at the next display start
+    char modelName[10];              // 0: from the identification, e.g. "ZRN40"
+    char identityExtra[10];          // 10: third '/'-separated part of the identification
+    char serialNumber[20];           // 20
+    char macAddress[18];             // 40: 17 characters and the terminator
+    uint8_t ipBytes[4];              // 58: first byte first
+    uint8_t reserved[6];             // 62: no meaning, written back as held
+    char setupFolder[300];           // 68: last folder of setup-database files
+    char traceFolder[300];           // 368: last folder of trace files
+    char fctFolder[300];             // 668: application folder + "/FCT" in a new record
+    char firmwareFolder[300];        // 968: last folder of firmware-update files
+    int32_t linkType;                // 1268: 0 network, 1 USB
+    double firmwareVersion;          // 1272
+    int32_t fftViewOpen;             // 1280: spectrum window reopened at the next display start
     GeometrySlot windowGeometry[7];  // 1284: see GeometrySlotIndex
     int32_t verticalScaleShown;      // 1396
     int32_t persistence;             // 1400
@@ -60,8 +60,14 @@ static_assert(offsetof(SetupRecord, modelNumber) == 1412);
 static_assert(std::endian::native == std::endian::little, "the setup file is little-endian");
 
 enum GeometrySlotIndex {
-    GEOM_MAIN = 0, GEOM_TRACE = 1, GEOM_FFT = 2, GEOM_XY = 3, GEOM_CAPTURE = 4,
-    GEOM_CAPTURE_INFO = 5, GEOM_MEASUREMENTS = 6, GEOM_COUNT = 7,
+    GEOM_MAIN = 0,
+    GEOM_TRACE = 1,
+    GEOM_FFT = 2,
+    GEOM_XY = 3,
+    GEOM_CAPTURE = 4,
+    GEOM_CAPTURE_INFO = 5,
+    GEOM_MEASUREMENTS = 6,
+    GEOM_COUNT = 7,
 };
 
 enum { LINK_NETWORK = 0, LINK_USB = 1 };
@@ -70,7 +76,10 @@ extern SetupRecord Setup;
 
 // Copies text into a fixed field, cut to the field and always NUL-terminated.
 void CopierTexte(char* field, size_t fieldSize, std::string_view text);
-template <size_t N> void CopierTexte(char (&field)[N], std::string_view text) { CopierTexte(field, N, text); }
+template <size_t N>
+void CopierTexte(char (&field)[N], std::string_view text) {
+    CopierTexte(field, N, text);
+}
 
 // Puts a terminator in the last byte of every text field, so that a record read
 // from a file can never run past its fields.

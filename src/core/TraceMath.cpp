@@ -15,9 +15,13 @@ const int CoulDegrad[kTraceRows][kPersistenceSlots] = {
     {0x6464FF, 0x8080FF, 0x9090FF, 0xA0A0FF, 0xB0B0FF, 0xC0C0FF, 0xD0D0FF, 0xF0F0FF},
 };
 
-bool MathOperatorValid(int op) { return op >= MATH_ADD && op <= MATH_NEG_CH2; }
+bool MathOperatorValid(int op) {
+    return op >= MATH_ADD && op <= MATH_NEG_CH2;
+}
 
-int CountsToCodes(int counts) { return static_cast<int>(static_cast<int64_t>(counts) * 32 / 22); }
+int CountsToCodes(int counts) {
+    return static_cast<int>(static_cast<int64_t>(counts) * 32 / 22);
+}
 
 int64_t MathRaw(int op, int64_t a, int64_t b, int64_t o3, int i, int previous) {
     switch (op) {

@@ -8,19 +8,19 @@
 
 #include "core/TraceReply.h"  // kTracePoints
 
-constexpr int kTraceRows = 3;        // CH1, CH2, MATH
-constexpr int kTraceMath = 2;        // row of the MATH trace
-constexpr int kPersistenceSlots = 8; // plots kept per trace with persistence on
+constexpr int kTraceRows = 3;         // CH1, CH2, MATH
+constexpr int kTraceMath = 2;         // row of the MATH trace
+constexpr int kPersistenceSlots = 8;  // plots kept per trace with persistence on
 
 // Trace arrays (rows CH1, CH2, MATH; display codes, 128 the screen centre,
 // 32 codes a division). Written by the refresh cycle.
-extern uint8_t Pt[kTraceRows][kTracePoints];      // whole displayed record
-extern uint8_t PtZoom[kTraceRows][kTracePoints];  // zoom window
+extern uint8_t Pt[kTraceRows][kTracePoints];         // whole displayed record
+extern uint8_t PtZoom[kTraceRows][kTracePoints];     // zoom window
 extern int32_t PtLectFFT[kTraceRows][kTracePoints];  // spectrum input: sample x 1024 + 0x60000
 
 // Colours (RGB). CouleurTrace has a fourth entry 0.
-extern const int CouleurTrace[4];        // CH1 0xFF0000, CH2 0x00A000, MATH 0x6464FF
-extern const int CouleurTraceRef[3];     // REF1 0xFF8080, REF2 0x80FF80, REF3 0xB0B0FF
+extern const int CouleurTrace[4];                            // CH1 0xFF0000, CH2 0x00A000, MATH 0x6464FF
+extern const int CouleurTraceRef[3];                         // REF1 0xFF8080, REF2 0x80FF80, REF3 0xB0B0FF
 extern const int CoulDegrad[kTraceRows][kPersistenceSlots];  // [trace][age], age 1..7 used
 constexpr int kCouleurXYReference = 0xFFC880;
 constexpr int kCouleurXYLive = 0xCC6600;
@@ -60,10 +60,10 @@ struct MathInputs {
     int mathOperator = MATH_ADD;  // SetupRecord mathOperator
     int offsetCh1 = 0;            // InstrumentDatabase offsetCh1, counts of 1/22 division
     int offsetCh2 = 0;
-    int positionMath = 0;         // DisplayState positionMath
-    bool ch1Shown = true;         // DisplayState traceShown[0]
-    bool ch2Shown = true;         // DisplayState traceShown[1]
-    bool zoomOn = false;          // DisplayState zoomOn
+    int positionMath = 0;  // DisplayState positionMath
+    bool ch1Shown = true;  // DisplayState traceShown[0]
+    bool ch2Shown = true;  // DisplayState traceShown[1]
+    bool zoomOn = false;   // DisplayState zoomOn
 };
 
 // The MATH step over the given arrays (normally Pt, PtZoom, PtLectFFT): an

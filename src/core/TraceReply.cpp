@@ -31,8 +31,8 @@ int HexDigit(uint8_t c) {
 
 // Parses one field at p (bounded by end). Returns TRACE_OK with *next past its
 // comma, TRACE_NEED_MORE when the bytes end inside a valid field, or a rejection.
-int ParseField(const uint8_t* p, const uint8_t* end, bool hex, int64_t& value, const uint8_t** next,
-               int fieldNumber, std::string* message) {
+int ParseField(const uint8_t* p, const uint8_t* end, bool hex, int64_t& value, const uint8_t** next, int fieldNumber,
+               std::string* message) {
     while (p < end && *p == ' ') ++p;  // the instrument may pad a number on the left
     if (p == end) return TRACE_NEED_MORE;
     bool negative = false;
@@ -69,8 +69,8 @@ int ParseField(const uint8_t* p, const uint8_t* end, bool hex, int64_t& value, c
         return TRACE_ERR_HEADER_SYNTAX;
     }
     if (*p != ',') {
-        SetMessagef(message, "header field %lld: a comma was expected after the number (byte 0x%02llx)",
-                    fieldNumber, *p);
+        SetMessagef(message, "header field %lld: a comma was expected after the number (byte 0x%02llx)", fieldNumber,
+                    *p);
         return TRACE_ERR_HEADER_SYNTAX;
     }
     value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
@@ -78,7 +78,9 @@ int ParseField(const uint8_t* p, const uint8_t* end, bool hex, int64_t& value, c
     return TRACE_OK;
 }
 
-int ChannelsInMask(uint32_t mask) { return static_cast<int>(mask & 1u) + static_cast<int>((mask >> 1) & 1u); }
+int ChannelsInMask(uint32_t mask) {
+    return static_cast<int>(mask & 1u) + static_cast<int>((mask >> 1) & 1u);
+}
 
 // Rules that the 15 numbers together must keep.
 int ValidateHeader(const TraceReplyHeader& h, std::string* message) {
@@ -154,8 +156,8 @@ int BuildTraceRequest(char* out, size_t outSize, TraceLink link, const char* ipA
         }
     }
     if (parts != 4) return -1;
-    int n = std::snprintf(out, outSize, "GET /courbe HTTP/1.1\r\nHost: %s\r\nConnection: Keep-Alive\r\n\r\n",
-                          ipAddress);
+    int n =
+        std::snprintf(out, outSize, "GET /courbe HTTP/1.1\r\nHost: %s\r\nConnection: Keep-Alive\r\n\r\n", ipAddress);
     if (n < 0 || static_cast<size_t>(n) >= outSize) {
         out[0] = '\0';
         return -1;
@@ -345,8 +347,7 @@ int DecodeTraceReply(TraceLink link, const uint8_t* data, size_t len, TraceReply
     }
     if (h.measurementsPresent()) {
         if (bodyLen - pos < kMeasurementBlockBytes) {
-            SetMessagef(message, "measurement block truncated: %lld bytes left",
-                        static_cast<long long>(bodyLen - pos));
+            SetMessagef(message, "measurement block truncated: %lld bytes left", static_cast<long long>(bodyLen - pos));
             return TRACE_ERR_BODY_TRUNCATED;
         }
         std::memcpy(out.measurementBlock, body + pos, kMeasurementBlockBytes);
@@ -392,10 +393,10 @@ int DecodeTraceReplyFinal(TraceLink link, const uint8_t* data, size_t len, Trace
 
 std::string EncodeTraceHeader(const TraceReplyHeader& h) {
     char buf[256];
-    int n = std::snprintf(buf, sizeof buf, "%x,%d,%d,%d,%d,%x,%d,%d,%d,%d,%d,%d,%d,%d,%d,", h.contentFlags,
-                          h.unused2, h.unused3, h.unused4, h.blockCount, h.channelMask, h.pointsPerChannel,
-                          h.positionCh1, h.positionCh2, h.triggerSource, h.triggerLevel, h.triggerPosition,
-                          h.acquisitionStatus, h.runState, h.signalRate);
+    int n = std::snprintf(buf, sizeof buf, "%x,%d,%d,%d,%d,%x,%d,%d,%d,%d,%d,%d,%d,%d,%d,", h.contentFlags, h.unused2,
+                          h.unused3, h.unused4, h.blockCount, h.channelMask, h.pointsPerChannel, h.positionCh1,
+                          h.positionCh2, h.triggerSource, h.triggerLevel, h.triggerPosition, h.acquisitionStatus,
+                          h.runState, h.signalRate);
     return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
@@ -406,24 +407,18 @@ std::string EncodeTraceBody(const TraceReplyHeader& h, const uint8_t* const samp
         for (int ch = 0; ch < 2; ++ch) {
             if (!h.channelOn(ch)) continue;
             const uint8_t* whole = samples ? samples[ch] : nullptr;
-            if (whole)
-                body.append(reinterpret_cast<const char*>(whole), kTracePoints);
-            else
-                body.append(kTracePoints, '\x80');
+            if (whole) body.append(reinterpret_cast<const char*>(whole), kTracePoints);
+            else body.append(kTracePoints, '\x80');
             if (h.pointsPerChannel == 5000) {
                 const uint8_t* z = zoom && zoom[ch] ? zoom[ch] : whole;
-                if (z)
-                    body.append(reinterpret_cast<const char*>(z), kTracePoints);
-                else
-                    body.append(kTracePoints, '\x80');
+                if (z) body.append(reinterpret_cast<const char*>(z), kTracePoints);
+                else body.append(kTracePoints, '\x80');
             }
         }
     }
     if (h.measurementsPresent()) {
-        if (measurement)
-            body.append(reinterpret_cast<const char*>(measurement), kMeasurementBlockBytes);
-        else
-            body.append(kMeasurementBlockBytes, '\0');
+        if (measurement) body.append(reinterpret_cast<const char*>(measurement), kMeasurementBlockBytes);
+        else body.append(kMeasurementBlockBytes, '\0');
     }
     return body;
 }

@@ -57,8 +57,8 @@ DiscoveryOutcome RechercheReseau(DiscoveredInstrument* table, const DiscoveryOpt
     return out;
 }
 
-int EnvoyerAttributionIP(const DiscoveredInstrument& instrument, std::string_view ipText,
-                         std::string_view maskText, const DiscoveryOptions& o) {
+int EnvoyerAttributionIP(const DiscoveredInstrument& instrument, std::string_view ipText, std::string_view maskText,
+                         const DiscoveryOptions& o) {
     std::string datagram;
     if (!TrameAttributionIP(instrument.unitId, ipText, maskText, &datagram)) return UDP_ERR_ADDRESS;
     UdpChannel ch;
@@ -110,9 +110,9 @@ int ProgrammerAdresseIP(const uint8_t address[4], const DiscoveryOptions& option
     return ATTRIBUTION_OK;
 }
 
-
-int TestCompatIP(const uint8_t address[4]) { return AdresseCompatible(tIP_PC, address); }
-
+int TestCompatIP(const uint8_t address[4]) {
+    return AdresseCompatible(tIP_PC, address);
+}
 
 void RechercheAddIP(char* text) {
     std::vector<std::string> addresses;

@@ -9,11 +9,9 @@
 
 #include "core/DiscoveryDatagram.h"
 
-
 extern DiscoveredInstrument UDPsetup[UDP_SETUP_MAX];
 extern int idxScope;  // discovered instrument addressed by an assignment
 extern int typeCom;   // link chosen in the new-instrument window: 1 USB, 0 network
-
 
 // ---- Exchanges -------------------------------------------------------------
 
@@ -26,9 +24,9 @@ struct DiscoveryOptions {
 };
 
 struct DiscoveryOutcome {
-    int status = 0;             // 0, or a negative channel error
-    int kept = 0;               // entries filled in the table
-    int repliesRead = 0;        // datagrams read, kept or not
+    int status = 0;       // 0, or a negative channel error
+    int kept = 0;         // entries filled in the table
+    int repliesRead = 0;  // datagrams read, kept or not
     bool deadlineReached = false;
 };
 
@@ -41,17 +39,17 @@ DiscoveryOutcome RechercheReseau(DiscoveredInstrument* table, const DiscoveryOpt
 // Sends the address assignment to the instrument, reads one reply (ignored) with
 // the read time-out and closes the channel. Returns 0, or a negative value when
 // the datagram could not be built or sent.
-int EnvoyerAttributionIP(const DiscoveredInstrument& instrument, std::string_view ipText,
-                         std::string_view maskText, const DiscoveryOptions& options = {});
+int EnvoyerAttributionIP(const DiscoveredInstrument& instrument, std::string_view ipText, std::string_view maskText,
+                         const DiscoveryOptions& options = {});
 
 // ---- The two assignments of the windows ------------------------------------
 
 enum AssignmentResult {
     ATTRIBUTION_OK = 0,
-    ATTRIBUTION_INCOMPATIBLE = 1,   // outside the PC's networks: the program-IP window instead
-    ATTRIBUTION_EXISTANTE = 2,      // the address already answers on the network
-    ATTRIBUTION_SANS_REPONSE = 3,   // nothing answers at the new address after the assignment
-    ATTRIBUTION_ECHEC_ENVOI = -1,   // the datagram could not be sent
+    ATTRIBUTION_INCOMPATIBLE = 1,  // outside the PC's networks: the program-IP window instead
+    ATTRIBUTION_EXISTANTE = 2,     // the address already answers on the network
+    ATTRIBUTION_SANS_REPONSE = 3,  // nothing answers at the new address after the assignment
+    ATTRIBUTION_ECHEC_ENVOI = -1,  // the datagram could not be sent
 };
 
 // Create in the new-instrument window, network link: data.ipAddress and
@@ -59,15 +57,13 @@ enum AssignmentResult {
 // the PC's networks gives ATTRIBUTION_INCOMPATIBLE; otherwise the assignment
 // with the classful mask goes to UDPsetup[idxScope], then after waitSeconds
 // Setup.ipBytes takes the address.
-int AttribuerAdresseCreation(const uint8_t address[4], const DiscoveryOptions& options = {},
-                             double waitSeconds = 1.0);
+int AttribuerAdresseCreation(const uint8_t address[4], const DiscoveryOptions& options = {}, double waitSeconds = 1.0);
 
 // OK in the program-IP window: the address must lie in the PC's networks and
 // must not answer a ping yet (100 ms); the assignment with the mask
 // "255.0.0.0" goes to UDPsetup[idxScope]; after waitSeconds the address must
 // answer. On success UDPsetup[idxScope].ipText takes the address.
 int ProgrammerAdresseIP(const uint8_t address[4], const DiscoveryOptions& options = {}, double waitSeconds = 1.0);
-
 
 // 0 when the address lies in the classful network of one of the PC's addresses
 // (tIP_PC), 1 otherwise.

@@ -103,10 +103,8 @@ void LireConfig() {
     const bool ok = complete && ParseDatabaseReply(reply.data(), reply.size(), &received, &err, &why);
     if (!ok) {
         if (!complete) DrainLateBytes(s);
-        if (why == DatabaseError::Checksum)
-            LinkMessage(TitreErreurChecksum(), MsgErreurChecksumConfiguration());
-        else
-            LinkMessage(MsgErreur(), MsgErreurLectureConfiguration());
+        if (why == DatabaseError::Checksum) LinkMessage(TitreErreurChecksum(), MsgErreurChecksumConfiguration());
+        else LinkMessage(MsgErreur(), MsgErreurLectureConfiguration());
         return;
     }
     ClampDatabaseIndices(&received);
@@ -170,7 +168,6 @@ int ChargeConfigScope(const char* path, int networkFromFile) {
     if (!LinkEdition.teaching && (data.probeCh1 == 0.0f || data.probeCh2 == 0.0f)) return 0;
     return 1;
 }
-
 
 void SauveConfigScope(const char* path) {
     data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));

@@ -17,22 +17,19 @@ LinkEditionProfile LinkEdition;
 
 const uint16_t TableBaseDeTempsFFT[24] = {4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16,
                                           15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 0};
-const int16_t TableDecadrageFFT[16] = {110, 88,  88,  66,  44,  44,  22,   0,
-                                       0,   -22, -44, -44, -66, -88, -88, -110};
+const int16_t TableDecadrageFFT[16] = {110, 88, 88, 66, 44, 44, 22, 0, 0, -22, -44, -44, -66, -88, -88, -110};
 
 namespace {
 
 const char* const kCoupling[] = {"AC", "DC", "GROUND"};
 const char* const kBandwidth[] = {"0", "15MHz", "1.5Mhz", "5kHz"};
 const char* const kSecondsPerDivision[] = {
-    "1E-9",   "2E-9",   "5E-9",   "10E-9",  "20E-9",  "50E-9",  "0.1E-6", "0.2E-6", "0.5E-6",
-    "1E-6",   "2E-6",   "5E-6",   "10E-6",  "20E-6",  "50E-6",  "0.1E-3", "0.2E-3", "0.5E-3",
-    "1E-3",   "2E-3",   "5E-3",   "10E-3",  "20E-3",  "50E-3",  "100E-3", "200E-3", "500E-3",
-    "1",      "2",      "5",      "10",     "20",     "50",     "100",    "200"};
+    "1E-9",   "2E-9",   "5E-9",   "10E-9",  "20E-9",  "50E-9",  "0.1E-6", "0.2E-6", "0.5E-6", "1E-6",  "2E-6",  "5E-6",
+    "10E-6",  "20E-6",  "50E-6",  "0.1E-3", "0.2E-3", "0.5E-3", "1E-3",   "2E-3",   "5E-3",   "10E-3", "20E-3", "50E-3",
+    "100E-3", "200E-3", "500E-3", "1",      "2",      "5",      "10",     "20",     "50",     "100",   "200"};
 const char* const kAutoTrigger[] = {"TRIG:ATRIG ON", "TRIG:ATRIG OFF"};
-const char* const kContinuousType[] = {"INIT:CONT:NAME EDGE,ON", "INIT:CONT:NAME PUL,ON",
-                                       "INIT:CONT:NAME DEL,ON",  "INIT:CONT:NAME EVEN,ON",
-                                       "INIT:CONT:NAME TV,ON",   "INIT:CONT:NAME LINE,ON"};
+const char* const kContinuousType[] = {"INIT:CONT:NAME EDGE,ON", "INIT:CONT:NAME PUL,ON", "INIT:CONT:NAME DEL,ON",
+                                       "INIT:CONT:NAME EVEN,ON", "INIT:CONT:NAME TV,ON",  "INIT:CONT:NAME LINE,ON"};
 const char* const kSingleType[] = {"INIT:NAME EDGE", "INIT:NAME PUL", "INIT:NAME DEL",
                                    "INIT:NAME EVEN", "INIT:NAME TV",  "INIT:NAME LINE"};
 const char* const kTriggerSource[] = {"INT1", "INT2", "NONE"};
@@ -46,7 +43,9 @@ template <size_t N>
 bool InTable(const char* const (&)[N], int index) {
     return index >= 0 && static_cast<size_t>(index) < N;
 }
-bool ValidChannel(int channel) { return channel == 0 || channel == 1; }
+bool ValidChannel(int channel) {
+    return channel == 0 || channel == 1;
+}
 
 std::mutex gHooksMutex;
 AutosetViewHooks gHooks;
@@ -70,8 +69,7 @@ void ClearReference(int slot) {
 
 ViStatus Send(ViSession s, const std::string& text) {
     ViUInt32 written = 0;
-    return viWrite(s, reinterpret_cast<ViConstBuf>(text.data()), static_cast<ViUInt32>(text.size()),
-                   &written);
+    return viWrite(s, reinterpret_cast<ViConstBuf>(text.data()), static_cast<ViUInt32>(text.size()), &written);
 }
 
 // Puts the session's time-out back to its resting 3000 ms on every path.
@@ -142,7 +140,9 @@ ViStatus DottedQuery(ViSession s, const char* command, char out[16], bool blankW
     return r.status;
 }
 
-std::string ChannelText(int channel) { return std::to_string(channel + 1); }
+std::string ChannelText(int channel) {
+    return std::to_string(channel + 1);
+}
 
 }  // namespace
 
@@ -250,8 +250,7 @@ ViStatus ZoomH(ViSession s, int firstSample, float ratio) {
     auto r = std::to_chars(general, general + sizeof general, ratio, std::chars_format::general, 7);
     double rounded = 0;
     std::from_chars(general, r.ptr, rounded);
-    return Send(s, ":DISP:TRAC:ZOOM:H " + std::to_string(firstSample) + "," + FormatInstrumentNumber(rounded) +
-                       "\r");
+    return Send(s, ":DISP:TRAC:ZOOM:H " + std::to_string(firstSample) + "," + FormatInstrumentNumber(rounded) + "\r");
 }
 
 ViStatus RunAfterDelay(ViSession s, double seconds) {
@@ -309,13 +308,21 @@ ViStatus PositionCurseur(ViSession s, int cursor1, int cursor2) {
                        std::to_string(cursor2) + "\r");
 }
 
-ViStatus DemandeEchantFFT(ViSession s, int on) { return Send(s, std::string(":ZC:FFT ") + (on ? "1" : "0") + "\r"); }
+ViStatus DemandeEchantFFT(ViSession s, int on) {
+    return Send(s, std::string(":ZC:FFT ") + (on ? "1" : "0") + "\r");
+}
 
-ViStatus ConfigUsine(ViSession s) { return Send(s, "*RST\r"); }
+ViStatus ConfigUsine(ViSession s) {
+    return Send(s, "*RST\r");
+}
 
-ViStatus ResetSystem(ViSession s) { return Send(s, ":SYST:RESET\r"); }
+ViStatus ResetSystem(ViSession s) {
+    return Send(s, ":SYST:RESET\r");
+}
 
-ViStatus WifiActive(ViSession s, int on) { return Send(s, ":SYST:COMM:WIFI " + std::to_string(on) + "\r"); }
+ViStatus WifiActive(ViSession s, int on) {
+    return Send(s, ":SYST:COMM:WIFI " + std::to_string(on) + "\r");
+}
 
 namespace {
 // A network text goes inside double quotes: only digits and dots may travel,
@@ -334,18 +341,26 @@ ViStatus NetworkCommand(ViSession s, const char* head, const char* text) {
 }
 }  // namespace
 
-ViStatus AdresseIP(ViSession s, const char* address) { return NetworkCommand(s, ":SYST:COMM:SOCK:ADDR", address); }
-ViStatus MasqueReseau(ViSession s, const char* mask) { return NetworkCommand(s, ":SYST:COMM:SOCK:MASK", mask); }
+ViStatus AdresseIP(ViSession s, const char* address) {
+    return NetworkCommand(s, ":SYST:COMM:SOCK:ADDR", address);
+}
+ViStatus MasqueReseau(ViSession s, const char* mask) {
+    return NetworkCommand(s, ":SYST:COMM:SOCK:MASK", mask);
+}
 ViStatus PasserelleReseau(ViSession s, const char* gateway) {
     return NetworkCommand(s, ":SYST:COMM:SOCK:GATE", gateway);
 }
-ViStatus MasqueIP(ViSession s, const char* mask) { return MasqueReseau(s, mask); }
+ViStatus MasqueIP(ViSession s, const char* mask) {
+    return MasqueReseau(s, mask);
+}
 
 // ---- Queries --------------------------------------------------------------
 ViStatus GetAdresseIP(ViSession s, char address[16]) {
     return DottedQuery(s, ":SYST:COMM:SOCK:ADDR?\r", address, true);
 }
-ViStatus GetMasqueReseau(ViSession s, char mask[16]) { return DottedQuery(s, ":SYST:COMM:SOCK:MASK?\r", mask, false); }
+ViStatus GetMasqueReseau(ViSession s, char mask[16]) {
+    return DottedQuery(s, ":SYST:COMM:SOCK:MASK?\r", mask, false);
+}
 ViStatus GetPasserelleReseau(ViSession s, char gateway[16]) {
     return DottedQuery(s, ":SYST:COMM:SOCK:GATE?\r", gateway, false);
 }
@@ -410,8 +425,7 @@ ViStatus ValeurAutotest(ViSession s, int* failureMask) {
     int value = 0x333F;
     if (r.status >= 0 && r.count > 0) {
         int parsed = 0;
-        if (ParseSelfTestAnswer(r.bytes, &parsed))
-            value = parsed;
+        if (ParseSelfTestAnswer(r.bytes, &parsed)) value = parsed;
     }
     int mask = ~value & 0x333F;
     if (!LinkEdition.teaching && Setup.modelNumber != 40) mask = 0;

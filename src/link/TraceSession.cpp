@@ -24,7 +24,9 @@ bool ReadReply(ViSession s, TraceLink link, std::vector<uint8_t>& buf, size_t& h
     }
 }
 
-bool LinkGone(ViStatus st) { return st == VI_ERROR_CONN_LOST || st == VI_ERROR_IO; }
+bool LinkGone(ViStatus st) {
+    return st == VI_ERROR_CONN_LOST || st == VI_ERROR_IO;
+}
 
 }  // namespace
 
@@ -126,4 +128,3 @@ void ReconnectTraceSession(TraceSession& run) {
     run.http.store(fresh);
     if (run.stop.Raised()) viAbortWaits(fresh);
 }
-

@@ -18,13 +18,13 @@ constexpr ViUInt32 kNetworkDrainBytes = 12000;
 
 struct TraceSession {
     TraceLink link = TraceLink::Network;
-    StopSignal stop;                              // raised to end every pause and read at once
+    StopSignal stop;                             // raised to end every pause and read at once
     std::atomic<ViSession> usbSession{VI_NULL};  // the session the worker reads, for the stopper
-    std::atomic<ViSession> http{VI_NULL};         // the port-80 session of this run (none while lost)
-    ViSession httpRm = VI_NULL;                   // its resource manager
-    char httpResource[256] = {};                  // its resource text, to open it again
+    std::atomic<ViSession> http{VI_NULL};        // the port-80 session of this run (none while lost)
+    ViSession httpRm = VI_NULL;                  // its resource manager
+    char httpResource[256] = {};                 // its resource text, to open it again
     ViUInt32 httpTimeoutMs = 5000;
-    bool httpLost = false;                        // the last exchange found the connection gone
+    bool httpLost = false;  // the last exchange found the connection gone
     char request[kTraceRequestTextSize] = {};
     int requestLength = 0;
 };

@@ -250,7 +250,9 @@ int ScrutationUSB() {
 }
 
 // ---------------------------------------------------------------------------
-bool DialComHeldByMe() { return gHolder.load() == std::this_thread::get_id() && DialCom.load() == 1; }
+bool DialComHeldByMe() {
+    return gHolder.load() == std::this_thread::get_id() && DialCom.load() == 1;
+}
 
 bool TakeDialCom(DialComWait wait, const std::atomic<int>* keepRunning) {
     const auto me = std::this_thread::get_id();
@@ -266,11 +268,8 @@ bool TakeDialCom(DialComWait wait, const std::atomic<int>* keepRunning) {
             return true;
         }
         switch (wait) {
-        case DialComWait::NoWait:
-            return false;
-        case DialComWait::UiThread:
-            Delay(0.001);
-            break;
+        case DialComWait::NoWait: return false;
+        case DialComWait::UiThread: Delay(0.001); break;
         case DialComWait::RefreshThread:
             if (keepRunning && keepRunning->load() == 0) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -31,7 +31,6 @@ void CloseComm(ViSession* sessionInOut, int release);
 void CloseCommHTTP(ViSession* sessionInOut);
 int ScrutationUSB();
 
-
 // ---- The link-busy token -------------------------------------------------
 // 0 free, 1 held. Taken in one indivisible step; it remembers its holder so
 // that a holder which calls a routine taking it again goes straight on.
@@ -44,8 +43,7 @@ enum class DialComWait {
 };
 // True when the calling thread now holds the token (a holder re-entering
 // counts one level more). False only when the wait gave up.
-bool TakeDialCom(DialComWait wait = DialComWait::UiThread,
-                 const std::atomic<int>* keepRunning = nullptr);
+bool TakeDialCom(DialComWait wait = DialComWait::UiThread, const std::atomic<int>* keepRunning = nullptr);
 // Releases one level; the token is free once the outermost level is released.
 // Refused (false) when the calling thread does not hold it.
 bool ReleaseDialCom();
@@ -58,8 +56,7 @@ bool HandOverDialCom(std::thread::id newHolder);
 
 class DialComGuard {
 public:
-    explicit DialComGuard(DialComWait wait = DialComWait::UiThread,
-                          const std::atomic<int>* keepRunning = nullptr)
+    explicit DialComGuard(DialComWait wait = DialComWait::UiThread, const std::atomic<int>* keepRunning = nullptr)
         : held_(TakeDialCom(wait, keepRunning)) {}
     ~DialComGuard() {
         if (held_) ReleaseDialCom();

@@ -67,8 +67,7 @@ protected:
     void TearDown() override {
         CloseEverything();
         if (scope) {
-            EXPECT_TRUE(scope->unknownCommands().empty())
-                << "unknown command: " << scope->unknownCommands().front();
+            EXPECT_TRUE(scope->unknownCommands().empty()) << "unknown command: " << scope->unknownCommands().front();
         }
         server.reset();
         scope.reset();

@@ -8,8 +8,8 @@
 #include "link/ProgAveugle.h"
 #include "sim_fixture.h"
 
-using linktest::Model;
 using linktest::LinkAtSim;
+using linktest::Model;
 
 namespace {
 
@@ -44,8 +44,7 @@ const std::vector<CommandCase>& Cases() {
         {"BwLimitChx", [](ViSession s) { return BwLimitChx(s, 1, 2); }, ":BAND2 1.5Mhz\r"},
         {"BwLimitChx none", [](ViSession s) { return BwLimitChx(s, 0, 0); }, ":BAND1 0\r"},
         {"CouplChx", [](ViSession s) { return CouplChx(s, 0, 2); }, ":INP1:COUP GROUND\r"},
-        {"DecadChx microvolts", [](ViSession s) { return DecadChx(s, 1, -0.000004); },
-         ":VOLT2:RANG:OFFS -0.000004\r"},
+        {"DecadChx microvolts", [](ViSession s) { return DecadChx(s, 1, -0.000004); }, ":VOLT2:RANG:OFFS -0.000004\r"},
         {"DecadChx volts", [](ViSession s) { return DecadChx(s, 0, 1.25); }, ":VOLT1:RANG:OFFS 1.25\r"},
         {"SensibAffVx", [](ViSession s) { return SensibAffVx(s, 1, 14); }, ":ZC:VOLT2:RANG:PTP 14\r"},
         {"SondeVx", [](ViSession s) { return SondeVx(s, 0, 10.0); }, ":DISP:TRAC:Y:PDIV1 10\r"},

@@ -9,8 +9,8 @@
 #include "core/ScaleTables.h"
 #include "sim_fixture.h"
 
-using linktest::Model;
 using linktest::LinkAtSim;
+using linktest::Model;
 
 namespace {
 struct ModelCase {
@@ -109,7 +109,7 @@ TEST_F(LinkAtSim, SilentTracePortTakesThreeTriesAndOneMessage) {
     EXPECT_LT(elapsed, std::chrono::milliseconds(6000));
     EXPECT_EQ(CnxHttp.load(), 0);
     EXPECT_EQ(HTTP_session, VI_NULL);
-    EXPECT_NE(session, VI_NULL);   // the command link stays
+    EXPECT_NE(session, VI_NULL);  // the command link stays
     EXPECT_NE(rmSession, VI_NULL);
     EXPECT_EQ(CnxEthernet.load(), 1);
     ASSERT_EQ(messages.seen.size(), 1u);

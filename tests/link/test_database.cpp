@@ -82,10 +82,8 @@ TEST(DatabaseByteOrder, EachFieldReversedAsTheTableSays) {
     for (const auto& f : DatabaseFields()) {
         for (size_t i = 0; i < f.width; ++i) {
             size_t from = f.offset + i;
-            if (f.reverse == DbReverse::Whole && (f.width == 2 || f.width == 4))
-                from = f.offset + (f.width - 1 - i);
-            else if (f.reverse == DbReverse::FirstTwoBytes && i < 2)
-                from = f.offset + (1 - i);
+            if (f.reverse == DbReverse::Whole && (f.width == 2 || f.width == 4)) from = f.offset + (f.width - 1 - i);
+            else if (f.reverse == DbReverse::FirstTwoBytes && i < 2) from = f.offset + (1 - i);
             EXPECT_EQ(wire[f.offset + i], original[from]) << f.name << " byte " << i;
         }
     }

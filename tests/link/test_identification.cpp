@@ -45,11 +45,8 @@ TEST(Identification, IncompleteRepliesKeepWhatWasFound) {
         const char* model;
         int number;
     } cases[] = {
-        {"ZRN10\n\r", "ZRN10", 10},
-        {"ZRN10, 2.0/a/b, c", "ZRN10", 10},
-        {"", "", 0},
-        {"HELLO, v1/a/b, c", "HELLO", 0},
-        {"ZRN, v1/a/b, c", "ZRN", 0},
+        {"ZRN10\n\r", "ZRN10", 10},       {"ZRN10, 2.0/a/b, c", "ZRN10", 10}, {"", "", 0},
+        {"HELLO, v1/a/b, c", "HELLO", 0}, {"ZRN, v1/a/b, c", "ZRN", 0},
     };
     for (const auto& c : cases) {
         Identification id;
@@ -66,9 +63,16 @@ TEST(InstrumentNumbers, PlainDecimalWithEnoughDigits) {
         double value;
         const char* text;
     } cases[] = {
-        {0.0, "0"},          {1.0, "1"},          {-2.5, "-2.5"},         {1e-9, "0.000000001"},
-        {2.5e-7, "0.00000025"}, {3e-6, "0.000003"}, {-0.000001, "-0.000001"}, {0.1 + 0.2, "0.3"},
-        {1234.5678, "1234.5678"}, {-0.0, "0"},
+        {0.0, "0"},
+        {1.0, "1"},
+        {-2.5, "-2.5"},
+        {1e-9, "0.000000001"},
+        {2.5e-7, "0.00000025"},
+        {3e-6, "0.000003"},
+        {-0.000001, "-0.000001"},
+        {0.1 + 0.2, "0.3"},
+        {1234.5678, "1234.5678"},
+        {-0.0, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatInstrumentNumber(c.value), c.text) << c.value;
 }

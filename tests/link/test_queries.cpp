@@ -9,8 +9,8 @@
 #include "link/ProgAveugle.h"
 #include "sim_fixture.h"
 
-using linktest::Model;
 using linktest::LinkAtSim;
+using linktest::Model;
 
 namespace {
 class Queries : public LinkAtSim {
@@ -36,8 +36,8 @@ TEST_F(Queries, NetworkAddresses) {
     EXPECT_STREQ(address, "192.168.000.100");
     EXPECT_STREQ(mask, "255.255.255.000");
     EXPECT_STREQ(gateway, "000.000.000.000");
-    EXPECT_EQ(Received(), (std::vector<std::string>{":SYST:COMM:SOCK:ADDR?", ":SYST:COMM:SOCK:MASK?",
-                                                     ":SYST:COMM:SOCK:GATE?"}));
+    EXPECT_EQ(Received(),
+              (std::vector<std::string>{":SYST:COMM:SOCK:ADDR?", ":SYST:COMM:SOCK:MASK?", ":SYST:COMM:SOCK:GATE?"}));
 }
 
 TEST_F(Queries, NetworkAddressRepliesThatAreNotDottedQuads) {
@@ -129,8 +129,7 @@ TEST_F(Queries, SelfTestMasks) {
         SimModel model;
         unsigned passed;
         int mask;
-    } cases[] = {
-        {SimModel::ZRN40, 0x333F, 0}, {SimModel::ZRN40, 0x3337, 8}, {SimModel::ZRN30, 0x0000, 0}};
+    } cases[] = {{SimModel::ZRN40, 0x333F, 0}, {SimModel::ZRN40, 0x3337, 8}, {SimModel::ZRN30, 0x0000, 0}};
     for (const auto& c : cases) {
         SimConfig config = Model(c.model);
         config.selfTestPassed = c.passed;
@@ -258,7 +257,12 @@ TEST_F(Queries, ChannelAutosetFailureRestoresTheProbe) {
 TEST_F(Queries, ChannelAutosetDone) {
     Start(Model(SimModel::ZRN40));
     int asked = 0;
-    SetAutosetViewHooks({[] { return false; }, [&](int slot) { ++asked; return slot == 2; }, nullptr});
+    SetAutosetViewHooks({[] { return false; },
+                         [&](int slot) {
+                             ++asked;
+                             return slot == 2;
+                         },
+                         nullptr});
     const int result = AutosetChx(session, 0);
     SetAutosetViewHooks({});
     EXPECT_EQ(result, 1);
@@ -319,8 +323,7 @@ TEST_F(Queries, BadBlocksChangeNothing) {
         const char* title;
         const char* text;
     } cases[] = {
-        {[](SimFaults& f) { f.badDatabaseChecksum = true; }, "CHECKSUM ERROR",
-         "Checksum error in read configuration."},
+        {[](SimFaults& f) { f.badDatabaseChecksum = true; }, "CHECKSUM ERROR", "Checksum error in read configuration."},
         {[](SimFaults& f) { f.truncateBlocksTo = 500; }, "ERROR !", "Read configuration is wrong."},
         {[](SimFaults& f) { f.garbageReplyTo = {"SYST:SET?"}; }, "ERROR !", "Read configuration is wrong."},
         {[](SimFaults& f) { f.noReplyTo = {"SYST:SET?"}; }, "ERROR !", "Read configuration is wrong."},

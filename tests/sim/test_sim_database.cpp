@@ -21,8 +21,7 @@ protected:
         std::string reply = client.readCount(5 + kDatabaseSize + 2);
         InstrumentDatabase db{};
         std::string err;
-        EXPECT_TRUE(ParseDatabaseReply(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), &db, &err))
-            << err;
+        EXPECT_TRUE(ParseDatabaseReply(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), &db, &err)) << err;
         return db;
     }
 };
@@ -30,12 +29,13 @@ protected:
 }  // namespace
 
 TEST_F(DatabaseOverTcp, SettingCommandsShowInTheDatabaseReadBack) {
-    ASSERT_TRUE(client.send(":ZC:VOLT1:RANG:PTP 7\r:DISP:TRAC:Y:PDIV1 1.000000\r:VOLT1:RANG:OFFS 0.250000\r"
-                            ":DISP:TRAC:X:PDIV 1E-3\r:TRIG:RUN:STAT 0\r:DISP:TRAC:STAT2 0\r:INP1:COUP AC\r"
-                            ":TRIG:SOUR INT2\r:TRIG:SLOP NEG\r:TRIG:FILT:HPAS ON\r:ZC:VOLT2:RANG:PTP 7\r"
-                            ":TRIG:LEV 0.100000\r:INIT:CONT:NAME PUL,ON\r:TRIG:ATRIG OFF\r:AVER:COUN 8\r"
-                            ":AVER:TYPE ENV\r:DISP:TRAC:MODE ENV\r:BAND1 5kHz\r:DISP:TRAC:ZOOM:H 12500,5.000000\r"
-                            ":DISP:CURS:REF INT2\r"));
+    ASSERT_TRUE(
+        client.send(":ZC:VOLT1:RANG:PTP 7\r:DISP:TRAC:Y:PDIV1 1.000000\r:VOLT1:RANG:OFFS 0.250000\r"
+                    ":DISP:TRAC:X:PDIV 1E-3\r:TRIG:RUN:STAT 0\r:DISP:TRAC:STAT2 0\r:INP1:COUP AC\r"
+                    ":TRIG:SOUR INT2\r:TRIG:SLOP NEG\r:TRIG:FILT:HPAS ON\r:ZC:VOLT2:RANG:PTP 7\r"
+                    ":TRIG:LEV 0.100000\r:INIT:CONT:NAME PUL,ON\r:TRIG:ATRIG OFF\r:AVER:COUN 8\r"
+                    ":AVER:TYPE ENV\r:DISP:TRAC:MODE ENV\r:BAND1 5kHz\r:DISP:TRAC:ZOOM:H 12500,5.000000\r"
+                    ":DISP:CURS:REF INT2\r"));
     InstrumentDatabase db = readBack();
     EXPECT_EQ(db.sensitivityCh1, 7);
     EXPECT_EQ(db.offsetCh1, 11);  // 0.25 V at 0.5 V/div: 22 x 0.5 + 0.5, truncated

@@ -39,8 +39,8 @@ TEST(SimCommandParser, SplitsCommandsAsTheProgramsWriteThem) {
         {"*WAI\r:SYST:AUTOTEST?\r", {"*WAI", ":SYST:AUTOTEST?"}},
         {":SYST:COMM:WIFI:GET? \"SA my;net\"\r", {":SYST:COMM:WIFI:GET? \"SA my;net\""}},
         {"  *opc?  \r\n", {"*opc?"}},
-        {"A #x\r", {"A #x"}},   // a '#' that starts no block is text
-        {"partial", {}},        // no terminator yet
+        {"A #x\r", {"A #x"}},  // a '#' that starts no block is text
+        {"partial", {}},       // no terminator yet
     };
     for (const Case& c : cases) {
         SimCommandParser p;
@@ -53,8 +53,8 @@ TEST(SimCommandParser, BlockMayHoldAnyByte) {
     std::string payload;
     for (int i = 0; i < 256; ++i) payload += static_cast<char>(i);
     payload += "\r;\"#9";
-    const std::string stream = "MMEM:DATA \"TEMP_FILE.TRC\",#3" + std::to_string(payload.size()) + payload +
-                               "\r*wai\rsyst:err?\r";
+    const std::string stream =
+        "MMEM:DATA \"TEMP_FILE.TRC\",#3" + std::to_string(payload.size()) + payload + "\r*wai\rsyst:err?\r";
     for (bool bytewise : {false, true}) {
         SimCommandParser p;
         std::vector<SimCommand> got = bytewise ? FeedBytewise(stream) : p.feed(stream);

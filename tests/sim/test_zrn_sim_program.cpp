@@ -44,9 +44,9 @@ struct Program {
     bool waitFor(const std::regex& pattern, std::smatch* m, int timeoutMs = 5000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!std::regex_search(text, *m, pattern)) {
-            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            deadline - std::chrono::steady_clock::now())
-                                            .count());
+            int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count());
             if (left <= 0) return false;
             pollfd pf{out, POLLIN, 0};
             if (poll(&pf, 1, left) <= 0) return false;

@@ -33,8 +33,8 @@ std::vector<InterfaceAddress> ListInterfaceAddresses() {
         char text[INET_ADDRSTRLEN] = {};
         const auto* sa = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
         if (!inet_ntop(AF_INET, &sa->sin_addr, text, sizeof text)) continue;
-        out.push_back({i->ifa_name ? i->ifa_name : "", text, (i->ifa_flags & IFF_UP) != 0,
-                       (i->ifa_flags & IFF_LOOPBACK) != 0});
+        out.push_back(
+            {i->ifa_name ? i->ifa_name : "", text, (i->ifa_flags & IFF_UP) != 0, (i->ifa_flags & IFF_LOOPBACK) != 0});
     }
     freeifaddrs(list);
     return out;

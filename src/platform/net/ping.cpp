@@ -60,7 +60,9 @@ bool IsOurReply(const uint8_t* icmp, size_t n, bool checkId, uint16_t id, uint16
 
 }  // namespace
 
-int PingSocketKindUsed() { return gKindUsed; }
+int PingSocketKindUsed() {
+    return gKindUsed;
+}
 
 int InetPing(const char* address, int* available, int timeoutMs) {
     int dummy;

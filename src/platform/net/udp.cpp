@@ -28,7 +28,9 @@ static bool MakeSockaddr(const std::string& address, uint16_t port, sockaddr_in*
     return inet_pton(AF_INET, address.c_str(), &sa->sin_addr) == 1;
 }
 
-UdpChannel::~UdpChannel() { Close(); }
+UdpChannel::~UdpChannel() {
+    Close();
+}
 
 UdpChannel::UdpChannel(UdpChannel&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
@@ -80,8 +82,7 @@ int UdpChannel::Send(const std::string& destAddress, uint16_t destPort, const vo
     return (n == static_cast<ssize_t>(size)) ? UDP_OK : UDP_ERR_SEND;
 }
 
-int UdpChannel::Receive(void* buffer, size_t maxSize, int timeoutMs, std::string* fromAddress,
-                        uint16_t* fromPort) {
+int UdpChannel::Receive(void* buffer, size_t maxSize, int timeoutMs, std::string* fromAddress, uint16_t* fromPort) {
     if (fd_ < 0) return UDP_ERR_CLOSED;
     pollfd p{fd_, POLLIN, 0};
     int r;

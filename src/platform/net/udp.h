@@ -7,9 +7,9 @@
 
 enum {
     UDP_OK = 0,
-    UDP_ERR_SOCKET = -1,     // no socket could be made
-    UDP_ERR_BIND = -2,       // the local address or port could not be taken
-    UDP_ERR_ADDRESS = -3,    // an address text is not dotted IPv4
+    UDP_ERR_SOCKET = -1,   // no socket could be made
+    UDP_ERR_BIND = -2,     // the local address or port could not be taken
+    UDP_ERR_ADDRESS = -3,  // an address text is not dotted IPv4
     UDP_ERR_SEND = -4,
     UDP_ERR_RECEIVE = -5,
     UDP_ERR_TIMEOUT = -6,

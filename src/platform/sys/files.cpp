@@ -14,7 +14,7 @@
 namespace {
 std::mutex nameMx;
 std::string programName = "Calvendor_VX";
-}
+}  // namespace
 
 void SetProgramName(const std::string& name) {
     std::lock_guard l(nameMx);
@@ -34,13 +34,14 @@ std::string ProgramDataFolder() {
     return dir.toStdString();
 }
 
-std::string AppDataFolder() { return ProgramDataFolder(); }
+std::string AppDataFolder() {
+    return ProgramDataFolder();
+}
 
 std::string ExecutableFolder() {
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
     return QFileInfo("/proc/self/exe").canonicalFilePath().section('/', 0, -2).toStdString();
 }
-
 
 int FileExists(const char* path, long long* size) {
     if (!path) return 0;
@@ -139,5 +140,3 @@ int LaunchExecutable(const char* commandLine) {
     if (program.endsWith(".exe", Qt::CaseInsensitive) && !QFileInfo::exists(program)) program.chop(4);
     return QProcess::startDetached(program, parts) ? 0 : -1;
 }
-
-

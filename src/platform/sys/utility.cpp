@@ -4,7 +4,6 @@
 #include <chrono>
 #include <thread>
 
-
 double Timer() {
     using namespace std::chrono;
     static const auto start = steady_clock::now();

@@ -29,12 +29,24 @@ const MenuBarDef* ResourceFile::menuBar(int id) const {
 
 int ControlKindFromName(const QString& k) {
     static const std::map<QString, int> kinds = {
-        {"command", CTRL_COMMAND_BUTTON}, {"toggle", CTRL_TOGGLE_BUTTON}, {"binary", CTRL_BINARY_SWITCH},
-        {"numeric", CTRL_NUMERIC},        {"ring", CTRL_RING},            {"pictureRing", CTRL_PICTURE_RING},
-        {"listbox", CTRL_LIST_BOX},       {"string", CTRL_STRING},        {"textbox", CTRL_TEXT_BOX},
-        {"textmsg", CTRL_TEXT_MSG},       {"led", CTRL_LED},              {"slide", CTRL_SLIDE},
-        {"timer", CTRL_TIMER},            {"picture", CTRL_PICTURE},      {"graph", CTRL_GRAPH},
-        {"marker", CTRL_MARKER},          {"scrollbar", CTRL_SCROLL_BAR}, {"decoration", CTRL_DECORATION},
+        {"command", CTRL_COMMAND_BUTTON},
+        {"toggle", CTRL_TOGGLE_BUTTON},
+        {"binary", CTRL_BINARY_SWITCH},
+        {"numeric", CTRL_NUMERIC},
+        {"ring", CTRL_RING},
+        {"pictureRing", CTRL_PICTURE_RING},
+        {"listbox", CTRL_LIST_BOX},
+        {"string", CTRL_STRING},
+        {"textbox", CTRL_TEXT_BOX},
+        {"textmsg", CTRL_TEXT_MSG},
+        {"led", CTRL_LED},
+        {"slide", CTRL_SLIDE},
+        {"timer", CTRL_TIMER},
+        {"picture", CTRL_PICTURE},
+        {"graph", CTRL_GRAPH},
+        {"marker", CTRL_MARKER},
+        {"scrollbar", CTRL_SCROLL_BAR},
+        {"decoration", CTRL_DECORATION},
     };
     auto it = kinds.find(k);
     return it == kinds.end() ? 0 : it->second;
@@ -96,7 +108,8 @@ bool readFragment(const QString& path, ResourceFile& out, int* status, std::stri
         PanelDef pd;
         pd.id = po.value("id").toInt(0);
         if (pd.id <= 0) return fail(status, error, UIEResourceFile, path + ": a panel without a positive id");
-        if (out.panel(pd.id)) return fail(status, error, UIEResourceFile, QString("%1: panel %2 defined twice").arg(path).arg(pd.id));
+        if (out.panel(pd.id))
+            return fail(status, error, UIEResourceFile, QString("%1: panel %2 defined twice").arg(path).arg(pd.id));
         pd.json = po;
         for (const auto& cv : po.value("controls").toArray()) {
             QJsonObject co = cv.toObject();
@@ -106,7 +119,10 @@ bool readFragment(const QString& path, ResourceFile& out, int* status, std::stri
             if (cd.id <= 0 || cd.kind == 0)
                 return fail(status, error, UIEResourceFile,
                             QString("%1: panel %2: control with id %3 and kind '%4' is not valid")
-                                .arg(path).arg(pd.id).arg(cd.id).arg(co.value("kind").toString()));
+                                .arg(path)
+                                .arg(pd.id)
+                                .arg(cd.id)
+                                .arg(co.value("kind").toString()));
             for (const auto& other : pd.controls)
                 if (other.id == cd.id)
                     return fail(status, error, UIEResourceFile,
@@ -121,7 +137,8 @@ bool readFragment(const QString& path, ResourceFile& out, int* status, std::stri
         MenuBarDef mb;
         mb.id = mo.value("id").toInt(0);
         if (mb.id <= 0 || out.menuBar(mb.id))
-            return fail(status, error, UIEResourceFile, QString("%1: menu bar id %2 missing or defined twice").arg(path).arg(mb.id));
+            return fail(status, error, UIEResourceFile,
+                        QString("%1: menu bar id %2 missing or defined twice").arg(path).arg(mb.id));
         for (const auto& menuV : mo.value("menus").toArray()) {
             QJsonObject m = menuV.toObject();
             MenuDef md;
@@ -135,7 +152,8 @@ bool readFragment(const QString& path, ResourceFile& out, int* status, std::stri
                 it.separator = io.value("separator").toBool(false);
                 it.id = io.value("id").toInt(0);
                 if (!it.separator && it.id <= 0)
-                    return fail(status, error, UIEResourceFile, QString("%1: menu item without id in menu bar %2").arg(path).arg(mb.id));
+                    return fail(status, error, UIEResourceFile,
+                                QString("%1: menu item without id in menu bar %2").arg(path).arg(mb.id));
                 it.name = io.value("name").toString().toStdString();
                 it.callback = io.value("callback").toString(QString::fromStdString(md.callback)).toStdString();
                 it.shortcut = io.value("shortcut").toString().toStdString();
@@ -159,8 +177,7 @@ QDateTime newestStamp(const QString& path) {
     QFileInfo fi(path);
     QDateTime t = fi.lastModified();
     if (fi.isDir())
-        for (const auto& e : QDir(path).entryInfoList({"*.json"}, QDir::Files))
-            t = std::max(t, e.lastModified());
+        for (const auto& e : QDir(path).entryInfoList({"*.json"}, QDir::Files)) t = std::max(t, e.lastModified());
     return t;
 }
 

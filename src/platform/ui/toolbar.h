@@ -10,21 +10,21 @@ enum { TOOLBAR_BUTTON = 1, TOOLBAR_TOGGLE, TOOLBAR_SEPARATOR, TOOLBAR_RING, TOOL
 
 // Toolbar attributes.
 enum {
-    ATTR_TOOLBAR_ICON_SIZE = 1,    // bitmap edge in pixels (0: natural size)
-    ATTR_TOOLBAR_ITEM_WIDTH = 2,   // item: width of a ring in pixels
-    ATTR_TOOLBAR_ITEM_DIMMED = 3,  // item
-    ATTR_TOOLBAR_ITEM_VISIBLE = 4, // item
-    ATTR_TOOLBAR_ITEM_VALUE = 5,   // item: ring value or toggle state
-    ATTR_TOOLBAR_ITEM_IMAGE = 6,   // item: bitmap file (text)
-    ATTR_TOOLBAR_ITEM_TOOLTIP = 7, // item (text)
-    ATTR_TOOLBAR_SPACING = 21,     // pixels between items
+    ATTR_TOOLBAR_ICON_SIZE = 1,     // bitmap edge in pixels (0: natural size)
+    ATTR_TOOLBAR_ITEM_WIDTH = 2,    // item: width of a ring in pixels
+    ATTR_TOOLBAR_ITEM_DIMMED = 3,   // item
+    ATTR_TOOLBAR_ITEM_VISIBLE = 4,  // item
+    ATTR_TOOLBAR_ITEM_VALUE = 5,    // item: ring value or toggle state
+    ATTR_TOOLBAR_ITEM_IMAGE = 6,    // item: bitmap file (text)
+    ATTR_TOOLBAR_ITEM_TOOLTIP = 7,  // item (text)
+    ATTR_TOOLBAR_SPACING = 21,      // pixels between items
 };
 
 // Creates a toolbar on a panel (shown once DisplayToolbar is called); returns its handle.
 int NewToolbar(int panel, int menuBar, const char* title);
 // Appends an item; returns its number. bitmapFile is resolved like resource files when relative.
-int AddToolbarItem(int toolbar, int kind, const char* bitmapFile, const char* toolTip,
-                   CtrlCallbackPtr callback, void* callbackData);
+int AddToolbarItem(int toolbar, int kind, const char* bitmapFile, const char* toolTip, CtrlCallbackPtr callback,
+                   void* callbackData);
 // Appends a button that acts as choosing menuItem of the toolbar's menu bar.
 int AddToolbarMenuItem(int toolbar, const char* bitmapFile, const char* toolTip, int menuItem);
 int DisplayToolbar(int toolbar);

@@ -109,7 +109,9 @@ QString UiText(const std::string& s) {
     t.replace('\r', '\n');
     return t;
 }
-QString UiText(const char* s) { return UiText(std::string(s ? s : "")); }
+QString UiText(const char* s) {
+    return UiText(std::string(s ? s : ""));
+}
 
 QString UiCaption(const std::string& s) {
     QString t = UiText(s);
@@ -157,11 +159,14 @@ void postDrain() {
     // deferredMx held by the caller.
     if (drainPosted || !qApp) return;
     drainPosted = true;
-    QMetaObject::invokeMethod(qApp, [] { drainDeferred(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { drainDeferred(); }, Qt::QueuedConnection);
 }
 }  // namespace
 
-bool CallbacksHeld() { return holdDepth > 0; }
+bool CallbacksHeld() {
+    return holdDepth > 0;
+}
 void HoldCallbacks(bool hold) {
     if (hold) {
         ++holdDepth;
@@ -220,8 +225,7 @@ void installEndTask() {
     endTaskNotifier = new QSocketNotifier(endTaskPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(endTaskNotifier, &QSocketNotifier::activated, qApp, [] {
         char buf[16];
-        while (read(endTaskPipe[0], buf, sizeof buf) > 0) {
-        }
+        while (read(endTaskPipe[0], buf, sizeof buf) > 0) {}
         endTaskRequested();
     });
     struct sigaction sa {};
@@ -230,10 +234,13 @@ void installEndTask() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     if (auto* gapp = qobject_cast<QGuiApplication*>(qApp)) {
-        QObject::connect(gapp, &QGuiApplication::commitDataRequest, gapp, [](QSessionManager& manager) {
-            if (CallMainCallback(EVENT_END_TASK, 0, 0) != 0) manager.cancel();
-            else QuitUserInterface(0);
-        }, Qt::DirectConnection);
+        QObject::connect(
+            gapp, &QGuiApplication::commitDataRequest, gapp,
+            [](QSessionManager& manager) {
+                if (CallMainCallback(EVENT_END_TASK, 0, 0) != 0) manager.cancel();
+                else QuitUserInterface(0);
+            },
+            Qt::DirectConnection);
     }
 }
 }  // namespace
@@ -396,7 +403,9 @@ int SetWaitCursor(int on) {
     return 0;
 }
 
-int GetWaitCursorState() { return waitCursorState; }
+int GetWaitCursorState() {
+    return waitCursorState;
+}
 
 int GetPrimaryMonitor(int* monitor) {
     if (monitor) *monitor = 1;
@@ -411,11 +420,13 @@ int GetMonitorAttribute(int monitor, int attribute, int* value) {
     else if (monitor != 0) return UIEBadAttribute;
     QRect g = s ? s->geometry() : QRect(0, 0, 1280, 800);
     switch (attribute) {
-        case ATTR_WIDTH: case ATTR_WIDTH_MONITOR: *value = g.width(); return 0;
-        case ATTR_HEIGHT: case ATTR_HEIGHT_MONITOR: *value = g.height(); return 0;
-        case ATTR_TOP: *value = g.top(); return 0;
-        case ATTR_LEFT: *value = g.left(); return 0;
-        case ATTR_PRIMARY_MONITOR: *value = (s == QGuiApplication::primaryScreen()) ? 1 : 0; return 0;
-        default: return UIEBadAttribute;
+    case ATTR_WIDTH:
+    case ATTR_WIDTH_MONITOR: *value = g.width(); return 0;
+    case ATTR_HEIGHT:
+    case ATTR_HEIGHT_MONITOR: *value = g.height(); return 0;
+    case ATTR_TOP: *value = g.top(); return 0;
+    case ATTR_LEFT: *value = g.left(); return 0;
+    case ATTR_PRIMARY_MONITOR: *value = (s == QGuiApplication::primaryScreen()) ? 1 : 0; return 0;
+    default: return UIEBadAttribute;
     }
 }

@@ -18,7 +18,9 @@
 
 namespace zrn::ui {
 
-static QColor qc(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+static QColor qc(int rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 PlotArea GraphPlotArea(const Control& c) {
     const Graph& g = *c.graph;
@@ -62,28 +64,51 @@ bool GraphSetAttr(Control& c, int attribute, double value, int* status) {
     int v = int(value);
     *status = 0;
     switch (attribute) {
-        case ATTR_GRID_COLOR: g.gridColor = v; break;
-        case ATTR_PLOT_BGCOLOR: g.plotBg = v; break;
-        case ATTR_XGRID_VISIBLE: g.x.grid = v != 0; break;
-        case ATTR_YGRID_VISIBLE: g.y.grid = v != 0; break;
-        case ATTR_XLABEL_VISIBLE: g.x.labels = v != 0; break;
-        case ATTR_YLABEL_VISIBLE: g.y.labels = v != 0; break;
-        case ATTR_XDIVISIONS: if (v < 1) { *status = UIEValueOutOfRange; return true; } g.x.divisions = v; break;
-        case ATTR_YDIVISIONS: if (v < 1) { *status = UIEValueOutOfRange; return true; } g.y.divisions = v; break;
-        case ATTR_REFRESH_GRAPH: g.refreshOn = v != 0; break;
-        case ATTR_NUM_CURSORS:
-            if (v < 0 || v > 10) { *status = UIEValueOutOfRange; return true; }
-            g.cursors.resize(size_t(v));
-            if (g.activeCursor > v) g.activeCursor = std::max(1, v);
-            break;
-        case ATTR_ACTIVE_CURSOR:
-            if (v < 1 || v > int(g.cursors.size())) { *status = UIEValueOutOfRange; return true; }
-            g.activeCursor = v;
-            break;
-        case ATTR_SHIFT_TEXT_PLOTS: case ATTR_XMAP_MODE: case ATTR_YMAP_MODE: case ATTR_INNER_MARKERS_VISIBLE:
-        case ATTR_XAXIS_GAIN: case ATTR_YAXIS_GAIN: case ATTR_XAXIS_OFFSET: case ATTR_YAXIS_OFFSET:
-            return true;  // accepted; the look does not depend on them
-        default: return false;
+    case ATTR_GRID_COLOR: g.gridColor = v; break;
+    case ATTR_PLOT_BGCOLOR: g.plotBg = v; break;
+    case ATTR_XGRID_VISIBLE: g.x.grid = v != 0; break;
+    case ATTR_YGRID_VISIBLE: g.y.grid = v != 0; break;
+    case ATTR_XLABEL_VISIBLE: g.x.labels = v != 0; break;
+    case ATTR_YLABEL_VISIBLE: g.y.labels = v != 0; break;
+    case ATTR_XDIVISIONS:
+        if (v < 1) {
+            *status = UIEValueOutOfRange;
+            return true;
+        }
+        g.x.divisions = v;
+        break;
+    case ATTR_YDIVISIONS:
+        if (v < 1) {
+            *status = UIEValueOutOfRange;
+            return true;
+        }
+        g.y.divisions = v;
+        break;
+    case ATTR_REFRESH_GRAPH: g.refreshOn = v != 0; break;
+    case ATTR_NUM_CURSORS:
+        if (v < 0 || v > 10) {
+            *status = UIEValueOutOfRange;
+            return true;
+        }
+        g.cursors.resize(size_t(v));
+        if (g.activeCursor > v) g.activeCursor = std::max(1, v);
+        break;
+    case ATTR_ACTIVE_CURSOR:
+        if (v < 1 || v > int(g.cursors.size())) {
+            *status = UIEValueOutOfRange;
+            return true;
+        }
+        g.activeCursor = v;
+        break;
+    case ATTR_SHIFT_TEXT_PLOTS:
+    case ATTR_XMAP_MODE:
+    case ATTR_YMAP_MODE:
+    case ATTR_INNER_MARKERS_VISIBLE:
+    case ATTR_XAXIS_GAIN:
+    case ATTR_YAXIS_GAIN:
+    case ATTR_XAXIS_OFFSET:
+    case ATTR_YAXIS_OFFSET: return true;  // accepted; the look does not depend on them
+    default: return false;
     }
     g.generation++;
     g.gridGeneration++;
@@ -95,22 +120,22 @@ bool GraphGetAttr(const Control& c, int attribute, double* value, int* status) {
     PlotArea a = GraphPlotArea(c);
     *status = 0;
     switch (attribute) {
-        case ATTR_GRID_COLOR: *value = g.gridColor; return true;
-        case ATTR_PLOT_BGCOLOR: *value = g.plotBg; return true;
-        case ATTR_XGRID_VISIBLE: *value = g.x.grid; return true;
-        case ATTR_YGRID_VISIBLE: *value = g.y.grid; return true;
-        case ATTR_XLABEL_VISIBLE: *value = g.x.labels; return true;
-        case ATTR_YLABEL_VISIBLE: *value = g.y.labels; return true;
-        case ATTR_XDIVISIONS: *value = g.x.divisions; return true;
-        case ATTR_YDIVISIONS: *value = g.y.divisions; return true;
-        case ATTR_REFRESH_GRAPH: *value = g.refreshOn; return true;
-        case ATTR_NUM_CURSORS: *value = double(g.cursors.size()); return true;
-        case ATTR_ACTIVE_CURSOR: *value = g.activeCursor; return true;
-        case ATTR_PLOT_AREA_WIDTH: *value = std::floor(a.width); return true;
-        case ATTR_PLOT_AREA_HEIGHT: *value = std::floor(a.height); return true;
-        case ATTR_PLOT_AREA_TOP: *value = a.top; return true;
-        case ATTR_PLOT_AREA_LEFT: *value = a.left; return true;
-        default: return false;
+    case ATTR_GRID_COLOR: *value = g.gridColor; return true;
+    case ATTR_PLOT_BGCOLOR: *value = g.plotBg; return true;
+    case ATTR_XGRID_VISIBLE: *value = g.x.grid; return true;
+    case ATTR_YGRID_VISIBLE: *value = g.y.grid; return true;
+    case ATTR_XLABEL_VISIBLE: *value = g.x.labels; return true;
+    case ATTR_YLABEL_VISIBLE: *value = g.y.labels; return true;
+    case ATTR_XDIVISIONS: *value = g.x.divisions; return true;
+    case ATTR_YDIVISIONS: *value = g.y.divisions; return true;
+    case ATTR_REFRESH_GRAPH: *value = g.refreshOn; return true;
+    case ATTR_NUM_CURSORS: *value = double(g.cursors.size()); return true;
+    case ATTR_ACTIVE_CURSOR: *value = g.activeCursor; return true;
+    case ATTR_PLOT_AREA_WIDTH: *value = std::floor(a.width); return true;
+    case ATTR_PLOT_AREA_HEIGHT: *value = std::floor(a.height); return true;
+    case ATTR_PLOT_AREA_TOP: *value = a.top; return true;
+    case ATTR_PLOT_AREA_LEFT: *value = a.left; return true;
+    default: return false;
     }
 }
 
@@ -139,11 +164,11 @@ QPen penFor(const Plot& p) {
     if (p.plotStyle == VAL_FAT_LINE || p.plotStyle == VAL_FAT_STEP) w = std::max(w, 2);
     pen.setWidth(w <= 1 ? 0 : w);  // width 0: the raster engine's fast cosmetic line
     switch (p.lineStyle) {
-        case VAL_DASH: pen.setStyle(Qt::DashLine); break;
-        case VAL_DOT: pen.setStyle(Qt::DotLine); break;
-        case VAL_DASH_DOT: pen.setStyle(Qt::DashDotLine); break;
-        case VAL_DASH_DOT_DOT: pen.setStyle(Qt::DashDotDotLine); break;
-        default: break;
+    case VAL_DASH: pen.setStyle(Qt::DashLine); break;
+    case VAL_DOT: pen.setStyle(Qt::DotLine); break;
+    case VAL_DASH_DOT: pen.setStyle(Qt::DashDotLine); break;
+    case VAL_DASH_DOT_DOT: pen.setStyle(Qt::DashDotDotLine); break;
+    default: break;
     }
     return pen;
 }
@@ -234,42 +259,42 @@ void drawPoints(QPainter& g, QImage* layer, const Plot& p, const Mapper& m) {
 
 void drawPlot(QPainter& g, QImage* layer, const Plot& p, const Mapper& m) {
     switch (p.kind) {
-        case Plot::Points: drawPoints(g, layer, p, m); break;
-        case Plot::Polygon: {
-            std::vector<QPointF> pts(p.y.size());
-            for (size_t i = 0; i < pts.size(); ++i) pts[i] = m.pt(p.x[i], p.y[i]);
-            g.setPen(qc(p.color));
-            g.setBrush(p.fillColor == VAL_TRANSPARENT ? QBrush() : QBrush(qc(p.fillColor)));
-            g.drawPolygon(pts.data(), int(pts.size()));
-            g.setBrush(QBrush());
-            break;
-        }
-        case Plot::Line:
-            g.setPen(qc(p.color));
-            g.drawLine(m.pt(p.x[0], p.y[0]), m.pt(p.x[1], p.y[1]));
-            break;
-        case Plot::Rectangle: {
-            QRectF r(m.pt(p.x[0], p.y[0]), m.pt(p.x[1], p.y[1]));
-            g.setPen(qc(p.color));
-            g.setBrush(p.fillColor == VAL_TRANSPARENT ? QBrush() : QBrush(qc(p.fillColor)));
-            g.drawRect(r.normalized());
-            g.setBrush(QBrush());
-            break;
-        }
-        case Plot::Text: {
-            QFont f = g.font();
-            f.setBold(p.font == VAL_FONT_BOLD);
-            if (p.font == VAL_FONT_SMALL) f.setPointSizeF(f.pointSizeF() * 0.8);
-            g.setFont(f);
-            QString t = UiText(p.text);
-            QPointF at = m.pt(p.x[0], p.y[0]);
-            QRectF r = g.fontMetrics().boundingRect(t);
-            r.moveTopLeft(at);
-            if (p.fillColor != VAL_TRANSPARENT) g.fillRect(r, qc(p.fillColor));
-            g.setPen(qc(p.color));
-            g.drawText(r, Qt::AlignLeft | Qt::AlignTop, t);
-            break;
-        }
+    case Plot::Points: drawPoints(g, layer, p, m); break;
+    case Plot::Polygon: {
+        std::vector<QPointF> pts(p.y.size());
+        for (size_t i = 0; i < pts.size(); ++i) pts[i] = m.pt(p.x[i], p.y[i]);
+        g.setPen(qc(p.color));
+        g.setBrush(p.fillColor == VAL_TRANSPARENT ? QBrush() : QBrush(qc(p.fillColor)));
+        g.drawPolygon(pts.data(), int(pts.size()));
+        g.setBrush(QBrush());
+        break;
+    }
+    case Plot::Line:
+        g.setPen(qc(p.color));
+        g.drawLine(m.pt(p.x[0], p.y[0]), m.pt(p.x[1], p.y[1]));
+        break;
+    case Plot::Rectangle: {
+        QRectF r(m.pt(p.x[0], p.y[0]), m.pt(p.x[1], p.y[1]));
+        g.setPen(qc(p.color));
+        g.setBrush(p.fillColor == VAL_TRANSPARENT ? QBrush() : QBrush(qc(p.fillColor)));
+        g.drawRect(r.normalized());
+        g.setBrush(QBrush());
+        break;
+    }
+    case Plot::Text: {
+        QFont f = g.font();
+        f.setBold(p.font == VAL_FONT_BOLD);
+        if (p.font == VAL_FONT_SMALL) f.setPointSizeF(f.pointSizeF() * 0.8);
+        g.setFont(f);
+        QString t = UiText(p.text);
+        QPointF at = m.pt(p.x[0], p.y[0]);
+        QRectF r = g.fontMetrics().boundingRect(t);
+        r.moveTopLeft(at);
+        if (p.fillColor != VAL_TRANSPARENT) g.fillRect(r, qc(p.fillColor));
+        g.setPen(qc(p.color));
+        g.drawText(r, Qt::AlignLeft | Qt::AlignTop, t);
+        break;
+    }
     }
 }
 
@@ -279,27 +304,27 @@ void drawCursor(QPainter& g, const GraphCursor& c, const Mapper& m) {
     g.setPen(qc(c.color));
     const auto& a = m.a;
     switch (c.crossHair) {
-        case VAL_LONG_CROSS:
-            g.drawLine(QPointF(a.left, q.y()), QPointF(a.left + a.width, q.y()));
-            g.drawLine(QPointF(q.x(), a.top), QPointF(q.x(), a.top + a.height));
-            break;
-        case VAL_VERTICAL_LINE: g.drawLine(QPointF(q.x(), a.top), QPointF(q.x(), a.top + a.height)); break;
-        case VAL_HORIZONTAL_LINE: g.drawLine(QPointF(a.left, q.y()), QPointF(a.left + a.width, q.y())); break;
-        case VAL_SHORT_CROSS:
-            g.drawLine(q - QPointF(8, 0), q + QPointF(8, 0));
-            g.drawLine(q - QPointF(0, 8), q + QPointF(0, 8));
-            break;
-        default: break;
+    case VAL_LONG_CROSS:
+        g.drawLine(QPointF(a.left, q.y()), QPointF(a.left + a.width, q.y()));
+        g.drawLine(QPointF(q.x(), a.top), QPointF(q.x(), a.top + a.height));
+        break;
+    case VAL_VERTICAL_LINE: g.drawLine(QPointF(q.x(), a.top), QPointF(q.x(), a.top + a.height)); break;
+    case VAL_HORIZONTAL_LINE: g.drawLine(QPointF(a.left, q.y()), QPointF(a.left + a.width, q.y())); break;
+    case VAL_SHORT_CROSS:
+        g.drawLine(q - QPointF(8, 0), q + QPointF(8, 0));
+        g.drawLine(q - QPointF(0, 8), q + QPointF(0, 8));
+        break;
+    default: break;
     }
     switch (c.pointStyle) {
-        case VAL_EMPTY_SQUARE: g.drawRect(QRectF(q - QPointF(3, 3), QSizeF(6, 6))); break;
-        case VAL_SOLID_SQUARE: g.fillRect(QRectF(q - QPointF(3, 3), QSizeF(6, 6)), qc(c.color)); break;
-        case VAL_SIMPLE_DOT: g.fillRect(QRectF(q - QPointF(1, 1), QSizeF(3, 3)), qc(c.color)); break;
-        case 4:  // an X mark
-            g.drawLine(q - QPointF(4, 4), q + QPointF(4, 4));
-            g.drawLine(q + QPointF(-4, 4), q + QPointF(4, -4));
-            break;
-        default: break;
+    case VAL_EMPTY_SQUARE: g.drawRect(QRectF(q - QPointF(3, 3), QSizeF(6, 6))); break;
+    case VAL_SOLID_SQUARE: g.fillRect(QRectF(q - QPointF(3, 3), QSizeF(6, 6)), qc(c.color)); break;
+    case VAL_SIMPLE_DOT: g.fillRect(QRectF(q - QPointF(1, 1), QSizeF(3, 3)), qc(c.color)); break;
+    case 4:  // an X mark
+        g.drawLine(q - QPointF(4, 4), q + QPointF(4, 4));
+        g.drawLine(q + QPointF(-4, 4), q + QPointF(4, -4));
+        break;
+    default: break;
     }
 }
 
@@ -357,12 +382,16 @@ protected:
             pg.drawRect(r.adjusted(-1, -1, 0, 0));
             pg.setPen(palette().color(QPalette::WindowText));
             if (axes.y.labels) {
-                pg.drawText(QRectF(0, a.top - 6, a.left - 3, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(axes.y.max));
-                pg.drawText(QRectF(0, a.top + a.height - 6, a.left - 3, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(axes.y.min));
+                pg.drawText(QRectF(0, a.top - 6, a.left - 3, 12), Qt::AlignRight | Qt::AlignVCenter,
+                            QString::number(axes.y.max));
+                pg.drawText(QRectF(0, a.top + a.height - 6, a.left - 3, 12), Qt::AlignRight | Qt::AlignVCenter,
+                            QString::number(axes.y.min));
             }
             if (axes.x.labels) {
-                pg.drawText(QRectF(a.left - 30, a.top + a.height + 1, 60, 14), Qt::AlignCenter, QString::number(axes.x.min));
-                pg.drawText(QRectF(a.left + a.width - 30, a.top + a.height + 1, 60, 14), Qt::AlignCenter, QString::number(axes.x.max));
+                pg.drawText(QRectF(a.left - 30, a.top + a.height + 1, 60, 14), Qt::AlignCenter,
+                            QString::number(axes.x.min));
+                pg.drawText(QRectF(a.left + a.width - 30, a.top + a.height + 1, 60, 14), Qt::AlignCenter,
+                            QString::number(axes.x.max));
             }
             gridGen_ = axes.gridGeneration;
         }
@@ -495,7 +524,9 @@ QWidget* NewGraphWidget(QWidget* parent, int panel, int control, std::shared_ptr
     return new GraphWidget(parent, panel, control, std::move(g));
 }
 
-QWidget* NewMarkerWidget(QWidget* parent, int panel, int control) { return new MarkerWidget(parent, panel, control); }
+QWidget* NewMarkerWidget(QWidget* parent, int panel, int control) {
+    return new MarkerWidget(parent, panel, control);
+}
 
 // Moves a marker as a user's drop would (tests): clamps, stores and reports the position.
 int MoveMarkerAsUser(int panel, int control, int position) {
@@ -534,19 +565,21 @@ int withGraph(int panel, int control, const std::function<int(Panel&, Control&, 
 
 double valueAt(const void* a, size_t i, int type) {
     switch (type) {
-        case VAL_DOUBLE: return static_cast<const double*>(a)[i];
-        case VAL_FLOAT: return static_cast<const float*>(a)[i];
-        case VAL_INTEGER: return static_cast<const int32_t*>(a)[i];
-        case VAL_SHORT_INTEGER: return static_cast<const int16_t*>(a)[i];
-        case VAL_CHAR: return static_cast<const int8_t*>(a)[i];
-        case VAL_UNSIGNED_INTEGER: return static_cast<const uint32_t*>(a)[i];
-        case VAL_UNSIGNED_SHORT_INTEGER: return static_cast<const uint16_t*>(a)[i];
-        case VAL_UNSIGNED_CHAR: return static_cast<const uint8_t*>(a)[i];
-        default: return 0;
+    case VAL_DOUBLE: return static_cast<const double*>(a)[i];
+    case VAL_FLOAT: return static_cast<const float*>(a)[i];
+    case VAL_INTEGER: return static_cast<const int32_t*>(a)[i];
+    case VAL_SHORT_INTEGER: return static_cast<const int16_t*>(a)[i];
+    case VAL_CHAR: return static_cast<const int8_t*>(a)[i];
+    case VAL_UNSIGNED_INTEGER: return static_cast<const uint32_t*>(a)[i];
+    case VAL_UNSIGNED_SHORT_INTEGER: return static_cast<const uint16_t*>(a)[i];
+    case VAL_UNSIGNED_CHAR: return static_cast<const uint8_t*>(a)[i];
+    default: return 0;
     }
 }
 
-bool validType(int t) { return t >= VAL_DOUBLE && t <= VAL_UNSIGNED_CHAR; }
+bool validType(int t) {
+    return t >= VAL_DOUBLE && t <= VAL_UNSIGNED_CHAR;
+}
 
 bool readArray(const void* a, size_t n, int type, std::vector<double>& out) {
     if (!a || !validType(type)) return false;
@@ -637,7 +670,8 @@ int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh) {
         if (plotHandle == VAL_ALL_PLOTS) {
             g.plots.clear();
         } else {
-            auto it = std::find_if(g.plots.begin(), g.plots.end(), [&](const auto& p) { return p->handle == plotHandle; });
+            auto it =
+                std::find_if(g.plots.begin(), g.plots.end(), [&](const auto& p) { return p->handle == plotHandle; });
             if (it == g.plots.end()) return int(UIEInvalidPlot);
             g.plots.erase(it);
         }
@@ -663,22 +697,23 @@ int SetPlotAttribute(int panel, int control, int plotHandle, int attribute, int 
             if (sp->handle != plotHandle) continue;
             auto p = std::make_shared<Plot>(*sp);  // plots are immutable: replace
             switch (attribute) {
-                case ATTR_TRACE_COLOR: p->color = value; break;
-                case ATTR_PLOT_STYLE: case ATTR_TRACE_STYLE: p->plotStyle = value; break;
-                case ATTR_LINE_STYLE: p->lineStyle = value; break;
-                case ATTR_PLOT_THICKNESS: p->thickness = std::max(1, value); break;
-                case ATTR_PLOT_ZPLANE_POSITION: {
-                    auto it = std::find(g.plots.begin(), g.plots.end(), sp);
-                    auto keep = sp;
-                    g.plots.erase(it);
-                    size_t pos = std::min(size_t(std::max(0, value)), g.plots.size());
-                    // z-plane 0 is the front, drawn last
-                    g.plots.insert(g.plots.end() - long(pos), keep);
-                    g.generation++;
-                    if (g.refreshOn) MarkDirty(pn, &c);
-                    return 0;
-                }
-                default: return int(UIEBadAttribute);
+            case ATTR_TRACE_COLOR: p->color = value; break;
+            case ATTR_PLOT_STYLE:
+            case ATTR_TRACE_STYLE: p->plotStyle = value; break;
+            case ATTR_LINE_STYLE: p->lineStyle = value; break;
+            case ATTR_PLOT_THICKNESS: p->thickness = std::max(1, value); break;
+            case ATTR_PLOT_ZPLANE_POSITION: {
+                auto it = std::find(g.plots.begin(), g.plots.end(), sp);
+                auto keep = sp;
+                g.plots.erase(it);
+                size_t pos = std::min(size_t(std::max(0, value)), g.plots.size());
+                // z-plane 0 is the front, drawn last
+                g.plots.insert(g.plots.end() - long(pos), keep);
+                g.generation++;
+                if (g.refreshOn) MarkDirty(pn, &c);
+                return 0;
+            }
+            default: return int(UIEBadAttribute);
             }
             sp = p;
             g.generation++;
@@ -795,16 +830,17 @@ int SetActiveGraphCursor(int panel, int control, int cursor) {
 int SetCursorAttribute(int panel, int control, int cursor, int attribute, int value) {
     return withCursor(panel, control, cursor, [&](Panel& pn, Control& c, Graph& g, GraphCursor& k) {
         switch (attribute) {
-            case ATTR_CURSOR_COLOR: k.color = value; break;
-            case ATTR_CURSOR_MODE:
-                k.mode = value;
-                if (value == VAL_SNAP_TO_POINT && k.placed) snapCursor(g, k);
-                break;
-            case ATTR_CROSS_HAIR_STYLE: k.crossHair = value; break;
-            case ATTR_CURSOR_POINT_STYLE: k.pointStyle = value; break;
-            case ATTR_CURSOR_ENABLED: case ATTR_CURSOR_DRAGGABLE: k.enabled = value != 0; break;
-            case ATTR_CURSOR_YAXIS: break;
-            default: return int(UIEBadAttribute);
+        case ATTR_CURSOR_COLOR: k.color = value; break;
+        case ATTR_CURSOR_MODE:
+            k.mode = value;
+            if (value == VAL_SNAP_TO_POINT && k.placed) snapCursor(g, k);
+            break;
+        case ATTR_CROSS_HAIR_STYLE: k.crossHair = value; break;
+        case ATTR_CURSOR_POINT_STYLE: k.pointStyle = value; break;
+        case ATTR_CURSOR_ENABLED:
+        case ATTR_CURSOR_DRAGGABLE: k.enabled = value != 0; break;
+        case ATTR_CURSOR_YAXIS: break;
+        default: return int(UIEBadAttribute);
         }
         g.generation++;
         MarkDirty(pn, &c);
@@ -816,13 +852,14 @@ int GetCursorAttribute(int panel, int control, int cursor, int attribute, int* v
     return withCursor(panel, control, cursor, [&](Panel&, Control&, Graph&, GraphCursor& k) {
         int v;
         switch (attribute) {
-            case ATTR_CURSOR_COLOR: v = k.color; break;
-            case ATTR_CURSOR_MODE: v = k.mode; break;
-            case ATTR_CROSS_HAIR_STYLE: v = k.crossHair; break;
-            case ATTR_CURSOR_POINT_STYLE: v = k.pointStyle; break;
-            case ATTR_CURSOR_ENABLED: case ATTR_CURSOR_DRAGGABLE: v = k.enabled; break;
-            case ATTR_CURSOR_YAXIS: v = VAL_LEFT_YAXIS; break;
-            default: return int(UIEBadAttribute);
+        case ATTR_CURSOR_COLOR: v = k.color; break;
+        case ATTR_CURSOR_MODE: v = k.mode; break;
+        case ATTR_CROSS_HAIR_STYLE: v = k.crossHair; break;
+        case ATTR_CURSOR_POINT_STYLE: v = k.pointStyle; break;
+        case ATTR_CURSOR_ENABLED:
+        case ATTR_CURSOR_DRAGGABLE: v = k.enabled; break;
+        case ATTR_CURSOR_YAXIS: v = VAL_LEFT_YAXIS; break;
+        default: return int(UIEBadAttribute);
         }
         if (value) *value = v;
         return 0;

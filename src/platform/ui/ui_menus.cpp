@@ -153,10 +153,10 @@ static int withMenuItem(int menuBar, int item, const std::function<int(MenuBar&,
 int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int value) {
     return withMenuItem(menuBar, menuOrItem, [=](MenuBar&, MenuItem& e) {
         switch (attribute) {
-            case ATTR_CHECKED: e.checked = value != 0; return 0;
-            case ATTR_DIMMED: e.dimmed = value != 0; return 0;
-            case ATTR_CALLBACK_DATA: e.cbData = reinterpret_cast<void*>(intptr_t(value)); return 0;
-            default: return int(UIEBadAttribute);
+        case ATTR_CHECKED: e.checked = value != 0; return 0;
+        case ATTR_DIMMED: e.dimmed = value != 0; return 0;
+        case ATTR_CALLBACK_DATA: e.cbData = reinterpret_cast<void*>(intptr_t(value)); return 0;
+        default: return int(UIEBadAttribute);
         }
     });
 }
@@ -164,9 +164,10 @@ int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int value) {
 int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, const char* value) {
     return withMenuItem(menuBar, menuOrItem, [=](MenuBar&, MenuItem& e) {
         switch (attribute) {
-            case ATTR_ITEM_NAME: case ATTR_MENU_NAME: e.name = value ? value : ""; return 0;
-            case ATTR_SHORTCUT_KEY: e.shortcut = value ? value : ""; return 0;
-            default: return int(UIEBadAttribute);
+        case ATTR_ITEM_NAME:
+        case ATTR_MENU_NAME: e.name = value ? value : ""; return 0;
+        case ATTR_SHORTCUT_KEY: e.shortcut = value ? value : ""; return 0;
+        default: return int(UIEBadAttribute);
         }
     });
 }
@@ -179,9 +180,9 @@ int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int* value) 
     if (!e) return UIEMenuItemNotFound;
     if (!value) return UIEBadAttribute;
     switch (attribute) {
-        case ATTR_CHECKED: *value = e->checked; return 0;
-        case ATTR_DIMMED: *value = e->dimmed; return 0;
-        default: return UIEBadAttribute;
+    case ATTR_CHECKED: *value = e->checked; return 0;
+    case ATTR_DIMMED: *value = e->dimmed; return 0;
+    default: return UIEBadAttribute;
     }
 }
 
@@ -293,21 +294,21 @@ int SetToolbarAttribute(int toolbar, int attribute, int value) {
 int SetToolbarItemAttribute(int toolbar, int item, int attribute, int value) {
     return withToolbarItem(toolbar, item, [=](Toolbar&, ToolbarItem& it) {
         switch (attribute) {
-            case ATTR_TOOLBAR_ITEM_WIDTH: it.width = value; return 0;
-            case ATTR_TOOLBAR_ITEM_DIMMED: it.dimmed = value != 0; return 0;
-            case ATTR_TOOLBAR_ITEM_VISIBLE: it.visible = value != 0; return 0;
-            case ATTR_TOOLBAR_ITEM_VALUE:
-                if (it.kind == TOOLBAR_RING) {
-                    for (size_t i = 0; i < it.items.size(); ++i)
-                        if (it.items[i].num == value) {
-                            it.index = int(i);
-                            return 0;
-                        }
-                    return int(UIEValueNotInList);
-                }
-                it.value = value;
-                return 0;
-            default: return int(UIEBadAttribute);
+        case ATTR_TOOLBAR_ITEM_WIDTH: it.width = value; return 0;
+        case ATTR_TOOLBAR_ITEM_DIMMED: it.dimmed = value != 0; return 0;
+        case ATTR_TOOLBAR_ITEM_VISIBLE: it.visible = value != 0; return 0;
+        case ATTR_TOOLBAR_ITEM_VALUE:
+            if (it.kind == TOOLBAR_RING) {
+                for (size_t i = 0; i < it.items.size(); ++i)
+                    if (it.items[i].num == value) {
+                        it.index = int(i);
+                        return 0;
+                    }
+                return int(UIEValueNotInList);
+            }
+            it.value = value;
+            return 0;
+        default: return int(UIEBadAttribute);
         }
     });
 }
@@ -315,9 +316,9 @@ int SetToolbarItemAttribute(int toolbar, int item, int attribute, int value) {
 int SetToolbarItemAttribute(int toolbar, int item, int attribute, const char* value) {
     return withToolbarItem(toolbar, item, [=](Toolbar&, ToolbarItem& it) {
         switch (attribute) {
-            case ATTR_TOOLBAR_ITEM_IMAGE: it.image = value ? value : ""; return 0;
-            case ATTR_TOOLBAR_ITEM_TOOLTIP: it.tooltip = value ? value : ""; return 0;
-            default: return int(UIEBadAttribute);
+        case ATTR_TOOLBAR_ITEM_IMAGE: it.image = value ? value : ""; return 0;
+        case ATTR_TOOLBAR_ITEM_TOOLTIP: it.tooltip = value ? value : ""; return 0;
+        default: return int(UIEBadAttribute);
         }
     });
 }
@@ -330,18 +331,18 @@ int GetToolbarItemAttribute(int toolbar, int item, int attribute, int* value) {
     const ToolbarItem& it = tb->items[size_t(item - 1)];
     if (!value) return UIEBadAttribute;
     switch (attribute) {
-        case ATTR_TOOLBAR_ITEM_WIDTH: *value = it.width; return 0;
-        case ATTR_TOOLBAR_ITEM_DIMMED: *value = it.dimmed; return 0;
-        case ATTR_TOOLBAR_ITEM_VISIBLE: *value = it.visible; return 0;
-        case ATTR_TOOLBAR_ITEM_VALUE:
-            if (it.kind == TOOLBAR_RING) {
-                if (it.index < 0) return UIEValueOutOfRange;
-                *value = int(it.items[size_t(it.index)].num);
-            } else {
-                *value = it.value;
-            }
-            return 0;
-        default: return UIEBadAttribute;
+    case ATTR_TOOLBAR_ITEM_WIDTH: *value = it.width; return 0;
+    case ATTR_TOOLBAR_ITEM_DIMMED: *value = it.dimmed; return 0;
+    case ATTR_TOOLBAR_ITEM_VISIBLE: *value = it.visible; return 0;
+    case ATTR_TOOLBAR_ITEM_VALUE:
+        if (it.kind == TOOLBAR_RING) {
+            if (it.index < 0) return UIEValueOutOfRange;
+            *value = int(it.items[size_t(it.index)].num);
+        } else {
+            *value = it.value;
+        }
+        return 0;
+    default: return UIEBadAttribute;
     }
 }
 

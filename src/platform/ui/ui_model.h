@@ -64,8 +64,8 @@ struct GraphCursor {
     int mode = VAL_FREE_FORM;
     int crossHair = VAL_LONG_CROSS;
     int pointStyle = VAL_EMPTY_SQUARE;
-    bool enabled = true;     // can be dragged
-    int plotHandle = -1;     // snapped point, -1 when free
+    bool enabled = true;  // can be dragged
+    int plotHandle = -1;  // snapped point, -1 when free
     int pointIndex = -1;
 };
 
@@ -86,9 +86,9 @@ struct Graph {
     int nextPlot = 1;
     std::vector<GraphCursor> cursors;
     int activeCursor = 1;
-    bool refreshOn = true;   // ATTR_REFRESH_GRAPH: plots repaint at once
+    bool refreshOn = true;  // ATTR_REFRESH_GRAPH: plots repaint at once
     int marginLeft = 11, marginTop = 7, marginRight = 22, marginBottom = 11;  // plot area inset
-    unsigned generation = 0; // bumped on every visible change; the widget repaints when it moves
+    unsigned generation = 0;  // bumped on every visible change; the widget repaints when it moves
     unsigned gridGeneration = 0;
 };
 
@@ -157,7 +157,7 @@ struct ToolbarItem {
     int menuBar = 0, menuItem = 0;  // pressing acts as choosing this menu item
     std::vector<ListItem> items;    // ring
     int index = -1;
-    int value = 0;                  // toggle state
+    int value = 0;  // toggle state
     bool dimmed = false, visible = true;
     int width = 0;
 };
@@ -215,9 +215,9 @@ MenuCallbackPtr LookupMenuCallback(const std::string& name);
 // window thread (after the caller unlocks, via ScheduleSync) or posts a refresh.
 void MarkDirty(Panel& p, Control* c);
 void MarkPanelDirty(Panel& p);
-void SyncPanelNow(int panel);          // window thread
-void ScheduleSync(int panel);          // any thread; coalesced
-void CreatePanelWindow(int panel);     // window thread
+void SyncPanelNow(int panel);       // window thread
+void ScheduleSync(int panel);       // any thread; coalesced
+void CreatePanelWindow(int panel);  // window thread
 void DestroyPanelWindow(int panel, QPointer<QWidget> w);
 void RebuildMenuBarWidget(int panel);  // window thread
 void RebuildToolbarWidget(int panel);  // window thread

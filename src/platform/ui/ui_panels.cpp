@@ -33,7 +33,8 @@ void ScheduleSync(int panel) {
     Panel* p = FindPanel(panel);
     if (!p || p->syncPosted || !qApp) return;
     p->syncPosted = true;
-    QMetaObject::invokeMethod(qApp, [panel] { SyncPanelNow(panel); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [panel] { SyncPanelNow(panel); }, Qt::QueuedConnection);
 }
 
 std::string FormatNumber(const Control& c, double v) {
@@ -43,8 +44,12 @@ std::string FormatNumber(const Control& c, double v) {
     return buf;
 }
 
-static bool isListKind(int k) { return k == CTRL_RING || k == CTRL_PICTURE_RING || k == CTRL_LIST_BOX; }
-static bool isTextKind(int k) { return k == CTRL_STRING || k == CTRL_TEXT_BOX || k == CTRL_TEXT_MSG; }
+static bool isListKind(int k) {
+    return k == CTRL_RING || k == CTRL_PICTURE_RING || k == CTRL_LIST_BOX;
+}
+static bool isTextKind(int k) {
+    return k == CTRL_STRING || k == CTRL_TEXT_BOX || k == CTRL_TEXT_MSG;
+}
 
 int ApplyNumber(Control& c, double v) {
     if (std::isnan(v)) return UIEValueOutOfRange;
@@ -58,19 +63,18 @@ int ApplyNumber(Control& c, double v) {
         return UIEValueNotInList;
     }
     switch (c.kind) {
-        case CTRL_NUMERIC: case CTRL_SLIDE: case CTRL_SCROLL_BAR:
-            v = std::clamp(v, c.min, c.max);
-            if (c.valueType == VAL_INTEGER) v = std::trunc(v);
-            c.num = v;
-            return 0;
-        case CTRL_TOGGLE_BUTTON: case CTRL_BINARY_SWITCH: case CTRL_LED:
-            c.num = v != 0 ? 1 : 0;
-            return 0;
-        case CTRL_MARKER:
-            c.num = v;
-            return 0;
-        default:
-            return UIEInvalidControlType;
+    case CTRL_NUMERIC:
+    case CTRL_SLIDE:
+    case CTRL_SCROLL_BAR:
+        v = std::clamp(v, c.min, c.max);
+        if (c.valueType == VAL_INTEGER) v = std::trunc(v);
+        c.num = v;
+        return 0;
+    case CTRL_TOGGLE_BUTTON:
+    case CTRL_BINARY_SWITCH:
+    case CTRL_LED: c.num = v != 0 ? 1 : 0; return 0;
+    case CTRL_MARKER: c.num = v; return 0;
+    default: return UIEInvalidControlType;
     }
 }
 
@@ -121,10 +125,11 @@ static int buildControl(const ControlDef& d, Control& c, std::string* error) {
     c.visible = j.value("visible").toBool(true);
     c.dimmed = j.value("dimmed").toBool(false);
     c.labelVisible = j.value("labelVisible").toBool(true);
-    static const std::map<QString, int> modes = {{"normal", VAL_NORMAL}, {"indicator", VAL_INDICATOR},
-                                                 {"hot", VAL_HOT}, {"validate", VAL_VALIDATE}};
+    static const std::map<QString, int> modes = {
+        {"normal", VAL_NORMAL}, {"indicator", VAL_INDICATOR}, {"hot", VAL_HOT}, {"validate", VAL_VALIDATE}};
     int defMode = (c.kind == CTRL_TEXT_MSG || c.kind == CTRL_LED || c.kind == CTRL_DECORATION || c.kind == CTRL_PICTURE)
-                      ? VAL_INDICATOR : VAL_HOT;
+                      ? VAL_INDICATOR
+                      : VAL_HOT;
     c.mode = defMode;
     if (j.contains("mode")) {
         auto it = modes.find(j.value("mode").toString());
@@ -248,7 +253,8 @@ int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId) {
     if (QString cbn = j.value("callback").toString(); !cbn.isEmpty()) {
         p->cb = LookupPanelCallback(cbn.toStdString());
         if (!p->cb) {
-            std::cerr << "LoadPanel: panel " << pd->id << ": callback '" << cbn.toStdString() << "' is not registered\n";
+            std::cerr << "LoadPanel: panel " << pd->id << ": callback '" << cbn.toStdString()
+                      << "' is not registered\n";
             return UIECallbackNotFound;
         }
     }
@@ -385,7 +391,9 @@ int SetActivePanel(int panel) {
     });
 }
 
-int GetActivePanel() { return activePanel; }
+int GetActivePanel() {
+    return activePanel;
+}
 
 int SetPanelPos(int panel, int top, int left) {
     return withPanel(panel, [=](Panel& p) {
@@ -408,25 +416,27 @@ int SetPanelSize(int panel, int height, int width) {
 int SetPanelAttribute(int panel, int attribute, int value) {
     return withPanel(panel, [=](Panel& p) {
         switch (attribute) {
-            case ATTR_TOP: p.top = value; break;
-            case ATTR_LEFT: p.left = value; break;
-            case ATTR_WIDTH: p.width = std::max(1, value); break;
-            case ATTR_HEIGHT: p.height = std::max(1, value); break;
-            case ATTR_VISIBLE: p.visible = value != 0; break;
-            case ATTR_DIMMED: p.dimmed = value != 0; break;
-            case ATTR_BACKCOLOR: p.backColor = value; break;
-            case ATTR_SIZABLE: p.sizable = value != 0; break;
-            case ATTR_MOVABLE: p.movable = value != 0; break;
-            case ATTR_CAN_MINIMIZE: p.canMinimize = value != 0; break;
-            case ATTR_CAN_MAXIMIZE: p.canMaximize = value != 0; break;
-            case ATTR_CLOSE_ITEM_VISIBLE: p.closeItemVisible = value != 0; break;
-            case ATTR_TITLEBAR_VISIBLE: p.titleBarVisible = value != 0; break;
-            case ATTR_FLOATING: p.floating = value != 0; break;
-            case ATTR_HAS_TASKBAR_BUTTON: p.taskbarButton = value != 0; break;
-            case ATTR_WINDOW_ZOOM: p.zoom = value; break;
-            case ATTR_ACTIVE: if (value) activePanel = p.handle; break;
-            case ATTR_CALLBACK_DATA: p.cbData = reinterpret_cast<void*>(intptr_t(value)); return 0;
-            default: return int(UIEBadAttribute);
+        case ATTR_TOP: p.top = value; break;
+        case ATTR_LEFT: p.left = value; break;
+        case ATTR_WIDTH: p.width = std::max(1, value); break;
+        case ATTR_HEIGHT: p.height = std::max(1, value); break;
+        case ATTR_VISIBLE: p.visible = value != 0; break;
+        case ATTR_DIMMED: p.dimmed = value != 0; break;
+        case ATTR_BACKCOLOR: p.backColor = value; break;
+        case ATTR_SIZABLE: p.sizable = value != 0; break;
+        case ATTR_MOVABLE: p.movable = value != 0; break;
+        case ATTR_CAN_MINIMIZE: p.canMinimize = value != 0; break;
+        case ATTR_CAN_MAXIMIZE: p.canMaximize = value != 0; break;
+        case ATTR_CLOSE_ITEM_VISIBLE: p.closeItemVisible = value != 0; break;
+        case ATTR_TITLEBAR_VISIBLE: p.titleBarVisible = value != 0; break;
+        case ATTR_FLOATING: p.floating = value != 0; break;
+        case ATTR_HAS_TASKBAR_BUTTON: p.taskbarButton = value != 0; break;
+        case ATTR_WINDOW_ZOOM: p.zoom = value; break;
+        case ATTR_ACTIVE:
+            if (value) activePanel = p.handle;
+            break;
+        case ATTR_CALLBACK_DATA: p.cbData = reinterpret_cast<void*>(intptr_t(value)); return 0;
+        default: return int(UIEBadAttribute);
         }
         MarkPanelDirty(p);
         return 0;
@@ -446,28 +456,28 @@ int GetPanelAttribute(int panel, int attribute, int* value) {
     if (!value) return UIEBadAttribute;
     return withPanel(panel, [=](Panel& p) {
         switch (attribute) {
-            case ATTR_TOP: *value = p.top; break;
-            case ATTR_LEFT: *value = p.left; break;
-            case ATTR_WIDTH: *value = p.width; break;
-            case ATTR_HEIGHT: *value = p.height; break;
-            case ATTR_VISIBLE: *value = p.visible; break;
-            case ATTR_DIMMED: *value = p.dimmed; break;
-            case ATTR_BACKCOLOR: *value = p.backColor; break;
-            case ATTR_SIZABLE: *value = p.sizable; break;
-            case ATTR_MOVABLE: *value = p.movable; break;
-            case ATTR_CAN_MINIMIZE: *value = p.canMinimize; break;
-            case ATTR_CAN_MAXIMIZE: *value = p.canMaximize; break;
-            case ATTR_CLOSE_ITEM_VISIBLE: *value = p.closeItemVisible; break;
-            case ATTR_TITLEBAR_VISIBLE: *value = p.titleBarVisible; break;
-            case ATTR_FLOATING: *value = p.floating; break;
-            case ATTR_HAS_TASKBAR_BUTTON: *value = p.taskbarButton; break;
-            case ATTR_WINDOW_ZOOM: *value = p.zoom; break;
-            case ATTR_ACTIVE: *value = activePanel == p.handle; break;
-            case ATTR_NUM_CTRLS: *value = int(p.controls.size()); break;
-            case ATTR_PANEL_PARENT: *value = p.parent; break;
-            case ATTR_MENU_HEIGHT: *value = p.menuBar ? 22 : 0; break;
-            case ATTR_SYSTEM_WINDOW_HANDLE: *value = 0; break;
-            default: return int(UIEBadAttribute);
+        case ATTR_TOP: *value = p.top; break;
+        case ATTR_LEFT: *value = p.left; break;
+        case ATTR_WIDTH: *value = p.width; break;
+        case ATTR_HEIGHT: *value = p.height; break;
+        case ATTR_VISIBLE: *value = p.visible; break;
+        case ATTR_DIMMED: *value = p.dimmed; break;
+        case ATTR_BACKCOLOR: *value = p.backColor; break;
+        case ATTR_SIZABLE: *value = p.sizable; break;
+        case ATTR_MOVABLE: *value = p.movable; break;
+        case ATTR_CAN_MINIMIZE: *value = p.canMinimize; break;
+        case ATTR_CAN_MAXIMIZE: *value = p.canMaximize; break;
+        case ATTR_CLOSE_ITEM_VISIBLE: *value = p.closeItemVisible; break;
+        case ATTR_TITLEBAR_VISIBLE: *value = p.titleBarVisible; break;
+        case ATTR_FLOATING: *value = p.floating; break;
+        case ATTR_HAS_TASKBAR_BUTTON: *value = p.taskbarButton; break;
+        case ATTR_WINDOW_ZOOM: *value = p.zoom; break;
+        case ATTR_ACTIVE: *value = activePanel == p.handle; break;
+        case ATTR_NUM_CTRLS: *value = int(p.controls.size()); break;
+        case ATTR_PANEL_PARENT: *value = p.parent; break;
+        case ATTR_MENU_HEIGHT: *value = p.menuBar ? 22 : 0; break;
+        case ATTR_SYSTEM_WINDOW_HANDLE: *value = 0; break;
+        default: return int(UIEBadAttribute);
         }
         return 0;
     });
@@ -508,9 +518,15 @@ static int setNum(int panel, int control, double v) {
     });
 }
 
-int SetCtrlVal(int panel, int control, int value) { return setNum(panel, control, value); }
-int SetCtrlVal(int panel, int control, unsigned int value) { return setNum(panel, control, value); }
-int SetCtrlVal(int panel, int control, double value) { return setNum(panel, control, value); }
+int SetCtrlVal(int panel, int control, int value) {
+    return setNum(panel, control, value);
+}
+int SetCtrlVal(int panel, int control, unsigned int value) {
+    return setNum(panel, control, value);
+}
+int SetCtrlVal(int panel, int control, double value) {
+    return setNum(panel, control, value);
+}
 int SetCtrlVal(int panel, int control, const std::string& value) {
     return withCtrl(panel, control, [&](Panel& p, Control& c) {
         int st = ApplyText(c, value);
@@ -547,12 +563,24 @@ static int getAs(int panel, int control, T* value) {
     return st;
 }
 
-int GetCtrlVal(int panel, int control, int* value) { return getAs(panel, control, value); }
-int GetCtrlVal(int panel, int control, unsigned int* value) { return getAs(panel, control, value); }
-int GetCtrlVal(int panel, int control, short* value) { return getAs(panel, control, value); }
-int GetCtrlVal(int panel, int control, unsigned char* value) { return getAs(panel, control, value); }
-int GetCtrlVal(int panel, int control, double* value) { return getAs(panel, control, value); }
-int GetCtrlVal(int panel, int control, float* value) { return getAs(panel, control, value); }
+int GetCtrlVal(int panel, int control, int* value) {
+    return getAs(panel, control, value);
+}
+int GetCtrlVal(int panel, int control, unsigned int* value) {
+    return getAs(panel, control, value);
+}
+int GetCtrlVal(int panel, int control, short* value) {
+    return getAs(panel, control, value);
+}
+int GetCtrlVal(int panel, int control, unsigned char* value) {
+    return getAs(panel, control, value);
+}
+int GetCtrlVal(int panel, int control, double* value) {
+    return getAs(panel, control, value);
+}
+int GetCtrlVal(int panel, int control, float* value) {
+    return getAs(panel, control, value);
+}
 
 int GetCtrlValString(int panel, int control, std::string* value) {
     if (!value) return UIEBadAttribute;
@@ -589,39 +617,49 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value) {
         }
         int iv = int(value);
         switch (attribute) {
-            case ATTR_DIMMED: c.dimmed = iv != 0; break;
-            case ATTR_VISIBLE: c.visible = iv != 0; break;
-            case ATTR_LEFT: c.left = iv; break;
-            case ATTR_TOP: c.top = iv; break;
-            case ATTR_WIDTH: c.width = std::max(0, iv); break;
-            case ATTR_HEIGHT: c.height = std::max(0, iv); break;
-            case ATTR_TEXT_COLOR: c.textColor = iv; break;
-            case ATTR_TEXT_BGCOLOR: case ATTR_BACKCOLOR: c.bgColor = iv; break;
-            case ATTR_FRAME_COLOR: c.frameColor = iv; break;
-            case ATTR_ON_COLOR: c.onColor = iv; break;
-            case ATTR_OFF_COLOR: c.offColor = iv; break;
-            case ATTR_CTRL_MODE: c.mode = iv; break;
-            case ATTR_LABEL_VISIBLE: c.labelVisible = iv != 0; break;
-            case ATTR_TEXT_BOLD: c.bold = iv != 0; break;
-            case ATTR_TEXT_POINT_SIZE: c.pointSize = iv; break;
-            case ATTR_MAX_ENTRY_LENGTH: c.maxLength = iv; break;
-            case ATTR_PRECISION: c.precision = std::clamp(iv, 0, 15); break;
-            case ATTR_MIN_VALUE: c.min = value; if (c.max < c.min) c.max = c.min; ApplyNumber(c, c.num); break;
-            case ATTR_MAX_VALUE: c.max = value; if (c.min > c.max) c.min = c.max; ApplyNumber(c, c.num); break;
-            case ATTR_INCR_VALUE: c.incr = value; break;
-            case ATTR_PAGE_SIZE: c.page = value; break;
-            case ATTR_SCROLL_BAR_THICKNESS:
-                if (c.orientation == VAL_HORIZONTAL) c.height = iv; else c.width = iv;
-                break;
-            case ATTR_SCROLL_BAR_COLOR: c.bgColor = iv; break;
-            case ATTR_SCROLL_BAR_OPTION: break;
-            case ATTR_ORIENTATION: c.orientation = iv; break;
-            case ATTR_INTERVAL: c.interval = value; break;
-            case ATTR_ENABLED: c.enabled = iv != 0; break;
-            case ATTR_CTRL_VAL: return ApplyNumber(c, value) == 0 ? (MarkDirty(p, &c), 0) : int(UIEValueNotInList);
-            case ATTR_CALLBACK_DATA: c.cbData = reinterpret_cast<void*>(intptr_t(iv)); return 0;
-            case ATTR_DFLT_VALUE: c.dflt = iv; return 0;
-            default: return int(UIEBadAttribute);
+        case ATTR_DIMMED: c.dimmed = iv != 0; break;
+        case ATTR_VISIBLE: c.visible = iv != 0; break;
+        case ATTR_LEFT: c.left = iv; break;
+        case ATTR_TOP: c.top = iv; break;
+        case ATTR_WIDTH: c.width = std::max(0, iv); break;
+        case ATTR_HEIGHT: c.height = std::max(0, iv); break;
+        case ATTR_TEXT_COLOR: c.textColor = iv; break;
+        case ATTR_TEXT_BGCOLOR:
+        case ATTR_BACKCOLOR: c.bgColor = iv; break;
+        case ATTR_FRAME_COLOR: c.frameColor = iv; break;
+        case ATTR_ON_COLOR: c.onColor = iv; break;
+        case ATTR_OFF_COLOR: c.offColor = iv; break;
+        case ATTR_CTRL_MODE: c.mode = iv; break;
+        case ATTR_LABEL_VISIBLE: c.labelVisible = iv != 0; break;
+        case ATTR_TEXT_BOLD: c.bold = iv != 0; break;
+        case ATTR_TEXT_POINT_SIZE: c.pointSize = iv; break;
+        case ATTR_MAX_ENTRY_LENGTH: c.maxLength = iv; break;
+        case ATTR_PRECISION: c.precision = std::clamp(iv, 0, 15); break;
+        case ATTR_MIN_VALUE:
+            c.min = value;
+            if (c.max < c.min) c.max = c.min;
+            ApplyNumber(c, c.num);
+            break;
+        case ATTR_MAX_VALUE:
+            c.max = value;
+            if (c.min > c.max) c.min = c.max;
+            ApplyNumber(c, c.num);
+            break;
+        case ATTR_INCR_VALUE: c.incr = value; break;
+        case ATTR_PAGE_SIZE: c.page = value; break;
+        case ATTR_SCROLL_BAR_THICKNESS:
+            if (c.orientation == VAL_HORIZONTAL) c.height = iv;
+            else c.width = iv;
+            break;
+        case ATTR_SCROLL_BAR_COLOR: c.bgColor = iv; break;
+        case ATTR_SCROLL_BAR_OPTION: break;
+        case ATTR_ORIENTATION: c.orientation = iv; break;
+        case ATTR_INTERVAL: c.interval = value; break;
+        case ATTR_ENABLED: c.enabled = iv != 0; break;
+        case ATTR_CTRL_VAL: return ApplyNumber(c, value) == 0 ? (MarkDirty(p, &c), 0) : int(UIEValueNotInList);
+        case ATTR_CALLBACK_DATA: c.cbData = reinterpret_cast<void*>(intptr_t(iv)); return 0;
+        case ATTR_DFLT_VALUE: c.dflt = iv; return 0;
+        default: return int(UIEBadAttribute);
         }
         MarkDirty(p, &c);
         return 0;
@@ -636,29 +674,33 @@ int SetCtrlAttribute(int panel, int control, int attribute, const char* value) {
     std::string v = value ? value : "";
     return withCtrl(panel, control, [&](Panel& p, Control& c) {
         switch (attribute) {
-            case ATTR_LABEL_TEXT: c.label = v; if (c.kind == CTRL_TEXT_MSG) c.text = v; break;
-            case ATTR_ON_TEXT: c.onText = v; break;
-            case ATTR_OFF_TEXT: c.offText = v; break;
-            case ATTR_TOOLTIP_TEXT: c.tooltip = v; break;
-            case ATTR_IMAGE_FILE: c.image = v; break;
-            case ATTR_CTRL_VAL: {
-                int st = ApplyText(c, v);
-                if (st < 0) return st;
-                break;
-            }
-            case ATTR_XNAME: case ATTR_YNAME:
-                if (!c.graph) return int(UIEBadAttribute);
-                (attribute == ATTR_XNAME ? c.graph->x.name : c.graph->y.name) = v;
-                c.graph->generation++;
-                break;
-            case ATTR_CALLBACK_NAME: {
-                CtrlCallbackPtr cb = LookupCtrlCallback(v);
-                if (!cb && !v.empty()) return int(UIECallbackNotFound);
-                c.cb = cb;
-                c.cbName = v;
-                return 0;
-            }
-            default: return int(UIEBadAttribute);
+        case ATTR_LABEL_TEXT:
+            c.label = v;
+            if (c.kind == CTRL_TEXT_MSG) c.text = v;
+            break;
+        case ATTR_ON_TEXT: c.onText = v; break;
+        case ATTR_OFF_TEXT: c.offText = v; break;
+        case ATTR_TOOLTIP_TEXT: c.tooltip = v; break;
+        case ATTR_IMAGE_FILE: c.image = v; break;
+        case ATTR_CTRL_VAL: {
+            int st = ApplyText(c, v);
+            if (st < 0) return st;
+            break;
+        }
+        case ATTR_XNAME:
+        case ATTR_YNAME:
+            if (!c.graph) return int(UIEBadAttribute);
+            (attribute == ATTR_XNAME ? c.graph->x.name : c.graph->y.name) = v;
+            c.graph->generation++;
+            break;
+        case ATTR_CALLBACK_NAME: {
+            CtrlCallbackPtr cb = LookupCtrlCallback(v);
+            if (!cb && !v.empty()) return int(UIECallbackNotFound);
+            c.cb = cb;
+            c.cbName = v;
+            return 0;
+        }
+        default: return int(UIEBadAttribute);
         }
         MarkDirty(p, &c);
         return 0;
@@ -671,41 +713,43 @@ int GetCtrlAttribute(int panel, int control, int attribute, double* value) {
         int st = 0;
         if (c.kind == CTRL_GRAPH && GraphGetAttr(c, attribute, value, &st)) return st;
         switch (attribute) {
-            case ATTR_DIMMED: *value = c.dimmed; break;
-            case ATTR_VISIBLE: *value = c.visible; break;
-            case ATTR_LEFT: *value = c.left; break;
-            case ATTR_TOP: *value = c.top; break;
-            case ATTR_WIDTH: *value = c.width; break;
-            case ATTR_HEIGHT: *value = c.height; break;
-            case ATTR_TEXT_COLOR: *value = c.textColor; break;
-            case ATTR_TEXT_BGCOLOR: case ATTR_BACKCOLOR: case ATTR_SCROLL_BAR_COLOR: *value = c.bgColor; break;
-            case ATTR_FRAME_COLOR: *value = c.frameColor; break;
-            case ATTR_ON_COLOR: *value = c.onColor; break;
-            case ATTR_OFF_COLOR: *value = c.offColor; break;
-            case ATTR_CTRL_MODE: *value = c.mode; break;
-            case ATTR_LABEL_VISIBLE: *value = c.labelVisible; break;
-            case ATTR_TEXT_BOLD: *value = c.bold; break;
-            case ATTR_TEXT_POINT_SIZE: *value = c.pointSize; break;
-            case ATTR_MAX_ENTRY_LENGTH: *value = c.maxLength; break;
-            case ATTR_PRECISION: *value = c.precision; break;
-            case ATTR_MIN_VALUE: *value = c.min; break;
-            case ATTR_MAX_VALUE: *value = c.max; break;
-            case ATTR_INCR_VALUE: *value = c.incr; break;
-            case ATTR_PAGE_SIZE: *value = c.page; break;
-            case ATTR_ORIENTATION: *value = c.orientation; break;
-            case ATTR_INTERVAL: *value = c.interval; break;
-            case ATTR_ENABLED: *value = c.enabled; break;
-            case ATTR_CTRL_KIND: *value = c.kind; break;
-            case ATTR_NUM_ITEMS: *value = double(c.items.size()); break;
-            case ATTR_DFLT_VALUE: *value = c.dflt; break;
-            case ATTR_CTRL_VAL: {
-                double v = 0;
-                int s = getNum(panel, control, &v);
-                if (s < 0) return s;
-                *value = v;
-                break;
-            }
-            default: return int(UIEBadAttribute);
+        case ATTR_DIMMED: *value = c.dimmed; break;
+        case ATTR_VISIBLE: *value = c.visible; break;
+        case ATTR_LEFT: *value = c.left; break;
+        case ATTR_TOP: *value = c.top; break;
+        case ATTR_WIDTH: *value = c.width; break;
+        case ATTR_HEIGHT: *value = c.height; break;
+        case ATTR_TEXT_COLOR: *value = c.textColor; break;
+        case ATTR_TEXT_BGCOLOR:
+        case ATTR_BACKCOLOR:
+        case ATTR_SCROLL_BAR_COLOR: *value = c.bgColor; break;
+        case ATTR_FRAME_COLOR: *value = c.frameColor; break;
+        case ATTR_ON_COLOR: *value = c.onColor; break;
+        case ATTR_OFF_COLOR: *value = c.offColor; break;
+        case ATTR_CTRL_MODE: *value = c.mode; break;
+        case ATTR_LABEL_VISIBLE: *value = c.labelVisible; break;
+        case ATTR_TEXT_BOLD: *value = c.bold; break;
+        case ATTR_TEXT_POINT_SIZE: *value = c.pointSize; break;
+        case ATTR_MAX_ENTRY_LENGTH: *value = c.maxLength; break;
+        case ATTR_PRECISION: *value = c.precision; break;
+        case ATTR_MIN_VALUE: *value = c.min; break;
+        case ATTR_MAX_VALUE: *value = c.max; break;
+        case ATTR_INCR_VALUE: *value = c.incr; break;
+        case ATTR_PAGE_SIZE: *value = c.page; break;
+        case ATTR_ORIENTATION: *value = c.orientation; break;
+        case ATTR_INTERVAL: *value = c.interval; break;
+        case ATTR_ENABLED: *value = c.enabled; break;
+        case ATTR_CTRL_KIND: *value = c.kind; break;
+        case ATTR_NUM_ITEMS: *value = double(c.items.size()); break;
+        case ATTR_DFLT_VALUE: *value = c.dflt; break;
+        case ATTR_CTRL_VAL: {
+            double v = 0;
+            int s = getNum(panel, control, &v);
+            if (s < 0) return s;
+            *value = v;
+            break;
+        }
+        default: return int(UIEBadAttribute);
         }
         return 0;
     });
@@ -724,20 +768,26 @@ int GetCtrlAttribute(int panel, int control, int attribute, char* value) {
     return withCtrl(panel, control, [=](Panel&, Control& c) {
         std::string s;
         switch (attribute) {
-            case ATTR_LABEL_TEXT: s = c.label; break;
-            case ATTR_ON_TEXT: s = c.onText; break;
-            case ATTR_OFF_TEXT: s = c.offText; break;
-            case ATTR_TOOLTIP_TEXT: s = c.tooltip; break;
-            case ATTR_IMAGE_FILE: s = c.image; break;
-            case ATTR_CALLBACK_NAME: s = c.cbName; break;
-            case ATTR_XNAME: if (!c.graph) return int(UIEBadAttribute); s = c.graph->x.name; break;
-            case ATTR_YNAME: if (!c.graph) return int(UIEBadAttribute); s = c.graph->y.name; break;
-            case ATTR_CTRL_VAL: {
-                int st = GetCtrlValString(panel, control, &s);
-                if (st < 0) return st;
-                break;
-            }
-            default: return int(UIEBadAttribute);
+        case ATTR_LABEL_TEXT: s = c.label; break;
+        case ATTR_ON_TEXT: s = c.onText; break;
+        case ATTR_OFF_TEXT: s = c.offText; break;
+        case ATTR_TOOLTIP_TEXT: s = c.tooltip; break;
+        case ATTR_IMAGE_FILE: s = c.image; break;
+        case ATTR_CALLBACK_NAME: s = c.cbName; break;
+        case ATTR_XNAME:
+            if (!c.graph) return int(UIEBadAttribute);
+            s = c.graph->x.name;
+            break;
+        case ATTR_YNAME:
+            if (!c.graph) return int(UIEBadAttribute);
+            s = c.graph->y.name;
+            break;
+        case ATTR_CTRL_VAL: {
+            int st = GetCtrlValString(panel, control, &s);
+            if (st < 0) return st;
+            break;
+        }
+        default: return int(UIEBadAttribute);
         }
         memcpy(value, s.c_str(), s.size() + 1);
         return 0;
@@ -1044,5 +1094,7 @@ int ResumeTimerCallbacks() {
     return 0;
 }
 namespace zrn::ui {
-bool TimersSuspended() { return timersSuspended != 0; }
+bool TimersSuspended() {
+    return timersSuspended != 0;
 }
+}  // namespace zrn::ui

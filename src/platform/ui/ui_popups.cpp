@@ -118,7 +118,8 @@ int runDialog(MessageDialog& d, const std::string& what) {
         QTimer::singleShot(0, &d, [&d, a, what] {
             if (a.kind == ScriptedAnswer::Key) {
                 QWidget* target = QApplication::focusWidget() && d.isAncestorOf(QApplication::focusWidget())
-                                      ? QApplication::focusWidget() : &d;
+                                      ? QApplication::focusWidget()
+                                      : &d;
                 QKeyEvent press(QEvent::KeyPress, a.value, Qt::NoModifier);
                 QApplication::sendEvent(target, &press);
                 if (d.isVisible()) {
@@ -160,7 +161,9 @@ auto onGui(F f) {
 
 }  // namespace
 
-bool TestModeActive() { return scripted; }
+bool TestModeActive() {
+    return scripted;
+}
 
 }  // namespace zrn::ui
 
@@ -271,8 +274,7 @@ int FileSelectPopup(const char* defaultDirectory, const char* defaultFileSpec, c
         QString start = spec.contains('*') || spec.isEmpty() ? dir : QDir(dir).filePath(spec);
         if (buttonLabel == VAL_SAVE_BUTTON)
             chosen = QFileDialog::getSaveFileName(nullptr, UiText(title), start, filters.join(";;"));
-        else
-            chosen = QFileDialog::getOpenFileName(nullptr, UiText(title), start, filters.join(";;"));
+        else chosen = QFileDialog::getOpenFileName(nullptr, UiText(title), start, filters.join(";;"));
     }
     return fileAnswer("file", title, chosen, pathName);
 }
@@ -281,13 +283,15 @@ int DirSelectPopup(const char* defaultDirectory, const char* title, int allowCan
                    char* pathName) {
     if (!pathName) return UIEBadAttribute;
     if (!IsGuiThread())
-        return onGui([=] { return DirSelectPopup(defaultDirectory, title, allowCancel, allowMakeDirectory, pathName); });
+        return onGui(
+            [=] { return DirSelectPopup(defaultDirectory, title, allowCancel, allowMakeDirectory, pathName); });
     QString chosen;
     if (scripted) {
         int status;
         scriptedFile(std::string("DirSelectPopup \"") + (title ? title : "") + "\"", &chosen, &status);
     } else {
-        chosen = QFileDialog::getExistingDirectory(nullptr, UiText(title), QString::fromUtf8(defaultDirectory ? defaultDirectory : ""));
+        chosen = QFileDialog::getExistingDirectory(nullptr, UiText(title),
+                                                   QString::fromUtf8(defaultDirectory ? defaultDirectory : ""));
     }
     int r = fileAnswer("directory", title, chosen, pathName);
     return r == VAL_NEW_FILE_SELECTED ? VAL_EXISTING_FILE_SELECTED : r;
@@ -359,8 +363,12 @@ static int saveImage(int bitmap, const char* fileName, const char* format) {
     return f.commit() ? 0 : UIEFileNotFound;
 }
 
-int SaveBitmapToBMPFile(int bitmap, const char* fileName) { return saveImage(bitmap, fileName, "BMP"); }
-int SaveBitmapToPNGFile(int bitmap, const char* fileName) { return saveImage(bitmap, fileName, "PNG"); }
+int SaveBitmapToBMPFile(int bitmap, const char* fileName) {
+    return saveImage(bitmap, fileName, "BMP");
+}
+int SaveBitmapToPNGFile(int bitmap, const char* fileName) {
+    return saveImage(bitmap, fileName, "PNG");
+}
 
 int ClipboardPutBitmap(int bitmap) {
     bool ok = false;
@@ -378,15 +386,25 @@ int DiscardBitmap(int bitmap) {
 // ---- Scripted answers (test interface) ----
 
 namespace uitest {
-void EnableScriptedPopups(bool on) { scripted = on; }
+void EnableScriptedPopups(bool on) {
+    scripted = on;
+}
 static void push(ScriptedAnswer a) {
     std::lock_guard l(answersMx);
     answers.push_back(std::move(a));
 }
-void AnswerNextPopup(int button) { push({ScriptedAnswer::Button, button == 0 ? 2 : button, {}, true}); }
-void AnswerNextPopupWithKey(int qtKey) { push({ScriptedAnswer::Key, qtKey, {}, true}); }
-void AnswerNextPrompt(const std::string& text, bool ok) { push({ScriptedAnswer::Text, 0, text, ok}); }
-void AnswerNextFileSelect(const std::string& path, int status) { push({ScriptedAnswer::File, status, path, true}); }
+void AnswerNextPopup(int button) {
+    push({ScriptedAnswer::Button, button == 0 ? 2 : button, {}, true});
+}
+void AnswerNextPopupWithKey(int qtKey) {
+    push({ScriptedAnswer::Key, qtKey, {}, true});
+}
+void AnswerNextPrompt(const std::string& text, bool ok) {
+    push({ScriptedAnswer::Text, 0, text, ok});
+}
+void AnswerNextFileSelect(const std::string& path, int status) {
+    push({ScriptedAnswer::File, status, path, true});
+}
 int PendingAnswers() {
     std::lock_guard l(answersMx);
     return int(answers.size());
@@ -403,5 +421,7 @@ void ClearPopupLog() {
     std::lock_guard l(answersMx);
     popupLog.clear();
 }
-void SetUnansweredPopupHandler(UnansweredHandler handler) { unanswered = handler; }
+void SetUnansweredPopupHandler(UnansweredHandler handler) {
+    unanswered = handler;
+}
 }  // namespace uitest

@@ -44,21 +44,24 @@ int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text) {
         case Qt::Key_Insert: code = VAL_INSERT_VKEY; break;
         case Qt::Key_Delete: code = VAL_DELETE_VKEY; break;
         case Qt::Key_Escape: code = VAL_ESC_VKEY; break;
-        case Qt::Key_Return: case Qt::Key_Enter: code = VAL_ENTER_VKEY; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: code = VAL_ENTER_VKEY; break;
         case Qt::Key_Tab: code = VAL_TAB_VKEY; break;
         case Qt::Key_Backspace: code = VAL_BACKSPACE_VKEY; break;
         default:
             if (!text.isEmpty() && text[0].unicode() < 256 && text[0].unicode() >= 32) code = text[0].unicode();
             else if (key >= 0x20 && key < 0x7F) code = key;
             else return 0;
-    }
+        }
     if (mods & Qt::ShiftModifier && (code & VAL_VKEY_MASK)) code |= VAL_SHIFT_MODIFIER;
     if (mods & Qt::ControlModifier) code |= VAL_MENUKEY_MODIFIER;
     if (mods & Qt::AltModifier) code |= VAL_ALT_MODIFIER;
     return code;
 }
 
-static QColor qcolor(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+static QColor qcolor(int rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 static QString resolveImage(const std::string& file) {
     if (file.empty()) return {};
@@ -182,165 +185,167 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     const int h = handle_, id = c.id;
     QWidget* w = nullptr;
     switch (c.kind) {
-        case CTRL_COMMAND_BUTTON: {
-            auto* b = new QPushButton(canvas_);
-            QObject::connect(b, &QPushButton::clicked, b, [h, id] { FireControlEvent(h, id, EVENT_COMMIT, 0, 0); });
-            w = b;
-            break;
-        }
-        case CTRL_TOGGLE_BUTTON: case CTRL_BINARY_SWITCH: {
-            auto* b = new QPushButton(canvas_);
-            b->setCheckable(true);
-            QObject::connect(b, &QPushButton::clicked, b, [h, id](bool on) {
-                {
-                    Lock l(ModelMutex());
-                    int st;
-                    Control* m = FindControl(h, id, &st);
-                    if (!m) return;
-                    m->num = on ? 1 : 0;
-                    MarkDirty(*FindPanel(h), m);
-                }
-                userChanged(h, id);
-            });
-            w = b;
-            break;
-        }
-        case CTRL_NUMERIC: {
-            auto* s = new QDoubleSpinBox(canvas_);
-            s->setKeyboardTracking(false);
-            QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [h, id](double v) {
-                {
-                    Lock l(ModelMutex());
-                    int st;
-                    Control* m = FindControl(h, id, &st);
-                    if (!m) return;
-                    ApplyNumber(*m, v);
-                    MarkDirty(*FindPanel(h), m);
-                }
-                userChanged(h, id);
-            });
-            w = s;
-            break;
-        }
-        case CTRL_RING: case CTRL_PICTURE_RING: {
-            auto* cb = new QComboBox(canvas_);
-            QObject::connect(cb, &QComboBox::activated, cb, [h, id](int index) {
-                {
-                    Lock l(ModelMutex());
-                    int st;
-                    Control* m = FindControl(h, id, &st);
-                    if (!m || index < 0 || index >= int(m->items.size())) return;
-                    m->index = index;
-                }
-                userChanged(h, id);
-            });
-            w = cb;
-            break;
-        }
-        case CTRL_LIST_BOX: {
-            auto* lw = new QListWidget(canvas_);
-            QObject::connect(lw, &QListWidget::currentRowChanged, lw, [h, id](int row) {
-                {
-                    Lock l(ModelMutex());
-                    int st;
-                    Control* m = FindControl(h, id, &st);
-                    if (!m || row < 0 || row >= int(m->items.size())) return;
-                    m->index = row;
-                }
-                userChanged(h, id);
-            });
-            w = lw;
-            break;
-        }
-        case CTRL_STRING: {
-            auto* le = new QLineEdit(canvas_);
-            QObject::connect(le, &QLineEdit::editingFinished, le, [h, id, le] {
-                {
-                    Lock l(ModelMutex());
-                    int st;
-                    Control* m = FindControl(h, id, &st);
-                    std::string t = le->text().toStdString();
-                    if (!m || m->text == t) return;
-                    ApplyText(*m, t);
-                }
-                userChanged(h, id);
-            });
-            w = le;
-            break;
-        }
-        case CTRL_TEXT_BOX: {
-            auto* te = new QPlainTextEdit(canvas_);
-            QObject::connect(te, &QPlainTextEdit::textChanged, te, [h, id, te] {
-                {
-                    Lock l(ModelMutex());
-                    int st;
-                    Control* m = FindControl(h, id, &st);
-                    if (!m) return;
-                    m->text = te->toPlainText().toStdString();
-                }
-                FireControlEvent(h, id, EVENT_VAL_CHANGED, 0, 0);
-            });
-            w = te;
-            break;
-        }
-        case CTRL_TEXT_MSG: {
-            auto* l = new QLabel(canvas_);
-            l->setTextFormat(Qt::PlainText);
-            w = l;
-            break;
-        }
-        case CTRL_LED: w = new LedWidget(canvas_); break;
-        case CTRL_SLIDE: {
-            auto* pb = new QProgressBar(canvas_);
-            pb->setRange(0, 1000);
-            pb->setTextVisible(false);
-            w = pb;
-            break;
-        }
-        case CTRL_PICTURE: {
-            auto* l = new QLabel(canvas_);
-            l->setScaledContents(true);
-            w = l;
-            break;
-        }
-        case CTRL_GRAPH: w = NewGraphWidget(canvas_, h, id, c.graph); break;
-        case CTRL_MARKER: w = NewMarkerWidget(canvas_, h, id); break;
-        case CTRL_SCROLL_BAR: {
-            auto* sb = new QScrollBar(c.orientation == VAL_HORIZONTAL ? Qt::Horizontal : Qt::Vertical, canvas_);
-            QObject::connect(sb, &QScrollBar::valueChanged, sb, [h, id](int v) {
-                {
-                    Lock l(ModelMutex());
-                    int st;
-                    Control* m = FindControl(h, id, &st);
-                    if (!m) return;
-                    m->num = v;
-                }
-                FireControlEvent(h, id, EVENT_SCROLL_BAR_MOVED, v, 0);
-            });
-            w = sb;
-            break;
-        }
-        case CTRL_DECORATION: {
-            auto* f = new QFrame(canvas_);
-            f->setFrameShape(QFrame::Box);
-            w = f;
-            break;
-        }
-        case CTRL_TIMER: {
-            auto* t = new QTimer(this);
-            QObject::connect(t, &QTimer::timeout, t, [h, id] {
-                if (TimersSuspended() || CallbacksHeld()) return;
-                FireControlEvent(h, id, EVENT_TIMER_TICK, 0, 0);
-            });
-            timers_[id] = t;
-            return nullptr;
-        }
-        default: return nullptr;
+    case CTRL_COMMAND_BUTTON: {
+        auto* b = new QPushButton(canvas_);
+        QObject::connect(b, &QPushButton::clicked, b, [h, id] { FireControlEvent(h, id, EVENT_COMMIT, 0, 0); });
+        w = b;
+        break;
+    }
+    case CTRL_TOGGLE_BUTTON:
+    case CTRL_BINARY_SWITCH: {
+        auto* b = new QPushButton(canvas_);
+        b->setCheckable(true);
+        QObject::connect(b, &QPushButton::clicked, b, [h, id](bool on) {
+            {
+                Lock l(ModelMutex());
+                int st;
+                Control* m = FindControl(h, id, &st);
+                if (!m) return;
+                m->num = on ? 1 : 0;
+                MarkDirty(*FindPanel(h), m);
+            }
+            userChanged(h, id);
+        });
+        w = b;
+        break;
+    }
+    case CTRL_NUMERIC: {
+        auto* s = new QDoubleSpinBox(canvas_);
+        s->setKeyboardTracking(false);
+        QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [h, id](double v) {
+            {
+                Lock l(ModelMutex());
+                int st;
+                Control* m = FindControl(h, id, &st);
+                if (!m) return;
+                ApplyNumber(*m, v);
+                MarkDirty(*FindPanel(h), m);
+            }
+            userChanged(h, id);
+        });
+        w = s;
+        break;
+    }
+    case CTRL_RING:
+    case CTRL_PICTURE_RING: {
+        auto* cb = new QComboBox(canvas_);
+        QObject::connect(cb, &QComboBox::activated, cb, [h, id](int index) {
+            {
+                Lock l(ModelMutex());
+                int st;
+                Control* m = FindControl(h, id, &st);
+                if (!m || index < 0 || index >= int(m->items.size())) return;
+                m->index = index;
+            }
+            userChanged(h, id);
+        });
+        w = cb;
+        break;
+    }
+    case CTRL_LIST_BOX: {
+        auto* lw = new QListWidget(canvas_);
+        QObject::connect(lw, &QListWidget::currentRowChanged, lw, [h, id](int row) {
+            {
+                Lock l(ModelMutex());
+                int st;
+                Control* m = FindControl(h, id, &st);
+                if (!m || row < 0 || row >= int(m->items.size())) return;
+                m->index = row;
+            }
+            userChanged(h, id);
+        });
+        w = lw;
+        break;
+    }
+    case CTRL_STRING: {
+        auto* le = new QLineEdit(canvas_);
+        QObject::connect(le, &QLineEdit::editingFinished, le, [h, id, le] {
+            {
+                Lock l(ModelMutex());
+                int st;
+                Control* m = FindControl(h, id, &st);
+                std::string t = le->text().toStdString();
+                if (!m || m->text == t) return;
+                ApplyText(*m, t);
+            }
+            userChanged(h, id);
+        });
+        w = le;
+        break;
+    }
+    case CTRL_TEXT_BOX: {
+        auto* te = new QPlainTextEdit(canvas_);
+        QObject::connect(te, &QPlainTextEdit::textChanged, te, [h, id, te] {
+            {
+                Lock l(ModelMutex());
+                int st;
+                Control* m = FindControl(h, id, &st);
+                if (!m) return;
+                m->text = te->toPlainText().toStdString();
+            }
+            FireControlEvent(h, id, EVENT_VAL_CHANGED, 0, 0);
+        });
+        w = te;
+        break;
+    }
+    case CTRL_TEXT_MSG: {
+        auto* l = new QLabel(canvas_);
+        l->setTextFormat(Qt::PlainText);
+        w = l;
+        break;
+    }
+    case CTRL_LED: w = new LedWidget(canvas_); break;
+    case CTRL_SLIDE: {
+        auto* pb = new QProgressBar(canvas_);
+        pb->setRange(0, 1000);
+        pb->setTextVisible(false);
+        w = pb;
+        break;
+    }
+    case CTRL_PICTURE: {
+        auto* l = new QLabel(canvas_);
+        l->setScaledContents(true);
+        w = l;
+        break;
+    }
+    case CTRL_GRAPH: w = NewGraphWidget(canvas_, h, id, c.graph); break;
+    case CTRL_MARKER: w = NewMarkerWidget(canvas_, h, id); break;
+    case CTRL_SCROLL_BAR: {
+        auto* sb = new QScrollBar(c.orientation == VAL_HORIZONTAL ? Qt::Horizontal : Qt::Vertical, canvas_);
+        QObject::connect(sb, &QScrollBar::valueChanged, sb, [h, id](int v) {
+            {
+                Lock l(ModelMutex());
+                int st;
+                Control* m = FindControl(h, id, &st);
+                if (!m) return;
+                m->num = v;
+            }
+            FireControlEvent(h, id, EVENT_SCROLL_BAR_MOVED, v, 0);
+        });
+        w = sb;
+        break;
+    }
+    case CTRL_DECORATION: {
+        auto* f = new QFrame(canvas_);
+        f->setFrameShape(QFrame::Box);
+        w = f;
+        break;
+    }
+    case CTRL_TIMER: {
+        auto* t = new QTimer(this);
+        QObject::connect(t, &QTimer::timeout, t, [h, id] {
+            if (TimersSuspended() || CallbacksHeld()) return;
+            FireControlEvent(h, id, EVENT_TIMER_TICK, 0, 0);
+        });
+        timers_[id] = t;
+        return nullptr;
+    }
+    default: return nullptr;
     }
     w->setProperty("zrnControl", id);
     w->installEventFilter(this);
-    static const std::set<int> labelled = {CTRL_NUMERIC, CTRL_RING, CTRL_PICTURE_RING, CTRL_LIST_BOX, CTRL_STRING,
-                                           CTRL_TEXT_BOX, CTRL_LED, CTRL_BINARY_SWITCH, CTRL_SLIDE};
+    static const std::set<int> labelled = {CTRL_NUMERIC,  CTRL_RING, CTRL_PICTURE_RING,  CTRL_LIST_BOX, CTRL_STRING,
+                                           CTRL_TEXT_BOX, CTRL_LED,  CTRL_BINARY_SWITCH, CTRL_SLIDE};
     if (labelled.count(c.kind)) labels_[id] = new QLabel(canvas_);
     return w;
 }
@@ -392,100 +397,102 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     }
     const bool indicator = c.mode == VAL_INDICATOR;
     switch (c.kind) {
-        case CTRL_COMMAND_BUTTON: static_cast<QPushButton*>(w)->setText(UiCaption(c.label)); break;
-        case CTRL_TOGGLE_BUTTON: {
-            auto* b = static_cast<QPushButton*>(w);
-            b->setText(UiCaption(c.label));
-            b->setChecked(c.num != 0);
-            b->setEnabled(!c.dimmed && !indicator);
-            break;
-        }
-        case CTRL_BINARY_SWITCH: {
-            auto* b = static_cast<QPushButton*>(w);
-            b->setChecked(c.num != 0);
-            b->setText(UiCaption(c.num != 0 ? c.onText : c.offText));
-            b->setEnabled(!c.dimmed && !indicator);
-            break;
-        }
-        case CTRL_NUMERIC: {
-            auto* s = static_cast<QDoubleSpinBox*>(w);
-            s->setDecimals(c.valueType == VAL_INTEGER ? 0 : c.precision);
-            s->setRange(c.min, c.max);
-            s->setSingleStep(c.incr);
-            s->setValue(c.num);
-            s->setReadOnly(indicator);
-            s->setButtonSymbols(indicator ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
-            break;
-        }
-        case CTRL_RING: case CTRL_PICTURE_RING: {
-            auto* cb = static_cast<QComboBox*>(w);
-            if (cb->count() != int(c.items.size()) || true) {
-                cb->clear();
-                for (const auto& it : c.items) {
-                    if (c.kind == CTRL_PICTURE_RING) cb->addItem(QIcon(resolveImage(it.label)), QString());
-                    else cb->addItem(UiText(it.label));
-                }
-            }
-            cb->setCurrentIndex(c.index);
-            cb->setEnabled(!c.dimmed && !indicator);
-            break;
-        }
-        case CTRL_LIST_BOX: {
-            auto* lw = static_cast<QListWidget*>(w);
-            lw->clear();
+    case CTRL_COMMAND_BUTTON: static_cast<QPushButton*>(w)->setText(UiCaption(c.label)); break;
+    case CTRL_TOGGLE_BUTTON: {
+        auto* b = static_cast<QPushButton*>(w);
+        b->setText(UiCaption(c.label));
+        b->setChecked(c.num != 0);
+        b->setEnabled(!c.dimmed && !indicator);
+        break;
+    }
+    case CTRL_BINARY_SWITCH: {
+        auto* b = static_cast<QPushButton*>(w);
+        b->setChecked(c.num != 0);
+        b->setText(UiCaption(c.num != 0 ? c.onText : c.offText));
+        b->setEnabled(!c.dimmed && !indicator);
+        break;
+    }
+    case CTRL_NUMERIC: {
+        auto* s = static_cast<QDoubleSpinBox*>(w);
+        s->setDecimals(c.valueType == VAL_INTEGER ? 0 : c.precision);
+        s->setRange(c.min, c.max);
+        s->setSingleStep(c.incr);
+        s->setValue(c.num);
+        s->setReadOnly(indicator);
+        s->setButtonSymbols(indicator ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+        break;
+    }
+    case CTRL_RING:
+    case CTRL_PICTURE_RING: {
+        auto* cb = static_cast<QComboBox*>(w);
+        if (cb->count() != int(c.items.size()) || true) {
+            cb->clear();
             for (const auto& it : c.items) {
-                auto* li = new QListWidgetItem(UiText(it.label), lw);
-                if (it.checked) li->setCheckState(Qt::Checked);
+                if (c.kind == CTRL_PICTURE_RING) cb->addItem(QIcon(resolveImage(it.label)), QString());
+                else cb->addItem(UiText(it.label));
             }
-            lw->setCurrentRow(c.index);
-            break;
         }
-        case CTRL_STRING: {
-            auto* le = static_cast<QLineEdit*>(w);
-            QString t = QString::fromStdString(c.text);
-            if (le->text() != t) le->setText(t);
-            le->setReadOnly(indicator);
-            if (c.maxLength > 0) le->setMaxLength(c.maxLength);
-            break;
+        cb->setCurrentIndex(c.index);
+        cb->setEnabled(!c.dimmed && !indicator);
+        break;
+    }
+    case CTRL_LIST_BOX: {
+        auto* lw = static_cast<QListWidget*>(w);
+        lw->clear();
+        for (const auto& it : c.items) {
+            auto* li = new QListWidgetItem(UiText(it.label), lw);
+            if (it.checked) li->setCheckState(Qt::Checked);
         }
-        case CTRL_TEXT_BOX: {
-            auto* te = static_cast<QPlainTextEdit*>(w);
-            QString t = UiText(c.text);
-            if (te->toPlainText() != t) te->setPlainText(t);
-            te->setReadOnly(indicator);
-            break;
-        }
-        case CTRL_TEXT_MSG: static_cast<QLabel*>(w)->setText(UiText(c.text)); break;
-        case CTRL_LED: {
-            auto* led = static_cast<LedWidget*>(w);
-            led->on = c.num != 0;
-            led->onColor = c.onColor;
-            led->offColor = c.offColor;
-            led->update();
-            break;
-        }
-        case CTRL_SLIDE: {
-            double span = c.max - c.min;
-            static_cast<QProgressBar*>(w)->setValue(span > 0 ? int((c.num - c.min) / span * 1000) : 0);
-            break;
-        }
-        case CTRL_PICTURE: static_cast<QLabel*>(w)->setPixmap(QPixmap(resolveImage(c.image))); break;
-        case CTRL_SCROLL_BAR: {
-            auto* sb = static_cast<QScrollBar*>(w);
-            sb->setRange(int(c.min), int(c.max));
-            sb->setPageStep(std::max(1, int(c.page)));
-            sb->setValue(int(c.num));
-            break;
-        }
-        case CTRL_GRAPH: case CTRL_MARKER: w->update(); break;
-        case CTRL_DECORATION: {
-            auto* f = static_cast<QFrame*>(w);
-            QPalette pal = f->palette();
-            pal.setColor(QPalette::WindowText, qcolor(c.frameColor));
-            f->setPalette(pal);
-            break;
-        }
-        default: break;
+        lw->setCurrentRow(c.index);
+        break;
+    }
+    case CTRL_STRING: {
+        auto* le = static_cast<QLineEdit*>(w);
+        QString t = QString::fromStdString(c.text);
+        if (le->text() != t) le->setText(t);
+        le->setReadOnly(indicator);
+        if (c.maxLength > 0) le->setMaxLength(c.maxLength);
+        break;
+    }
+    case CTRL_TEXT_BOX: {
+        auto* te = static_cast<QPlainTextEdit*>(w);
+        QString t = UiText(c.text);
+        if (te->toPlainText() != t) te->setPlainText(t);
+        te->setReadOnly(indicator);
+        break;
+    }
+    case CTRL_TEXT_MSG: static_cast<QLabel*>(w)->setText(UiText(c.text)); break;
+    case CTRL_LED: {
+        auto* led = static_cast<LedWidget*>(w);
+        led->on = c.num != 0;
+        led->onColor = c.onColor;
+        led->offColor = c.offColor;
+        led->update();
+        break;
+    }
+    case CTRL_SLIDE: {
+        double span = c.max - c.min;
+        static_cast<QProgressBar*>(w)->setValue(span > 0 ? int((c.num - c.min) / span * 1000) : 0);
+        break;
+    }
+    case CTRL_PICTURE: static_cast<QLabel*>(w)->setPixmap(QPixmap(resolveImage(c.image))); break;
+    case CTRL_SCROLL_BAR: {
+        auto* sb = static_cast<QScrollBar*>(w);
+        sb->setRange(int(c.min), int(c.max));
+        sb->setPageStep(std::max(1, int(c.page)));
+        sb->setValue(int(c.num));
+        break;
+    }
+    case CTRL_GRAPH:
+    case CTRL_MARKER: w->update(); break;
+    case CTRL_DECORATION: {
+        auto* f = static_cast<QFrame*>(w);
+        QPalette pal = f->palette();
+        pal.setColor(QPalette::WindowText, qcolor(c.frameColor));
+        f->setPalette(pal);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -593,7 +600,9 @@ void PanelWindow::sync() {
     }
 }
 
-static PanelWindow* windowOf(Panel* p) { return p ? static_cast<PanelWindow*>(p->window.data()) : nullptr; }
+static PanelWindow* windowOf(Panel* p) {
+    return p ? static_cast<PanelWindow*>(p->window.data()) : nullptr;
+}
 
 void SyncPanelNow(int panel) {
     Lock l(ModelMutex());
@@ -690,38 +699,39 @@ void RebuildToolbarWidget(int panel) {
         const int item = int(i) + 1;
         QAction* act = nullptr;
         switch (it.kind) {
-            case TOOLBAR_SEPARATOR: act = bar->addSeparator(); break;
-            case TOOLBAR_BUTTON: case TOOLBAR_TOGGLE: {
-                QString img = resolveImage(it.image);
-                act = bar->addAction(QIcon(img), UiText(it.label.empty() ? it.tooltip : it.label));
-                act->setCheckable(it.kind == TOOLBAR_TOGGLE);
-                act->setChecked(it.value != 0);
-                QObject::connect(act, &QAction::triggered, act, [tbh, item] { FireToolbarItem(tbh, item, EVENT_COMMIT); });
-                break;
-            }
-            case TOOLBAR_RING: {
-                auto* cb = new QComboBox(bar);
-                for (const auto& li : it.items) cb->addItem(UiText(li.label));
-                cb->setCurrentIndex(it.index);
-                if (it.width > 0) cb->setFixedWidth(it.width);
-                QObject::connect(cb, &QComboBox::activated, cb, [tbh, item](int index) {
-                    {
-                        Lock l2(ModelMutex());
-                        Toolbar* t = FindToolbar(tbh);
-                        if (!t || item > int(t->items.size())) return;
-                        t->items[size_t(item - 1)].index = index;
-                    }
-                    FireToolbarItem(tbh, item, EVENT_COMMIT);
-                });
-                act = bar->addWidget(cb);
-                break;
-            }
-            case TOOLBAR_PICTURE: {
-                auto* lbl = new QLabel(bar);
-                lbl->setPixmap(QPixmap(resolveImage(it.image)));
-                act = bar->addWidget(lbl);
-                break;
-            }
+        case TOOLBAR_SEPARATOR: act = bar->addSeparator(); break;
+        case TOOLBAR_BUTTON:
+        case TOOLBAR_TOGGLE: {
+            QString img = resolveImage(it.image);
+            act = bar->addAction(QIcon(img), UiText(it.label.empty() ? it.tooltip : it.label));
+            act->setCheckable(it.kind == TOOLBAR_TOGGLE);
+            act->setChecked(it.value != 0);
+            QObject::connect(act, &QAction::triggered, act, [tbh, item] { FireToolbarItem(tbh, item, EVENT_COMMIT); });
+            break;
+        }
+        case TOOLBAR_RING: {
+            auto* cb = new QComboBox(bar);
+            for (const auto& li : it.items) cb->addItem(UiText(li.label));
+            cb->setCurrentIndex(it.index);
+            if (it.width > 0) cb->setFixedWidth(it.width);
+            QObject::connect(cb, &QComboBox::activated, cb, [tbh, item](int index) {
+                {
+                    Lock l2(ModelMutex());
+                    Toolbar* t = FindToolbar(tbh);
+                    if (!t || item > int(t->items.size())) return;
+                    t->items[size_t(item - 1)].index = index;
+                }
+                FireToolbarItem(tbh, item, EVENT_COMMIT);
+            });
+            act = bar->addWidget(cb);
+            break;
+        }
+        case TOOLBAR_PICTURE: {
+            auto* lbl = new QLabel(bar);
+            lbl->setPixmap(QPixmap(resolveImage(it.image)));
+            act = bar->addWidget(lbl);
+            break;
+        }
         }
         if (act) {
             act->setToolTip(UiText(it.tooltip));

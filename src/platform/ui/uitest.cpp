@@ -19,7 +19,7 @@
 namespace zrn::ui {
 int MoveMarkerAsUser(int panel, int control, int position);
 int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text);
-}
+}  // namespace zrn::ui
 
 using namespace zrn::ui;
 
@@ -53,7 +53,9 @@ int FireEvent(int panel, int control, int event, int d1, int d2) {
     return FireControlEvent(panel, control, event, d1, d2);
 }
 
-int FirePanelEvent(int panel, int event, int d1, int d2) { return zrn::ui::FirePanelEvent(panel, event, d1, d2); }
+int FirePanelEvent(int panel, int event, int d1, int d2) {
+    return zrn::ui::FirePanelEvent(panel, event, d1, d2);
+}
 
 int PressKey(int panel, int control, int keyCode) {
     if (control && FireControlEvent(panel, control, EVENT_KEYPRESS, keyCode, 0)) return 1;
@@ -99,14 +101,17 @@ int SetValueAsUser(int panel, int control, const std::string& text) {
 
 int SetIndexAsUser(int panel, int control, int index) {
     return setAsUser(panel, control, [index](Control& c) {
-        if (c.kind != CTRL_RING && c.kind != CTRL_PICTURE_RING && c.kind != CTRL_LIST_BOX) return int(UIEInvalidControlType);
+        if (c.kind != CTRL_RING && c.kind != CTRL_PICTURE_RING && c.kind != CTRL_LIST_BOX)
+            return int(UIEInvalidControlType);
         if (index < 0 || index >= int(c.items.size())) return int(UIEValueOutOfRange);
         c.index = index;
         return 0;
     });
 }
 
-int MoveMarker(int panel, int control, int position) { return MoveMarkerAsUser(panel, control, position); }
+int MoveMarker(int panel, int control, int position) {
+    return MoveMarkerAsUser(panel, control, position);
+}
 
 int DragCursor(int panel, int control, int cursor, double x, double y) {
     {
@@ -242,9 +247,13 @@ bool WidgetVisible(int panel, int control) {
     return w && w->isVisible();
 }
 
-QImage GrabPanel(int panel) { return GrabPanelImage(panel); }
+QImage GrabPanel(int panel) {
+    return GrabPanelImage(panel);
+}
 
-QWidget* ControlWidget(int panel, int control) { return widgetOf(panel, control); }
+QWidget* ControlWidget(int panel, int control) {
+    return widgetOf(panel, control);
+}
 
 QImage GrabControl(int panel, int control) {
     QWidget* w = widgetOf(panel, control);
@@ -266,7 +275,9 @@ std::vector<int> VisiblePanels() {
     return v;
 }
 
-std::vector<int> Popups() { return PopupStackForTests(); }
+std::vector<int> Popups() {
+    return PopupStackForTests();
+}
 
 int PanelOfResource(int resourceId) {
     Lock l(ModelMutex());
@@ -308,8 +319,7 @@ void Reset() {
     ClearAnswers();
     ClearPopupLog();
     int p, c;
-    while (GetUserEvent(0, &p, &c) != EVENT_NONE) {
-    }
+    while (GetUserEvent(0, &p, &c) != EVENT_NONE) {}
     ResumeTimerCallbacks();
     ProcessEvents();
 }

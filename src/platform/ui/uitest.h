@@ -54,17 +54,17 @@ int SendKeyToWidget(int panel, int control, int qtKey, int qtModifiers = 0);
 int ClickWidget(int panel, int control);
 
 // ---- Reading ----
-double Value(int panel, int control);       // NaN when the control has no number
-std::string Text(int panel, int control);   // text, or the ring item's label
+double Value(int panel, int control);            // NaN when the control has no number
+std::string Text(int panel, int control);        // text, or the ring item's label
 std::string WidgetText(int panel, int control);  // what the Qt widget shows
 bool WidgetVisible(int panel, int control);
 QImage GrabPanel(int panel);
 QImage GrabControl(int panel, int control);
 // The Qt widget of a control (0: the panel's window), for rendering and real input.
 QWidget* ControlWidget(int panel, int control);
-std::vector<int> OpenPanels();     // loaded, in handle order
+std::vector<int> OpenPanels();  // loaded, in handle order
 std::vector<int> VisiblePanels();
-std::vector<int> Popups();         // installed popups, topmost last
+std::vector<int> Popups();            // installed popups, topmost last
 int PanelOfResource(int resourceId);  // the first loaded panel of that number, 0 if none
 std::string WindowTitle(int panel);
 std::vector<std::string> MenuTitles(int panel);  // the Qt menu bar's menus as shown
@@ -73,8 +73,8 @@ void ProcessEvents(int milliseconds = 0);
 
 // ---- Popups ----
 void EnableScriptedPopups(bool on);
-void AnswerNextPopup(int button);             // 1..3; ConfirmPopup: 1 yes, 0 no
-void AnswerNextPopupWithKey(int qtKey);       // Qt::Key_Return or Qt::Key_Escape, through the dialog
+void AnswerNextPopup(int button);        // 1..3; ConfirmPopup: 1 yes, 0 no
+void AnswerNextPopupWithKey(int qtKey);  // Qt::Key_Return or Qt::Key_Escape, through the dialog
 void AnswerNextPrompt(const std::string& text, bool ok = true);
 void AnswerNextFileSelect(const std::string& path, int status = VAL_EXISTING_FILE_SELECTED);
 int PendingAnswers();

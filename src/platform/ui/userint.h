@@ -11,7 +11,8 @@
 using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 using PanelCallbackPtr = int (*)(int panel, int event, void* callbackData, int eventData1, int eventData2);
 using MenuCallbackPtr = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
-using MainCallbackPtr = int (*)(int menuBarOrPanel, int controlOrMenuItem, int event, void* callbackData, int eventData1, int eventData2);
+using MainCallbackPtr = int (*)(int menuBarOrPanel, int controlOrMenuItem, int event, void* callbackData,
+                                int eventData1, int eventData2);
 
 // Event codes.
 enum {
@@ -41,7 +42,12 @@ enum {
 
 // Generic message popup buttons and answers.
 enum { GENERIC_MSG_BUTTON1 = 1, GENERIC_MSG_BUTTON2 = 2, GENERIC_MSG_BUTTON3 = 3 };
-enum { VAL_GENERIC_POPUP_NO_CTRL = 0, VAL_GENERIC_POPUP_BTN1 = 1, VAL_GENERIC_POPUP_BTN2 = 2, VAL_GENERIC_POPUP_BTN3 = 3 };
+enum {
+    VAL_GENERIC_POPUP_NO_CTRL = 0,
+    VAL_GENERIC_POPUP_BTN1 = 1,
+    VAL_GENERIC_POPUP_BTN2 = 2,
+    VAL_GENERIC_POPUP_BTN3 = 3
+};
 
 // File dialog answers and modes. Path buffers hold MAX_PATHNAME_LEN bytes.
 enum { MAX_PATHNAME_LEN = 1024 };
@@ -50,63 +56,176 @@ enum { VAL_OK_BUTTON = 1, VAL_SAVE_BUTTON = 2, VAL_SELECT_BUTTON = 3, VAL_LOAD_B
 
 // Colours are 0xRRGGBB.
 enum : int {
-    VAL_RED = 0xFF0000, VAL_GREEN = 0x00FF00, VAL_BLUE = 0x0000FF, VAL_CYAN = 0x00FFFF,
-    VAL_MAGENTA = 0xFF00FF, VAL_YELLOW = 0xFFFF00, VAL_DK_RED = 0x800000, VAL_DK_BLUE = 0x000080,
-    VAL_DK_GREEN = 0x008000, VAL_DK_CYAN = 0x008080, VAL_DK_MAGENTA = 0x800080, VAL_DK_YELLOW = 0x808000,
-    VAL_LT_GRAY = 0xCCCCCC, VAL_DK_GRAY = 0x808080, VAL_BLACK = 0x000000, VAL_WHITE = 0xFFFFFF,
-    VAL_GRAY = 0xA0A0A0, VAL_OFFWHITE = 0xE0E0E0, VAL_TRANSPARENT = 0x1000000,
+    VAL_RED = 0xFF0000,
+    VAL_GREEN = 0x00FF00,
+    VAL_BLUE = 0x0000FF,
+    VAL_CYAN = 0x00FFFF,
+    VAL_MAGENTA = 0xFF00FF,
+    VAL_YELLOW = 0xFFFF00,
+    VAL_DK_RED = 0x800000,
+    VAL_DK_BLUE = 0x000080,
+    VAL_DK_GREEN = 0x008000,
+    VAL_DK_CYAN = 0x008080,
+    VAL_DK_MAGENTA = 0x800080,
+    VAL_DK_YELLOW = 0x808000,
+    VAL_LT_GRAY = 0xCCCCCC,
+    VAL_DK_GRAY = 0x808080,
+    VAL_BLACK = 0x000000,
+    VAL_WHITE = 0xFFFFFF,
+    VAL_GRAY = 0xA0A0A0,
+    VAL_OFFWHITE = 0xE0E0E0,
+    VAL_TRANSPARENT = 0x1000000,
 };
 
 // Attributes of panels, controls, plots, cursors, menus and monitors.
 enum {
-    ATTR_DIMMED = 1, ATTR_VISIBLE, ATTR_LEFT, ATTR_TOP, ATTR_WIDTH, ATTR_HEIGHT,
-    ATTR_LABEL_TEXT, ATTR_TEXT_COLOR, ATTR_TEXT_BGCOLOR, ATTR_MIN_VALUE, ATTR_MAX_VALUE,
-    ATTR_INCR_VALUE, ATTR_PRECISION, ATTR_CTRL_VAL, ATTR_CTRL_MODE, ATTR_CALLBACK_DATA,
-    ATTR_TITLE, ATTR_BACKCOLOR, ATTR_FRAME_COLOR, ATTR_ON_COLOR, ATTR_OFF_COLOR,
-    ATTR_ON_TEXT, ATTR_OFF_TEXT, ATTR_NUM_CTRLS, ATTR_ACTIVE, ATTR_SIZABLE, ATTR_MOVABLE,
-    ATTR_CAN_MINIMIZE, ATTR_CAN_MAXIMIZE, ATTR_CLOSE_ITEM_VISIBLE, ATTR_WINDOW_ZOOM,
-    ATTR_PANEL_PARENT, ATTR_MENU_HEIGHT, ATTR_TITLEBAR_VISIBLE, ATTR_FLOATING,
-    ATTR_HAS_TASKBAR_BUTTON, ATTR_SYSTEM_WINDOW_HANDLE,
+    ATTR_DIMMED = 1,
+    ATTR_VISIBLE,
+    ATTR_LEFT,
+    ATTR_TOP,
+    ATTR_WIDTH,
+    ATTR_HEIGHT,
+    ATTR_LABEL_TEXT,
+    ATTR_TEXT_COLOR,
+    ATTR_TEXT_BGCOLOR,
+    ATTR_MIN_VALUE,
+    ATTR_MAX_VALUE,
+    ATTR_INCR_VALUE,
+    ATTR_PRECISION,
+    ATTR_CTRL_VAL,
+    ATTR_CTRL_MODE,
+    ATTR_CALLBACK_DATA,
+    ATTR_TITLE,
+    ATTR_BACKCOLOR,
+    ATTR_FRAME_COLOR,
+    ATTR_ON_COLOR,
+    ATTR_OFF_COLOR,
+    ATTR_ON_TEXT,
+    ATTR_OFF_TEXT,
+    ATTR_NUM_CTRLS,
+    ATTR_ACTIVE,
+    ATTR_SIZABLE,
+    ATTR_MOVABLE,
+    ATTR_CAN_MINIMIZE,
+    ATTR_CAN_MAXIMIZE,
+    ATTR_CLOSE_ITEM_VISIBLE,
+    ATTR_WINDOW_ZOOM,
+    ATTR_PANEL_PARENT,
+    ATTR_MENU_HEIGHT,
+    ATTR_TITLEBAR_VISIBLE,
+    ATTR_FLOATING,
+    ATTR_HAS_TASKBAR_BUTTON,
+    ATTR_SYSTEM_WINDOW_HANDLE,
     // Timers.
-    ATTR_INTERVAL, ATTR_ENABLED,
+    ATTR_INTERVAL,
+    ATTR_ENABLED,
     // Graphs.
-    ATTR_XNAME, ATTR_YNAME, ATTR_XAXIS_GAIN, ATTR_YAXIS_GAIN, ATTR_XAXIS_OFFSET, ATTR_YAXIS_OFFSET,
-    ATTR_GRID_COLOR, ATTR_PLOT_BGCOLOR, ATTR_XGRID_VISIBLE, ATTR_YGRID_VISIBLE,
-    ATTR_XLABEL_VISIBLE, ATTR_YLABEL_VISIBLE, ATTR_XDIVISIONS, ATTR_YDIVISIONS,
-    ATTR_REFRESH_GRAPH, ATTR_NUM_CURSORS, ATTR_ACTIVE_CURSOR, ATTR_SHIFT_TEXT_PLOTS,
-    ATTR_XMAP_MODE, ATTR_YMAP_MODE, ATTR_PLOT_AREA_WIDTH, ATTR_PLOT_AREA_HEIGHT,
-    ATTR_PLOT_AREA_TOP, ATTR_PLOT_AREA_LEFT, ATTR_INNER_MARKERS_VISIBLE,
+    ATTR_XNAME,
+    ATTR_YNAME,
+    ATTR_XAXIS_GAIN,
+    ATTR_YAXIS_GAIN,
+    ATTR_XAXIS_OFFSET,
+    ATTR_YAXIS_OFFSET,
+    ATTR_GRID_COLOR,
+    ATTR_PLOT_BGCOLOR,
+    ATTR_XGRID_VISIBLE,
+    ATTR_YGRID_VISIBLE,
+    ATTR_XLABEL_VISIBLE,
+    ATTR_YLABEL_VISIBLE,
+    ATTR_XDIVISIONS,
+    ATTR_YDIVISIONS,
+    ATTR_REFRESH_GRAPH,
+    ATTR_NUM_CURSORS,
+    ATTR_ACTIVE_CURSOR,
+    ATTR_SHIFT_TEXT_PLOTS,
+    ATTR_XMAP_MODE,
+    ATTR_YMAP_MODE,
+    ATTR_PLOT_AREA_WIDTH,
+    ATTR_PLOT_AREA_HEIGHT,
+    ATTR_PLOT_AREA_TOP,
+    ATTR_PLOT_AREA_LEFT,
+    ATTR_INNER_MARKERS_VISIBLE,
     // Plots.
-    ATTR_TRACE_COLOR, ATTR_TRACE_STYLE, ATTR_PLOT_STYLE, ATTR_LINE_STYLE, ATTR_PLOT_THICKNESS,
+    ATTR_TRACE_COLOR,
+    ATTR_TRACE_STYLE,
+    ATTR_PLOT_STYLE,
+    ATTR_LINE_STYLE,
+    ATTR_PLOT_THICKNESS,
     ATTR_PLOT_ZPLANE_POSITION,
     // Cursors.
-    ATTR_CURSOR_COLOR, ATTR_CURSOR_MODE, ATTR_CROSS_HAIR_STYLE, ATTR_CURSOR_POINT_STYLE,
-    ATTR_CURSOR_ENABLED, ATTR_CURSOR_YAXIS,
+    ATTR_CURSOR_COLOR,
+    ATTR_CURSOR_MODE,
+    ATTR_CROSS_HAIR_STYLE,
+    ATTR_CURSOR_POINT_STYLE,
+    ATTR_CURSOR_ENABLED,
+    ATTR_CURSOR_YAXIS,
     // Menus.
-    ATTR_CHECKED, ATTR_ITEM_NAME, ATTR_MENU_NAME, ATTR_SHORTCUT_KEY,
+    ATTR_CHECKED,
+    ATTR_ITEM_NAME,
+    ATTR_MENU_NAME,
+    ATTR_SHORTCUT_KEY,
     // Monitor.
-    ATTR_PRIMARY_MONITOR, ATTR_WIDTH_MONITOR, ATTR_HEIGHT_MONITOR,
+    ATTR_PRIMARY_MONITOR,
+    ATTR_WIDTH_MONITOR,
+    ATTR_HEIGHT_MONITOR,
     // Text and list controls.
-    ATTR_NUM_ITEMS = 200, ATTR_TEXT_BOLD, ATTR_TEXT_POINT_SIZE, ATTR_SHOW_RADIX,
-    ATTR_TOOLTIP_TEXT, ATTR_IMAGE_FILE, ATTR_CHECK_MODE, ATTR_MAX_ENTRY_LENGTH,
-    ATTR_NO_EDIT_TEXT, ATTR_FIRST_VISIBLE_LINE, ATTR_DFLT_VALUE,
+    ATTR_NUM_ITEMS = 200,
+    ATTR_TEXT_BOLD,
+    ATTR_TEXT_POINT_SIZE,
+    ATTR_SHOW_RADIX,
+    ATTR_TOOLTIP_TEXT,
+    ATTR_IMAGE_FILE,
+    ATTR_CHECK_MODE,
+    ATTR_MAX_ENTRY_LENGTH,
+    ATTR_NO_EDIT_TEXT,
+    ATTR_FIRST_VISIBLE_LINE,
+    ATTR_DFLT_VALUE,
     // Scroll bars and markers.
-    ATTR_PAGE_SIZE = 230, ATTR_SCROLL_BAR_THICKNESS, ATTR_SCROLL_BAR_COLOR, ATTR_SCROLL_BAR_OPTION,
-    ATTR_CTRL_KIND, ATTR_CALLBACK_NAME, ATTR_LABEL_VISIBLE, ATTR_ORIENTATION,
+    ATTR_PAGE_SIZE = 230,
+    ATTR_SCROLL_BAR_THICKNESS,
+    ATTR_SCROLL_BAR_COLOR,
+    ATTR_SCROLL_BAR_OPTION,
+    ATTR_CTRL_KIND,
+    ATTR_CALLBACK_NAME,
+    ATTR_LABEL_VISIBLE,
+    ATTR_ORIENTATION,
     ATTR_CURSOR_DRAGGABLE = 250,
 };
 
 // Control kinds (ATTR_CTRL_KIND, NewCtrl).
 enum {
-    CTRL_COMMAND_BUTTON = 1, CTRL_TOGGLE_BUTTON, CTRL_BINARY_SWITCH, CTRL_NUMERIC, CTRL_RING,
-    CTRL_PICTURE_RING, CTRL_LIST_BOX, CTRL_STRING, CTRL_TEXT_BOX, CTRL_TEXT_MSG, CTRL_LED,
-    CTRL_SLIDE, CTRL_TIMER, CTRL_PICTURE, CTRL_GRAPH, CTRL_MARKER, CTRL_SCROLL_BAR, CTRL_DECORATION,
+    CTRL_COMMAND_BUTTON = 1,
+    CTRL_TOGGLE_BUTTON,
+    CTRL_BINARY_SWITCH,
+    CTRL_NUMERIC,
+    CTRL_RING,
+    CTRL_PICTURE_RING,
+    CTRL_LIST_BOX,
+    CTRL_STRING,
+    CTRL_TEXT_BOX,
+    CTRL_TEXT_MSG,
+    CTRL_LED,
+    CTRL_SLIDE,
+    CTRL_TIMER,
+    CTRL_PICTURE,
+    CTRL_GRAPH,
+    CTRL_MARKER,
+    CTRL_SCROLL_BAR,
+    CTRL_DECORATION,
 };
 enum { VAL_HORIZONTAL = 0, VAL_VERTICAL = 1 };
 
 // Control modes, plot styles, cursor modes.
 enum { VAL_NORMAL = 1, VAL_INDICATOR = 2, VAL_HOT = 3, VAL_VALIDATE = 4 };
-enum { VAL_THIN_LINE = 0, VAL_CONNECTED_POINTS, VAL_THIN_STEP, VAL_FAT_LINE, VAL_SCATTER, VAL_FAT_STEP, VAL_BASE_ZERO_VERTICAL_BAR };
+enum {
+    VAL_THIN_LINE = 0,
+    VAL_CONNECTED_POINTS,
+    VAL_THIN_STEP,
+    VAL_FAT_LINE,
+    VAL_SCATTER,
+    VAL_FAT_STEP,
+    VAL_BASE_ZERO_VERTICAL_BAR
+};
 enum { VAL_SOLID = 0, VAL_DASH, VAL_DOT, VAL_DASH_DOT, VAL_DASH_DOT_DOT };
 enum { VAL_SNAP_TO_POINT = 0, VAL_FREE_FORM = 1 };
 enum { VAL_LONG_CROSS = 0, VAL_VERTICAL_LINE, VAL_HORIZONTAL_LINE, VAL_SHORT_CROSS, VAL_NO_CROSS };
@@ -114,8 +233,16 @@ enum { VAL_EMPTY_SQUARE = 0, VAL_SOLID_SQUARE, VAL_NO_POINT, VAL_SIMPLE_DOT };
 enum { VAL_IMMEDIATE_DRAW = 1, VAL_DELAYED_DRAW = 2, VAL_NO_DRAW = 0 };
 enum { VAL_ALL_PLOTS = -1 };
 enum { VAL_LINEAR = 0, VAL_LOG = 1 };
-enum { VAL_DOUBLE = 1, VAL_FLOAT, VAL_INTEGER, VAL_SHORT_INTEGER, VAL_CHAR, VAL_UNSIGNED_INTEGER,
-       VAL_UNSIGNED_SHORT_INTEGER, VAL_UNSIGNED_CHAR };
+enum {
+    VAL_DOUBLE = 1,
+    VAL_FLOAT,
+    VAL_INTEGER,
+    VAL_SHORT_INTEGER,
+    VAL_CHAR,
+    VAL_UNSIGNED_INTEGER,
+    VAL_UNSIGNED_SHORT_INTEGER,
+    VAL_UNSIGNED_CHAR
+};
 enum { VAL_ENTIRE_OBJECT = 0, VAL_KEEP_SAME_POSITION = 1 };
 enum { VAL_AUTO_CENTER = -1 };
 enum { VAL_TOP_LEVEL_WIN = 0 };
@@ -123,15 +250,38 @@ enum { VAL_TOP_LEVEL_WIN = 0 };
 // Key codes in EVENT_KEYPRESS eventData1: a printable key is its character;
 // modifiers and virtual keys are or-ed in.
 enum : int {
-    VAL_SHIFT_MODIFIER = 0x00010000, VAL_UNDERLINE_MODIFIER = 0x00020000,
-    VAL_MENUKEY_MODIFIER = 0x00040000, VAL_ALT_MODIFIER = 0x00080000,
-    VAL_ASCII_KEY_MASK = 0xFF, VAL_VKEY_MASK = 0xFF00,
-    VAL_UP_ARROW_VKEY = 0x0100, VAL_DOWN_ARROW_VKEY = 0x0200, VAL_LEFT_ARROW_VKEY = 0x0300,
-    VAL_RIGHT_ARROW_VKEY = 0x0400, VAL_PAGE_UP_VKEY = 0x0500, VAL_PAGE_DOWN_VKEY = 0x0600,
-    VAL_HOME_VKEY = 0x0700, VAL_END_VKEY = 0x0800, VAL_INSERT_VKEY = 0x0900, VAL_DELETE_VKEY = 0x0A00,
-    VAL_ESC_VKEY = 0x0B00, VAL_ENTER_VKEY = 0x0C00, VAL_TAB_VKEY = 0x0D00, VAL_BACKSPACE_VKEY = 0x0E00,
-    VAL_F1_VKEY = 0x1000, VAL_F2_VKEY, VAL_F3_VKEY, VAL_F4_VKEY, VAL_F5_VKEY, VAL_F6_VKEY,
-    VAL_F7_VKEY, VAL_F8_VKEY, VAL_F9_VKEY, VAL_F10_VKEY, VAL_F11_VKEY, VAL_F12_VKEY,
+    VAL_SHIFT_MODIFIER = 0x00010000,
+    VAL_UNDERLINE_MODIFIER = 0x00020000,
+    VAL_MENUKEY_MODIFIER = 0x00040000,
+    VAL_ALT_MODIFIER = 0x00080000,
+    VAL_ASCII_KEY_MASK = 0xFF,
+    VAL_VKEY_MASK = 0xFF00,
+    VAL_UP_ARROW_VKEY = 0x0100,
+    VAL_DOWN_ARROW_VKEY = 0x0200,
+    VAL_LEFT_ARROW_VKEY = 0x0300,
+    VAL_RIGHT_ARROW_VKEY = 0x0400,
+    VAL_PAGE_UP_VKEY = 0x0500,
+    VAL_PAGE_DOWN_VKEY = 0x0600,
+    VAL_HOME_VKEY = 0x0700,
+    VAL_END_VKEY = 0x0800,
+    VAL_INSERT_VKEY = 0x0900,
+    VAL_DELETE_VKEY = 0x0A00,
+    VAL_ESC_VKEY = 0x0B00,
+    VAL_ENTER_VKEY = 0x0C00,
+    VAL_TAB_VKEY = 0x0D00,
+    VAL_BACKSPACE_VKEY = 0x0E00,
+    VAL_F1_VKEY = 0x1000,
+    VAL_F2_VKEY,
+    VAL_F3_VKEY,
+    VAL_F4_VKEY,
+    VAL_F5_VKEY,
+    VAL_F6_VKEY,
+    VAL_F7_VKEY,
+    VAL_F8_VKEY,
+    VAL_F9_VKEY,
+    VAL_F10_VKEY,
+    VAL_F11_VKEY,
+    VAL_F12_VKEY,
 };
 
 // Status codes (negative on failure).
@@ -266,13 +416,12 @@ int ResetTextBox(int panel, int control, const char* text);
 int GetNumTextBoxLines(int panel, int control, int* count);
 
 // Graphs.
-int PlotY(int panel, int control, const void* yArray, size_t numPoints, int yDataType,
-          int plotStyle, int pointStyle, int lineStyle, int pointFrequency, int color);
-int PlotXY(int panel, int control, const void* xArray, const void* yArray, size_t numPoints,
-           int xDataType, int yDataType, int plotStyle, int pointStyle, int lineStyle,
-           int pointFrequency, int color);
-int PlotPolygon(int panel, int control, const void* xArray, const void* yArray, size_t numPoints,
-                int xDataType, int yDataType, int color, int fillColor);
+int PlotY(int panel, int control, const void* yArray, size_t numPoints, int yDataType, int plotStyle, int pointStyle,
+          int lineStyle, int pointFrequency, int color);
+int PlotXY(int panel, int control, const void* xArray, const void* yArray, size_t numPoints, int xDataType,
+           int yDataType, int plotStyle, int pointStyle, int lineStyle, int pointFrequency, int color);
+int PlotPolygon(int panel, int control, const void* xArray, const void* yArray, size_t numPoints, int xDataType,
+                int yDataType, int color, int fillColor);
 int PlotLine(int panel, int control, double x1, double y1, double x2, double y2, int color);
 int PlotRectangle(int panel, int control, double x1, double y1, double x2, double y2, int color, int fillColor);
 int PlotText(int panel, int control, double x, double y, const char* text, int font, int textColor, int bgColor);
@@ -306,16 +455,15 @@ int InstallMenuCallback(int menuBar, int menuOrItem, MenuCallbackPtr callback, v
 // Popups.
 int MessagePopup(const char* title, const char* message);
 int ConfirmPopup(const char* title, const char* message);
-int GenericMessagePopup(const char* title, const char* message, const char* button1,
-                        const char* button2, const char* button3, char* responseBuffer,
-                        int maxResponseLength, int buttonAlignment, int activeControl,
-                        int enterButton, int escapeButton);
+int GenericMessagePopup(const char* title, const char* message, const char* button1, const char* button2,
+                        const char* button3, char* responseBuffer, int maxResponseLength, int buttonAlignment,
+                        int activeControl, int enterButton, int escapeButton);
 int PromptPopup(const char* title, const char* message, char* responseBuffer, int maxResponseLength);
 int FileSelectPopup(const char* defaultDirectory, const char* defaultFileSpec, const char* fileTypeList,
-                    const char* title, int buttonLabel, int restrictDirectory, int restrictExtension,
-                    int allowCancel, int allowMakeDirectory, char* pathName);
-int DirSelectPopup(const char* defaultDirectory, const char* title, int allowCancel,
-                   int allowMakeDirectory, char* pathName);
+                    const char* title, int buttonLabel, int restrictDirectory, int restrictExtension, int allowCancel,
+                    int allowMakeDirectory, char* pathName);
+int DirSelectPopup(const char* defaultDirectory, const char* title, int allowCancel, int allowMakeDirectory,
+                   char* pathName);
 
 // Bitmaps and clipboard.
 int GetPanelDisplayBitmap(int panel, int scope, int left, int top, int width, int height, int* bitmap);

@@ -14,7 +14,9 @@ Deadline::Deadline(ViUInt32 timeoutMs)
     : infinite_(timeoutMs == VI_TMO_INFINITE),
       end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite_ ? 0 : timeoutMs)) {}
 
-bool Deadline::Expired() const { return !infinite_ && std::chrono::steady_clock::now() >= end_; }
+bool Deadline::Expired() const {
+    return !infinite_ && std::chrono::steady_clock::now() >= end_;
+}
 
 int Deadline::RemainingMs() const {
     if (infinite_) return -1;
@@ -105,7 +107,8 @@ bool ParseHex16(const std::string& text, uint16_t* out) {
     unsigned value = 0;
     for (char c : s) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10));
+        value = value * 16 + static_cast<unsigned>(
+                                 std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10));
     }
     *out = static_cast<uint16_t>(value);
     return true;
@@ -120,7 +123,8 @@ bool ParseResourceName(const std::string& text, ResourceName* out) {
         const std::string& host = f[1];
         if (host.empty() || host.size() > 253) return false;
         for (char c : host)
-            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '_')) return false;
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '_'))
+                return false;
         const std::string& port = f[2];
         if (port.empty() || port.size() > 5) return false;
         int value = 0;
@@ -280,17 +284,17 @@ private:
 bool Evaluate(const FindExpression::Node& n, const UsbCandidate& c) {
     using Op = FindExpression::Node::Op;
     switch (n.op) {
-        case Op::Or: return Evaluate(*n.left, c) || Evaluate(*n.right, c);
-        case Op::And: return Evaluate(*n.left, c) && Evaluate(*n.right, c);
-        case Op::Not: return !Evaluate(*n.left, c);
-        case Op::Eq:
-        case Op::Ne: {
-            bool equal;
-            if (n.attr == VI_ATTR_USB_SERIAL_NUM) equal = c.serial == n.text;
-            else if (n.attr == VI_ATTR_MANF_ID) equal = c.vendor == n.number;
-            else equal = c.model == n.number;
-            return n.op == Op::Eq ? equal : !equal;
-        }
+    case Op::Or: return Evaluate(*n.left, c) || Evaluate(*n.right, c);
+    case Op::And: return Evaluate(*n.left, c) && Evaluate(*n.right, c);
+    case Op::Not: return !Evaluate(*n.left, c);
+    case Op::Eq:
+    case Op::Ne: {
+        bool equal;
+        if (n.attr == VI_ATTR_USB_SERIAL_NUM) equal = c.serial == n.text;
+        else if (n.attr == VI_ATTR_MANF_ID) equal = c.vendor == n.number;
+        else equal = c.model == n.number;
+        return n.op == Op::Eq ? equal : !equal;
+    }
     }
     return false;
 }
@@ -301,27 +305,27 @@ enum class Tri { False, True, Unknown };
 Tri EvaluateIds(const FindExpression::Node& n, uint16_t vendor, uint16_t model) {
     using Op = FindExpression::Node::Op;
     switch (n.op) {
-        case Op::Or: {
-            Tri l = EvaluateIds(*n.left, vendor, model), r = EvaluateIds(*n.right, vendor, model);
-            if (l == Tri::True || r == Tri::True) return Tri::True;
-            return (l == Tri::False && r == Tri::False) ? Tri::False : Tri::Unknown;
-        }
-        case Op::And: {
-            Tri l = EvaluateIds(*n.left, vendor, model), r = EvaluateIds(*n.right, vendor, model);
-            if (l == Tri::False || r == Tri::False) return Tri::False;
-            return (l == Tri::True && r == Tri::True) ? Tri::True : Tri::Unknown;
-        }
-        case Op::Not: {
-            Tri v = EvaluateIds(*n.left, vendor, model);
-            return v == Tri::Unknown ? v : (v == Tri::True ? Tri::False : Tri::True);
-        }
-        default: {
-            if (n.attr == VI_ATTR_USB_SERIAL_NUM) return Tri::Unknown;
-            UsbCandidate c;
-            c.vendor = vendor;
-            c.model = model;
-            return Evaluate(n, c) ? Tri::True : Tri::False;
-        }
+    case Op::Or: {
+        Tri l = EvaluateIds(*n.left, vendor, model), r = EvaluateIds(*n.right, vendor, model);
+        if (l == Tri::True || r == Tri::True) return Tri::True;
+        return (l == Tri::False && r == Tri::False) ? Tri::False : Tri::Unknown;
+    }
+    case Op::And: {
+        Tri l = EvaluateIds(*n.left, vendor, model), r = EvaluateIds(*n.right, vendor, model);
+        if (l == Tri::False || r == Tri::False) return Tri::False;
+        return (l == Tri::True && r == Tri::True) ? Tri::True : Tri::Unknown;
+    }
+    case Op::Not: {
+        Tri v = EvaluateIds(*n.left, vendor, model);
+        return v == Tri::Unknown ? v : (v == Tri::True ? Tri::False : Tri::True);
+    }
+    default: {
+        if (n.attr == VI_ATTR_USB_SERIAL_NUM) return Tri::Unknown;
+        UsbCandidate c;
+        c.vendor = vendor;
+        c.model = model;
+        return Evaluate(n, c) ? Tri::True : Tri::False;
+    }
     }
 }
 
@@ -333,7 +337,8 @@ bool GlobMatch(const char* p, const char* s) {
         if (*p == '*') {
             star = p++;
             resume = s;
-        } else if (*p == '?' || (*p && std::toupper(static_cast<unsigned char>(*p)) == std::toupper(static_cast<unsigned char>(*s)))) {
+        } else if (*p == '?' || (*p && std::toupper(static_cast<unsigned char>(*p)) ==
+                                           std::toupper(static_cast<unsigned char>(*s)))) {
             ++p;
             ++s;
         } else if (star) {
@@ -377,7 +382,8 @@ bool FindExpression::MayMatchIds(uint16_t vendor, uint16_t model) const {
 }
 
 bool FindExpression::MayMatchUsb() const {
-    return GlobMatch(pattern_.c_str(), "USB::0x0000::0x0000::X::RAW") || GlobMatch(pattern_.c_str(), "USB0::0x0000::0x0000::X::RAW");
+    return GlobMatch(pattern_.c_str(), "USB::0x0000::0x0000::X::RAW") ||
+           GlobMatch(pattern_.c_str(), "USB0::0x0000::0x0000::X::RAW");
 }
 
 }  // namespace visa_detail

@@ -246,7 +246,8 @@ private:
 
 }  // namespace
 
-ViStatus SendOnSocket(int fd, const uint8_t* data, size_t count, size_t maxChunk, size_t* written, const IoOptions& io) {
+ViStatus SendOnSocket(int fd, const uint8_t* data, size_t count, size_t maxChunk, size_t* written,
+                      const IoOptions& io) {
     const Deadline deadline(io.timeoutMs);
     size_t sent = 0;
     auto done = [&](ViStatus s) {
@@ -262,7 +263,8 @@ ViStatus SendOnSocket(int fd, const uint8_t* data, size_t count, size_t maxChunk
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return done((errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN) ? VI_ERROR_CONN_LOST : VI_ERROR_IO);
+            return done((errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN) ? VI_ERROR_CONN_LOST
+                                                                                     : VI_ERROR_IO);
         pollfd p[2] = {{fd, POLLOUT, 0}, {io.wake->Fd(), POLLIN, 0}};
         if (poll(p, 2, deadline.RemainingMs()) == 0 && deadline.Expired()) return done(VI_ERROR_TMO);
     }

@@ -67,7 +67,9 @@ struct TransferState {
     int completed = 0;
 };
 
-void LIBUSB_CALL TransferDone(libusb_transfer* t) { static_cast<TransferState*>(t->user_data)->completed = 1; }
+void LIBUSB_CALL TransferDone(libusb_transfer* t) {
+    static_cast<TransferState*>(t->user_data)->completed = 1;
+}
 
 class UsbRawBackend : public Backend {
 public:
@@ -84,7 +86,8 @@ public:
         std::vector<uint8_t> copy(data, data + count);
         const Deadline deadline(io.timeoutMs);
         int actual = 0;
-        ViStatus s = Transfer(out_, copy.data(), static_cast<int>(count), count % outPacket_ == 0, io, deadline, &actual);
+        ViStatus s =
+            Transfer(out_, copy.data(), static_cast<int>(count), count % outPacket_ == 0, io, deadline, &actual);
         *written = static_cast<size_t>(actual);
         return s;
     }
@@ -108,7 +111,8 @@ public:
             if (io.Aborted()) return VI_ERROR_ABORT;
             // Whole packets only: a device never sends less than a packet at a time.
             size_t want = std::min(kMaxTransfer, count - got);
-            want = (want + static_cast<size_t>(inPacket_) - 1) / static_cast<size_t>(inPacket_) * static_cast<size_t>(inPacket_);
+            want = (want + static_cast<size_t>(inPacket_) - 1) / static_cast<size_t>(inPacket_) *
+                   static_cast<size_t>(inPacket_);
             inBuffer_.resize(want);
             int actual = 0;
             pending = Transfer(in_, inBuffer_.data(), static_cast<int>(want), false, io, deadline, &actual);
@@ -166,12 +170,12 @@ private:
         const libusb_transfer_status status = t->status;
         libusb_free_transfer(t);
         switch (status) {
-            case LIBUSB_TRANSFER_COMPLETED: return VI_SUCCESS;
-            case LIBUSB_TRANSFER_CANCELLED: return aborted ? VI_ERROR_ABORT : VI_ERROR_TMO;
-            case LIBUSB_TRANSFER_TIMED_OUT: return VI_ERROR_TMO;
-            case LIBUSB_TRANSFER_NO_DEVICE: return VI_ERROR_CONN_LOST;
-            case LIBUSB_TRANSFER_STALL: libusb_clear_halt(h_, endpoint); return VI_ERROR_IO;
-            default: return VI_ERROR_IO;
+        case LIBUSB_TRANSFER_COMPLETED: return VI_SUCCESS;
+        case LIBUSB_TRANSFER_CANCELLED: return aborted ? VI_ERROR_ABORT : VI_ERROR_TMO;
+        case LIBUSB_TRANSFER_TIMED_OUT: return VI_ERROR_TMO;
+        case LIBUSB_TRANSFER_NO_DEVICE: return VI_ERROR_CONN_LOST;
+        case LIBUSB_TRANSFER_STALL: libusb_clear_halt(h_, endpoint); return VI_ERROR_IO;
+        default: return VI_ERROR_IO;
         }
     }
 

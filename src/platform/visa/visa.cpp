@@ -243,10 +243,8 @@ ViStatus viOpen(ViSession rm, const char* resource, ViAccessMode mode, ViUInt32 
         status = OpenTcp(name, mode, openTimeoutMs, io, &so->backend);
     } else {
         so->resourceText = UsbResourceText(name.vendor, name.model, name.serial);
-        if (VirtualUsbPresent(name))
-            status = OpenVirtualUsb(name, mode, openTimeoutMs, io, &so->backend);
-        else
-            status = OpenRealUsb(name, mode, openTimeoutMs, io, &so->backend);
+        if (VirtualUsbPresent(name)) status = OpenVirtualUsb(name, mode, openTimeoutMs, io, &so->backend);
+        else status = OpenRealUsb(name, mode, openTimeoutMs, io, &so->backend);
     }
     if (status < VI_SUCCESS) return status;
     ViObject handle = Objects().Add(so, rm);
@@ -270,33 +268,30 @@ ViStatus viSetAttribute(ViObject object, ViAttr attribute, ViAttrState value) {
     auto obj = Objects().Get(object);
     if (!obj) return VI_ERROR_INV_OBJECT;
     switch (attribute) {
-        case VI_ATTR_RM_SESSION:
-        case VI_ATTR_MANF_ID:
-        case VI_ATTR_MODEL_CODE:
-        case VI_ATTR_USB_SERIAL_NUM:
-        case VI_ATTR_RSRC_NAME:
-            return VI_ERROR_ATTR_READONLY;
-        default:
-            break;
+    case VI_ATTR_RM_SESSION:
+    case VI_ATTR_MANF_ID:
+    case VI_ATTR_MODEL_CODE:
+    case VI_ATTR_USB_SERIAL_NUM:
+    case VI_ATTR_RSRC_NAME: return VI_ERROR_ATTR_READONLY;
+    default: break;
     }
     if (obj->kind != Object::Kind::Session) return VI_ERROR_NSUP_ATTR;
     auto& so = static_cast<SessionObject&>(*obj);
     switch (attribute) {
-        case VI_ATTR_TMO_VALUE:
-            if (value > 0xFFFFFFFFull) return VI_ERROR_NSUP_ATTR_STATE;
-            so.timeoutMs = static_cast<ViUInt32>(value);
-            return VI_SUCCESS;
-        case VI_ATTR_SUPPRESS_END_EN:
-            if (value != VI_TRUE && value != VI_FALSE) return VI_ERROR_NSUP_ATTR_STATE;
-            so.suppressEnd = value == VI_TRUE;
-            return VI_SUCCESS;
-        case VI_ATTR_WR_BUF_OPER_MODE:
-        case VI_ATTR_RD_BUF_OPER_MODE:
-            if (value != VI_FLUSH_ON_ACCESS && value != VI_FLUSH_WHEN_FULL) return VI_ERROR_NSUP_ATTR_STATE;
-            (attribute == VI_ATTR_WR_BUF_OPER_MODE ? so.writeMode : so.readMode) = static_cast<uint16_t>(value);
-            return VI_SUCCESS;
-        default:
-            return VI_ERROR_NSUP_ATTR;
+    case VI_ATTR_TMO_VALUE:
+        if (value > 0xFFFFFFFFull) return VI_ERROR_NSUP_ATTR_STATE;
+        so.timeoutMs = static_cast<ViUInt32>(value);
+        return VI_SUCCESS;
+    case VI_ATTR_SUPPRESS_END_EN:
+        if (value != VI_TRUE && value != VI_FALSE) return VI_ERROR_NSUP_ATTR_STATE;
+        so.suppressEnd = value == VI_TRUE;
+        return VI_SUCCESS;
+    case VI_ATTR_WR_BUF_OPER_MODE:
+    case VI_ATTR_RD_BUF_OPER_MODE:
+        if (value != VI_FLUSH_ON_ACCESS && value != VI_FLUSH_WHEN_FULL) return VI_ERROR_NSUP_ATTR_STATE;
+        (attribute == VI_ATTR_WR_BUF_OPER_MODE ? so.writeMode : so.readMode) = static_cast<uint16_t>(value);
+        return VI_SUCCESS;
+    default: return VI_ERROR_NSUP_ATTR;
     }
 }
 
@@ -313,26 +308,27 @@ ViStatus viGetAttribute(ViObject object, ViAttr attribute, void* value) {
     auto& so = static_cast<SessionObject&>(*obj);
     const bool usb = so.resourceText.rfind("USB", 0) == 0;
     switch (attribute) {
-        case VI_ATTR_RM_SESSION: *static_cast<ViSession*>(value) = so.rm; return VI_SUCCESS;
-        case VI_ATTR_TMO_VALUE: *static_cast<ViUInt32*>(value) = so.timeoutMs; return VI_SUCCESS;
-        case VI_ATTR_SUPPRESS_END_EN: *static_cast<ViBoolean*>(value) = so.suppressEnd ? VI_TRUE : VI_FALSE; return VI_SUCCESS;
-        case VI_ATTR_WR_BUF_OPER_MODE: *static_cast<ViUInt16*>(value) = so.writeMode; return VI_SUCCESS;
-        case VI_ATTR_RD_BUF_OPER_MODE: *static_cast<ViUInt16*>(value) = so.readMode; return VI_SUCCESS;
-        case VI_ATTR_RSRC_NAME: CopyText(so.resourceText, static_cast<char*>(value)); return VI_SUCCESS;
-        case VI_ATTR_MANF_ID:
-            if (!usb) return VI_ERROR_NSUP_ATTR;
-            *static_cast<ViUInt16*>(value) = so.backend->vendorId;
-            return VI_SUCCESS;
-        case VI_ATTR_MODEL_CODE:
-            if (!usb) return VI_ERROR_NSUP_ATTR;
-            *static_cast<ViUInt16*>(value) = so.backend->modelCode;
-            return VI_SUCCESS;
-        case VI_ATTR_USB_SERIAL_NUM:
-            if (!usb) return VI_ERROR_NSUP_ATTR;
-            CopyText(so.backend->serial, static_cast<char*>(value));
-            return VI_SUCCESS;
-        default:
-            return VI_ERROR_NSUP_ATTR;
+    case VI_ATTR_RM_SESSION: *static_cast<ViSession*>(value) = so.rm; return VI_SUCCESS;
+    case VI_ATTR_TMO_VALUE: *static_cast<ViUInt32*>(value) = so.timeoutMs; return VI_SUCCESS;
+    case VI_ATTR_SUPPRESS_END_EN:
+        *static_cast<ViBoolean*>(value) = so.suppressEnd ? VI_TRUE : VI_FALSE;
+        return VI_SUCCESS;
+    case VI_ATTR_WR_BUF_OPER_MODE: *static_cast<ViUInt16*>(value) = so.writeMode; return VI_SUCCESS;
+    case VI_ATTR_RD_BUF_OPER_MODE: *static_cast<ViUInt16*>(value) = so.readMode; return VI_SUCCESS;
+    case VI_ATTR_RSRC_NAME: CopyText(so.resourceText, static_cast<char*>(value)); return VI_SUCCESS;
+    case VI_ATTR_MANF_ID:
+        if (!usb) return VI_ERROR_NSUP_ATTR;
+        *static_cast<ViUInt16*>(value) = so.backend->vendorId;
+        return VI_SUCCESS;
+    case VI_ATTR_MODEL_CODE:
+        if (!usb) return VI_ERROR_NSUP_ATTR;
+        *static_cast<ViUInt16*>(value) = so.backend->modelCode;
+        return VI_SUCCESS;
+    case VI_ATTR_USB_SERIAL_NUM:
+        if (!usb) return VI_ERROR_NSUP_ATTR;
+        CopyText(so.backend->serial, static_cast<char*>(value));
+        return VI_SUCCESS;
+    default: return VI_ERROR_NSUP_ATTR;
     }
 }
 

@@ -84,8 +84,8 @@ public:
 struct ResourceName {
     enum class Kind { Tcp, Usb };
     Kind kind = Kind::Tcp;
-    std::string host;  // Tcp
-    int port = 0;      // Tcp, before ZRN_TCP_PORT_MAP
+    std::string host;     // Tcp
+    int port = 0;         // Tcp, before ZRN_TCP_PORT_MAP
     uint16_t vendor = 0;  // Usb
     uint16_t model = 0;   // Usb
     std::string serial;   // Usb
@@ -137,12 +137,12 @@ private:
 ViStatus SendOnSocket(int fd, const uint8_t* data, size_t count, size_t maxChunk, size_t* written, const IoOptions& io);
 
 // Back ends. Each returns a negative status on failure.
-ViStatus OpenTcp(const ResourceName& name, ViAccessMode mode, ViUInt32 openTimeoutMs,
-                 const IoOptions& io, std::unique_ptr<Backend>* out);
-ViStatus OpenVirtualUsb(const ResourceName& name, ViAccessMode mode, ViUInt32 openTimeoutMs,
-                        const IoOptions& io, std::unique_ptr<Backend>* out);
-ViStatus OpenRealUsb(const ResourceName& name, ViAccessMode mode, ViUInt32 openTimeoutMs,
-                     const IoOptions& io, std::unique_ptr<Backend>* out);
+ViStatus OpenTcp(const ResourceName& name, ViAccessMode mode, ViUInt32 openTimeoutMs, const IoOptions& io,
+                 std::unique_ptr<Backend>* out);
+ViStatus OpenVirtualUsb(const ResourceName& name, ViAccessMode mode, ViUInt32 openTimeoutMs, const IoOptions& io,
+                        std::unique_ptr<Backend>* out);
+ViStatus OpenRealUsb(const ResourceName& name, ViAccessMode mode, ViUInt32 openTimeoutMs, const IoOptions& io,
+                     std::unique_ptr<Backend>* out);
 // True when the virtual bus is set up and holds a socket for this instrument.
 bool VirtualUsbPresent(const ResourceName& name);
 // Instruments on each bus, in a stable order.

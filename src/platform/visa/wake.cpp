@@ -16,15 +16,13 @@ WakeFd::~WakeFd() {
 void WakeFd::Raise() const {
     if (fd_ < 0) return;
     uint64_t one = 1;
-    while (write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (write(fd_, &one, sizeof one) < 0 && errno == EINTR) {}
 }
 
 void WakeFd::Clear() const {
     if (fd_ < 0) return;
     uint64_t value;
-    while (read(fd_, &value, sizeof value) < 0 && errno == EINTR) {
-    }
+    while (read(fd_, &value, sizeof value) < 0 && errno == EINTR) {}
 }
 
 void StopSignal::Raise() {

@@ -17,10 +17,8 @@ constexpr int kBoxTextControl = 2;
 // Runs `work` on the window thread: at once when already there, otherwise
 // posted without waiting, so that a worker never blocks on the windows.
 void OnWindowThread(std::function<void()> work) {
-    if (IsGuiThread())
-        work();
-    else
-        PostDeferredCall(std::move(work));
+    if (IsGuiThread()) work();
+    else PostDeferredCall(std::move(work));
 }
 
 void RemoveBox(const PleaseWaitBox& box) {
@@ -48,7 +46,9 @@ void ShowBox(const PleaseWaitBox& box, int parent, const std::string& title, con
 
 }  // namespace
 
-PleaseWaitBox FullProgramPleaseWaitBox() { return {"Calvendor_VX.uir", FenMessage, &FenPrinc[FenMessage]}; }
+PleaseWaitBox FullProgramPleaseWaitBox() {
+    return {"Calvendor_VX.uir", FenMessage, &FenPrinc[FenMessage]};
+}
 
 void AfficherMessage(const PleaseWaitBox& box, int parent, const char* title, const char* text) {
     OnWindowThread([box, parent, t = std::string(title ? title : ""), m = std::string(text ? text : "")] {
@@ -64,7 +64,9 @@ void AfficherMessage(int parent, const char* title, const char* text) {
     AfficherMessage(FullProgramPleaseWaitBox(), parent, title, text);
 }
 
-void EffacerMessage() { EffacerMessage(FullProgramPleaseWaitBox()); }
+void EffacerMessage() {
+    EffacerMessage(FullProgramPleaseWaitBox());
+}
 
 char NomDuScope[300] = "";
 const char* kFichierUIR = "Calvendor_VX.uir";

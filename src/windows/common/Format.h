@@ -29,8 +29,7 @@ bool Format_unite(double value, const char* unit, char* out, size_t outSize);
 
 // The historical call form on a character array: the size is taken from the array.
 template <size_t N>
-inline void Format_unite(double value, const char* unit, char (&out)[N])
-{
+inline void Format_unite(double value, const char* unit, char (&out)[N]) {
     Format_unite(value, unit, out, N);
 }
 
@@ -40,10 +39,10 @@ std::string Format_uniteText(double value, const char* unit);
 // ---------------------------------------------------------------------------
 // Prefix of a Format_unite text: taken from its last character.
 struct UnitPrefix {
-    const char* symbol;    // "M", "µ", "k", "m", "n", or " " when none
-    double toDisplayed;    // volts -> displayed units (e.g. 1e3 for "m")
-    double toBase;         // displayed units -> volts (e.g. 1e-3 for "m")
-    bool none;             // no prefix: symbol is a blank, both factors 1
+    const char* symbol;  // "M", "µ", "k", "m", "n", or " " when none
+    double toDisplayed;  // volts -> displayed units (e.g. 1e3 for "m")
+    double toBase;       // displayed units -> volts (e.g. 1e-3 for "m")
+    bool none;           // no prefix: symbol is a blank, both factors 1
 };
 UnitPrefix PrefixOfFormatted(const char* formatted);
 // The prefix that Format_unite(scale, "") chooses.
@@ -129,16 +128,15 @@ int32_t DelayFromPositionDivisions(double divisions);
 inline constexpr size_t kInfosVoieSize = 64;
 // "<button>: <sensitivity>-<coupling>" and "-bwl <bandwidth>" when the
 // bandwidth ring's value is non-zero. Cut to outSize at a character boundary.
-void BuildInfosVoie(const char* button, const char* sensitivity, const char* coupling,
-                    int bandwidthValue, const char* bandwidth, char* out, size_t outSize);
-std::string InfosVoieText(const char* button, const char* sensitivity, const char* coupling,
-                          int bandwidthValue, const char* bandwidth);
+void BuildInfosVoie(const char* button, const char* sensitivity, const char* coupling, int bandwidthValue,
+                    const char* bandwidth, char* out, size_t outSize);
+std::string InfosVoieText(const char* button, const char* sensitivity, const char* coupling, int bandwidthValue,
+                          const char* bandwidth);
 
 struct InfosVoiesVisibility {
     bool ch1, ch2, math;
 };
-InfosVoiesVisibility InfosVoiesVisibilityFor(int shownCh1, int shownCh2, int mathShown,
-                                             int verticalScaleShown);
+InfosVoiesVisibility InfosVoiesVisibilityFor(int shownCh1, int shownCh2, int mathShown, int verticalScaleShown);
 
 // ---------------------------------------------------------------------------
 // Measurement cursors -> record sample positions (always within 0..49999).
@@ -149,8 +147,7 @@ struct CursorSamples {
 };
 // readoutShown: the cursor readout column is shown (graphLeft = 128).
 // x1, x2: cursor positions in display points 0..2500.
-CursorSamples CursorSamplesFor(bool readoutShown, double x1, double x2, float decimation,
-                               int32_t zoomStart);
+CursorSamples CursorSamplesFor(bool readoutShown, double x1, double x2, float decimation, int32_t zoomStart);
 
 // ---------------------------------------------------------------------------
 // Panel operations (main control panel FenCtrl, trace window FenTrace).
@@ -165,14 +162,12 @@ uint16_t GetMesureReference();
 // The text is cut to outSize bytes (kInfosVoieSize in the program).
 void GetInfosVoie(int panel, int channel, char* out, size_t outSize);
 template <size_t N>
-inline void GetInfosVoie(int panel, int channel, char (&out)[N])
-{
+inline void GetInfosVoie(int panel, int channel, char (&out)[N]) {
     GetInfosVoie(panel, channel, out, N);
 }
 void GetInfosVoieFFT(int channel, char* out, size_t outSize);
 template <size_t N>
-inline void GetInfosVoieFFT(int channel, char (&out)[N])
-{
+inline void GetInfosVoieFFT(int channel, char (&out)[N]) {
     GetInfosVoieFFT(channel, out, N);
 }
 void AffichInfosVoies();

@@ -49,10 +49,10 @@ using K = CaptionKind;
 
 // How a window's title is made.
 enum class TitleKind {
-    Kept,           // the title stays as loaded
-    Plain,          // the title table's text
-    ScopeName,      // "- <NomDuScope> - <title>"
-    EntryName,      // "- <NomFichierScope> - <title>"
+    Kept,       // the title stays as loaded
+    Plain,      // the title table's text
+    ScopeName,  // "- <NomDuScope> - <title>"
+    EntryName,  // "- <NomFichierScope> - <title>"
 };
 
 struct WindowCaptions {
@@ -125,50 +125,26 @@ const MenuRowCaption kMenuScopeRows[] = {
 };
 
 const ControlCaption kCtrl[] = {
-    {22, K::Value, &itemMenuVert},
-    {7, K::Value, &CtrlLabelSonde},
-    {10, K::Value, &CtrlLabelCouplage},
-    {13, K::Value, &CtrlLabelPosition},
-    {38, K::Value, &itemMenuHoriz},
-    {34, K::Value, &CtrlLabelDeclenchement},
-    {26, K::Label, &CtrlLabelTMode},
-    {28, K::Label, &CtrlLabelTSrc},
-    {32, K::Label, &CtrlLabelTLvl},
-    {27, K::Label, &CtrlLabelTFilter},
-    {62, K::Label, &BoutonZoom},
-    {42, K::Value, &itemMenuVert},
-    {75, K::Value, &indicMath},
-    {52, K::Value, &itemMenuHoriz},
-    {46, K::Value, &CtrlLabelPosition},
-    {66, K::Value, &CtrlLabelEchelle},
-    {64, K::Label, &itemMenuHorizFftLin},
-    {65, K::Label, &itemMenuHorizFftLog},
+    {22, K::Value, &itemMenuVert},      {7, K::Value, &CtrlLabelSonde},       {10, K::Value, &CtrlLabelCouplage},
+    {13, K::Value, &CtrlLabelPosition}, {38, K::Value, &itemMenuHoriz},       {34, K::Value, &CtrlLabelDeclenchement},
+    {26, K::Label, &CtrlLabelTMode},    {28, K::Label, &CtrlLabelTSrc},       {32, K::Label, &CtrlLabelTLvl},
+    {27, K::Label, &CtrlLabelTFilter},  {62, K::Label, &BoutonZoom},          {42, K::Value, &itemMenuVert},
+    {75, K::Value, &indicMath},         {52, K::Value, &itemMenuHoriz},       {46, K::Value, &CtrlLabelPosition},
+    {66, K::Value, &CtrlLabelEchelle},  {64, K::Label, &itemMenuHorizFftLin}, {65, K::Label, &itemMenuHorizFftLog},
     {53, K::Label, &CtrlLabelFenetre},
 };
 
 const ControlCaption kInfoZS[] = {
-    {26, K::Value, &itemMenuVert},
-    {6, K::Value, &CtrlLabelSonde},
-    {12, K::Value, &CtrlLabelCouplage},
-    {15, K::Value, &CtrlLabelPosition},
-    {28, K::Value, &itemMenuHoriz},
-    {31, K::Value, &CtrlLabelDeclenchement},
-    {32, K::Label, &CtrlLabelTMode},
-    {34, K::Value, &CtrlLabelTSrc},
-    {39, K::Label, &CtrlLabelTLvl},
-    {33, K::Label, &CtrlLabelTFilter},
-    {41, K::Label, &PanelPrintTitle},
-    {42, K::Label, &BoutonExcel},
-    {20, K::FirstRingItem, &itemAucun},
-    {21, K::FirstRingItem, &itemAucun},
+    {26, K::Value, &itemMenuVert},      {6, K::Value, &CtrlLabelSonde},     {12, K::Value, &CtrlLabelCouplage},
+    {15, K::Value, &CtrlLabelPosition}, {28, K::Value, &itemMenuHoriz},     {31, K::Value, &CtrlLabelDeclenchement},
+    {32, K::Label, &CtrlLabelTMode},    {34, K::Value, &CtrlLabelTSrc},     {39, K::Label, &CtrlLabelTLvl},
+    {33, K::Label, &CtrlLabelTFilter},  {41, K::Label, &PanelPrintTitle},   {42, K::Label, &BoutonExcel},
+    {20, K::FirstRingItem, &itemAucun}, {21, K::FirstRingItem, &itemAucun},
 };
 
 const ControlCaption kNet[] = {
-    {3, K::Value, &NetLabelAdrMac},
-    {8, K::Value, &NetLabelIpAdr},
-    {13, K::Value, &NetLabelMask},
-    {19, K::Value, &NetLabelGate},
-    {2, K::Label, &BoutonAnnuler},
+    {3, K::Value, &NetLabelAdrMac}, {8, K::Value, &NetLabelIpAdr}, {13, K::Value, &NetLabelMask},
+    {19, K::Value, &NetLabelGate},  {2, K::Label, &BoutonAnnuler},
 };
 
 const ControlCaption kSyst[] = {
@@ -192,12 +168,8 @@ const ControlCaption kPrint[] = {
 // Control 10 of the spreadsheet panel is labelled "<TitreFeuille> (*.XLS)".
 constexpr int kExcelSheetControl = 10;
 const ControlCaption kExcel[] = {
-    {8, K::Label, &RepTravail},
-    {9, K::Label, &Parcourir},
-    {11, K::Label, &MessageExcel},
-    {5, K::Value, &Attendre},
-    {4, K::Label, &BoutonLancerExcel},
-    {6, K::Label, &BoutonExporterExcel},
+    {8, K::Label, &RepTravail},    {9, K::Label, &Parcourir},         {11, K::Label, &MessageExcel},
+    {5, K::Value, &Attendre},      {4, K::Label, &BoutonLancerExcel}, {6, K::Label, &BoutonExporterExcel},
     {7, K::Label, &BoutonAnnuler},
 };
 
@@ -212,24 +184,14 @@ const ControlCaption kMeas[] = {
 };
 
 const ControlCaption kComm[] = {
-    {4, K::Label, &CommLabelListe},
-    {10, K::Label, &NumSerie},
-    {7, K::Label, &CommLabelNouveau},
-    {3, K::Label, &BoutonAnnuler},
-    {8, K::Label, &BoutonSupprimer},
-    {16, K::Label, &NetLabelAdrMac},
-    {11, K::Value, &NetLabelIpAdr},
-    {2, K::Label, &BoutonOuvrir},
-    {5, K::Label, &CommLabelExistant},
+    {4, K::Label, &CommLabelListe}, {10, K::Label, &NumSerie},       {7, K::Label, &CommLabelNouveau},
+    {3, K::Label, &BoutonAnnuler},  {8, K::Label, &BoutonSupprimer}, {16, K::Label, &NetLabelAdrMac},
+    {11, K::Value, &NetLabelIpAdr}, {2, K::Label, &BoutonOuvrir},    {5, K::Label, &CommLabelExistant},
 };
 
 const ControlCaption kNouveau[] = {
-    {5, K::Label, &NouveauLabelNom},
-    {6, K::Label, &Refresh},
-    {8, K::Label, &ListeUSB},
-    {9, K::Label, &ListeEthernet},
-    {10, K::Value, &NetLabelIpAdr},
-    {4, K::Label, &BoutonAnnuler},
+    {5, K::Label, &NouveauLabelNom}, {6, K::Label, &Refresh},        {8, K::Label, &ListeUSB},
+    {9, K::Label, &ListeEthernet},   {10, K::Value, &NetLabelIpAdr}, {4, K::Label, &BoutonAnnuler},
 };
 
 const ControlCaption kProg[] = {
@@ -239,15 +201,9 @@ const ControlCaption kProg[] = {
 };
 
 const ControlCaption kMAJ[] = {
-    {16, K::Value, &TrouverMAJ},
-    {17, K::Value, &SiteSupport},
-    {2, K::Label, &FichierMAJ},
-    {9, K::Value, &PanelMAJTitle},
-    {10, K::Label, &Led1MAJ},
-    {11, K::Label, &Led2MAJ},
-    {12, K::Label, &Led3MAJ},
-    {13, K::Label, &Led4MAJ},
-    {18, K::Value, &ProgressionMAJ},
+    {16, K::Value, &TrouverMAJ},    {17, K::Value, &SiteSupport}, {2, K::Label, &FichierMAJ},
+    {9, K::Value, &PanelMAJTitle},  {10, K::Label, &Led1MAJ},     {11, K::Label, &Led2MAJ},
+    {12, K::Label, &Led3MAJ},       {13, K::Label, &Led4MAJ},     {18, K::Value, &ProgressionMAJ},
     {15, K::Label, &BoutonAnnuler},
 };
 
@@ -256,12 +212,8 @@ const ControlCaption kDriver[] = {
 };
 
 const ControlCaption kWifi[] = {
-    {17, K::Value, &Titre1Wifi},
-    {19, K::Value, &Titre2Wifi},
-    {16, K::Label, &ProgramWifiDefaut},
-    {15, K::Label, &ProgramWifi},
-    {3, K::Label, &BoutonActivWifi},
-    {2, K::Label, &BoutonQuitter},
+    {17, K::Value, &Titre1Wifi},  {19, K::Value, &Titre2Wifi},     {16, K::Label, &ProgramWifiDefaut},
+    {15, K::Label, &ProgramWifi}, {3, K::Label, &BoutonActivWifi}, {2, K::Label, &BoutonQuitter},
 };
 
 }  // namespace
@@ -276,19 +228,45 @@ void ChangeLangueMenuScope(int menuBar) {
     SetMenuBarAttribute(menuBar, kMenuItemWifi, ATTR_ITEM_NAME, wifiOn ? DesactivWifi() : ActiverWifi());
 }
 
-void ChangeLanguePanelCTRL(int panel) { ApplyWindowCaptions(panel, {TitleKind::ScopeName, &PanelCtrlSTitle, kCtrl}); }
-void ChangeLanguePanelInfo_ZS(int panel) { ApplyWindowCaptions(panel, {TitleKind::ScopeName, &PanelInfoZSTitle, kInfoZS}); }
-void ChangeLanguePanelNet(int panel) { ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelNetTitle, kNet}); }
-void ChangeLanguePanelSyst(int panel) { ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelSystTitle, kSyst}); }
-void ChangeLanguePanelTrace(int panel) { ApplyWindowCaptions(panel, {TitleKind::EntryName, &PanelTraceTitle, {}}); }
-void ChangeLanguePanelTraceFFT(int panel) { ApplyWindowCaptions(panel, {TitleKind::EntryName, &PanelTraceFFTTitle, {}}); }
-void ChangeLanguePanelZoomS(int panel) { ApplyWindowCaptions(panel, {TitleKind::EntryName, &PanelZoomSTitle, {}}); }
-void ChangeLanguePanelComm(int panel) { ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelCommTitle, kComm}); }
-void ChangeLanguePanelNouveau(int panel) { ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelNouveauTitle, kNouveau}); }
-void ChangeLanguePanelProg(int panel) { ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelProgTitle, kProg}); }
-void ChangeLanguePanelMAJ(int panel) { ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelMAJTitle, kMAJ}); }
-void ChangeLanguePanelDriver(int panel) { ApplyWindowCaptions(panel, {TitleKind::Plain, &MsgAttente, kDriver}); }
-void ChangeLanguePanelWifi(int panel) { ApplyWindowCaptions(panel, {TitleKind::Kept, nullptr, kWifi}); }
+void ChangeLanguePanelCTRL(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::ScopeName, &PanelCtrlSTitle, kCtrl});
+}
+void ChangeLanguePanelInfo_ZS(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::ScopeName, &PanelInfoZSTitle, kInfoZS});
+}
+void ChangeLanguePanelNet(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelNetTitle, kNet});
+}
+void ChangeLanguePanelSyst(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelSystTitle, kSyst});
+}
+void ChangeLanguePanelTrace(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::EntryName, &PanelTraceTitle, {}});
+}
+void ChangeLanguePanelTraceFFT(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::EntryName, &PanelTraceFFTTitle, {}});
+}
+void ChangeLanguePanelZoomS(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::EntryName, &PanelZoomSTitle, {}});
+}
+void ChangeLanguePanelComm(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelCommTitle, kComm});
+}
+void ChangeLanguePanelNouveau(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelNouveauTitle, kNouveau});
+}
+void ChangeLanguePanelProg(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelProgTitle, kProg});
+}
+void ChangeLanguePanelMAJ(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelMAJTitle, kMAJ});
+}
+void ChangeLanguePanelDriver(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::Plain, &MsgAttente, kDriver});
+}
+void ChangeLanguePanelWifi(int panel) {
+    ApplyWindowCaptions(panel, {TitleKind::Kept, nullptr, kWifi});
+}
 
 void ChangeLanguePanelPrint(int panel) {
     if (ImprimZoom) {

@@ -27,10 +27,8 @@ const MenuCaption kMenuScope[] = {
 
 const char kMainTitle[] = "Marvilette v1.00";
 const ControlCaption kCtrl[] = {
-    {63, K::Value, &itemMenuVert},
-    {69, K::Value, &itemMenuHoriz},
-    {70, K::Value, &CtrlLabelDeclenchement},
-    {60, K::Value, &EdgeLabelLevelPrincipale},
+    {63, K::Value, &itemMenuVert},           {69, K::Value, &itemMenuHoriz},
+    {70, K::Value, &CtrlLabelDeclenchement}, {60, K::Value, &EdgeLabelLevelPrincipale},
     {65, K::Label, &CtrlLabelTSrc},
 };
 
@@ -50,7 +48,9 @@ constexpr int kMeasCursorsControl = 28;
 
 }  // namespace
 
-void ChangeLangueMenuScope(int menuBar) { ApplyMenuCaptions(menuBar, kMenuScope); }
+void ChangeLangueMenuScope(int menuBar) {
+    ApplyMenuCaptions(menuBar, kMenuScope);
+}
 
 void ChangeLanguePanelCTRL(int panel) {
     SetPanelAttribute(panel, ATTR_TITLE, kMainTitle);

@@ -3,12 +3,10 @@
 #include "windows/display/Trace.h"
 #include "windows/common/Format.h"
 
-void DetectionCurseurs()
-{
+void DetectionCurseurs() {
     DetectionCurseursOn(FenPrinc[FenTrace].load(), DataTrace.graphLeft, DataTrace.cursor1, DataTrace.cursor2);
 }
 
-int16_t* MathSpectrumPosition()
-{
+int16_t* MathSpectrumPosition() {
     return &DataTrace.fftPosition[2];
 }

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int kXYGraph = 24;          // XY view's graph
-constexpr int kXYLabelX = 12;         // XY view's captions of its X and Y sources
+constexpr int kXYGraph = 24;   // XY view's graph
+constexpr int kXYLabelX = 12;  // XY view's captions of its X and Y sources
 constexpr int kXYLabelY = 21;
-constexpr int kFftRef1Label = 10;     // spectrum view's REF1 and REF2 captions
+constexpr int kFftRef1Label = 10;  // spectrum view's REF1 and REF2 captions
 constexpr int kFftRef2Label = 9;
-constexpr int kMainSensCh1 = 8;       // main-panel volts-per-division lists
+constexpr int kMainSensCh1 = 8;  // main-panel volts-per-division lists
 constexpr int kMainSensCh2 = 9;
 
 int Polygon(int panel, int graph, const int32_t* x, const int32_t* y, int colour) {

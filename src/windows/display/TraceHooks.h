@@ -30,10 +30,10 @@ void LectureMesuresAutomatiques(const uint8_t* block96);
 
 // The auto-range of one processed cycle.
 struct AutoRangeCycle {
-    int status = 0;              // 0 while stopped, at most 7
-    uint32_t signalRate = 0;     // low 24 bits of this reply
-    uint32_t previousRate = 0;   // of the previous processed reply
-    int lowestSensitivity = 3;   // 1 on model 40, 3 on the others
+    int status = 0;             // 0 while stopped, at most 7
+    uint32_t signalRate = 0;    // low 24 bits of this reply
+    uint32_t previousRate = 0;  // of the previous processed reply
+    int lowestSensitivity = 3;  // 1 on model 40, 3 on the others
     int highestSensitivity = 14;
 };
 void AutoRange(const AutoRangeCycle& cycle);

@@ -95,8 +95,7 @@ void ProcessTraceReply(const TraceReply& reply, bool draw, TraceRunState& st) {
         const int on = h.channelOn(ch) ? 1 : 0;
         if (on != DataTrace.traceShown[ch]) {
             DataTrace.traceShown[ch] = on;
-            if (trace > 0)
-                SetCtrlAttribute(trace, ch == 0 ? TRACE_MARKER_CH1 : TRACE_MARKER_CH2, ATTR_VISIBLE, on);
+            if (trace > 0) SetCtrlAttribute(trace, ch == 0 ? TRACE_MARKER_CH1 : TRACE_MARKER_CH2, ATTR_VISIBLE, on);
         }
     }
     StoreReplySamples(reply, Pt, PtZoom, PtLectFFT);

@@ -38,8 +38,7 @@ std::atomic<uint32_t> gUsbRecoveryPauseMs{1000};
 std::atomic<uint32_t> gNetworkRecoveryPauseMs{2000};
 
 struct Counters {
-    std::atomic<uint64_t> exchanges{0}, accepted{0}, rejected{0}, recoveries{0}, processed{0}, drawn{0},
-        dropped{0};
+    std::atomic<uint64_t> exchanges{0}, accepted{0}, rejected{0}, recoveries{0}, processed{0}, drawn{0}, dropped{0};
 } gCounters;
 
 // One run of the refresh: created by LancerAffichageTrace, joined and dropped
@@ -59,7 +58,6 @@ struct RefreshRun : TraceSession {
 std::mutex gRunMutex;
 std::shared_ptr<RefreshRun> gRun;
 std::atomic<uint64_t> gRunIds{0};
-
 
 void ShowRecoveryBox() {
     AfficherMessage(FenPrinc[FenTrace].load(), TitreErreurCommunication(), MsgErreurPasDeCommunication());
@@ -207,8 +205,8 @@ void LancerAffichageTrace() {
         viGetAttribute(HTTP_session, VI_ATTR_TMO_VALUE, &run->httpTimeoutMs);
     }
     run->usbSession.store(run->link == TraceLink::Usb ? session : VI_NULL);
-    run->requestLength = BuildTraceRequest(DataTrace.requestText, sizeof DataTrace.requestText, run->link,
-                                           data.ipAddress);
+    run->requestLength =
+        BuildTraceRequest(DataTrace.requestText, sizeof DataTrace.requestText, run->link, data.ipAddress);
     if (run->requestLength < 0) run->requestLength = 0;
     std::memcpy(run->request, DataTrace.requestText, sizeof run->request);
     TacheTraceActivee.store(1);
@@ -272,8 +270,7 @@ void SetRefreshTimings(const RefreshTimings& t) {
 }
 
 RefreshTimings GetRefreshTimings() {
-    return {gCyclePauseMs.load(), gUsbReopenPauseMs.load(), gUsbRecoveryPauseMs.load(),
-            gNetworkRecoveryPauseMs.load()};
+    return {gCyclePauseMs.load(), gUsbReopenPauseMs.load(), gUsbRecoveryPauseMs.load(), gNetworkRecoveryPauseMs.load()};
 }
 
 TracePlots GetTracePlots(int trace) {

@@ -39,8 +39,8 @@ constexpr int kMenuVerticalScale = 24;  // Display menu: channel information
 
 // Main-panel controls driven by the keys.
 enum {
-    MAIN_CHANNEL_ON = 4,          // 4 CH1, 5 CH2
-    MAIN_SENSITIVITY = 8,         // 8 CH1, 9 CH2
+    MAIN_CHANNEL_ON = 4,   // 4 CH1, 5 CH2
+    MAIN_SENSITIVITY = 8,  // 8 CH1, 9 CH2
     MAIN_VERTICAL_AUTOSET_CH1 = 19,
     MAIN_VERTICAL_AUTOSET_CH2 = 20,
     MAIN_TRIGGER_LEVEL = 32,
@@ -49,7 +49,9 @@ enum {
     MAIN_AUTOSET = 57,
 };
 
-void SetVisible(int panel, int control, bool visible) { SetCtrlAttribute(panel, control, ATTR_VISIBLE, visible ? 1 : 0); }
+void SetVisible(int panel, int control, bool visible) {
+    SetCtrlAttribute(panel, control, ATTR_VISIBLE, visible ? 1 : 0);
+}
 
 const char* CouplingText(int coupling) {
     switch (coupling) {
@@ -122,7 +124,9 @@ const char* AveragingText() {
     }
 }
 
-int MainPanel() { return FenPrinc[FenCtrl].load(); }
+int MainPanel() {
+    return FenPrinc[FenCtrl].load();
+}
 
 // Sets a main-panel control and runs the panel's callback for it.
 void PressMain(int control, double value) {
@@ -357,4 +361,6 @@ void RunVerticalScaleMenuItem() {
     GestionMenuAffichage(GetPanelMenuBar(main), kMenuVerticalScale, nullptr, main);
 }
 
-void RegisterTraceCallbacks() { RegisterCallbacks({{"AjustTrace", &AjustTrace}}); }
+void RegisterTraceCallbacks() {
+    RegisterCallbacks({{"AjustTrace", &AjustTrace}});
+}

@@ -12,38 +12,35 @@
 
 namespace {
 // Main control panel controls.
-constexpr int kOffsetNumeric = 14;          // 14 CH1, 15 CH2
-constexpr int kSpectrumOffsetNumeric = 47;  // 47 CH1, 48 CH2, 49 MATH
-constexpr int kChannelButton = 4;           // 4 CH1, 5 CH2
-constexpr int kSensitivityRing = 8;         // 8 CH1, 9 CH2
-constexpr int kCouplingRing = 11;           // 11 CH1, 12 CH2
-constexpr int kBandwidthRing = 17;          // 17 CH1, 18 CH2
+constexpr int kOffsetNumeric = 14;            // 14 CH1, 15 CH2
+constexpr int kSpectrumOffsetNumeric = 47;    // 47 CH1, 48 CH2, 49 MATH
+constexpr int kChannelButton = 4;             // 4 CH1, 5 CH2
+constexpr int kSensitivityRing = 8;           // 8 CH1, 9 CH2
+constexpr int kCouplingRing = 11;             // 11 CH1, 12 CH2
+constexpr int kBandwidthRing = 17;            // 17 CH1, 18 CH2
 constexpr int kSpectrumSensitivityRing = 44;  // 44 CH1, 45 CH2 (one item: the spectrum sensitivity)
 
-bool LogSpectrum() { return data.fftScale == 1; }
+bool LogSpectrum() {
+    return data.fftScale == 1;
+}
 
-void ApplyLabelledNumeric(int panel, int control, const NumericLayout& l)
-{
+void ApplyLabelledNumeric(int panel, int control, const NumericLayout& l) {
     SetCtrlAttribute(panel, control, ATTR_LABEL_TEXT, l.label.c_str());
     ApplyNumericLayout(panel, control, l);
 }
 
 // Label of a ring's current item; empty when the ring has none.
-std::string CurrentItemLabel(int panel, int control)
-{
+std::string CurrentItemLabel(int panel, int control) {
     int index = -1;
-    if (GetCtrlIndex(panel, control, &index) < 0 || index < 0)
-        return {};
+    if (GetCtrlIndex(panel, control, &index) < 0 || index < 0) return {};
     char label[512] = "";
-    if (GetLabelFromIndex(panel, control, index, label) < 0)
-        return {};
+    if (GetLabelFromIndex(panel, control, index, label) < 0) return {};
     label[sizeof label - 1] = '\0';
     return label;
 }
 }  // namespace
 
-void ApplyNumericLayout(int panel, int control, const NumericLayout& l)
-{
+void ApplyNumericLayout(int panel, int control, const NumericLayout& l) {
     // Move the limits in the order that never leaves the minimum above the maximum.
     double oldMaximum = 0;
     if (GetCtrlAttribute(panel, control, ATTR_MAX_VALUE, &oldMaximum) >= 0 && l.minimum > oldMaximum) {
@@ -57,23 +54,16 @@ void ApplyNumericLayout(int panel, int control, const NumericLayout& l)
     SetCtrlVal(panel, control, l.value);
 }
 
-void MajDecadrageVoie(double value, int channel, int spectrum)
-{
-    if (channel < 0 || channel > 2 || (channel == 2 && !spectrum))
-        return;
+void MajDecadrageVoie(double value, int channel, int spectrum) {
+    if (channel < 0 || channel > 2 || (channel == 2 && !spectrum)) return;
     const double scale = channel == 2 ? 1.0 : ChannelScaleOf(data, dataTrace, channel).voltsPerDivision;
     const auto conv = OffsetFromTyped(value, scale, spectrum && LogSpectrum());
-    if (!conv)
-        return;  // no usable scale (a probe of 0, an unknown sensitivity): nothing stored or sent
+    if (!conv) return;  // no usable scale (a probe of 0, an unknown sensitivity): nothing stored or sent
     int16_t* target = nullptr;
-    if (channel == 0)
-        target = spectrum ? &data.fftOffsetCh1 : &data.offsetCh1;
-    else if (channel == 1)
-        target = spectrum ? &data.fftOffsetCh2 : &data.offsetCh2;
-    else
-        target = MathSpectrumPosition();
-    if (target != nullptr)
-        *target = conv->counts;
+    if (channel == 0) target = spectrum ? &data.fftOffsetCh1 : &data.offsetCh1;
+    else if (channel == 1) target = spectrum ? &data.fftOffsetCh2 : &data.offsetCh2;
+    else target = MathSpectrumPosition();
+    if (target != nullptr) *target = conv->counts;
     if (!spectrum) {
         // The instrument takes the offset in volts.
         DialComGuard token;
@@ -81,8 +71,7 @@ void MajDecadrageVoie(double value, int channel, int spectrum)
     }
 }
 
-void MajValDecadrage(int panel, int channel)
-{
+void MajValDecadrage(int panel, int channel) {
     const bool spectrumOpen = Setup.fftViewOpen != 0;
     if (channel == 0 || channel == 1) {
         const ChannelScale s = ChannelScaleOf(data, dataTrace, channel);
@@ -90,8 +79,7 @@ void MajValDecadrage(int panel, int channel)
         ApplyLabelledNumeric(panel, kOffsetNumeric + channel, OffsetNumericLayout(s, offset));
         if (spectrumOpen) {
             const int16_t fft = channel == 0 ? data.fftOffsetCh1 : data.fftOffsetCh2;
-            ApplyLabelledNumeric(panel, kSpectrumOffsetNumeric + channel,
-                                 SpectrumOffsetLayout(s, LogSpectrum(), fft));
+            ApplyLabelledNumeric(panel, kSpectrumOffsetNumeric + channel, SpectrumOffsetLayout(s, LogSpectrum(), fft));
         }
     } else if (channel == 2 && spectrumOpen) {
         const int16_t* pos = MathSpectrumPosition();
@@ -100,24 +88,19 @@ void MajValDecadrage(int panel, int channel)
     }
 }
 
-float GetHorizontalScale(uint16_t index)
-{
+float GetHorizontalScale(uint16_t index) {
     return HorizontalScaleFor(index, data.xyShown);
 }
 
-uint16_t GetMesureReference()
-{
+uint16_t GetMesureReference() {
     return MesureReferenceFor(data.measureReference, data.shownCh1, data.shownCh2);
 }
 
 namespace {
-void InfosVoieFromPanel(int panel, int channel, int sensitivityRing, char* out, size_t outSize)
-{
-    if (out == nullptr || outSize == 0)
-        return;
+void InfosVoieFromPanel(int panel, int channel, int sensitivityRing, char* out, size_t outSize) {
+    if (out == nullptr || outSize == 0) return;
     out[0] = '\0';
-    if (channel != 0 && channel != 1)
-        return;
+    if (channel != 0 && channel != 1) return;
     char button[512] = "";
     GetCtrlAttribute(panel, kChannelButton + channel, ATTR_LABEL_TEXT, button);
     button[sizeof button - 1] = '\0';
@@ -130,13 +113,11 @@ void InfosVoieFromPanel(int panel, int channel, int sensitivityRing, char* out, 
 }
 }  // namespace
 
-void GetInfosVoie(int panel, int channel, char* out, size_t outSize)
-{
+void GetInfosVoie(int panel, int channel, char* out, size_t outSize) {
     InfosVoieFromPanel(panel, channel, kSensitivityRing, out, outSize);
 }
 
-void GetInfosVoieFFT(int channel, char* out, size_t outSize)
-{
+void GetInfosVoieFFT(int channel, char* out, size_t outSize) {
     InfosVoieFromPanel(FenPrinc[FenCtrl].load(), channel, kSpectrumSensitivityRing, out, outSize);
 }
 
@@ -149,10 +130,8 @@ constexpr int kTraceGraph = 41;
 constexpr int kCursorReadoutLeft = 128;  // graphLeft while the readout column is shown
 }  // namespace
 
-void AffichInfosVoiesOn(int tracePanel)
-{
-    if (tracePanel <= 0)
-        return;
+void AffichInfosVoiesOn(int tracePanel) {
+    if (tracePanel <= 0) return;
     const InfosVoiesVisibility v =
         InfosVoiesVisibilityFor(data.shownCh1, data.shownCh2, Setup.mathShown, Setup.verticalScaleShown);
     SetCtrlAttribute(tracePanel, kTraceInfoCh1, ATTR_VISIBLE, v.ch1 ? 1 : 0);
@@ -160,13 +139,11 @@ void AffichInfosVoiesOn(int tracePanel)
     SetCtrlAttribute(tracePanel, kTraceInfoMath, ATTR_VISIBLE, v.math ? 1 : 0);
 }
 
-void AffichInfosVoies()
-{
+void AffichInfosVoies() {
     AffichInfosVoiesOn(FenPrinc[FenTrace].load());
 }
 
-CursorSamples CursorSamplesOn(int tracePanel, int graphLeft, int cursor1, int cursor2)
-{
+CursorSamples CursorSamplesOn(int tracePanel, int graphLeft, int cursor1, int cursor2) {
     bool shown = tracePanel > 0 && graphLeft == kCursorReadoutLeft;
     double x1 = 0, x2 = 0, y = 0;
     if (shown) {
@@ -177,8 +154,7 @@ CursorSamples CursorSamplesOn(int tracePanel, int graphLeft, int cursor1, int cu
     return CursorSamplesFor(shown, x1, x2, data.decimation, data.zoomStart);
 }
 
-void DetectionCurseursOn(int tracePanel, int graphLeft, int cursor1, int cursor2)
-{
+void DetectionCurseursOn(int tracePanel, int graphLeft, int cursor1, int cursor2) {
     const CursorSamples s = CursorSamplesOn(tracePanel, graphLeft, cursor1, cursor2);
     PositionCurseur(session, s.first, s.second);
 }

@@ -15,29 +15,22 @@ namespace {
 constexpr int kTrigLevelUnitLabel = 31;  // unit text beside the level numeric
 }
 
-void MajTrigLevelVoie(double value, int16_t* level, uint16_t channel, int send)
-{
-    if (level == nullptr || channel > 1)
-        return;
+void MajTrigLevelVoie(double value, int16_t* level, uint16_t channel, int send) {
+    if (level == nullptr || channel > 1) return;
     const auto conv = TrigLevelFromTyped(value, ChannelScaleOf(data, dataTrace, channel));
-    if (!conv)
-        return;  // no usable scale: nothing stored, nothing sent
+    if (!conv) return;  // no usable scale: nothing stored, nothing sent
     *level = conv->counts;
-    if (send)
-        TrigLevelChx(session, conv->volts);
+    if (send) TrigLevelChx(session, conv->volts);
 }
 
-void MajValTrigLevel(int panel, int control, int16_t level, uint16_t channel)
-{
-    if (channel > 1)
-        return;
+void MajValTrigLevel(int panel, int control, int16_t level, uint16_t channel) {
+    if (channel > 1) return;
     const NumericLayout l = TrigLevelLayout(ChannelScaleOf(data, dataTrace, channel), level);
     SetCtrlVal(panel, kTrigLevelUnitLabel, l.label.c_str());
     ApplyNumericLayout(panel, control, l);
 }
 
-int AffichageEtCalculDuree(int panel, int control)
-{
+int AffichageEtCalculDuree(int panel, int control) {
     double value = 0, minimum = 0, maximum = 0;
     char unit[512] = "";
     GetCtrlVal(panel, control, &value);
@@ -50,8 +43,7 @@ int AffichageEtCalculDuree(int panel, int control)
     return static_cast<int>(std::min<uint32_t>(duration, INT_MAX));
 }
 
-void MajCtrlDuree(int panel, int control, uint32_t duration, uint32_t minimum, uint32_t maximum)
-{
+void MajCtrlDuree(int panel, int control, uint32_t duration, uint32_t minimum, uint32_t maximum) {
     const DureeLayout d = DureeLayoutFor(duration, minimum, maximum);
     SetCtrlAttribute(panel, control, ATTR_LABEL_TEXT, d.unit);
     NumericLayout l;

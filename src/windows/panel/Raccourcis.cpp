@@ -29,23 +29,27 @@ namespace {
 // Reference labels of the spectrum and XY windows.
 enum { FFT_REF2_LABEL = 9, FFT_REF1_LABEL = 10, XY_REF_LABEL_A = 12, XY_REF_LABEL_B = 21 };
 
-int MainPanel() { return FenPrinc[FenCtrl].load(); }
+int MainPanel() {
+    return FenPrinc[FenCtrl].load();
+}
 
-int Press(int panel, int control) { return ControleScope(panel, control, EVENT_COMMIT, nullptr, 0, 0); }
+int Press(int panel, int control) {
+    return ControleScope(panel, control, EVENT_COMMIT, nullptr, 0, 0);
+}
 
 // Steps a ring by value (not by position) and presses it.
-void StepRing(int panel, int ring, int step)
-{
+void StepRing(int panel, int ring, int step) {
     int value = 0;
     if (GetCtrlVal(panel, ring, &value) < 0) return;
     SetCtrlVal(panel, ring, value + step);  // refused when the ring has no such value
     Press(panel, ring);
 }
 
-bool SlotShowsRecalledTrace(int channel) { return (channel == 0 ? data.memorySlot1 : data.memorySlot2) != 0; }
+bool SlotShowsRecalledTrace(int channel) {
+    return (channel == 0 ? data.memorySlot1 : data.memorySlot2) != 0;
+}
 
-void HandleKey(int panel, int key)
-{
+void HandleKey(int panel, int key) {
     switch (key & ~VAL_SHIFT_MODIFIER) {
     case VAL_PAGE_UP_VKEY:
     case VAL_PAGE_DOWN_VKEY: {
@@ -78,8 +82,7 @@ void HandleKey(int panel, int key)
     }
 }
 
-void CloseMainPanel()
-{
+void CloseMainPanel() {
     int answer = VAL_GENERIC_POPUP_BTN1;  // no session open: nothing to ask, the program ends
     if (session != VI_NULL) {
         answer = GenericMessagePopup(MsgAttention(), MsgQuitterApplication(), BoutonQuitter(), BoutonAnnuler(),
@@ -94,8 +97,7 @@ void CloseMainPanel()
     SetWaitCursor(0);
 }
 
-void ToggleAndPress(int control)
-{
+void ToggleAndPress(int control) {
     const int panel = MainPanel();
     if (panel <= 0) return;
     int on = 0;
@@ -104,8 +106,7 @@ void ToggleAndPress(int control)
     Press(panel, control);
 }
 
-void TraceToReference()
-{
+void TraceToReference() {
     if (data.shownCh1 || data.shownCh2) {
         if (!data.refWanted1 && !data.refWanted2) {
             data.refWanted1 = data.shownCh1 ? 1 : 0;
@@ -133,8 +134,7 @@ void TraceToReference()
 
 // The teaching edition is installed beside this program; it is started from
 // there, never from the writable application folder.
-void StartTeachingEdition()
-{
+void StartTeachingEdition() {
     SetWaitCursor(1);
     if (Hooks().closeProgram) Hooks().closeProgram(0);
     QuitUserInterface(0);
@@ -146,15 +146,13 @@ void StartTeachingEdition()
 
 }  // namespace
 
-const char* TexteRaccourcis()
-{
+const char* TexteRaccourcis() {
     static thread_local std::string text;
     text = std::string(RaccourciClavier1()) + RaccourciClavier2();
     return text.c_str();
 }
 
-int GestionTouche(int panel, int event, void*, int eventData1, int)
-{
+int GestionTouche(int panel, int event, void*, int eventData1, int) {
     switch (event) {
     case EVENT_KEYPRESS: HandleKey(panel, eventData1); break;
     case EVENT_CLOSE: CloseMainPanel(); break;
@@ -163,10 +161,11 @@ int GestionTouche(int panel, int event, void*, int eventData1, int)
     return 0;
 }
 
-int HandleMainWindowClose() { return GestionTouche(MainPanel(), EVENT_CLOSE, nullptr, 0, 0); }
+int HandleMainWindowClose() {
+    return GestionTouche(MainPanel(), EVENT_CLOSE, nullptr, 0, 0);
+}
 
-int RefCallback(int, int item, int event, void*, int, int)
-{
+int RefCallback(int, int item, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     switch (item) {
     case TB_XY: ToggleAndPress(PANCTRL_XY); break;
@@ -184,8 +183,7 @@ int RefCallback(int, int item, int event, void*, int, int)
     return 0;
 }
 
-int AstuceClavier(int, int, int event, void*, int, int)
-{
+int AstuceClavier(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     if (const int open = FenPrinc[FenAstuce].load(); open > 0) {
         PanelAstuce(open, EVENT_CLOSE, nullptr, 0, 0);
@@ -201,8 +199,7 @@ int AstuceClavier(int, int, int event, void*, int, int)
     return 0;
 }
 
-int PanelAstuce(int panel, int event, void*, int eventData1, int eventData2)
-{
+int PanelAstuce(int panel, int event, void*, int eventData1, int eventData2) {
     switch (event) {
     case EVENT_KEYPRESS:
         // The listed keys work from here as from the trace window.
@@ -219,8 +216,7 @@ int PanelAstuce(int panel, int event, void*, int eventData1, int eventData2)
     return 0;
 }
 
-void RegisterControlPanelCallbacks()
-{
+void RegisterControlPanelCallbacks() {
     RegisterCallbacks({
         {"ControleScope", &ControleScope},
         {"GestionTouche", &GestionTouche},

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kIconSize = 24;           // the bitmaps are 24 x 24
+constexpr int kIconSize = 24;  // the bitmaps are 24 x 24
 constexpr int kItemSpacing = 4;
 constexpr int kReferenceRingWidth = 110;
 
@@ -50,16 +50,14 @@ const ToolbarEntry kEntries[] = {
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == TB_ITEM_COUNT);
 
-int LinkKind()
-{
+int LinkKind() {
     if (DialWiFi) return LINK_KIND_WIFI;
     return DialUSB ? LINK_KIND_USB : LINK_KIND_ETHERNET;
 }
 
 }  // namespace
 
-void BuildMainToolbar(int panel, int menuBar)
-{
+void BuildMainToolbar(int panel, int menuBar) {
     DiscardMainToolbar();
     const int bar = NewToolbar(panel, menuBar, "");
     if (bar <= 0) return;
@@ -89,14 +87,12 @@ void BuildMainToolbar(int panel, int menuBar)
     DisplayToolbar(bar);
 }
 
-void DiscardMainToolbar()
-{
+void DiscardMainToolbar() {
     if (gToolbar > 0) DiscardToolbar(gToolbar);
     gToolbar = 0;
 }
 
-void MajToolbarReference()
-{
+void MajToolbarReference() {
     if (gToolbar <= 0) return;
     ClearToolbarRing(gToolbar, TB_MEAS_REF);
     if (data.shownCh1) InsertToolbarRingItem(gToolbar, TB_MEAS_REF, -1, "Meas : CH1", 0);

@@ -50,10 +50,24 @@ constexpr int kRollTimeBase = 25;
 
 // Menu items whose marks the refresh sets.
 enum {
-    MENU_MINMAX = 14, MENU_AVERAGE = 15, MENU_AVERAGE_NONE = 17, MENU_GRID = 23, MENU_INFOS_VOIES = 24,
-    MENU_VECTOR = 26, MENU_ENVELOPE = 27, MENU_PERSISTENCE = 28, MENU_TRACE1 = 32, MENU_TRACE2 = 33,
-    MENU_MEAS_AUTO = 35, MENU_ATTACHED = 36, MENU_FREE_CURSORS = 37, MENU_PHASE1 = 39, MENU_PHASE2 = 40,
-    MENU_MANUAL_PHASE = 41, MENU_WIFI = 44, MENU_LANGUAGE0 = 48,
+    MENU_MINMAX = 14,
+    MENU_AVERAGE = 15,
+    MENU_AVERAGE_NONE = 17,
+    MENU_GRID = 23,
+    MENU_INFOS_VOIES = 24,
+    MENU_VECTOR = 26,
+    MENU_ENVELOPE = 27,
+    MENU_PERSISTENCE = 28,
+    MENU_TRACE1 = 32,
+    MENU_TRACE2 = 33,
+    MENU_MEAS_AUTO = 35,
+    MENU_ATTACHED = 36,
+    MENU_FREE_CURSORS = 37,
+    MENU_PHASE1 = 39,
+    MENU_PHASE2 = 40,
+    MENU_MANUAL_PHASE = 41,
+    MENU_WIFI = 44,
+    MENU_LANGUAGE0 = 48,
 };
 // Cursor-mode bits.
 enum { CURSOR_ATTACHED = 1, CURSOR_MANUAL_PHASE = 2, CURSOR_AUTO_PHASE = 8, CURSOR_MEAS_AUTO = 0x10 };
@@ -69,40 +83,56 @@ struct BandwidthItem {
 };
 constexpr BandwidthItem kBandwidthItems[] = {{"None", 0}, {"15MHz", 1}, {"1.5MHz", 2}, {"5kHz", 3}};
 
-bool IsModel40() { return Setup.modelNumber == 40; }
-int FirstSensIndex() { return IsModel40() ? 1 : 3; }
-int FirstTbaseIndex() { return IsModel40() ? 2 : 6; }
-bool SpectrumOpen() { return FenPrinc[FenTraceFFT].load() > 0; }
-bool LogSpectrum() { return data.fftScale != 0; }
+bool IsModel40() {
+    return Setup.modelNumber == 40;
+}
+int FirstSensIndex() {
+    return IsModel40() ? 1 : 3;
+}
+int FirstTbaseIndex() {
+    return IsModel40() ? 2 : 6;
+}
+bool SpectrumOpen() {
+    return FenPrinc[FenTraceFFT].load() > 0;
+}
+bool LogSpectrum() {
+    return data.fftScale != 0;
+}
 
-void SetVisible(int panel, int control, bool on) { SetCtrlAttribute(panel, control, ATTR_VISIBLE, on ? 1 : 0); }
-void SetDimmed(int panel, int control, bool on) { SetCtrlAttribute(panel, control, ATTR_DIMMED, on ? 1 : 0); }
-void SetMode(int panel, int control, bool indicator)
-{
+void SetVisible(int panel, int control, bool on) {
+    SetCtrlAttribute(panel, control, ATTR_VISIBLE, on ? 1 : 0);
+}
+void SetDimmed(int panel, int control, bool on) {
+    SetCtrlAttribute(panel, control, ATTR_DIMMED, on ? 1 : 0);
+}
+void SetMode(int panel, int control, bool indicator) {
     SetCtrlAttribute(panel, control, ATTR_CTRL_MODE, indicator ? VAL_INDICATOR : VAL_NORMAL);
 }
-void Check(int item, bool on) { SetMenuBarAttribute(CtrlSMenuBar, item, ATTR_CHECKED, on ? 1 : 0); }
-void DimItem(int item, bool on) { SetMenuBarAttribute(CtrlSMenuBar, item, ATTR_DIMMED, on ? 1 : 0); }
+void Check(int item, bool on) {
+    SetMenuBarAttribute(CtrlSMenuBar, item, ATTR_CHECKED, on ? 1 : 0);
+}
+void DimItem(int item, bool on) {
+    SetMenuBarAttribute(CtrlSMenuBar, item, ATTR_DIMMED, on ? 1 : 0);
+}
 
 // Unit letters of a record or of the database: at most three, always terminated.
-void CopyUnit(char out[4], const char* in)
-{
+void CopyUnit(char out[4], const char* in) {
     std::memset(out, 0, 4);
     for (int i = 0; i < 3 && in[i] != '\0'; ++i) out[i] = in[i];
 }
 
 // A scale text, or "---" when the value cannot be shown (an index outside its table).
-std::string ScaleText(double value, const char* unit)
-{
+std::string ScaleText(double value, const char* unit) {
     if (!(value > 0) || !std::isfinite(value)) return "---";
     std::string text = Format_uniteText(value, unit);
     return text.empty() ? "---" : text;
 }
 
-void CopyText(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
+void CopyText(char* out, size_t size, const std::string& text) {
+    std::snprintf(out, size, "%s", text.c_str());
+}
 
-int ProbePrecision(double probe)
-{
+int ProbePrecision(double probe) {
     const double f = probe - std::trunc(probe);
     return f > 0 && f < 0.01 ? 5 : 2;
 }
@@ -114,10 +144,10 @@ struct ChannelSlot {
     const char* memName;
 };
 constexpr ChannelSlot kSlots[2] = {
-    {PANCTRL_CH1, PANCTRL_SENS_CH1, PANCTRL_COUPL_CH1, PANCTRL_BWL_CH1, PANCTRL_AUTOSET_CH1,
-     PANCTRL_MEM1_TIMEBASE, PANCTRL_MEM1_FILE, PANCTRL_MEM1_HZDIV, PANCTRL_PROBE_CH1, "CH1", "MEM1"},
-    {PANCTRL_CH2, PANCTRL_SENS_CH2, PANCTRL_COUPL_CH2, PANCTRL_BWL_CH2, PANCTRL_AUTOSET_CH2,
-     PANCTRL_MEM2_TIMEBASE, PANCTRL_MEM2_FILE, PANCTRL_MEM2_HZDIV, PANCTRL_PROBE_CH2, "CH2", "MEM2"},
+    {PANCTRL_CH1, PANCTRL_SENS_CH1, PANCTRL_COUPL_CH1, PANCTRL_BWL_CH1, PANCTRL_AUTOSET_CH1, PANCTRL_MEM1_TIMEBASE,
+     PANCTRL_MEM1_FILE, PANCTRL_MEM1_HZDIV, PANCTRL_PROBE_CH1, "CH1", "MEM1"},
+    {PANCTRL_CH2, PANCTRL_SENS_CH2, PANCTRL_COUPL_CH2, PANCTRL_BWL_CH2, PANCTRL_AUTOSET_CH2, PANCTRL_MEM2_TIMEBASE,
+     PANCTRL_MEM2_FILE, PANCTRL_MEM2_HZDIV, PANCTRL_PROBE_CH2, "CH2", "MEM2"},
 };
 
 struct LiveChannel {
@@ -129,17 +159,15 @@ struct LiveChannel {
     int bandwidth;
     const char* unit;
 };
-LiveChannel Live(int c)
-{
+LiveChannel Live(int c) {
     if (c == 0)
-        return {data.shownCh1, data.memorySlot1, data.probeCh1, data.couplingCh1, data.sensitivityCh1,
-                data.bandwidthCh1, data.unitCh1};
-    return {data.shownCh2, data.memorySlot2, data.probeCh2, data.couplingCh2, data.sensitivityCh2,
-            data.bandwidthCh2, data.unitCh2};
+        return {data.shownCh1,       data.memorySlot1,  data.probeCh1, data.couplingCh1,
+                data.sensitivityCh1, data.bandwidthCh1, data.unitCh1};
+    return {data.shownCh2,       data.memorySlot2,  data.probeCh2, data.couplingCh2,
+            data.sensitivityCh2, data.bandwidthCh2, data.unitCh2};
 }
 
-void RefreshChannel(int panel, int c)
-{
+void RefreshChannel(int panel, int c) {
     const ChannelSlot& s = kSlots[c];
     const LiveChannel live = Live(c);
     TraceScale& rec = dataTrace[c];
@@ -187,8 +215,8 @@ void RefreshChannel(int panel, int c)
     rec.bandwidth = live.bandwidth;
     CopyUnit(rec.unitText, live.unit);
     if (spectrum) {
-        const std::string sens = LogSpectrum() ? std::string("10 dB")
-                                               : ScaleText(live.probe * SensRangeAt(live.sensitivity), rec.unitText);
+        const std::string sens =
+            LogSpectrum() ? std::string("10 dB") : ScaleText(live.probe * SensRangeAt(live.sensitivity), rec.unitText);
         CopyText(SensibFFT[c], sizeof SensibFFT[c], sens);
     }
     SetMode(panel, s.ring, false);
@@ -206,14 +234,12 @@ void RefreshChannel(int panel, int c)
 
 // The bandwidth rings' items, as the resource file holds them before the
 // model's changes (a rebuild of the same panel starts again from here).
-void ResetBandwidthRing(int panel, int ring)
-{
+void ResetBandwidthRing(int panel, int ring) {
     ClearListCtrl(panel, ring);
     for (const BandwidthItem& b : kBandwidthItems) InsertListItem(panel, ring, -1, b.label, b.value);
 }
 
-void SetTriggerColour(int panel, int trace, int colour)
-{
+void SetTriggerColour(int panel, int trace, int colour) {
     for (int control : {PANCTRL_TRIG_SOURCE, PANCTRL_TRIG_FILTER, PANCTRL_TRIG_FRAME, PANCTRL_TRIG_LEVEL})
         SetCtrlAttribute(panel, control, ATTR_TEXT_COLOR, colour);
     if (trace > 0) {
@@ -224,8 +250,7 @@ void SetTriggerColour(int panel, int trace, int colour)
 
 // MATH state on the windows; the refresh of the whole panel keeps REF3, only
 // a change of the MATH trace itself (MAJ_ParamMath) empties it.
-void ApplyMathState(bool clearReference)
-{
+void ApplyMathState(bool clearReference) {
     const int panel = FenPrinc[FenCtrl].load();
     const int trace = FenPrinc[FenTrace].load();
     const bool on = Setup.mathShown != 0;
@@ -252,8 +277,7 @@ void ApplyMathState(bool clearReference)
     AfficheRepere();
 }
 
-void RefreshMenus()
-{
+void RefreshMenus() {
     if (CtrlSMenuBar <= 0) return;
     const bool spectrum = SpectrumOpen();
     DimItem(MENU_AVERAGE, data.averagingAvailable == 0);
@@ -294,8 +318,7 @@ void RefreshMenus()
 }
 
 // Sends the horizontal position again (the caller holds the link token).
-void SendPosition()
-{
+void SendPosition() {
     const int index = std::max<int>(data.timeBaseIndex, kTbaseFFTFirstIndex);
     const double perDivision = TbaseRangeAt(index);
     if (perDivision <= 0) return;  // a time-base index outside the table: no position to send
@@ -305,8 +328,7 @@ void SendPosition()
 
 }  // namespace
 
-const char* TriggerFilterText(int filter)
-{
+const char* TriggerFilterText(int filter) {
     switch (filter) {
     case 0: return "AC";
     case 2: return "LF";
@@ -315,10 +337,11 @@ const char* TriggerFilterText(int filter)
     }
 }
 
-const char* SpectrumSensLabel(int channel) { return channel == 0 || channel == 1 ? SensibFFT[channel] : ""; }
+const char* SpectrumSensLabel(int channel) {
+    return channel == 0 || channel == 1 ? SensibFFT[channel] : "";
+}
 
-void MajParametresVoies(int panel)
-{
+void MajParametresVoies(int panel) {
     if (panel <= 0) return;
     // 1 to 3.
     for (int c = 0; c < 2; ++c) RefreshChannel(panel, c);
@@ -369,10 +392,11 @@ void MajParametresVoies(int panel)
     }
 }
 
-void MAJ_ParamMath() { ApplyMathState(true); }
+void MAJ_ParamMath() {
+    ApplyMathState(true);
+}
 
-void MAJ_controleScope()
-{
+void MAJ_controleScope() {
     const int panel = FenPrinc[FenCtrl].load();
     if (panel <= 0) return;
     const int trace = FenPrinc[FenTrace].load();
@@ -457,8 +481,7 @@ void MAJ_controleScope()
     MajToolbarReference();
 }
 
-void CreateControleScope()
-{
+void CreateControleScope() {
     const int panel = FenPrinc[FenCtrl].load();
     if (panel <= 0) return;
     const bool model40 = IsModel40();

@@ -113,8 +113,7 @@ TEST_P(EntryNameRefused, NoConnectionAndNoFileOutsideTheFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, EntryNameRefused,
-                         ::testing::Values("", "../evil", "sub/evil", "..", "evil.conf", "/tmp/evil",
-                                           "..\\evil"));
+                         ::testing::Values("", "../evil", "sub/evil", "..", "evil.conf", "/tmp/evil", "..\\evil"));
 
 }  // namespace
 

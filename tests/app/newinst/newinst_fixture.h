@@ -17,7 +17,9 @@ namespace newinst {
 
 using namespace std::string_literals;
 
-inline std::string Reply(const std::string& fields) { return "\0quenla\x01\x02\x03\x04\x02"s + fields; }
+inline std::string Reply(const std::string& fields) {
+    return "\0quenla\x01\x02\x03\x04\x02"s + fields;
+}
 
 // A peer on loopback that answers each datagram with `replies` (or keeps
 // sending them while `flood`), and keeps every datagram it took.

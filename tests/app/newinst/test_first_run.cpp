@@ -53,8 +53,9 @@ protected:
     // An installer that records its arguments and the rule it was given.
     std::string RecordingInstaller(int exitStatus) {
         const std::string script = dir.path().toStdString() + "/install-rule";
-        std::ofstream(script) << "#!/bin/sh\necho \"$2\" > \"" << dir.path().toStdString() << "/called\"\ncat \"$1\" > \""
-                              << dir.path().toStdString() << "/rule\"\nexit " << exitStatus << "\n";
+        std::ofstream(script) << "#!/bin/sh\necho \"$2\" > \"" << dir.path().toStdString()
+                              << "/called\"\ncat \"$1\" > \"" << dir.path().toStdString() << "/rule\"\nexit "
+                              << exitStatus << "\n";
         fs::permissions(script, fs::perms::owner_all);
         return script;
     }

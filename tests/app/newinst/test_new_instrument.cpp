@@ -28,11 +28,10 @@ EntryFileImage ReadEntry(const std::string& path) {
 
 TEST_F(NewInstrument, DiscoveryListsOnlyWellFormedRepliesOfListedModels) {
     UdpPeer peer({Reply("U1,ZRN40,v2.31,SN1,mac,127.0.0.21,ETH,"),
-                  "\0quenla\x01\x02\x03"s,                           // too short
-                  std::string(120, '\xff'),                          // garbage
-                  Reply("U2,ZRN10,v1,SN2,mac,127.0.0.22,ETH,"),     // not offered on the network
-                  Reply("U3,OTHER,v1,SN3,mac,127.0.0.23,ETH,"),
-                  Reply("U4,zrn30,v1.0,SN4,mac,127.0.0.24,ETH,")});
+                  "\0quenla\x01\x02\x03"s,                       // too short
+                  std::string(120, '\xff'),                      // garbage
+                  Reply("U2,ZRN10,v1,SN2,mac,127.0.0.22,ETH,"),  // not offered on the network
+                  Reply("U3,OTHER,v1,SN3,mac,127.0.0.23,ETH,"), Reply("U4,zrn30,v1.0,SN4,mac,127.0.0.24,ETH,")});
     ASSERT_TRUE(peer.ok());
     Discover("127.0.0.1", peer.port());
     const int w = OpenWindow();
@@ -363,7 +362,8 @@ TEST_F(NewInstrument, InNamespaceBroadcastDiscoveryAndProgramIP) {
             // The instrument's new address appears on loopback once it took it.
             std::atomic<bool> stop{false};
             std::thread bring([&] {
-                while (!stop && target->ipAddress() != "10.0.0.5") std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                while (!stop && target->ipAddress() != "10.0.0.5")
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 if (!stop) std::system("ip addr add 10.0.0.5/32 dev lo");
             });
             ReglerAttenteAttribution(0.5);

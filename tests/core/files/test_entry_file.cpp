@@ -72,7 +72,8 @@ std::unique_ptr<EntryReferences> SampleRefs() {
     return r;
 }
 
-template <typename T> T ReadAt(const std::string& bytes, size_t offset) {
+template <typename T>
+T ReadAt(const std::string& bytes, size_t offset) {
     T v;
     std::memcpy(&v, bytes.data() + offset, sizeof v);
     return v;
@@ -156,13 +157,13 @@ TEST(EntryLayout, MarkerIsFoundWithinTheFirst49Bytes) {
     };
     const Case cases[] = {
         {"Calvendor SETUP\n#BEGIN\n", true},
-        {"#BEGIN\n", true},                                          // no title line
-        {"Calvendor SETUP\n#begin\n", true},                         // letter case ignored
-        {std::string(42, 'T') + "\n#BEGIN\n", true},                 // marker at 43
-        {std::string(36, 'T') + "\n#BEGIN\n", true},                 // longer title than usual
-        {std::string(44, 'T') + "\n#BEGIN\n", false},                // marker at 45: too far
+        {"#BEGIN\n", true},                            // no title line
+        {"Calvendor SETUP\n#begin\n", true},           // letter case ignored
+        {std::string(42, 'T') + "\n#BEGIN\n", true},   // marker at 43
+        {std::string(36, 'T') + "\n#BEGIN\n", true},   // longer title than usual
+        {std::string(44, 'T') + "\n#BEGIN\n", false},  // marker at 45: too far
         {"Calvendor SETUP\n#BEGIM\n", false},
-        {std::string("\0\0#BEGIN\n", 9), true},                      // a NUL before it does not hide it
+        {std::string("\0\0#BEGIN\n", 9), true},  // a NUL before it does not hide it
     };
     SetupRecord rec = SampleRecord();
     auto refs = SampleRefs();
@@ -197,8 +198,8 @@ TEST(EntryLayout, TextsReadFromAFileAreAlwaysTerminated) {
     std::string bytes = EncoderFichierEntree(SampleRecord(), *SampleRefs());
     // Fill every text field of the record and every caption without a terminator.
     auto fill = [&](size_t off, size_t n) { std::memset(bytes.data() + 23 + off, 'A', n); };
-    fill(0, 58);           // model, extra, serial, MAC
-    fill(68, 1200);        // the four folders
+    fill(0, 58);     // model, extra, serial, MAC
+    fill(68, 1200);  // the four folders
     std::memset(bytes.data() + 31439, 'C', 90);
     std::memset(bytes.data() + 61529, 'D', 90);
     auto img = std::make_unique<EntryFileImage>();

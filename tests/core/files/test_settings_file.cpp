@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string SettingsPath() { return AppDataFolder() + "/setup.7up"; }
+std::string SettingsPath() {
+    return AppDataFolder() + "/setup.7up";
+}
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

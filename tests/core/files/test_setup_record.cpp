@@ -31,9 +31,8 @@ TEST(SetupRecordDefaults, NewRecordFieldsAndOthersKept) {
     EXPECT_STREQ(r.traceFolder, "/data/Calvendor_VX");
     EXPECT_STREQ(r.firmwareFolder, "/data/Calvendor_VX");
     EXPECT_STREQ(r.fctFolder, "/data/Calvendor_VX/FCT");
-    const int expected[7][4] = {{30, 5, 0, 0},      {30, 516, 380, 600}, {445, 516, 380, 600},
-                                {520, 25, 360, 440}, {390, 5, 464, 440},  {440, 450, 0, 0},
-                                {440, 40, 0, 0}};
+    const int expected[7][4] = {{30, 5, 0, 0},      {30, 516, 380, 600}, {445, 516, 380, 600}, {520, 25, 360, 440},
+                                {390, 5, 464, 440}, {440, 450, 0, 0},    {440, 40, 0, 0}};
     for (int k = 0; k < GEOM_COUNT; ++k) {
         EXPECT_EQ(r.windowGeometry[k].top, expected[k][0]) << k;
         EXPECT_EQ(r.windowGeometry[k].left, expected[k][1]) << k;

@@ -36,8 +36,8 @@ TEST(MeasurementBlock, DecodesEveryFieldFromBigEndian) {
     Put32(b + 4, 0x4040);
     PutF64(b + 8, 0.0123);
     PutF64(b + 16, -0.5);
-    const float floats[14] = {-1.f, 1.f, 2.f, -0.9f, 0.9f, 1.8f, 0.0512f, 0.01f,
-                              0.002f, 0.001f, 0.001f, 0.5f, 1e-4f, 2e-4f};
+    const float floats[14] = {-1.f,  1.f,    2.f,    -0.9f,  0.9f, 1.8f,  0.0512f,
+                              0.01f, 0.002f, 0.001f, 0.001f, 0.5f, 1e-4f, 2e-4f};
     for (int i = 0; i < 14; ++i) PutF32(b + 24 + 4 * i, floats[i]);
     Put32(b + 80, static_cast<uint32_t>(-3));
     b[84] = 1;

@@ -16,7 +16,9 @@ struct MathCase {
     int expected;  // after clamping
 };
 
-void FillRow(uint8_t* row, uint8_t v) { std::memset(row, v, kTracePoints); }
+void FillRow(uint8_t* row, uint8_t v) {
+    std::memset(row, v, kTracePoints);
+}
 
 }  // namespace
 
@@ -46,7 +48,7 @@ TEST(TraceMath, OperatorTable) {
 
 TEST(TraceMath, OffsetsInCodesTruncateTowardZero) {
     EXPECT_EQ(CountsToCodes(22), 32);
-    EXPECT_EQ(CountsToCodes(10), 14);     // 320 / 22 = 14.5
+    EXPECT_EQ(CountsToCodes(10), 14);  // 320 / 22 = 14.5
     EXPECT_EQ(CountsToCodes(-10), -14);
     EXPECT_EQ(CountsToCodes(-32768), -47662);
     EXPECT_EQ(CountsToCodes(32767), 47661);
@@ -93,7 +95,7 @@ TEST(TraceMath, AbsentChannelCountsAsZeroSignal) {
     FillRow(pt[1], 77);
     FillRow(zoom[1], 77);
     MathInputs in;
-    in.offsetCh1 = 22;    // o1 = 32
+    in.offsetCh1 = 22;      // o1 = 32
     in.positionMath = -11;  // o3 = -16
     in.ch2Shown = false;
     in.mathOperator = MATH_SUB;

@@ -82,8 +82,8 @@ TEST(TraceReply, RequestTexts) {
     EXPECT_STREQ(text, "GET /courbe HTTP/1.1\r\nHost: 192.168.1.20\r\nConnection: Keep-Alive\r\n\r\n");
     EXPECT_EQ(n, static_cast<int>(std::strlen(text)));
     // No outside text reaches the request line.
-    for (const char* bad : {"192.168.1.20\r\nX: y", "1.2.3", "1.2.3.4.5", "256.1.1.1", "a.b.c.d", "", "1..2.3",
-                            "1.2.3.", "1234.1.1.1"}) {
+    for (const char* bad :
+         {"192.168.1.20\r\nX: y", "1.2.3", "1.2.3.4.5", "256.1.1.1", "a.b.c.d", "", "1..2.3", "1.2.3.", "1234.1.1.1"}) {
         EXPECT_EQ(BuildTraceRequest(text, sizeof text, TraceLink::Network, bad), -1) << bad;
         EXPECT_STREQ(text, "") << bad;
     }
@@ -174,7 +174,11 @@ TEST(TraceReply, Rejections) {
         {"usb: length digit not a digit, more to come", TraceLink::Usb, "#51 ", TRACE_ERR_USB_LENGTH_DIGITS},
         {"usb: longer than the buffer", TraceLink::Usb, "#545007", TRACE_ERR_TOO_LONG},
         {"usb: nine length digits", TraceLink::Usb, "#9999999999", TRACE_ERR_TOO_LONG},
-        {"usb: header not inside the block", TraceLink::Usb, "#15" "1,0,0" "\r\n", TRACE_ERR_HEADER_TRUNCATED},
+        {"usb: header not inside the block", TraceLink::Usb,
+         "#15"
+         "1,0,0"
+         "\r\n",
+         TRACE_ERR_HEADER_TRUNCATED},
         {"usb: samples longer than the block", TraceLink::Usb, FrameUsbBlock(good + samples.substr(1)),
          TRACE_ERR_BODY_TRUNCATED},
         {"usb: measurement block longer than the block", TraceLink::Usb,
@@ -189,17 +193,14 @@ TEST(TraceReply, Rejections) {
         {"number beyond 32 bits", TraceLink::Network, "1,4294967296,", TRACE_ERR_FIELD_RANGE},
         {"hexadecimal beyond 32 bits", TraceLink::Network, "100000000,", TRACE_ERR_FIELD_RANGE},
         {"negative beyond 32 bits", TraceLink::Network, "1,-2147483649,", TRACE_ERR_FIELD_RANGE},
-        {"position beyond 16 bits", TraceLink::Network, "1,0,0,0,1,1,2500,40000,0,0,0,0,7,0,0,",
-         TRACE_ERR_FIELD_RANGE},
+        {"position beyond 16 bits", TraceLink::Network, "1,0,0,0,1,1,2500,40000,0,0,0,0,7,0,0,", TRACE_ERR_FIELD_RANGE},
         {"negative status", TraceLink::Network, "0,0,0,0,0,0,0,0,0,0,0,0,-1,0,0,", TRACE_ERR_FIELD_RANGE},
         {"3000 points", TraceLink::Network, "1,0,0,0,1,1,3000,0,0,0,0,0,7,0,0,", TRACE_ERR_POINTS},
         {"0 points with samples", TraceLink::Network, "1,0,0,0,1,1,0,0,0,0,0,0,7,0,0,", TRACE_ERR_POINTS},
-        {"two blocks for one channel", TraceLink::Network, "1,0,0,0,2,1,2500,0,0,0,0,0,7,0,0,",
-         TRACE_ERR_BLOCK_COUNT},
+        {"two blocks for one channel", TraceLink::Network, "1,0,0,0,2,1,2500,0,0,0,0,0,7,0,0,", TRACE_ERR_BLOCK_COUNT},
         {"one block for two channels", TraceLink::Usb, FrameUsbBlock("1,0,0,0,1,3,2500,0,0,0,0,0,7,0,0," + samples),
          TRACE_ERR_BLOCK_COUNT},
-        {"huge block count", TraceLink::Network, "1,0,0,0,2147483647,3,5000,0,0,0,0,0,7,0,0,",
-         TRACE_ERR_BLOCK_COUNT},
+        {"huge block count", TraceLink::Network, "1,0,0,0,2147483647,3,5000,0,0,0,0,0,7,0,0,", TRACE_ERR_BLOCK_COUNT},
         {"net: header beyond 55 bytes", TraceLink::Network,
          "1,0,0,0,1,1,2500,0,0,0,0,0,7,0," + std::string(30, ' ') + "0," + samples, TRACE_ERR_HEADER_TRUNCATED},
     };
@@ -240,8 +241,8 @@ TEST(TraceReply, RepliesArrivingInPiecesAreCompleted) {
             ASSERT_GT(fr.needed, len);
             // While the header is incomplete on a network link, the answer is the 55-byte
             // window: an amount to ask for, of which a read may deliver less.
-            ASSERT_LE(fr.needed, s.link == TraceLink::Network ? std::max(bytes.size(), kTraceHeaderWindow)
-                                                               : bytes.size());
+            ASSERT_LE(fr.needed,
+                      s.link == TraceLink::Network ? std::max(bytes.size(), kTraceHeaderWindow) : bytes.size());
             if (len < bytes.size() && (s.link == TraceLink::Usb ? len >= 20 : len >= 55)) {
                 ASSERT_EQ(fr.needed, bytes.size()) << len;
             }
@@ -303,9 +304,9 @@ TEST(TraceReply, IncompleteReplyIsRejectedWhenNothingMoreComes) {
     for (const auto& c : cases) {
         TraceReply r;
         std::string msg;
-        EXPECT_EQ(DecodeTraceReplyFinal(c.link, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), r,
-                                        &msg),
-                  c.code)
+        EXPECT_EQ(
+            DecodeTraceReplyFinal(c.link, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), r, &msg),
+            c.code)
             << c.name;
         EXPECT_EQ(msg.empty(), c.code == TRACE_OK) << c.name << ": " << msg;
     }

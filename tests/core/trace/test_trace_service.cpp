@@ -22,8 +22,8 @@
 namespace {
 
 int Decode(const std::string& bytes, bool usb, TraceReply& r, std::string* msg = nullptr) {
-    return DecodeTraceReply(usb ? TraceLink::Usb : TraceLink::Network,
-                            reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), r, msg);
+    return DecodeTraceReply(usb ? TraceLink::Usb : TraceLink::Network, reinterpret_cast<const uint8_t*>(bytes.data()),
+                            bytes.size(), r, msg);
 }
 
 TraceReply DecodeOk(const SimTraceSettings& s, double t, bool usb) {

@@ -12,7 +12,9 @@ inline bool InNetNamespaceChild() {
 }
 
 // Whether this machine lets the tests make namespaces.
-inline bool NetNamespacesAvailable() { return std::system("unshare -rn true >/dev/null 2>&1") == 0; }
+inline bool NetNamespacesAvailable() {
+    return std::system("unshare -rn true >/dev/null 2>&1") == 0;
+}
 
 // Runs the test named "Suite.Name" in a fresh namespace, loopback up when loUp.
 // Returns true when it passed.
@@ -21,7 +23,7 @@ inline bool RunTestInNetNamespace(const std::string& testName, bool loUp = true)
     std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec) return false;
     std::string setup = loUp ? "ip link set lo up && " : "";
-    std::string cmd = "ZRN_NETNS_CHILD=1 unshare -rn sh -c '" + setup + "exec \"$0\" --gtest_filter=\"$1\"' '" +
-                      self + "' '" + testName + "'";
+    std::string cmd = "ZRN_NETNS_CHILD=1 unshare -rn sh -c '" + setup + "exec \"$0\" --gtest_filter=\"$1\"' '" + self +
+                      "' '" + testName + "'";
     return std::system(cmd.c_str()) == 0;
 }

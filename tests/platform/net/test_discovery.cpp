@@ -25,7 +25,9 @@ namespace {
 
 const std::string kPreamble = "\0quenla\x01\x02\x03\x04"s;
 
-std::string Reply(const std::string& fields) { return kPreamble + "\x01"s + fields; }
+std::string Reply(const std::string& fields) {
+    return kPreamble + "\x01"s + fields;
+}
 
 int Decode(const std::string& bytes, DiscoveredInstrument* e) {
     return DecoderReponseDecouverte(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), e);
@@ -152,8 +154,8 @@ TEST(DiscoveryReplies, MalformedAndOverlongReplies) {
         {"20 bytes ignored", Reply("U,ZRN40,"), REPONSE_TROP_COURTE, "", ""},
         {"21 bytes read", Reply("U,ZRN40,d"), REPONSE_OK, "ZRN40", ""},
         {"nothing at all", "", REPONSE_TROP_COURTE, "", ""},
-        {"field cut to 19", Reply("U," + std::string(40, 'M') + ",d,s,x,10.0.0.1,e"), REPONSE_OK,
-         "MMMMMMMMMMMMMMMMMMM", "10.0.0.1"},
+        {"field cut to 19", Reply("U," + std::string(40, 'M') + ",d,s,x,10.0.0.1,e"), REPONSE_OK, "MMMMMMMMMMMMMMMMMMM",
+         "10.0.0.1"},
         {"NUL ends the text", Reply("U,ZRN30,d\0s,x,10.0.0.1,e"s), REPONSE_OK, "ZRN30", ""},
         {"no commas", Reply(std::string(100, 'q')), REPONSE_OK, "", ""},
         {"over 300 bytes", Reply("U,ZRN40,d,s,x,10.0.0.1,e" + std::string(300, ' ')), REPONSE_TROP_LONGUE, "", ""},
@@ -199,7 +201,6 @@ TEST(DiscoveryExchange, KeepsListedRepliesInOrder) {
     EXPECT_STREQ(table[1].unitId, "U4");
     EXPECT_STREQ(table[2].unitId, "");  // nothing of the refused replies is left behind
 }
-
 
 TEST(DiscoveryExchange, AtMostOneHundredInstruments) {
     std::vector<std::string> replies;
@@ -341,9 +342,14 @@ TEST(NewInstrumentChecks, ListLabelsAndAddresses) {
         bool ok;
         const char* back;
     };
-    const Scan scans[] = {{"192.168.000.100", true, "192.168.0.100"}, {"1.2.3.4", true, "1.2.3.4"},
-                          {"1.2.3", false, ""},      {"1.2.3.4.5", false, ""},  {"1.2.3.256", false, ""},
-                          {"1.2.3.0004", false, ""}, {"a.b.c.d", false, ""},    {"", false, ""}};
+    const Scan scans[] = {{"192.168.000.100", true, "192.168.0.100"},
+                          {"1.2.3.4", true, "1.2.3.4"},
+                          {"1.2.3", false, ""},
+                          {"1.2.3.4.5", false, ""},
+                          {"1.2.3.256", false, ""},
+                          {"1.2.3.0004", false, ""},
+                          {"a.b.c.d", false, ""},
+                          {"", false, ""}};
     for (const Scan& s : scans) {
         EXPECT_EQ(ScanOctetsPointes(s.text, b), s.ok) << s.text;
         if (s.ok) {

@@ -18,9 +18,9 @@ TEST_F(UiTest, LoadsEveryKindFromMergedFragments) {
     EXPECT_EQ(n, 19);
     const std::pair<int, int> kinds[] = {
         {2, CTRL_COMMAND_BUTTON}, {3, CTRL_TOGGLE_BUTTON}, {4, CTRL_BINARY_SWITCH}, {5, CTRL_NUMERIC},
-        {7, CTRL_RING}, {8, CTRL_PICTURE_RING}, {9, CTRL_LIST_BOX}, {10, CTRL_STRING}, {11, CTRL_TEXT_BOX},
-        {12, CTRL_TEXT_MSG}, {13, CTRL_LED}, {14, CTRL_SLIDE}, {15, CTRL_TIMER}, {16, CTRL_PICTURE},
-        {17, CTRL_DECORATION}, {18, CTRL_SCROLL_BAR}};
+        {7, CTRL_RING},           {8, CTRL_PICTURE_RING},  {9, CTRL_LIST_BOX},      {10, CTRL_STRING},
+        {11, CTRL_TEXT_BOX},      {12, CTRL_TEXT_MSG},     {13, CTRL_LED},          {14, CTRL_SLIDE},
+        {15, CTRL_TIMER},         {16, CTRL_PICTURE},      {17, CTRL_DECORATION},   {18, CTRL_SCROLL_BAR}};
     for (auto [id, kind] : kinds) {
         int k = 0;
         EXPECT_EQ(GetCtrlAttribute(p1, id, ATTR_CTRL_KIND, &k), 0) << id;
@@ -87,7 +87,8 @@ TEST_F(UiTest, NumericsClampToTheirLimits) {
     struct Case {
         int control;
         double set, expect;
-    } cases[] = {{5, 500, 200}, {5, -1000, -200}, {5, 17, 17}, {5, 3.9, 3}, {6, 4.7, 4.5}, {6, -9, -4.5}, {6, 1.25, 1.25}};
+    } cases[] = {{5, 500, 200}, {5, -1000, -200}, {5, 17, 17},    {5, 3.9, 3},
+                 {6, 4.7, 4.5}, {6, -9, -4.5},    {6, 1.25, 1.25}};
     for (auto c : cases) {
         EXPECT_EQ(SetCtrlVal(p, c.control, c.set), 0);
         EXPECT_DOUBLE_EQ(uitest::Value(p, c.control), c.expect) << c.control << " " << c.set;

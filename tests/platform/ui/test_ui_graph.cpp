@@ -50,8 +50,10 @@ TEST_F(UiTest, PlotsAreDrawnAndDeleted) {
     EXPECT_EQ(countColour(img, qRgb(0, 255, 0)), 0);
     // Unsigned 32-bit samples, as the spectrum view plots them.
     std::vector<uint32_t> u(1250, 100);
-    EXPECT_GT(PlotY(p, 41, u.data(), u.size(), VAL_UNSIGNED_INTEGER, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED), 0);
-    EXPECT_EQ(PlotY(p, 41, u.data(), u.size(), 99, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED), UIEBadAttribute);
+    EXPECT_GT(
+        PlotY(p, 41, u.data(), u.size(), VAL_UNSIGNED_INTEGER, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED), 0);
+    EXPECT_EQ(PlotY(p, 41, u.data(), u.size(), 99, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED),
+              UIEBadAttribute);
 }
 
 TEST_F(UiTest, DenseTraceLooksTheSameAsEverySegment) {
@@ -64,12 +66,14 @@ TEST_F(UiTest, DenseTraceLooksTheSameAsEverySegment) {
     std::vector<double> x(y.size());
     for (size_t i = 0; i < x.size(); ++i) x[i] = double(i) / 8;
     SetAxisScalingMode(p, 41, VAL_XAXIS, VAL_MANUAL, 0, 2500);
-    PlotXY(p, 41, x.data(), y.data(), x.size(), VAL_DOUBLE, VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED);
+    PlotXY(p, 41, x.data(), y.data(), x.size(), VAL_DOUBLE, VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1,
+           VAL_RED);
     QImage spans = uitest::GrabControl(p, 41);
     DeleteGraphPlot(p, 41, VAL_ALL_PLOTS, VAL_IMMEDIATE_DRAW);
     std::swap(x[10], x[11]);  // not increasing: every segment drawn
     std::swap(y[10], y[11]);
-    PlotXY(p, 41, x.data(), y.data(), x.size(), VAL_DOUBLE, VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED);
+    PlotXY(p, 41, x.data(), y.data(), x.size(), VAL_DOUBLE, VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1,
+           VAL_RED);
     QImage full = uitest::GrabControl(p, 41);
     // Anti-aliasing is off: both paint nearly the same pixels.
     int a = countColour(spans, qRgb(255, 0, 0)), b = countColour(full, qRgb(255, 0, 0));

@@ -54,13 +54,18 @@ inline int DiscardSelf(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-inline std::string everyFile() { return std::string(ZRN_SOURCE_DIR) + "/tests/data/ui/every.uir"; }
-inline std::string dataFile(const char* name) { return std::string(ZRN_SOURCE_DIR) + "/tests/data/ui/" + name; }
+inline std::string everyFile() {
+    return std::string(ZRN_SOURCE_DIR) + "/tests/data/ui/every.uir";
+}
+inline std::string dataFile(const char* name) {
+    return std::string(ZRN_SOURCE_DIR) + "/tests/data/ui/" + name;
+}
 
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterCallbacks({{"CtrlCb", &CtrlCb}, {"PanelCb", &PanelCb}, {"MenuCb", &MenuCb}, {"DiscardSelf", &DiscardSelf}});
+        RegisterCallbacks(
+            {{"CtrlCb", &CtrlCb}, {"PanelCb", &PanelCb}, {"MenuCb", &MenuCb}, {"DiscardSelf", &DiscardSelf}});
         takeReceived();
     }
     void TearDown() override {

@@ -258,8 +258,7 @@ TEST(TcpSession, ClosingASessionEndsItsBlockedRead) {
 TEST(TcpSession, ClosingTheResourceManagerClosesItsSessions) {
     std::atomic<bool> peerSawEnd{false};
     TcpPeer peer([&](int fd) {
-        while (!ReadCommand(fd).empty()) {
-        }
+        while (!ReadCommand(fd).empty()) {}
         peerSawEnd = true;
     });
     ViSession rm, s, port80;
@@ -336,7 +335,10 @@ TEST(TcpSession, BadResourceStringsAndAbsentInstrumentsAreRefused) {
     EXPECT_EQ(viOpen(0xDEAD, "TCPIP0::127.0.0.1::23::SOCKET", VI_NO_LOCK, 0, &s), VI_ERROR_INV_OBJECT);
 
     int closedPort;
-    { TcpPeer gone(Answering({})); closedPort = gone.Port(); }
+    {
+        TcpPeer gone(Answering({}));
+        closedPort = gone.Port();
+    }
     const std::string refused = "TCPIP0::127.0.0.1::" + std::to_string(closedPort) + "::SOCKET";
     EXPECT_EQ(viOpen(rm.rm, refused.c_str(), VI_NO_LOCK, 0, &s), VI_ERROR_RSRC_NFOUND);
     EXPECT_EQ(viOpen(rm.rm, "USB::0x5A52::0x0040::NOSUCHUNIT::RAW", VI_EXCLUSIVE_LOCK, 0, &s), VI_ERROR_RSRC_NFOUND);

@@ -46,7 +46,8 @@ protected:
     }
     VirtualUsbPeer& AddInstrument(uint16_t vendor, uint16_t model, const std::string& serial,
                                   std::function<void(int)> handler) {
-        peers_.push_back(std::make_unique<VirtualUsbPeer>(dir_ + "/" + VirtualUsbSocketName(vendor, model, serial), handler));
+        peers_.push_back(
+            std::make_unique<VirtualUsbPeer>(dir_ + "/" + VirtualUsbSocketName(vendor, model, serial), handler));
         return *peers_.back();
     }
     std::vector<std::string> Find(const std::string& expr, ViStatus* status) {
@@ -105,10 +106,11 @@ TEST_F(VirtualBus, FindListsOnlyTheWantedModels) {
     EXPECT_EQ(Find(Expression(kExpr, usbManufacturerId, usbModelCode40, usbModelCodeOthers), &st), both);
     EXPECT_EQ(st, VI_SUCCESS);
     // Codes without "0x" read as hexadecimal too.
-    EXPECT_EQ(Find(Expression("USB?*RAW{VI_ATTR_MANF_ID == %X && (VI_ATTR_MODEL_CODE == %04X || VI_ATTR_MODEL_CODE == %x)}",
-                              0x5A52, 0x0040, 0x0030),
-                   &st),
-              both);
+    EXPECT_EQ(
+        Find(Expression("USB?*RAW{VI_ATTR_MANF_ID == %X && (VI_ATTR_MODEL_CODE == %04X || VI_ATTR_MODEL_CODE == %x)}",
+                        0x5A52, 0x0040, 0x0030),
+             &st),
+        both);
     EXPECT_EQ(Find(Expression(kExpr, 0x5A52, 0x0040, 0x0040), &st), std::vector<std::string>{both[1]});
     EXPECT_EQ(Find("USB?*RAW{VI_ATTR_USB_SERIAL_NUM == \"OTHER\"}", &st),
               std::vector<std::string>{"USB::0x5A52::0x0099::OTHER::RAW"});
@@ -192,8 +194,7 @@ TEST_F(VirtualBus, LongWritesAreSplitIntoBulkTransfers) {
             total += m.size();
         }
         sizes.set_value(seen);
-        while (!ReceiveMessage(fd).empty()) {
-        }
+        while (!ReceiveMessage(fd).empty()) {}
     });
     ViSession s;
     ASSERT_EQ(viOpen(rm_, "USB::0x5A52::0x0040::SN3::RAW", VI_EXCLUSIVE_LOCK, 0, &s), VI_SUCCESS);

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const fs::path& p, const std::string& content) { ASSERT_EQ(WriteFileAtomically(p.string(), content), 0); }
+void WriteFile(const fs::path& p, const std::string& content) {
+    ASSERT_EQ(WriteFileAtomically(p.string(), content), 0);
+}
 
 std::string ReadFile(const fs::path& p) {
     QFile f(QString::fromStdString(p.string()));

@@ -167,16 +167,11 @@ TEST_F(WindowTest, MenuBarNamesAndRows) {
         const char* name;
     };
     const Case cases[] = {
-        {2, ATTR_MENU_NAME, "File"},
-        {3, ATTR_ITEM_NAME, "Apri traccia (.trc) ..."},
-        {12, ATTR_ITEM_NAME, "Esci"},
-        {29, ATTR_MENU_NAME, "Misura"},
-        {32, ATTR_ITEM_NAME, "Traccia1"},
-        {33, ATTR_ITEM_NAME, "Traccia2"},
-        {39, ATTR_ITEM_NAME, "Fase Traccia1"},
-        {40, ATTR_ITEM_NAME, "Fase Traccia2"},
-        {42, ATTR_MENU_NAME, "Strumenti"},
-        {44, ATTR_ITEM_NAME, "Attiva WiFi ..."},
+        {2, ATTR_MENU_NAME, "File"},           {3, ATTR_ITEM_NAME, "Apri traccia (.trc) ..."},
+        {12, ATTR_ITEM_NAME, "Esci"},          {29, ATTR_MENU_NAME, "Misura"},
+        {32, ATTR_ITEM_NAME, "Traccia1"},      {33, ATTR_ITEM_NAME, "Traccia2"},
+        {39, ATTR_ITEM_NAME, "Fase Traccia1"}, {40, ATTR_ITEM_NAME, "Fase Traccia2"},
+        {42, ATTR_MENU_NAME, "Strumenti"},     {44, ATTR_ITEM_NAME, "Attiva WiFi ..."},
     };
     for (const Case& c : cases) {
         std::string name;
@@ -259,9 +254,7 @@ TEST_F(WindowTest, SecondBoxReplacesTheFirst) {
 
 TEST_F(WindowTest, WorkerThreadRequestsArePostedInOrder) {
     const int parent = Load(3);
-    std::thread worker([parent] {
-        AfficherMessage(parent, "COMMUNICATION ERROR", "No dialog with the scope!\n");
-    });
+    std::thread worker([parent] { AfficherMessage(parent, "COMMUNICATION ERROR", "No dialog with the scope!\n"); });
     worker.join();  // the worker returned without the window thread running anything
     EXPECT_EQ(FenPrinc[FenMessage], 0);
     uitest::ProcessEvents();

@@ -201,7 +201,8 @@ TEST_P(InjectedFault, ShowsTheBoxKeepsTheTracesAndResumes) {
 INSTANTIATE_TEST_SUITE_P(
     Links, InjectedFault,
     ::testing::Values(
-        FaultCase{"NetworkMalformedHeader", false, [](SimFaults& f) { f.traceFault = TraceReplyFault::MalformedHeader; }},
+        FaultCase{"NetworkMalformedHeader", false,
+                  [](SimFaults& f) { f.traceFault = TraceReplyFault::MalformedHeader; }},
         FaultCase{"NetworkTruncatedBody", false, [](SimFaults& f) { f.traceFault = TraceReplyFault::TruncatedBody; }},
         FaultCase{"NetworkStall", false, [](SimFaults& f) { f.noReplyTo = {"GET /courbe"}; }},
         FaultCase{"NetworkDrop", false, [](SimFaults& f) { f.dropTraceLinkAfter = 100; }},

@@ -22,8 +22,7 @@ struct FormatCase {
     const char* expected;
 };
 
-TEST(FormatUnite, WorkedCases)
-{
+TEST(FormatUnite, WorkedCases) {
     const FormatCase cases[] = {
         {0.0, "V", "0.00nV"},
         {-0.0, "V", "0.00nV"},
@@ -33,8 +32,8 @@ TEST(FormatUnite, WorkedCases)
         {0.02, "V", "20.0mV"},
         {10, "V", "10.0V"},
         {100, "V", "100V"},
-        {999.9, "s", "1000s"},          // "%3.0f" of 999.9
-        {0.9999, "V", "1000mV"},        // 999.9 m stays in the milli row
+        {999.9, "s", "1000s"},    // "%3.0f" of 999.9
+        {0.9999, "V", "1000mV"},  // 999.9 m stays in the milli row
         {-0.9999, "V", "-1000mV"},
         {1.0, "V", "1.00V"},
         {1e-3, "V", "1.00mV"},
@@ -45,7 +44,7 @@ TEST(FormatUnite, WorkedCases)
         {1e-6, "s", "1.00\xC2\xB5s"},
         {9.99e-7, "s", "999ns"},
         {1e-9, "s", "1.00ns"},
-        {1e-12, "V", "0.00nV"},          // tiny values stay in the nano row
+        {1e-12, "V", "0.00nV"},  // tiny values stay in the nano row
         {1500, "V", "1.50kV"},
         {-12500, "Hz", "-12.5kHz"},
         {125e6, "Hz", "125MHz"},
@@ -64,8 +63,7 @@ TEST(FormatUnite, WorkedCases)
     }
 }
 
-TEST(FormatUnite, WritesNothingForUnusableValues)
-{
+TEST(FormatUnite, WritesNothingForUnusableValues) {
     const double values[] = {kNaN, kInf, -kInf, 1e100, -1e100, 1e300};
     for (double v : values) {
         char out[kFormatUniteSize] = "kept";
@@ -75,8 +73,7 @@ TEST(FormatUnite, WritesNothingForUnusableValues)
     }
 }
 
-TEST(FormatUnite, NeverOverflowsTheBuffer)
-{
+TEST(FormatUnite, NeverOverflowsTheBuffer) {
     // "500mV" needs six bytes with its terminator.
     char small[6] = "abcde";
     EXPECT_FALSE(Format_unite(0.5, "V", small, 5));
@@ -107,14 +104,16 @@ struct PrefixCase {
     bool none;
 };
 
-TEST(FormatUnite, PrefixFromTheLastCharacter)
-{
+TEST(FormatUnite, PrefixFromTheLastCharacter) {
     const PrefixCase cases[] = {
-        {"500m", "m", 1e3, false},      {"2.00", " ", 1, true},
+        {"500m", "m", 1e3, false},
+        {"2.00", " ", 1, true},
         {"2.50\xC2\xB5", "\xC2\xB5", 1e6, false},
         {"2.50\xB5", "\xC2\xB5", 1e6, false},  // the 8-bit micro sign too
-        {"5.00n", "n", 1e9, false},     {"1.50k", "k", 1e-3, false},
-        {"125M", "M", 1e-6, false},     {"1.00G", " ", 1, true},
+        {"5.00n", "n", 1e9, false},
+        {"1.50k", "k", 1e-3, false},
+        {"125M", "M", 1e-6, false},
+        {"1.00G", " ", 1, true},
         {"", " ", 1, true},
     };
     for (const auto& c : cases) {
@@ -136,11 +135,10 @@ struct CountsCase {
     int expected;
 };
 
-TEST(OffsetConversion, CountsRoundHalfAwayFromZero)
-{
+TEST(OffsetConversion, CountsRoundHalfAwayFromZero) {
     const CountsCase cases[] = {
-        {0.5, 22, 1},   {0.49, 22, 0},  {-0.5, 22, -1}, {-0.49, 22, 0},
-        {0, 22, 0},     {0.25, 0.5, 11}, {1e9, 0.5, 32767}, {-1e9, 0.5, -32768},
+        {0.5, 22, 1}, {0.49, 22, 0},   {-0.5, 22, -1},    {-0.49, 22, 0},
+        {0, 22, 0},   {0.25, 0.5, 11}, {1e9, 0.5, 32767}, {-1e9, 0.5, -32768},
     };
     for (const auto& c : cases) {
         const auto counts = CountsFromAmount(c.amount, c.scale);
@@ -162,19 +160,16 @@ struct TypedOffsetCase {
     double amount;
 };
 
-TEST(OffsetConversion, TypedOffsetToCounts)
-{
+TEST(OffsetConversion, TypedOffsetToCounts) {
     const TypedOffsetCase cases[] = {
-        {250, 0.5, false, 11, 0.25},      // 250 mV at 0.5 V/div
-        {-250, 0.5, false, -11, -0.25},
-        {0, 0.5, false, 0, 0},
-        {2.5, 5, false, 11, 2.5},         // probe 10 x 0.5 V/div: plain volts
-        {1.5, 1, false, 33, 1.5},         // MATH, in divisions
-        {5, 0.0025, false, 44, 0.005},    // 2.5 mV/div, typed in mV
-        {-40, 0.5, true, 0, 0},           // dB: the middle of the screen
-        {-140, 0.5, true, -220, -100},
-        {60, 0.5, true, 220, 100},
-        {-39, 0, true, 2, 1},             // log scale needs no channel scale
+        {250, 0.5, false, 11, 0.25},  // 250 mV at 0.5 V/div
+        {-250, 0.5, false, -11, -0.25}, {0, 0.5, false, 0, 0},
+        {2.5, 5, false, 11, 2.5},       // probe 10 x 0.5 V/div: plain volts
+        {1.5, 1, false, 33, 1.5},       // MATH, in divisions
+        {5, 0.0025, false, 44, 0.005},  // 2.5 mV/div, typed in mV
+        {-40, 0.5, true, 0, 0},         // dB: the middle of the screen
+        {-140, 0.5, true, -220, -100},  {60, 0.5, true, 220, 100},
+        {-39, 0, true, 2, 1},  // log scale needs no channel scale
     };
     for (const auto& c : cases) {
         const auto r = OffsetFromTyped(c.value, c.scale, c.log);
@@ -187,8 +182,7 @@ TEST(OffsetConversion, TypedOffsetToCounts)
     EXPECT_FALSE(OffsetFromTyped(kInf, 0.5, true).has_value());
 }
 
-InstrumentDatabase LiveDatabase()
-{
+InstrumentDatabase LiveDatabase() {
     InstrumentDatabase db{};
     db.probeCh1 = 1.0f;
     db.sensitivityCh1 = 7;  // 0.5 V/div
@@ -199,8 +193,7 @@ InstrumentDatabase LiveDatabase()
     return db;
 }
 
-TEST(ChannelScale, LiveChannelOrRecalledMemory)
-{
+TEST(ChannelScale, LiveChannelOrRecalledMemory) {
     SelectSensRange(40);
     InstrumentDatabase db = LiveDatabase();
     TraceScale traces[4] = {};
@@ -252,16 +245,12 @@ struct LayoutCase {
     double minimum, maximum, increment, value;
 };
 
-TEST(OffsetNumeric, MainOffsetLayouts)
-{
+TEST(OffsetNumeric, MainOffsetLayouts) {
     SelectSensRange(40);
     const LayoutCase cases[] = {
-        {1, 7, "V", 11, "mV", -5000, 5000, 500.0 / 22, 250},
-        {1, 8, "V", -22, " V", -10, 10, 1.0 / 22, -1},
-        {10, 7, "V", 22, " V", -50, 50, 5.0 / 22, 5},
-        {1, 0, "V", 1, "mV", -25, 25, 2.5 / 22, 2.5 / 22},
-        {1000, 14, "V", 0, "kV", -1000, 1000, 100.0 / 22, 0},
-        {0.001, 1, "V", 22, "\xC2\xB5V", -50, 50, 5.0 / 22, 5},
+        {1, 7, "V", 11, "mV", -5000, 5000, 500.0 / 22, 250},  {1, 8, "V", -22, " V", -10, 10, 1.0 / 22, -1},
+        {10, 7, "V", 22, " V", -50, 50, 5.0 / 22, 5},         {1, 0, "V", 1, "mV", -25, 25, 2.5 / 22, 2.5 / 22},
+        {1000, 14, "V", 0, "kV", -1000, 1000, 100.0 / 22, 0}, {0.001, 1, "V", 22, "\xC2\xB5V", -50, 50, 5.0 / 22, 5},
     };
     for (const auto& c : cases) {
         const ChannelScale s = MakeChannelScale(c.probe, c.index, c.unit);
@@ -279,8 +268,7 @@ TEST(OffsetNumeric, MainOffsetLayouts)
     EXPECT_DOUBLE_EQ(l.value, 2);
 }
 
-TEST(OffsetNumeric, SpectrumOffsetLayouts)
-{
+TEST(OffsetNumeric, SpectrumOffsetLayouts) {
     SelectSensRange(40);
     const ChannelScale s = MakeChannelScale(1, 7, "V");
     NumericLayout l = SpectrumOffsetLayout(s, true, -220);
@@ -305,8 +293,7 @@ TEST(OffsetNumeric, SpectrumOffsetLayouts)
     EXPECT_EQ(MathSpectrumOffsetLayout(true, 0).label, "dB");
 }
 
-TEST(OffsetConversion, TypedValueRoundTripsThroughTheNumeric)
-{
+TEST(OffsetConversion, TypedValueRoundTripsThroughTheNumeric) {
     SelectSensRange(40);
     for (int index = 0; index < kSensRangeCount; ++index) {
         const ChannelScale s = MakeChannelScale(1, index, "V");
@@ -319,10 +306,8 @@ TEST(OffsetConversion, TypedValueRoundTripsThroughTheNumeric)
     }
 }
 
-TEST(Lookups, IndexVoltRoundTrip)
-{
-    for (int i = 1; i < kSensRangeCount; ++i)
-        EXPECT_EQ(Index_volt(SensRange1[i]), i) << SensRange1[i];
+TEST(Lookups, IndexVoltRoundTrip) {
+    for (int i = 1; i < kSensRangeCount; ++i) EXPECT_EQ(Index_volt(SensRange1[i]), i) << SensRange1[i];
     EXPECT_EQ(Index_volt(SensRange1[0]), 15);  // index 0 is never returned
     EXPECT_EQ(Index_volt(0.025), 15);          // only in the model 30 table
     EXPECT_EQ(Index_volt(0), 15);
@@ -330,10 +315,8 @@ TEST(Lookups, IndexVoltRoundTrip)
     EXPECT_EQ(Index_volt(-1), 15);
 }
 
-TEST(Lookups, IndexBdtRoundTrip)
-{
-    for (int i = 1; i < kTbaseRangeCount; ++i)
-        EXPECT_EQ(Index_bdt(TbaseRange[i]), i) << TbaseRange[i];
+TEST(Lookups, IndexBdtRoundTrip) {
+    for (int i = 1; i < kTbaseRangeCount; ++i) EXPECT_EQ(Index_bdt(TbaseRange[i]), i) << TbaseRange[i];
     EXPECT_EQ(Index_bdt(TbaseRange[0]), 1);
     EXPECT_EQ(Index_bdt(1.5e-4), 15);  // between 100 us and 200 us: the step below
     EXPECT_EQ(Index_bdt(500), 35);
@@ -348,20 +331,19 @@ struct HorizontalCase {
     double expected;
 };
 
-TEST(Lookups, HorizontalScaleAcrossTimeBases)
-{
+TEST(Lookups, HorizontalScaleAcrossTimeBases) {
     const HorizontalCase cases[] = {
-        {15, 0, 2e-8},           // 0.1 ms/div: 10 divisions over 50000 samples
+        {15, 0, 2e-8},  // 0.1 ms/div: 10 divisions over 50000 samples
         {0, 0, 2e-13},
-        {2, 0, 1e-12},           // display zoom indexes are in the table too
+        {2, 0, 1e-12},  // display zoom indexes are in the table too
         {6, 0, 2e-11},
         {25, 0, 4e-5},
         {34, 0, 0.04},
-        {15, 2, 2e-8},           // XY view shown: still seconds
-        {35, 0, 0},              // outside the table
+        {15, 2, 2e-8},  // XY view shown: still seconds
+        {35, 0, 0},     // outside the table
         {60000, 0, 0},
-        {6, 1, 25000},           // spectrum steps: 125 MHz / 5000
-        {2, 1, 25000},           // below 6 counts as 6
+        {6, 1, 25000},  // spectrum steps: 125 MHz / 5000
+        {2, 1, 25000},  // below 6 counts as 6
         {34, 1, 0.0625 / 5000},
         {35, 1, 0},
     };
@@ -370,24 +352,20 @@ TEST(Lookups, HorizontalScaleAcrossTimeBases)
             << c.index << " xy " << c.xyShown;
 }
 
-TEST(Lookups, MeasurementReference)
-{
+TEST(Lookups, MeasurementReference) {
     struct Case {
         int reference, ch1, ch2;
         uint16_t expected;
     };
     const Case cases[] = {
-        {0, 1, 1, 0}, {0, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0},
-        {1, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 0, 0}, {1, 0, 0, 0},
-        {2, 1, 1, 0}, {-1, 0, 1, 0},
+        {0, 1, 1, 0}, {0, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1},
+        {1, 0, 1, 1}, {1, 1, 0, 0}, {1, 0, 0, 0}, {2, 1, 1, 0}, {-1, 0, 1, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MesureReferenceFor(c.reference, c.ch1, c.ch2), c.expected)
-            << c.reference << c.ch1 << c.ch2;
+        EXPECT_EQ(MesureReferenceFor(c.reference, c.ch1, c.ch2), c.expected) << c.reference << c.ch1 << c.ch2;
 }
 
-TEST(Lookups, HorizontalPositionInFloatingPoint)
-{
+TEST(Lookups, HorizontalPositionInFloatingPoint) {
     EXPECT_DOUBLE_EQ(PositionDivisionsFromDelay(-25000), 5.0);
     EXPECT_DOUBLE_EQ(PositionDivisionsFromDelay(-12345), 2.469);  // not 2
     EXPECT_DOUBLE_EQ(PositionDivisionsFromDelay(0), 0.0);
@@ -397,8 +375,7 @@ TEST(Lookups, HorizontalPositionInFloatingPoint)
     EXPECT_EQ(DelayFromPositionDivisions(kNaN), 0);
 }
 
-TEST(InfosVoie, Texts)
-{
+TEST(InfosVoie, Texts) {
     struct Case {
         const char *button, *sens, *coupling;
         int bw;
@@ -417,8 +394,7 @@ TEST(InfosVoie, Texts)
     }
 }
 
-TEST(InfosVoie, LongTextIsCutAtACharacterBoundary)
-{
+TEST(InfosVoie, LongTextIsCutAtACharacterBoundary) {
     // 60 letters then a micro sign: the cut must not keep half of it.
     const std::string sens = std::string(53, 'x') + "\xC2\xB5V";
     char out[kInfosVoieSize];
@@ -433,8 +409,7 @@ TEST(InfosVoie, LongTextIsCutAtACharacterBoundary)
     EXPECT_STREQ(out, ": --bwl ");
 }
 
-TEST(DetectionCurseurs, SamplesStayInsideTheRecord)
-{
+TEST(DetectionCurseurs, SamplesStayInsideTheRecord) {
     struct Case {
         bool shown;
         double x1, x2;
@@ -443,14 +418,14 @@ TEST(DetectionCurseurs, SamplesStayInsideTheRecord)
         int a, b;
     };
     const Case cases[] = {
-        {false, 100, 200, 20, 0, 0, 49999},            // readouts off: whole record
-        {true, 0, 2500, 20, 0, 0, 49999},              // the last point is sample 50000
-        {true, 1249.7, 2499.9, 20, 0, 24980, 49980},   // positions truncated first
-        {true, 0, 2500, 2, 47000, 47000, 49999},       // zoom window at the record's end
+        {false, 100, 200, 20, 0, 0, 49999},           // readouts off: whole record
+        {true, 0, 2500, 20, 0, 0, 49999},             // the last point is sample 50000
+        {true, 1249.7, 2499.9, 20, 0, 24980, 49980},  // positions truncated first
+        {true, 0, 2500, 2, 47000, 47000, 49999},      // zoom window at the record's end
         {true, 10.9, 100, 1, 0, 10, 100},
         {true, 10, 20, 4, 1000, 1040, 1080},
         {true, -5, kNaN, 20, 0, 0, 0},
-        {true, 100, 200, 0, 60000, 49999, 49999},      // nonsense zoom state
+        {true, 100, 200, 0, 60000, 49999, 49999},  // nonsense zoom state
         {true, 100, 200, 2, -5000, 0, 0},
         {true, 1e12, 5, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0},
     };

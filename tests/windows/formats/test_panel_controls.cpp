@@ -57,30 +57,26 @@ const char kTestResource[] = R"({
   ]
 })";
 
-double Attr(int panel, int control, int attribute)
-{
+double Attr(int panel, int control, int attribute) {
     double v = std::nan("");
     GetCtrlAttribute(panel, control, attribute, &v);
     return v;
 }
 
-std::string Label(int panel, int control)
-{
+std::string Label(int panel, int control) {
     char text[512] = "";
     GetCtrlAttribute(panel, control, ATTR_LABEL_TEXT, text);
     return text;
 }
 
-bool Visible(int panel, int control)
-{
+bool Visible(int panel, int control) {
     int v = -1;
     GetCtrlAttribute(panel, control, ATTR_VISIBLE, &v);
     return v != 0;
 }
 
 // Live CH1 at 0.5 V/div and CH2 at probe 10 x 1 V/div, both in volts.
-void LiveChannels()
-{
+void LiveChannels() {
     data = init_par;
     data.probeCh1 = 1.0f;
     data.sensitivityCh1 = 7;
@@ -96,8 +92,7 @@ void LiveChannels()
 
 class PanelTest : public linktest::LinkAtSim {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LinkAtSim::SetUp();
         savedSetup_ = ::Setup;
         savedDisplay_ = DataTrace;
@@ -114,8 +109,7 @@ protected:
         LiveChannels();
         ::Setup.fftViewOpen = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FenPrinc[FenCtrl] = 0;
         FenPrinc[FenTrace] = 0;
         uitest::Reset();
@@ -124,15 +118,13 @@ protected:
         LinkAtSim::TearDown();
     }
     // Connects to a model 40 and clears its log.
-    void Instrument()
-    {
+    void Instrument() {
         StartInstrument(linktest::Model(SimModel::ZRN40));
         ASSERT_GE(Connect(), 0);
         scope->clearLog();
     }
     // Sends a marker command and checks that only `expected` came before it.
-    void ExpectOnly(const std::vector<std::string>& expected)
-    {
+    void ExpectOnly(const std::vector<std::string>& expected) {
         ConfigUsine(session);
         ASSERT_TRUE(scope->waitForCommand("*RST", std::chrono::seconds(2)));
         std::vector<std::string> all = expected;
@@ -147,8 +139,7 @@ protected:
     int trace_ = 0;
 };
 
-TEST_F(PanelTest, TriggerLevelNumericFollowsTheChannelScale)
-{
+TEST_F(PanelTest, TriggerLevelNumericFollowsTheChannelScale) {
     MajValTrigLevel(main_, 32, 4, 0);
     EXPECT_EQ(uitest::Text(main_, 31), "mV");
     EXPECT_DOUBLE_EQ(Attr(main_, 32, ATTR_MIN_VALUE), -4000);
@@ -173,8 +164,7 @@ TEST_F(PanelTest, TriggerLevelNumericFollowsTheChannelScale)
     EXPECT_NEAR(uitest::Value(main_, 32), 5, 1e-9);
 }
 
-TEST_F(PanelTest, OffsetNumericsOfEachChannel)
-{
+TEST_F(PanelTest, OffsetNumericsOfEachChannel) {
     data.offsetCh1 = 11;
     data.offsetCh2 = -22;
     MajValDecadrage(main_, 0);
@@ -214,8 +204,7 @@ TEST_F(PanelTest, OffsetNumericsOfEachChannel)
     EXPECT_NEAR(uitest::Value(main_, 14), 2, 1e-9);
 }
 
-TEST_F(PanelTest, SpectrumOffsetsAreStoredOnly)
-{
+TEST_F(PanelTest, SpectrumOffsetsAreStoredOnly) {
     Instrument();
     ::Setup.fftViewOpen = 1;
     data.fftScale = 1;
@@ -232,8 +221,7 @@ TEST_F(PanelTest, SpectrumOffsetsAreStoredOnly)
     ExpectOnly({});
 }
 
-TEST_F(PanelTest, ChannelOffsetIsStoredAndSentInVolts)
-{
+TEST_F(PanelTest, ChannelOffsetIsStoredAndSentInVolts) {
     Instrument();
     MajDecadrageVoie(250, 0, 0);
     EXPECT_EQ(data.offsetCh1, 11);
@@ -243,8 +231,7 @@ TEST_F(PanelTest, ChannelOffsetIsStoredAndSentInVolts)
     EXPECT_EQ(DialCom.load(), 0);
 }
 
-TEST_F(PanelTest, UnusableScaleStoresAndSendsNothing)
-{
+TEST_F(PanelTest, UnusableScaleStoresAndSendsNothing) {
     Instrument();
     data.offsetCh1 = 7;
     data.probeCh1 = 0.0f;
@@ -257,8 +244,7 @@ TEST_F(PanelTest, UnusableScaleStoresAndSendsNothing)
     ExpectOnly({});
 }
 
-TEST_F(PanelTest, TriggerLevelIsStoredAndSent)
-{
+TEST_F(PanelTest, TriggerLevelIsStoredAndSent) {
     Instrument();
     MajTrigLevelVoie(100, &data.triggerLevelCh1, 0, 1);
     EXPECT_EQ(data.triggerLevelCh1, 4);
@@ -269,14 +255,13 @@ TEST_F(PanelTest, TriggerLevelIsStoredAndSent)
     ExpectOnly({":TRIG:LEV 0.1", ":TRIG:LEV 0"});
 }
 
-TEST_F(PanelTest, CursorPositionsSentToTheInstrument)
-{
+TEST_F(PanelTest, CursorPositionsSentToTheInstrument) {
     Instrument();
     const int c1 = 2, c2 = 3;
     SetGraphCursor(trace_, 41, c1, 0, 128);
     SetGraphCursor(trace_, 41, c2, 2500, 128);
-    DetectionCurseursOn(trace_, -2, c1, c2);    // readout column hidden: whole record
-    DetectionCurseursOn(trace_, 128, c1, c2);   // the last point stays inside the record
+    DetectionCurseursOn(trace_, -2, c1, c2);   // readout column hidden: whole record
+    DetectionCurseursOn(trace_, 128, c1, c2);  // the last point stays inside the record
     data.decimation = 2.0f;
     data.zoomStart = 1000;
     SetGraphCursor(trace_, 41, c1, 100.6, 128);
@@ -286,14 +271,12 @@ TEST_F(PanelTest, CursorPositionsSentToTheInstrument)
     DataTrace.cursor1 = c2;
     DataTrace.cursor2 = c1;
     DetectionCurseurs();
-    ExpectOnly({":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999",
-                ":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999",
-                ":DISP:CURS:TIME1:POS 1200", ":DISP:CURS:TIME2:POS 6000",
+    ExpectOnly({":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999", ":DISP:CURS:TIME1:POS 0",
+                ":DISP:CURS:TIME2:POS 49999", ":DISP:CURS:TIME1:POS 1200", ":DISP:CURS:TIME2:POS 6000",
                 ":DISP:CURS:TIME1:POS 6000", ":DISP:CURS:TIME2:POS 1200"});
 }
 
-TEST_F(PanelTest, ChannelInformationTexts)
-{
+TEST_F(PanelTest, ChannelInformationTexts) {
     SetCtrlVal(main_, 8, 7);
     SetCtrlVal(main_, 11, 1);
     SetCtrlVal(main_, 17, 1);
@@ -316,8 +299,7 @@ TEST_F(PanelTest, ChannelInformationTexts)
     EXPECT_STREQ(text, "");
 }
 
-TEST_F(PanelTest, InformationTextsShownWithTheirTraces)
-{
+TEST_F(PanelTest, InformationTextsShownWithTheirTraces) {
     struct Case {
         int ch1, ch2, math, scale;
         bool v1, v2, vm;
@@ -339,8 +321,7 @@ TEST_F(PanelTest, InformationTextsShownWithTheirTraces)
     }
 }
 
-TEST_F(PanelTest, DurationNumericRescales)
-{
+TEST_F(PanelTest, DurationNumericRescales) {
     SetCtrlVal(main_, 60, 1500.0);
     EXPECT_EQ(AffichageEtCalculDuree(main_, 60), 150);
     EXPECT_EQ(Label(main_, 60), "\xC2\xB5s");

@@ -21,19 +21,18 @@ struct TypedLevelCase {
     double volts;
 };
 
-TEST(TrigLevel, TypedLevelToCountsAndVolts)
-{
+TEST(TrigLevel, TypedLevelToCountsAndVolts) {
     SelectSensRange(40);
     const TypedLevelCase cases[] = {
-        {1, 7, 100, 4, 0.1},       // 0.5 V/div, typed in mV
+        {1, 7, 100, 4, 0.1},  // 0.5 V/div, typed in mV
         {1, 7, -100, -4, -0.1},
         {1, 7, 0, 0, 0},
-        {1, 7, 4000, 176, 4},      // eight divisions
-        {1, 7, 11.3636, 0, 0.0113636},   // just under half a count
-        {1, 7, 11.3637, 1, 0.0113637},   // just over
-        {10, 8, 5, 11, 5},         // 10 V/div: plain volts
-        {1, 1, 2.5, 11, 0.0025},   // 5 mV/div
-        {0.001, 1, 2.5, 11, 2.5e-6},  // 5 uV/div: typed in µV
+        {1, 7, 4000, 176, 4},           // eight divisions
+        {1, 7, 11.3636, 0, 0.0113636},  // just under half a count
+        {1, 7, 11.3637, 1, 0.0113637},  // just over
+        {10, 8, 5, 11, 5},              // 10 V/div: plain volts
+        {1, 1, 2.5, 11, 0.0025},        // 5 mV/div
+        {0.001, 1, 2.5, 11, 2.5e-6},    // 5 uV/div: typed in µV
     };
     for (const auto& c : cases) {
         const auto r = TrigLevelFromTyped(c.typed, MakeChannelScale(c.probe, c.index, "V"));
@@ -46,8 +45,7 @@ TEST(TrigLevel, TypedLevelToCountsAndVolts)
     EXPECT_FALSE(TrigLevelFromTyped(kNaN, MakeChannelScale(1, 7, "V")).has_value());
 }
 
-TEST(TrigLevel, NumericLayout)
-{
+TEST(TrigLevel, NumericLayout) {
     SelectSensRange(40);
     struct Case {
         double probe;
@@ -77,8 +75,7 @@ TEST(TrigLevel, NumericLayout)
     EXPECT_DOUBLE_EQ(l.value, 1);
 }
 
-TEST(TrigLevel, RecalledMemoryUsesItsOwnScale)
-{
+TEST(TrigLevel, RecalledMemoryUsesItsOwnScale) {
     SelectSensRange(40);
     InstrumentDatabase db{};
     db.probeCh1 = 1.0f;
@@ -100,8 +97,7 @@ TEST(TrigLevel, RecalledMemoryUsesItsOwnScale)
     EXPECT_EQ(TrigLevelLayout(ChannelScaleOf(db, traces, 0), 11).label, " V");
 }
 
-TEST(TrigLevel, EveryCountRoundTripsThroughTheNumeric)
-{
+TEST(TrigLevel, EveryCountRoundTripsThroughTheNumeric) {
     for (int model : {40, 30}) {
         SelectSensRange(model);
         for (int index = 0; index < kSensRangeCount; ++index) {
@@ -119,37 +115,39 @@ TEST(TrigLevel, EveryCountRoundTripsThroughTheNumeric)
     SelectSensRange(40);
 }
 
-TEST(Duree, UnitFactors)
-{
+TEST(Duree, UnitFactors) {
     struct Case {
         const char* unit;
         double factor;
     };
     const Case cases[] = {
-        {"ns", 0.1}, {"\xC2\xB5s", 100}, {"\xB5s", 100}, {"ms", 100000}, {"s", 1e8},
-        {"", 0.1}, {"xs", 0.1},
+        {"ns", 0.1}, {"\xC2\xB5s", 100}, {"\xB5s", 100}, {"ms", 100000}, {"s", 1e8}, {"", 0.1}, {"xs", 0.1},
     };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(DureeUnitFactor(c.unit), c.factor) << c.unit;
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(DureeUnitFactor(c.unit), c.factor) << c.unit;
     EXPECT_DOUBLE_EQ(DureeUnitFactor(nullptr), 0.1);
 }
 
-TEST(Duree, CountsAreLimited)
-{
+TEST(Duree, CountsAreLimited) {
     struct Case {
         double value, factor;
         uint32_t counts;
     };
     const Case cases[] = {
-        {1500, 0.1, 150},  {999, 0.1, 99},   {1.5, 100, 150},     {2.5, 100000, 250000},
-        {42.9, 1e8, 4290000000u}, {999.99, 100, 99999}, {1.23456789, 1e8, 123456789}, {50, 1e8, 4294967295u}, {-1, 100, 0}, {kNaN, 100, 0},
+        {1500, 0.1, 150},
+        {999, 0.1, 99},
+        {1.5, 100, 150},
+        {2.5, 100000, 250000},
+        {42.9, 1e8, 4290000000u},
+        {999.99, 100, 99999},
+        {1.23456789, 1e8, 123456789},
+        {50, 1e8, 4294967295u},
+        {-1, 100, 0},
+        {kNaN, 100, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DureeCounts(c.value, c.factor), c.counts) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(DureeCounts(c.value, c.factor), c.counts) << c.value;
 }
 
-TEST(Duree, LayoutRescalesBetweenUnits)
-{
+TEST(Duree, LayoutRescalesBetweenUnits) {
     struct Case {
         uint32_t duration, minimum, maximum;
         const char* unit;

@@ -7,12 +7,9 @@
 
 namespace {
 
-TEST(ScaleTables, SensitivityTables)
-{
-    const double model40[] = {0.0025, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5,
-                              1,      2,     5,    10,   20,   50,  100, 0};
-    const double model30[] = {0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5,
-                              1,      2.5,   5,    10,    25,   50,  100,  0};
+TEST(ScaleTables, SensitivityTables) {
+    const double model40[] = {0.0025, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 0};
+    const double model30[] = {0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10, 25, 50, 100, 0};
     for (int i = 0; i < kSensRangeSize; ++i) {
         EXPECT_EQ(SensRange1[i], model40[i]) << i;
         EXPECT_EQ(SensRange2[i], model30[i]) << i;
@@ -29,8 +26,7 @@ TEST(ScaleTables, SensitivityTables)
     SelectSensRange(40);
 }
 
-TEST(ScaleTables, TimeBasesAndSpectrumSteps)
-{
+TEST(ScaleTables, TimeBasesAndSpectrumSteps) {
     EXPECT_EQ(TbaseRange[0], 1e-9);
     EXPECT_EQ(TbaseRange[2], 5e-9);
     EXPECT_EQ(TbaseRange[6], 1e-7);
@@ -51,17 +47,22 @@ TEST(ScaleTables, TimeBasesAndSpectrumSteps)
     EXPECT_EQ(TbaseRangeFFT[29], 0);
 }
 
-TEST(ScaleTables, CheckedLookups)
-{
+TEST(ScaleTables, CheckedLookups) {
     SelectSensRange(40);
     struct Case {
         int index;
         double sens, tbase, fft;
     };
     const Case cases[] = {
-        {-1, 0, 0, 0},      {0, 0.0025, 1e-9, 0}, {5, 0.1, 5e-8, 0},
-        {6, 0.2, 1e-7, 125e6}, {14, 100, 5e-5, 12.5 / 5e-5},
-        {15, 0, 1e-4, 12.5 / 1e-4}, {34, 0, 200, 0.0625}, {35, 0, 0, 0}, {40000, 0, 0, 0},
+        {-1, 0, 0, 0},
+        {0, 0.0025, 1e-9, 0},
+        {5, 0.1, 5e-8, 0},
+        {6, 0.2, 1e-7, 125e6},
+        {14, 100, 5e-5, 12.5 / 5e-5},
+        {15, 0, 1e-4, 12.5 / 1e-4},
+        {34, 0, 200, 0.0625},
+        {35, 0, 0, 0},
+        {40000, 0, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SensRangeAt(c.index), c.sens) << c.index;
@@ -69,14 +70,12 @@ TEST(ScaleTables, CheckedLookups)
         EXPECT_DOUBLE_EQ(TbaseRangeFFTAt(c.index), c.fft) << c.index;
     }
     const char* names[] = {"", "CH1 + CH2", "CH1 - CH2", "CH1 x CH2", "CH1 / CH2", "- CH1", "- CH2"};
-    for (int op = 0; op < kExpressionMathCount; ++op)
-        EXPECT_STREQ(ExpressionMathAt(op), names[op]);
+    for (int op = 0; op < kExpressionMathCount; ++op) EXPECT_STREQ(ExpressionMathAt(op), names[op]);
     EXPECT_STREQ(ExpressionMathAt(7), "");
     EXPECT_STREQ(ExpressionMathAt(-1), "");
 }
 
-TEST(ScaleTables, TraceScaleRecord)
-{
+TEST(ScaleTables, TraceScaleRecord) {
     EXPECT_EQ(sizeof(TraceScale), 40u);
     EXPECT_EQ(sizeof dataTrace / sizeof dataTrace[0], 4u);
 }

@@ -32,15 +32,13 @@ extern int AutoRangeH;
 
 namespace fronttest {
 
-inline int ModelNumberOf(SimModel m)
-{
+inline int ModelNumberOf(SimModel m) {
     return m == SimModel::ZRN30 ? 30 : m == SimModel::ZRN10 ? 10 : 40;
 }
 
 class FrontPanel : public linktest::LinkAtSim {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         LinkAtSim::SetUp();
         savedSetup_ = ::Setup;
         savedDisplay_ = DataTrace;
@@ -55,8 +53,7 @@ public:
         MemSrcTrig = 0;
         StopRefresh = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (int entry : {FenCtrl, FenTrace, FenAstuce}) FenPrinc[entry] = 0;
         gToolbar = 0;
         CtrlSMenuBar = 0;
@@ -70,12 +67,8 @@ public:
 
     // Instrument of the model on loopback, linked; the main panel and the
     // trace window loaded; `prepare` adjusts `data` before the panel is built.
-    void Build(SimModel model, const std::function<void()>& prepare = {})
-    {
-        Build(linktest::Model(model), prepare);
-    }
-    void Build(const SimConfig& config, const std::function<void()>& prepare = {})
-    {
+    void Build(SimModel model, const std::function<void()>& prepare = {}) { Build(linktest::Model(model), prepare); }
+    void Build(const SimConfig& config, const std::function<void()>& prepare = {}) {
         StartInstrument(config);
         ASSERT_EQ(Connect(), VI_SUCCESS);
         ::Setup.modelNumber = ModelNumberOf(config.model);
@@ -108,14 +101,12 @@ public:
         uitest::ClearPopupLog();
     }
 
-    int Int(int control) const
-    {
+    int Int(int control) const {
         int v = -999;
         GetCtrlVal(panel, control, &v);
         return v;
     }
-    bool Visible(int p, int control) const
-    {
+    bool Visible(int p, int control) const {
         int v = -1;
         GetCtrlAttribute(p, control, ATTR_VISIBLE, &v);
         return v != 0;
@@ -124,8 +115,7 @@ public:
     // delay that every refresh of the panel sends again left out.
     // A marker command closes the list, so that everything sent before it
     // has arrived.
-    std::vector<std::string> Settings()
-    {
+    std::vector<std::string> Settings() {
         const size_t from = scope->logSize();
         ConfigUsine(session);
         EXPECT_TRUE(scope->waitForCommand("*RST", std::chrono::seconds(3), from));
@@ -135,8 +125,7 @@ public:
         return out;
     }
     std::vector<std::string> AllReceived() const { return Received(); }
-    std::vector<std::string> PopupMessages() const
-    {
+    std::vector<std::string> PopupMessages() const {
         std::vector<std::string> out;
         for (const auto& p : uitest::PopupLog()) out.push_back(p.message);
         return out;

@@ -18,14 +18,12 @@ constexpr int kNo = 2;
 
 class Modes : public fronttest::FrontPanel {
 protected:
-    bool Sent(const std::string& command) const
-    {
+    bool Sent(const std::string& command) const {
         const Strings all = AllReceived();
         return std::find(all.begin(), all.end(), command) != all.end();
     }
     // Roll mode entered from 1 ms/div with the question answered Yes.
-    void EnterRoll()
-    {
+    void EnterRoll() {
         uitest::AnswerNextPopup(kYes);
         ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_TRIG_MODE, 3), 0);
         ASSERT_EQ(ModeRoll, 1);
@@ -35,8 +33,7 @@ protected:
     }
 };
 
-TEST_F(Modes, RollAnsweredNoChangesNothing)
-{
+TEST_F(Modes, RollAnsweredNoChangesNothing) {
     Build(SimModel::ZRN40, [] { data.couplingCh1 = 0; });
     uitest::AnswerNextPopup(kNo);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_TRIG_MODE, 3), 0);
@@ -51,16 +48,15 @@ TEST_F(Modes, RollAnsweredNoChangesNothing)
     EXPECT_EQ(ModeRoll, 0);
 }
 
-TEST_F(Modes, RollAnsweredYesForcesDcAnd200msAndSingleWithoutSource)
-{
+TEST_F(Modes, RollAnsweredYesForcesDcAnd200msAndSingleWithoutSource) {
     Build(SimModel::ZRN40, [] {
         data.couplingCh1 = 0;
         data.couplingCh2 = 2;
     });
     uitest::AnswerNextPopup(kYes);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_TRIG_MODE, 3), 0);
-    EXPECT_EQ(Settings(), (Strings{":INP1:COUP DC", ":INP2:COUP DC", ":DISP:TRAC:X:PDIV 200E-3",
-                                   ":INIT:NAME EDGE", ":TRIG:SOUR NONE"}));
+    EXPECT_EQ(Settings(), (Strings{":INP1:COUP DC", ":INP2:COUP DC", ":DISP:TRAC:X:PDIV 200E-3", ":INIT:NAME EDGE",
+                                   ":TRIG:SOUR NONE"}));
     EXPECT_EQ(data.couplingCh1, 1);
     EXPECT_EQ(data.couplingCh2, 1);
     EXPECT_EQ(data.timeBaseIndex, 25);
@@ -77,8 +73,7 @@ TEST_F(Modes, RollAnsweredYesForcesDcAnd200msAndSingleWithoutSource)
     EXPECT_TRUE(Visible(panel, PANCTRL_ROLL_TEXT));
 }
 
-TEST_F(Modes, RollChosenTwiceStillRestoresTheSourceOfItsEntry)
-{
+TEST_F(Modes, RollChosenTwiceStillRestoresTheSourceOfItsEntry) {
     Build(SimModel::ZRN40, [] { data.triggerSource = 1; });
     EnterRoll();
     EXPECT_EQ(MemSrcTrig, 1);
@@ -95,8 +90,7 @@ TEST_F(Modes, RollChosenTwiceStillRestoresTheSourceOfItsEntry)
     EXPECT_EQ(ModeRoll, 0);
 }
 
-TEST_F(Modes, FasterTimeBaseInRollAnsweredYesLeavesRollThenApplies)
-{
+TEST_F(Modes, FasterTimeBaseInRollAnsweredYesLeavesRollThenApplies) {
     Build(SimModel::ZRN40, [] { data.triggerSource = 1; });
     EnterRoll();
     uitest::AnswerNextPopup(kYes);
@@ -112,8 +106,7 @@ TEST_F(Modes, FasterTimeBaseInRollAnsweredYesLeavesRollThenApplies)
     EXPECT_EQ(Int(PANCTRL_TRIG_MODE), 0);
 }
 
-TEST_F(Modes, FasterTimeBaseInRollAnsweredNoStaysInRoll)
-{
+TEST_F(Modes, FasterTimeBaseInRollAnsweredNoStaysInRoll) {
     Build(SimModel::ZRN40);
     EnterRoll();
     uitest::AnswerNextPopup(kNo);
@@ -124,8 +117,7 @@ TEST_F(Modes, FasterTimeBaseInRollAnsweredNoStaysInRoll)
     EXPECT_EQ(Int(PANCTRL_TIMEBASE), 25);
 }
 
-TEST_F(Modes, SingleModeSwitchesAutoRangesOffWithAdvice)
-{
+TEST_F(Modes, SingleModeSwitchesAutoRangesOffWithAdvice) {
     Build(SimModel::ZRN40);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_AUTORANGE_V, 1), 0);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_AUTORANGE_H, 1), 0);
@@ -143,8 +135,7 @@ TEST_F(Modes, SingleModeSwitchesAutoRangesOffWithAdvice)
     EXPECT_FALSE(Visible(trace, TRACE_AUTORANGE));
 }
 
-TEST_F(Modes, VerticalAutosetSucceeds)
-{
+TEST_F(Modes, VerticalAutosetSucceeds) {
     Build(SimModel::ZRN40, [] { data.shownCh2 = 0; });
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_AUTORANGE_V, 1), 0);
     EXPECT_EQ(uitest::FireEvent(panel, PANCTRL_AUTOSET_CH2, EVENT_COMMIT), 0);
@@ -159,8 +150,7 @@ TEST_F(Modes, VerticalAutosetSucceeds)
     EXPECT_EQ(VoieSelect, 1);
 }
 
-TEST_F(Modes, VerticalAutosetWithoutSignalReportsAndReturnsOne)
-{
+TEST_F(Modes, VerticalAutosetWithoutSignalReportsAndReturnsOne) {
     SimConfig config = linktest::Model(SimModel::ZRN40);
     config.autosetSucceeds = false;
     Build(config);
@@ -173,8 +163,7 @@ TEST_F(Modes, VerticalAutosetWithoutSignalReportsAndReturnsOne)
     EXPECT_EQ(uitest::PopupLog()[0].title, "");
 }
 
-TEST_F(Modes, FullAutosetSucceeds)
-{
+TEST_F(Modes, FullAutosetSucceeds) {
     Build(SimModel::ZRN40);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_AUTORANGE_H, 1), 0);
     ModeRoll = 1;
@@ -188,8 +177,7 @@ TEST_F(Modes, FullAutosetSucceeds)
     EXPECT_FALSE(DialComHeldByMe());
 }
 
-TEST_F(Modes, FullAutosetWithoutSignalReports)
-{
+TEST_F(Modes, FullAutosetWithoutSignalReports) {
     SimConfig config = linktest::Model(SimModel::ZRN30);
     config.autosetSucceeds = false;
     Build(config);
@@ -201,8 +189,7 @@ TEST_F(Modes, FullAutosetWithoutSignalReports)
     EXPECT_FALSE(DialComHeldByMe());
 }
 
-TEST_F(Modes, RecalledTraceSlotSendsNoSensitivity)
-{
+TEST_F(Modes, RecalledTraceSlotSendsNoSensitivity) {
     Build(SimModel::ZRN40);
     data.memorySlot1 = 1;
     dataTrace[0].probeCoefficient = 1.0f;
@@ -217,8 +204,7 @@ TEST_F(Modes, RecalledTraceSlotSendsNoSensitivity)
     EXPECT_EQ(data.sensitivityCh1, 8);
 }
 
-TEST_F(Modes, ZeroProbeIsRefused)
-{
+TEST_F(Modes, ZeroProbeIsRefused) {
     Build(SimModel::ZRN40);
     SetCtrlAttribute(panel, PANCTRL_PROBE_CH1, ATTR_MIN_VALUE, -1.0);
     SetCtrlVal(panel, PANCTRL_PROBE_CH1, 0.0);
@@ -228,8 +214,7 @@ TEST_F(Modes, ZeroProbeIsRefused)
     EXPECT_DOUBLE_EQ(uitest::Value(panel, PANCTRL_PROBE_CH1), 1.0);
 }
 
-TEST_F(Modes, LevelAndFilterOfTheLineTriggerStoreNoChannelLevel)
-{
+TEST_F(Modes, LevelAndFilterOfTheLineTriggerStoreNoChannelLevel) {
     Build(SimModel::ZRN40, [] {
         data.triggerType = 5;
         data.triggerLevelCh1 = 7;
@@ -244,8 +229,7 @@ TEST_F(Modes, LevelAndFilterOfTheLineTriggerStoreNoChannelLevel)
     EXPECT_EQ(data.triggerCouplingCh1, 1);
 }
 
-TEST_F(Modes, TimeBaseWithTheDisplayZoomOnStartsFromTheWholeRecord)
-{
+TEST_F(Modes, TimeBaseWithTheDisplayZoomOnStartsFromTheWholeRecord) {
     Build(SimModel::ZRN40);
     DataTrace.zoomOn = 1;
     data.decimation = 5.0f;
@@ -259,8 +243,7 @@ TEST_F(Modes, TimeBaseWithTheDisplayZoomOnStartsFromTheWholeRecord)
     EXPECT_EQ(data.zoomMode, 0);
 }
 
-TEST_F(Modes, Ch2OffEndsMem2AndMovesTheMeasurementReference)
-{
+TEST_F(Modes, Ch2OffEndsMem2AndMovesTheMeasurementReference) {
     Build(SimModel::ZRN40, [] { data.measureReference = 1; });
     data.memorySlot2 = 1;
     data.refWanted2 = 1;
@@ -283,8 +266,7 @@ TEST_F(Modes, Ch2OffEndsMem2AndMovesTheMeasurementReference)
     EXPECT_STREQ(label, "CH2");
 }
 
-TEST_F(Modes, ModelsOfferTheirOwnRanges)
-{
+TEST_F(Modes, ModelsOfferTheirOwnRanges) {
     Build(SimModel::ZRN30);
     // Neither 10 ns/div nor 5 mV/div exists on a model 30.
     EXPECT_LT(uitest::SetValueAsUser(panel, PANCTRL_TIMEBASE, 3), 0);

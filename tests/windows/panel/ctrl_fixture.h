@@ -31,8 +31,7 @@
 
 namespace ctrltest {
 
-inline int ModelNumber(SimModel m)
-{
+inline int ModelNumber(SimModel m) {
     switch (m) {
     case SimModel::ZRN30: return 30;
     case SimModel::ZRN10: return 10;
@@ -42,8 +41,7 @@ inline int ModelNumber(SimModel m)
 
 class CtrlPanelAtSim : public linktest::LinkAtSim {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LinkAtSim::SetUp();
         savedSetup_ = ::Setup;
         savedLangue_ = LangueAppli;
@@ -58,8 +56,7 @@ protected:
         std::snprintf(RepConfigCourant, sizeof RepConfigCourant, "%s", folder.c_str());
         std::snprintf(FichierConfigCourant, sizeof FichierConfigCourant, "%s/ctrlpanel-test.stp", folder.c_str());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (int entry : {FenCtrl, FenAstuce, FenTrace, FenComm}) FenPrinc[entry] = 0;
         gToolbar = 0;
         CtrlSMenuBar = 0;
@@ -70,8 +67,7 @@ protected:
     }
 
     // Starts the instrument, connects, and builds the main panel for the model.
-    void Build(SimModel model, const std::function<void()>& prepare = {})
-    {
+    void Build(SimModel model, const std::function<void()>& prepare = {}) {
         StartInstrument(linktest::Model(model));
         ASSERT_EQ(Connect(), VI_SUCCESS);
         ::Setup.modelNumber = ModelNumber(model);
@@ -96,8 +92,7 @@ protected:
         ASSERT_GT(gToolbar, 0);
     }
 
-    std::vector<int> RingValues(int control) const
-    {
+    std::vector<int> RingValues(int control) const {
         int n = 0;
         GetNumListItems(panel, control, &n);
         std::vector<int> out;
@@ -108,34 +103,29 @@ protected:
         }
         return out;
     }
-    std::string Label(int control) const
-    {
+    std::string Label(int control) const {
         char label[256] = "";
         GetCtrlAttribute(panel, control, ATTR_LABEL_TEXT, label);
         return label;
     }
-    std::string ItemLabel(int control, int index) const
-    {
+    std::string ItemLabel(int control, int index) const {
         char label[256] = "";
         GetLabelFromIndex(panel, control, index, label);
         return label;
     }
-    int Int(int control) const
-    {
+    int Int(int control) const {
         int v = -999;
         GetCtrlVal(panel, control, &v);
         return v;
     }
-    int Attr(int control, int attribute) const
-    {
+    int Attr(int control, int attribute) const {
         int v = -999;
         GetCtrlAttribute(panel, control, attribute, &v);
         return v;
     }
     // Waits until the instrument has handled everything sent before: it
     // answers commands in order on the one session.
-    void Sync() const
-    {
+    void Sync() const {
         if (session == VI_NULL) return;
         ViUInt32 n = 0;
         viWrite(session, reinterpret_cast<ViConstBuf>("*OPC?\r"), 6, &n);
@@ -143,14 +133,12 @@ protected:
         viRead(session, reinterpret_cast<ViBuf>(reply), sizeof reply, &n);
     }
     // Forgets every command sent so far.
-    void ClearLog()
-    {
+    void ClearLog() {
         Sync();
         scope->clearLog();
     }
     // Commands the instrument received that start with `prefix`.
-    std::vector<std::string> Sent(const std::string& prefix) const
-    {
+    std::vector<std::string> Sent(const std::string& prefix) const {
         Sync();
         std::vector<std::string> out;
         for (const std::string& t : Received())

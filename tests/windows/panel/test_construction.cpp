@@ -28,8 +28,7 @@ struct ModelCase {
 
 class ConstructionPerModel : public CtrlPanelAtSim, public ::testing::WithParamInterface<ModelCase> {};
 
-TEST_P(ConstructionPerModel, ListsMenusAndToolbarFollowTheModel)
-{
+TEST_P(ConstructionPerModel, ListsMenusAndToolbarFollowTheModel) {
     const ModelCase& m = GetParam();
     Build(m.model);
     EXPECT_EQ(RingValues(PANCTRL_TIMEBASE), Range(34, m.firstTimeBase));  // 200 s at the top
@@ -68,16 +67,14 @@ INSTANTIATE_TEST_SUITE_P(Models, ConstructionPerModel,
                                            ModelCase{SimModel::ZRN30, 6, 3, {0, 2, 3}, false},
                                            ModelCase{SimModel::ZRN10, 6, 3, {1, 2, 3}, false}));
 
-TEST_F(CtrlPanelAtSim, RebuildKeepsTheBandwidthItems)
-{
+TEST_F(CtrlPanelAtSim, RebuildKeepsTheBandwidthItems) {
     Build(SimModel::ZRN30);
     CreateControleScope();  // a language change rebuilds the same panel
     EXPECT_EQ(RingValues(PANCTRL_BWL_CH1), (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(RingValues(PANCTRL_TIMEBASE).size(), 29u);
 }
 
-TEST_F(CtrlPanelAtSim, ProbeTenOnAModel30ListsOneKilovoltDownTo250Millivolts)
-{
+TEST_F(CtrlPanelAtSim, ProbeTenOnAModel30ListsOneKilovoltDownTo250Millivolts) {
     Build(SimModel::ZRN30, [] { data.probeCh1 = 10.0f; });
     const std::vector<int> values = RingValues(PANCTRL_SENS_CH1);
     ASSERT_EQ(values.size(), 12u);
@@ -87,8 +84,7 @@ TEST_F(CtrlPanelAtSim, ProbeTenOnAModel30ListsOneKilovoltDownTo250Millivolts)
     EXPECT_EQ(ItemLabel(PANCTRL_SENS_CH1, 11), "250mV");
 }
 
-TEST_F(CtrlPanelAtSim, ProbePrecisionFollowsTheFraction)
-{
+TEST_F(CtrlPanelAtSim, ProbePrecisionFollowsTheFraction) {
     Build(SimModel::ZRN40, [] {
         data.probeCh1 = 0.001f;
         data.probeCh2 = 1.5f;
@@ -101,8 +97,7 @@ TEST_F(CtrlPanelAtSim, ProbePrecisionFollowsTheFraction)
     EXPECT_EQ(Attr(PANCTRL_PROBE_CH2, ATTR_PRECISION), 2);
 }
 
-TEST_F(CtrlPanelAtSim, RecalledTraceFlagsAreClearedAndTheDatabaseSent)
-{
+TEST_F(CtrlPanelAtSim, RecalledTraceFlagsAreClearedAndTheDatabaseSent) {
     Build(SimModel::ZRN40, [] { data.memorySlot2 = 1; });
     EXPECT_EQ(data.memorySlot1, 0);
     EXPECT_EQ(data.memorySlot2, 0);
@@ -111,8 +106,7 @@ TEST_F(CtrlPanelAtSim, RecalledTraceFlagsAreClearedAndTheDatabaseSent)
     EXPECT_EQ(DialCom.load(), 0);
 }
 
-TEST_F(CtrlPanelAtSim, RollModeHidesTheTriggerControls)
-{
+TEST_F(CtrlPanelAtSim, RollModeHidesTheTriggerControls) {
     Build(SimModel::ZRN40, [] {
         data.triggerSource = 10;
         data.triggerMode = 2;
@@ -128,8 +122,7 @@ TEST_F(CtrlPanelAtSim, RollModeHidesTheTriggerControls)
     EXPECT_EQ(Attr(PANCTRL_COUPL_CH1, ATTR_CTRL_MODE), VAL_INDICATOR);
 }
 
-TEST_F(CtrlPanelAtSim, RefreshShowsTheTriggerOfTheDatabase)
-{
+TEST_F(CtrlPanelAtSim, RefreshShowsTheTriggerOfTheDatabase) {
     Build(SimModel::ZRN40);
     struct Case {
         int type, source, slopeCh2, lineSlope;
@@ -159,8 +152,7 @@ TEST_F(CtrlPanelAtSim, RefreshShowsTheTriggerOfTheDatabase)
     }
 }
 
-TEST_F(CtrlPanelAtSim, RefreshShowsPositionMenusAndReferenceAndResendsThePosition)
-{
+TEST_F(CtrlPanelAtSim, RefreshShowsPositionMenusAndReferenceAndResendsThePosition) {
     Build(SimModel::ZRN40);
     data.triggerDelay = -25000;  // 5 divisions
     data.timeBaseIndex = 20;
@@ -203,8 +195,7 @@ TEST_F(CtrlPanelAtSim, RefreshShowsPositionMenusAndReferenceAndResendsThePositio
     EXPECT_LT(SetToolbarItemVal(gToolbar, TB_MEAS_REF, 0), 0);
 }
 
-TEST_F(CtrlPanelAtSim, RefreshKeepsReference3)
-{
+TEST_F(CtrlPanelAtSim, RefreshKeepsReference3) {
     Build(SimModel::ZRN40);
     PtRef[2][0] = 77;
     {
@@ -220,8 +211,7 @@ TEST_F(CtrlPanelAtSim, RefreshKeepsReference3)
     EXPECT_EQ(Attr(PANCTRL_MATH_OPERATOR, ATTR_DIMMED), 1);
 }
 
-TEST_F(CtrlPanelAtSim, RecalledSlotShowsItsOwnScaleAndCheckedIndexes)
-{
+TEST_F(CtrlPanelAtSim, RecalledSlotShowsItsOwnScaleAndCheckedIndexes) {
     Build(SimModel::ZRN40);
     // A trace-file header with indexes outside the tables.
     dataTrace[0].sensitivityIndex = 200;
@@ -253,8 +243,7 @@ namespace {
 
 using ctrltest::CtrlPanelAtSim;
 
-TEST_F(CtrlPanelAtSim, SpectrumOpenMovesASlowTimeBaseRequestTo6WithoutACommand)
-{
+TEST_F(CtrlPanelAtSim, SpectrumOpenMovesASlowTimeBaseRequestTo6WithoutACommand) {
     Build(SimModel::ZRN40);
     // Any loaded window stands for the spectrum view: the refresh only asks whether it is open.
     const int spectrum = LoadPanel(0, kFichierUIR, 11);
@@ -284,7 +273,7 @@ TEST_F(CtrlPanelAtSim, SpectrumOpenMovesASlowTimeBaseRequestTo6WithoutACommand)
     std::vector<std::string> commands;
     for (const std::string& t : Sent(""))
         if (t != "*OPC?") commands.push_back(t);  // leave out the test's own sync
-    ASSERT_EQ(commands.size(), 1u);  // the position only
+    ASSERT_EQ(commands.size(), 1u);               // the position only
     EXPECT_EQ(commands[0].rfind(":SWE:OFFS:TIME", 0), 0u) << commands[0];
 }
 
@@ -292,8 +281,7 @@ TEST_F(CtrlPanelAtSim, SpectrumOpenMovesASlowTimeBaseRequestTo6WithoutACommand)
 
 namespace {
 
-TEST_F(CtrlPanelAtSim, IndexesOutsideTheTablesAreShownAsNothingAndNotSent)
-{
+TEST_F(CtrlPanelAtSim, IndexesOutsideTheTablesAreShownAsNothingAndNotSent) {
     Build(SimModel::ZRN40);
     data.timeBaseIndex = 200;
     data.requestedTimeBaseIndex = 200;

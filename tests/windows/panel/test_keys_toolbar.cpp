@@ -9,8 +9,7 @@ using ctrltest::CtrlPanelAtSim;
 
 class Keys : public CtrlPanelAtSim {};
 
-TEST_F(Keys, RingsDoNotWrapAtTheirEnds)
-{
+TEST_F(Keys, RingsDoNotWrapAtTheirEnds) {
     Build(SimModel::ZRN40, [] {
         data.sensitivityCh1 = 14;
         data.sensitivityCh2 = 1;
@@ -46,8 +45,7 @@ TEST_F(Keys, RingsDoNotWrapAtTheirEnds)
     EXPECT_EQ(Int(PANCTRL_TIMEBASE), 2);
 }
 
-TEST_F(Keys, PageKeysStepTheSelectedChannelAndF9Alternates)
-{
+TEST_F(Keys, PageKeysStepTheSelectedChannelAndF9Alternates) {
     Build(SimModel::ZRN40, [] {
         data.sensitivityCh1 = 8;
         data.sensitivityCh2 = 8;
@@ -64,8 +62,7 @@ TEST_F(Keys, PageKeysStepTheSelectedChannelAndF9Alternates)
     EXPECT_EQ(Sent(":ZC:VOLT"), (std::vector<std::string>{":ZC:VOLT1:RANG:PTP 7"}));
 }
 
-TEST_F(Keys, PageKeysOfTheTraceWindowStepBySensitivity)
-{
+TEST_F(Keys, PageKeysOfTheTraceWindowStepBySensitivity) {
     Build(SimModel::ZRN40, [] {
         data.sensitivityCh1 = 8;
         data.sensitivityCh2 = 8;
@@ -91,8 +88,7 @@ TEST_F(Keys, PageKeysOfTheTraceWindowStepBySensitivity)
     DiscardPanel(trace);
 }
 
-TEST_F(Keys, PageKeysOnARecalledTraceSendNothing)
-{
+TEST_F(Keys, PageKeysOnARecalledTraceSendNothing) {
     Build(SimModel::ZRN40);
     dataTrace[0].sensitivityIndex = 8;
     dataTrace[0].probeCoefficient = 1.0f;
@@ -108,8 +104,7 @@ TEST_F(Keys, PageKeysOnARecalledTraceSendNothing)
     data.memorySlot1 = 0;
 }
 
-TEST_F(Keys, F7AndF8StepTheTriggerLevelByOneCount)
-{
+TEST_F(Keys, F7AndF8StepTheTriggerLevelByOneCount) {
     Build(SimModel::ZRN40, [] {
         data.triggerSource = 0;
         data.triggerType = 0;
@@ -124,8 +119,7 @@ TEST_F(Keys, F7AndF8StepTheTriggerLevelByOneCount)
 
 class CloseQuestion : public CtrlPanelAtSim {};
 
-TEST_F(CloseQuestion, CancelLeavesEverythingAsItWas)
-{
+TEST_F(CloseQuestion, CancelLeavesEverythingAsItWas) {
     Build(SimModel::ZRN40);
     uitest::ClearPopupLog();
     uitest::AnswerNextPopupWithKey(Qt::Key_Escape);
@@ -141,8 +135,7 @@ TEST_F(CloseQuestion, CancelLeavesEverythingAsItWas)
     EXPECT_EQ(RunUserInterface(), 7);
 }
 
-TEST_F(CloseQuestion, ExitClosesTheInstrumentAndLeavesTheEventLoop)
-{
+TEST_F(CloseQuestion, ExitClosesTheInstrumentAndLeavesTheEventLoop) {
     Build(SimModel::ZRN40);
     uitest::AnswerNextPopupWithKey(Qt::Key_Return);  // Enter is Exit
     uitest::ClosePanel(panel);
@@ -153,8 +146,7 @@ TEST_F(CloseQuestion, ExitClosesTheInstrumentAndLeavesTheEventLoop)
     EXPECT_EQ(RunUserInterface(), 0);  // the quit asked by the close
 }
 
-TEST_F(CloseQuestion, NewConnectionShowsTheInstrumentList)
-{
+TEST_F(CloseQuestion, NewConnectionShowsTheInstrumentList) {
     Build(SimModel::ZRN40);
     uitest::AnswerNextPopup(3);
     HandleMainWindowClose();  // as the trace window's close hands it over
@@ -164,8 +156,7 @@ TEST_F(CloseQuestion, NewConnectionShowsTheInstrumentList)
     EXPECT_EQ(RunUserInterface(), 7);
 }
 
-TEST_F(CloseQuestion, WithoutSessionNothingIsAsked)
-{
+TEST_F(CloseQuestion, WithoutSessionNothingIsAsked) {
     Build(SimModel::ZRN40);
     CloseComm(&session, 0);
     uitest::ClearPopupLog();
@@ -177,8 +168,7 @@ TEST_F(CloseQuestion, WithoutSessionNothingIsAsked)
 
 class ToolbarItems : public CtrlPanelAtSim {};
 
-TEST_F(ToolbarItems, TraceToRefSetsThenClearsEveryReference)
-{
+TEST_F(ToolbarItems, TraceToRefSetsThenClearsEveryReference) {
     Build(SimModel::ZRN40);
     ::Setup.mathShown = 1;
     uitest::PressToolbarItem(gToolbar, TB_SCREENSHOT);
@@ -199,8 +189,7 @@ TEST_F(ToolbarItems, TraceToRefSetsThenClearsEveryReference)
     EXPECT_EQ(data.refWanted2, 0);
 }
 
-TEST_F(ToolbarItems, XYButtonPressesTheXYToggle)
-{
+TEST_F(ToolbarItems, XYButtonPressesTheXYToggle) {
     Build(SimModel::ZRN40);
     data.xyShown = 0;
     uitest::PressToolbarItem(gToolbar, TB_XY);
@@ -208,8 +197,7 @@ TEST_F(ToolbarItems, XYButtonPressesTheXYToggle)
     EXPECT_EQ(data.xyShown, 2);
 }
 
-TEST_F(ToolbarItems, LinkTypeIsShown)
-{
+TEST_F(ToolbarItems, LinkTypeIsShown) {
     Build(SimModel::ZRN40);
     int items = 0;
     GetNumToolbarItems(gToolbar, &items);
@@ -219,8 +207,7 @@ TEST_F(ToolbarItems, LinkTypeIsShown)
     EXPECT_EQ(value, 0);
 }
 
-TEST_F(ToolbarItems, ShortcutKeysWindowOpensClosesAndFollowsARebuild)
-{
+TEST_F(ToolbarItems, ShortcutKeysWindowOpensClosesAndFollowsARebuild) {
     Build(SimModel::ZRN40);
     uitest::PressToolbarItem(gToolbar, TB_ASTUCE);
     const int astuce = FenPrinc[FenAstuce].load();

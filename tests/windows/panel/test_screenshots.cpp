@@ -15,16 +15,14 @@ namespace {
 using ctrltest::CtrlPanelAtSim;
 
 // The whole window of a panel, menu bar and toolbar included.
-QImage GrabWindow(int panel)
-{
+QImage GrabWindow(int panel) {
     const QString title = QString::fromStdString(uitest::WindowTitle(panel));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == title) return w->grab().toImage();
     return uitest::GrabPanel(panel);
 }
 
-void Save(const QImage& image, const char* name)
-{
+void Save(const QImage& image, const char* name) {
     const char* dir = std::getenv("ZRN_SCREENSHOT_DIR");
     if (dir == nullptr || *dir == '\0') return;
     const QString path = QString::fromUtf8(dir) + "/" + name;
@@ -35,8 +33,7 @@ void Save(const QImage& image, const char* name)
 
 class Screenshots : public CtrlPanelAtSim {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         FermerAffichageTrace();
         uitest::ProcessEvents(10);
         ResetDialCom();
@@ -44,8 +41,7 @@ protected:
     }
 };
 
-TEST_F(Screenshots, MainAndTraceWindowsPaintTheLiveInstrument)
-{
+TEST_F(Screenshots, MainAndTraceWindowsPaintTheLiveInstrument) {
     std::snprintf(NomDuScope, sizeof NomDuScope, "ZRN40 bench");
     Build(SimModel::ZRN40, [this] {
         // Half a volt per division, as in the demo, so that both signals fit the screen.
