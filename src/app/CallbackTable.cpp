@@ -11,7 +11,9 @@
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
 #include "windows/panel/controleScope.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
+#include "platform/visa/visa.h"
 
 void RegisterMainCallbacks() {
     RegisterCallbacks({
@@ -25,6 +27,10 @@ void InstallProgramHooks() {
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
+    // A command that waits for a stalled instrument keeps the windows painting.
+    static_assert(int(VI_WAIT_QUERY) == kWaitQuery && int(VI_WAIT_SLICE) == kWaitSlice &&
+                  int(VI_WAIT_OVER) == kWaitOver);
+    viSetWaitHook(&PaintWhileWaiting);
 }
 
 void RegisterAllCallbacks() {

@@ -34,7 +34,9 @@
 //               { "id": 10, "name": "__Print...", "callback": "GestionMenuFichier", "shortcut": "Ctrl+P" },
 //               { "separator": true },
 //               { "id": 11, "name": "Grid", "checked": true, "dimmed": false,
-//                 "callback": "GestionMenuFichier" } ] } ] } ] }
+//                 "callback": "GestionMenuFichier" },
+//               { "id": 15, "name": "Average rate", "items": [      // a submenu
+//                   { "id": 17, "name": "No averaging", "callback": "GestionMenuHorizontal" } ] } ] } ] } ] }
 //
 // Control kinds: "command", "toggle", "binary", "numeric", "ring", "pictureRing", "listbox",
 // "string", "textbox", "textmsg", "led", "slide" (progress bar), "timer", "picture", "graph",
@@ -81,6 +83,7 @@ struct PanelDef {
 
 struct MenuItemDef {
     int id = 0;
+    std::vector<MenuItemDef> items;  // a submenu's own items (empty for a plain item)
     std::string name;
     std::string callback;
     std::string shortcut;
