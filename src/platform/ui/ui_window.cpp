@@ -141,6 +141,7 @@ protected:
             p->top = pos().y();
             p->left = pos().x();
             recordChrome(*p, p->menuHeight);
+            keepOnScreen(*p);
         }
         FirePanelEvent(handle_, EVENT_PANEL_MOVE, 0, 0);
     }
@@ -178,6 +179,7 @@ private:
     void syncControl(Panel& p, Control& c, QWidget* w);
     void applyWindow(Panel& p);
     void recordChrome(Panel& p, int menuHeight);
+    void keepOnScreen(Panel& p);
     void restack(Panel& p);
 
     int handle_;
@@ -186,6 +188,7 @@ private:
     std::map<int, QLabel*> labels_;
     std::map<int, QTimer*> timers_;
     bool syncing_ = false;
+    bool placing_ = false;           // placed by the program, until the window manager's frame is known
     QEvent* redelivered_ = nullptr;  // the key event being handed to a control's widget
     bool shownOnce_ = false;
     int menuBarShown_ = 0;
@@ -375,10 +378,14 @@ QWidget* PanelWindow::makeWidget(Control& c) {
 }
 
 static void setColours(QWidget* w, const Control& c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, qcolor(c.textColor));
-    pal.setColor(QPalette::ButtonText, qcolor(c.textColor));
-    pal.setColor(QPalette::Text, qcolor(c.textColor));
+    // The control's text colour is that of its usable states: a dimmed control keeps the
+    // style's grey, so that it looks dimmed.
+    QPalette pal = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::WindowText, qcolor(c.textColor));
+        pal.setColor(g, QPalette::ButtonText, qcolor(c.textColor));
+        pal.setColor(g, QPalette::Text, qcolor(c.textColor));
+    }
     if (c.bgColor != VAL_TRANSPARENT) {
         pal.setColor(QPalette::Window, qcolor(c.bgColor));
         pal.setColor(QPalette::Base, qcolor(c.bgColor));
@@ -566,6 +573,23 @@ void PanelWindow::recordChrome(Panel& p, int menuHeight) {
     p.menuHeight = menuHeight;
 }
 
+// Once shown, the window's real frame is known: the placement is checked again with it.
+void PanelWindow::keepOnScreen(Panel& p) {
+    if (!placing_ || !isVisible()) return;
+    const QRect frame = frameGeometry();
+    const QRect place = PlaceOnScreen(frame.top(), frame.left(), frame.size());
+    if (place.topLeft() != frame.topLeft()) {
+        const bool wasSyncing = syncing_;
+        syncing_ = true;
+        move(place.topLeft());
+        syncing_ = wasSyncing;
+    }
+    p.top = place.top();
+    p.left = place.left();
+    recordChrome(p, p.menuHeight);
+    if (!windowHandle() || !windowHandle()->frameMargins().isNull()) placing_ = false;
+}
+
 void PanelWindow::applyWindow(Panel& p) {
     syncing_ = true;
     setWindowTitle(UiText(p.title));
@@ -607,6 +631,7 @@ void PanelWindow::applyWindow(Panel& p) {
         recordChrome(p, extra);
         resize(p.width, p.height + extra);
         move(left, top);
+        placing_ = true;
     } else {
         if (top == VAL_AUTO_CENTER) top = 0;
         if (left == VAL_AUTO_CENTER) left = 0;
@@ -623,6 +648,7 @@ void PanelWindow::applyWindow(Panel& p) {
     } else if (isVisible()) {
         hide();
     }
+    if (isWindow() && p.zoom == 0) keepOnScreen(p);
     if (p.activeCtrl) {
         auto it = widgets_.find(p.activeCtrl);
         if (it != widgets_.end() && it->second) it->second->setFocus();

@@ -90,6 +90,7 @@ struct PopupRecord {
     std::string kind, title, message;
     std::vector<std::string> buttons;  // captions as shown (accelerators as '&X')
     int result = 0;
+    int width = 0;  // of the box as shown, in pixels
 };
 std::vector<PopupRecord> PopupLog();
 void ClearPopupLog();

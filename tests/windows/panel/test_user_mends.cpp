@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/SetupRecord.h"
 #include "ctrl_fixture.h"
 #include "windows/common/Hooks.h"
 #include "windows/display/TraceTimings.h"
@@ -129,6 +132,27 @@ TEST_F(UserMends, TheTraceWindowsTextsLieOverItsGraph) {
     const QImage window = uitest::GrabPanel(trace);
     const QImage status = window.copy(left, top, width, height);
     EXPECT_GT(tracetest::CountColour(status, 0xFF0000), 5);
+}
+
+TEST_F(UserMends, AtTheBuiltInPlacesTheTwoWindowsDoNotCoverEachOther) {
+    Build(SimModel::ZRN40);
+    SetupRecord defaults{};
+    DefautsSetup(defaults, "");
+    ::Setup.windowGeometry[GEOM_MAIN] = defaults.windowGeometry[GEOM_MAIN];
+    ::Setup.windowGeometry[GEOM_TRACE] = defaults.windowGeometry[GEOM_TRACE];
+    SetPanelPos(panel, defaults.windowGeometry[GEOM_MAIN].top, defaults.windowGeometry[GEOM_MAIN].left);
+    DisplayPanel(panel);
+    uitest::ProcessEvents(20);
+    StartDisplay();
+    const QRect main = uitest::ControlWidget(panel, 0)->frameGeometry();
+    const QRect window = uitest::ControlWidget(trace, 0)->frameGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_FALSE(main.intersects(window));
+    EXPECT_TRUE(screen.contains(main));
+    EXPECT_TRUE(screen.contains(window));
+    // Side by side where the screen is wide enough, otherwise one above the other.
+    if (main.width() + window.width() + 4 <= screen.width()) EXPECT_EQ(window.top(), main.top());
+    else EXPECT_GT(window.top(), main.bottom());
 }
 
 TEST_F(UserMends, ViewsNotBuiltYetKeepTheirSwitchesOff) {
