@@ -106,3 +106,26 @@ TEST_F(LayoutWalk, TheMainAndTraceWindowsAsBuiltInEveryLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start-up window shows a drawing of the instrument beside its model list.
+TEST(StartUpWindow, ShowsTheInstrumentDrawing) {
+    constexpr int kStartUpPanel = 15, kDrawing = 13;
+    const int p = LoadPanel(0, kFichierUIR, kStartUpPanel);
+    ASSERT_GT(p, 0);
+    DisplayPanel(p);
+    uitest::ProcessEvents();
+    int kind = 0;
+    GetCtrlAttribute(p, kDrawing, ATTR_CTRL_KIND, &kind);
+    EXPECT_EQ(kind, CTRL_PICTURE);
+    const QImage drawing = uitest::GrabControl(p, kDrawing);
+    ASSERT_FALSE(drawing.isNull());
+    // Its screen (dark green-black) and the red and green traces on it.
+    EXPECT_GT(tracetest::CountColour(drawing, 0x101810), 500);
+    EXPECT_GT(tracetest::CountColour(drawing, 0xE01010), 20);
+    EXPECT_GT(tracetest::CountColour(drawing, 0x00A000), 20);
+    uitest::Reset();
+}
+
+}  // namespace
