@@ -547,7 +547,6 @@ static QMargins FrameMargins(QWidget* w) {
     if (w->isVisible() && w->windowHandle()) {
         QMargins m = w->windowHandle()->frameMargins();
         if (!m.isNull()) lastSeen = m;
-        return m;
     }
     return lastSeen;
 }
@@ -565,6 +564,12 @@ static QRect PlaceOnScreen(int top, int left, QSize outer) {
 }
 
 void PanelWindow::recordChrome(Panel& p, int menuHeight) {
+    if (isWindow()) {
+        // The menu bar and the toolbar as they stand now (the toolbar may come after the window).
+        menuHeight = 0;
+        if (menuBarShown_ && menuBar()->isVisibleTo(this)) menuHeight += menuBar()->sizeHint().height();
+        if (toolbar_) menuHeight += toolbar_->sizeHint().height();
+    }
     const QMargins frame = FrameMargins(this);
     p.frameTop = frame.top();
     p.frameLeft = frame.left();
@@ -704,6 +709,7 @@ void PanelWindow::sync() {
         shownOnce_ = true;
         applyWindow(*p);
     }
+    if (isWindow()) recordChrome(*p, p->menuHeight);
 }
 
 static int StackingTier(int kind) {

@@ -314,6 +314,7 @@ OuterRect OuterRectOf(int panel) {
 void PlaceBesideMainWindow(int trace) {
     const int main = FenPrinc[FenCtrl].load();
     if (main <= 0) return;
+    ProcessDrawEvents();  // the main window's menu bar and toolbar in place, to be measured
     const OuterRect m = OuterRectOf(main);
     const OuterRect t = OuterRectOf(trace);
     int monitor = 0, screenHeight = 0, screenWidth = 0;
