@@ -7,9 +7,11 @@
 #include "app/NouvelAppareil.h"
 #include "app/Main.h"
 #include "app/PremierLancement.h"
+#include "app/SetupAveugle.h"
 #include "windows/common/Hooks.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
+#include "windows/maintenance/Maintenance.h"
 #include "windows/panel/controleScope.h"
 #include "platform/ui/userint.h"
 
@@ -25,6 +27,17 @@ void InstallProgramHooks() {
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
+    h.saveInstrumentEntry = [] { SauverSetupAveugle(FichierConfigCourant); };
+    h.connectThroughList = [](int linkType) {
+        AffichePanelCom();
+        const int list = FenPrinc[FenComm].load();
+        if (list <= 0) return;
+        if (linkType >= 0) {
+            SetCtrlVal(list, COMM_LIAISON, linkType);
+            SelectionAppareil(list, COMM_LIAISON, EVENT_COMMIT, nullptr, 0, 0);
+        }
+        SelectionAppareil(list, COMM_OUVRIR, EVENT_COMMIT, nullptr, 0, 0);
+    };
 }
 
 void RegisterAllCallbacks() {
@@ -34,4 +47,5 @@ void RegisterAllCallbacks() {
     RegisterControlPanelCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
+    RegisterMaintenanceCallbacks();
 }

@@ -12,6 +12,7 @@
 #include "windows/common/Hooks.h"
 #include "windows/display/TraceHooks.h"
 #include "windows/panel/Raccourcis.h"
+#include "windows/maintenance/TransfertsBloc.h"
 
 bool FeatureAvailable(Feature feature) {
     switch (feature) {
@@ -26,10 +27,10 @@ bool FeatureAvailable(Feature feature) {
     case Feature::About:
     case Feature::Printing:
     case Feature::Spreadsheet:
-    case Feature::NetworkSettings:
     case Feature::Wifi:
     case Feature::Firmware:
     case Feature::TeachingEdition: return false;
+    case Feature::NetworkSettings: return true;
     }
     return false;
 }
@@ -130,4 +131,32 @@ int Presentation(int panel, int control, int event, void*, int, int) {
     if (event != EVENT_LEFT_CLICK) return 0;
     if ((control >= 2 && control <= 7) || control == 11 || control == 12) RemovePopup(0);
     return 0;
+}
+
+// ---- Block transfers of the Wi-Fi module and the flash (the link builds them):
+// until they land, every one reports a failure and moves nothing, so the Wi-Fi
+// window opens nothing and a firmware update stops at its first step.
+ViStatus WifiGetConf(ViSession, const char*, char*, int) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus WifiSetConf(ViSession, const char*, char*, int) {
+    return -1;
+}
+ViStatus WifiScan(ViSession, char*) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus WifiProg(ViSession) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus WifiMonitor(ViSession, int) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus RAZFlash(ViSession, int) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus LoadFlash(ViSession, const char*, int, int) {
+    return -1;
+}
+ViStatus ReleaseFlash(ViSession, int) {
+    return -1;
 }

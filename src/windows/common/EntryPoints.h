@@ -35,3 +35,9 @@ int Presentation(int panel, int control, int event, void* callbackData, int even
 // ---- Printing -----------------------------------------------------------------
 // 1 while the print window was opened from the capture window.
 extern int ImprimZoom;
+
+// ---- Maintenance windows (Tools menu) -----------------------------------------
+// Each opens its window as a popup, or does nothing while it is open.
+void OuvrirFenetreReseau();  // instrument network settings (panel 12)
+int CreatePanelWIFI();       // Wi-Fi module settings (panel 21): reads the module first
+void OuvrirFenetreMAJ();     // firmware update (panel 6)

@@ -11,6 +11,12 @@ struct ProgramHooks {
     void (*showInstrumentList)() = nullptr;
     // Re-reads the instrument and refreshes every open window.
     void (*refreshAll)() = nullptr;
+    // Writes the instrument's entry file (its setup, references and database).
+    void (*saveInstrumentEntry)() = nullptr;
+    // Shows the instrument list and connects to the entry last used, as the
+    // list's Open does: linkType 0 over the network, 1 over USB, -1 as the
+    // entry says.
+    void (*connectThroughList)(int linkType) = nullptr;
 };
 
 // The program's hooks; a hook left empty does nothing when called through the
