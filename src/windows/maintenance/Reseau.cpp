@@ -98,8 +98,8 @@ void FermerNet(int panel) {
     if (FenPrinc[FenNet].load() == panel) FenPrinc[FenNet] = 0;
 }
 
-// True when the address, masked with the entered mask, lies in one of the PC's
-// networks under the same mask (or when the PC reported no address).
+}  // namespace
+
 bool CompatibleAvecLePc(const uint8_t address[4], const uint8_t mask[4]) {
     if (tIP_PC.pcCount <= 0) return true;
     for (int i = 0; i < tIP_PC.pcCount && i < PC_ADDRESS_MAX; ++i) {
@@ -110,6 +110,8 @@ bool CompatibleAvecLePc(const uint8_t address[4], const uint8_t mask[4]) {
     }
     return false;
 }
+
+namespace {
 
 // Opens the command session at the instrument's new address. The instrument
 // takes the address only once the previous session is closed, so the first

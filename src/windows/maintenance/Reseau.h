@@ -39,6 +39,9 @@ int ConfigNet(int panel, int control, int event, void* callbackData, int eventDa
 // 0 when the mask's 4 bytes are acceptable: each one of 0x00, 0x80, 0xC0, 0xE0,
 // 0xF0, 0xF8, 0xFC, 0xFE, 0xFF and none larger than a byte before it; else 1.
 int VerifSmReseau(const uint8_t mask[4]);
+// True when the address, masked with the entered mask, equals one of the PC's
+// addresses (tIP_PC) masked the same way, or when the PC reported none.
+bool CompatibleAvecLePc(const uint8_t address[4], const uint8_t mask[4]);
 // The Tools menu's entry: opens the window as a popup (nothing while it is open).
 void OuvrirFenetreReseau();
 void RegisterReseauCallbacks();
