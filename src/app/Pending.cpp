@@ -136,13 +136,25 @@ int Presentation(int panel, int control, int event, void*, int, int) {
 // ---- Block transfers of the Wi-Fi module and the flash (the link builds them):
 // until they land, every one reports a failure and moves nothing, so the Wi-Fi
 // window opens nothing and a firmware update stops at its first step.
-ViStatus WifiGetConf(ViSession, const char*, char*, int) {
+ViStatus RAZFlash(ViSession, int) {
     return VI_ERROR_NSUP_OPER;
 }
-ViStatus WifiSetConf(ViSession, const char*, char*, int) {
+ViStatus LoadFlash(ViSession, const char*, long, int) {
     return -1;
 }
-ViStatus WifiScan(ViSession, char*) {
+ViStatus ReleaseFlash(ViSession, int) {
+    return -1;
+}
+ViStatus WifiGetConf(ViSession, const char*, char* buffer, size_t size, size_t* received) {
+    if (buffer && size > 0) buffer[0] = 0;
+    if (received) *received = 0;
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus WifiSetConf(ViSession, const char*, const char*, size_t) {
+    return -1;
+}
+ViStatus WifiScan(ViSession, char* buffer, size_t size) {
+    if (buffer && size > 0) buffer[0] = 0;
     return VI_ERROR_NSUP_OPER;
 }
 ViStatus WifiProg(ViSession) {
@@ -150,13 +162,4 @@ ViStatus WifiProg(ViSession) {
 }
 ViStatus WifiMonitor(ViSession, int) {
     return VI_ERROR_NSUP_OPER;
-}
-ViStatus RAZFlash(ViSession, int) {
-    return VI_ERROR_NSUP_OPER;
-}
-ViStatus LoadFlash(ViSession, const char*, int, int) {
-    return -1;
-}
-ViStatus ReleaseFlash(ViSession, int) {
-    return -1;
 }

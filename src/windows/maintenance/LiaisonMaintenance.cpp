@@ -1,5 +1,6 @@
 #include "windows/maintenance/LiaisonMaintenance.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/WifiRecords.h"
@@ -47,9 +48,12 @@ ViStatus LireTexteRecordWifi(ViSession s, const char* key, char* text, size_t si
     if (length) *length = 0;
     if (!text || size < 2) return VI_ERROR_INV_SETUP;
     std::memset(text, 0, size);
-    const int wanted = static_cast<int>(size - 1 < static_cast<size_t>(kWifiReadBuffer) ? size - 1 : kWifiReadBuffer);
-    const ViStatus status = WifiGetConf(s, key, text, wanted);
-    const size_t end = FinTrameMatchPort(text, strnlen(text, static_cast<size_t>(wanted)));
+    // The record's text and a little more: the read ends at its count.
+    const size_t room =
+        size < static_cast<size_t>(kWifiReadBuffer) + 1 ? size : static_cast<size_t>(kWifiReadBuffer) + 1;
+    size_t received = 0;
+    const ViStatus status = WifiGetConf(s, key, text, room, &received);
+    const size_t end = FinTrameMatchPort(text, std::min(received, room - 1));
     // What came past the end line (the reply's terminator) is not part of the
     // record; dropping it keeps the next query's reply whole.
     ViderLiaison(s);

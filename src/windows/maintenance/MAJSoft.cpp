@@ -222,7 +222,7 @@ void MAJSoft() {
         Lampe(panel, MAJ_LAMPE_CHARGEMENT, 1);
         int now = chrono.load();
         while (now < 10 && !chrono.compare_exchange_weak(now, kChronoUpload)) {}
-        if (LoadFlash(session, FichierMaj, tailleMAJ, dureeRAZ) != 0) failed = 2;
+        if (LoadFlash(session, FichierMaj, static_cast<long>(tailleMAJ), dureeRAZ) != 0) failed = 2;
     }
     // 3. Install.
     if (!failed) {

@@ -2,13 +2,15 @@
 // module records, flash steps), as the link declares them. The caller holds
 // DialCom.
 #pragma once
+#include <cstddef>
+
 #include "platform/visa/visa.h"
 
-ViStatus WifiGetConf(ViSession s, const char* key, char* buffer, int size);
-ViStatus WifiSetConf(ViSession s, const char* key, char* value, int length);
-ViStatus WifiScan(ViSession s, char* buffer);
+ViStatus RAZFlash(ViSession s, int seconds);
+ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds);
+ViStatus ReleaseFlash(ViSession s, int seconds);
+ViStatus WifiGetConf(ViSession s, const char* key, char* buffer, size_t size, size_t* received = nullptr);
+ViStatus WifiSetConf(ViSession s, const char* key, const char* value, size_t length);
+ViStatus WifiScan(ViSession s, char* buffer, size_t size = 5000);
 ViStatus WifiProg(ViSession s);
 ViStatus WifiMonitor(ViSession s, int on);
-ViStatus RAZFlash(ViSession s, int seconds);
-ViStatus LoadFlash(ViSession s, const char* path, int size, int seconds);
-ViStatus ReleaseFlash(ViSession s, int seconds);

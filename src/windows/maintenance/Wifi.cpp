@@ -170,9 +170,9 @@ void FermerFenetreWifi(int panel, bool monitorOff) {
 // Writes one record's text under its key, then the module's pause.
 bool EcrireRecord(const char* key, const uint8_t* record, int length) {
     char text[kWifiTextBuffer] = {};
-    const int n = ConstruireTrameMatchPort(record, length, kWifiRecordType, text, sizeof text - 3);
+    const int n = ConstruireTrameMatchPort(record, length, kWifiRecordType, text, sizeof text);
     if (n < 0) return false;
-    const bool ok = WifiSetConf(session, key, text, n) == 0;
+    const bool ok = WifiSetConf(session, key, text, static_cast<size_t>(n)) == 0;
     Delay(PauseRecordWifi());
     return ok;
 }
@@ -217,10 +217,8 @@ bool Programmer(int panel) {
         // 3.
         DialComGuard token;
         if (ok && ModifDefaut) {
-            std::string text = TexteDefautMatchPort();
-            std::vector<char> value(text.begin(), text.end());
-            value.resize(text.size() + 4, 0);
-            ok = WifiSetConf(session, "S0", value.data(), static_cast<int>(text.size())) == 0;
+            const std::string text = TexteDefautMatchPort();
+            ok = WifiSetConf(session, "S0", text.data(), text.size()) == 0;
             Delay(PauseRecordWifi());
         }
         if (ok) ok = EcrireRecord("S3", TabRecord3, kWifiRecordBytes);
@@ -264,11 +262,10 @@ void TesterPointAcces() {
     ViStatus status;
     {
         DialComGuard token;
-        status = WifiScan(session, buffer.data());
+        status = WifiScan(session, buffer.data(), buffer.size());
         ViderLiaison(session);
     }
     SetWaitCursor(0);
-    buffer[kScanBuffer] = 0;
     // 3.
     if (status < 0) {
         MessagePopup("WiFi", ScanWifi());
