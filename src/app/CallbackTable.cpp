@@ -11,6 +11,7 @@
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
 
 void RegisterMainCallbacks() {
@@ -32,6 +33,7 @@ void RegisterAllCallbacks() {
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
 }
