@@ -13,6 +13,7 @@
 #include "windows/display/Trace.h"
 #include "windows/maintenance/Maintenance.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
 
 void RegisterMainCallbacks() {
@@ -45,6 +46,7 @@ void RegisterAllCallbacks() {
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
     RegisterMaintenanceCallbacks();

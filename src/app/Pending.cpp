@@ -12,12 +12,11 @@
 #include "windows/common/Hooks.h"
 #include "windows/display/TraceHooks.h"
 #include "windows/panel/Raccourcis.h"
-#include "windows/maintenance/TransfertsBloc.h"
 
 bool FeatureAvailable(Feature feature) {
     switch (feature) {
     case Feature::TraceFiles:
-    case Feature::Capture:
+    case Feature::Capture: return true;
     case Feature::XYView:
     case Feature::SpectrumView:
     case Feature::MeasurementWindow:
@@ -27,10 +26,10 @@ bool FeatureAvailable(Feature feature) {
     case Feature::About:
     case Feature::Printing:
     case Feature::Spreadsheet:
-    case Feature::Wifi:
-    case Feature::Firmware:
     case Feature::TeachingEdition: return false;
-    case Feature::NetworkSettings: return true;
+    case Feature::NetworkSettings:
+    case Feature::Wifi:
+    case Feature::Firmware: return true;
     }
     return false;
 }
@@ -112,14 +111,6 @@ const char* SpectrumPerDivText() {
 void ReopenDependentViews() {}
 void CloseDependentViews() {}
 
-// ---- Capture window.
-void CaptureAcquisition() {}
-void ClosePanelZoomS() {
-    if (int h = FenPrinc[FenZoomS].load(); h > 0) DiscardPanel(h);
-    FenPrinc[FenZoomS] = 0;
-}
-char FileNameMem[2][300] = {};
-
 // ---- Spreadsheet export: closes the spreadsheet application when this run started it.
 void FermerTableurSiLance() {}
 
@@ -131,35 +122,4 @@ int Presentation(int panel, int control, int event, void*, int, int) {
     if (event != EVENT_LEFT_CLICK) return 0;
     if ((control >= 2 && control <= 7) || control == 11 || control == 12) RemovePopup(0);
     return 0;
-}
-
-// ---- Block transfers of the Wi-Fi module and the flash (the link builds them):
-// until they land, every one reports a failure and moves nothing, so the Wi-Fi
-// window opens nothing and a firmware update stops at its first step.
-ViStatus RAZFlash(ViSession, int) {
-    return VI_ERROR_NSUP_OPER;
-}
-ViStatus LoadFlash(ViSession, const char*, long, int) {
-    return -1;
-}
-ViStatus ReleaseFlash(ViSession, int) {
-    return -1;
-}
-ViStatus WifiGetConf(ViSession, const char*, char* buffer, size_t size, size_t* received) {
-    if (buffer && size > 0) buffer[0] = 0;
-    if (received) *received = 0;
-    return VI_ERROR_NSUP_OPER;
-}
-ViStatus WifiSetConf(ViSession, const char*, const char*, size_t) {
-    return -1;
-}
-ViStatus WifiScan(ViSession, char* buffer, size_t size) {
-    if (buffer && size > 0) buffer[0] = 0;
-    return VI_ERROR_NSUP_OPER;
-}
-ViStatus WifiProg(ViSession) {
-    return VI_ERROR_NSUP_OPER;
-}
-ViStatus WifiMonitor(ViSession, int) {
-    return VI_ERROR_NSUP_OPER;
 }

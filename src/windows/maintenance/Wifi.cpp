@@ -172,7 +172,7 @@ bool EcrireRecord(const char* key, const uint8_t* record, int length) {
     char text[kWifiTextBuffer] = {};
     const int n = ConstruireTrameMatchPort(record, length, kWifiRecordType, text, sizeof text);
     if (n < 0) return false;
-    const bool ok = WifiSetConf(session, key, text, static_cast<size_t>(n)) == 0;
+    const bool ok = WifiSetConf(session, key, text, static_cast<size_t>(n)) >= 0;
     Delay(PauseRecordWifi());
     return ok;
 }
@@ -218,7 +218,7 @@ bool Programmer(int panel) {
         DialComGuard token;
         if (ok && ModifDefaut) {
             const std::string text = TexteDefautMatchPort();
-            ok = WifiSetConf(session, "S0", text.data(), text.size()) == 0;
+            ok = WifiSetConf(session, "S0", text.data(), text.size()) >= 0;
             Delay(PauseRecordWifi());
         }
         if (ok) ok = EcrireRecord("S3", TabRecord3, kWifiRecordBytes);

@@ -172,6 +172,8 @@ TEST_F(NetWindow, InNamespaceOverUsbTheSettingsGoOutAndTheLinkStays) {
     ASSERT_EQ(uitest::Press(p, NET_OK), 0);
     EXPECT_TRUE(uitest::PopupLog().empty());
     EXPECT_EQ(FenPrinc[FenNet].load(), 0);
+    // The simulator logs what the link wrote once it arrives.
+    ASSERT_TRUE(scope->waitForCommand(":SYST:COMM:SOCK:GATE \"127.0.0.254\"", std::chrono::seconds(2)));
     std::vector<std::string> network;
     for (const std::string& c2 : Received())
         if (c2.find("SOCK:") != std::string::npos) network.push_back(c2);
@@ -179,6 +181,7 @@ TEST_F(NetWindow, InNamespaceOverUsbTheSettingsGoOutAndTheLinkStays) {
               (std::vector<std::string>{":SYST:COMM:SOCK:ADDR \"127.0.0.42\"", ":SYST:COMM:SOCK:MASK \"255.0.0.0\"",
                                         ":SYST:COMM:SOCK:GATE \"127.0.0.254\""}));
     EXPECT_FALSE(ReceivedCommand("ZC:USED 0")) << "the USB link is not closed";
+
     EXPECT_EQ(session, before);
     EXPECT_STREQ(data.ipAddress, "127.0.0.42");
     EXPECT_EQ(::Setup.ipBytes[3], 42);
@@ -196,7 +199,7 @@ TEST_F(NetWindow, AnUnchangedAddressWithLeadingZerosIsNotPinged) {
     RemplirTablePc(tIP_PC, {"127.0.0.1"});
     ASSERT_EQ(uitest::Press(p, NET_OK), 0);
     EXPECT_TRUE(uitest::PopupLog().empty());
-    EXPECT_TRUE(ReceivedCommand(":SYST:COMM:SOCK:ADDR \"127.0.0.1\""));
+    EXPECT_TRUE(scope->waitForCommand(":SYST:COMM:SOCK:ADDR \"127.0.0.1\"", std::chrono::seconds(2)));
     EXPECT_EQ(FenPrinc[FenNet].load(), 0);
 }
 
