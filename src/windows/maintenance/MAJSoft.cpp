@@ -38,7 +38,9 @@ namespace {
 
 constexpr int kLampes[4] = {MAJ_LAMPE_EFFACEMENT, MAJ_LAMPE_CHARGEMENT, MAJ_LAMPE_INSTALLATION, MAJ_LAMPE_FIN};
 constexpr int kPiloted[3] = {MAJ_PARCOURIR, MAJ_DEMARRER, MAJ_FERMER};
-constexpr int kChronoUpload = 14;  // the upload step never shows less than 14 s
+// An upload that starts before 10 s shows 00:14 at its first tick: the tick adds its
+// second to 13.
+constexpr int kChronoUpload = 13;
 
 double gAttenteRedemarrage = 10.0;
 double gAttenteWifi = 10.0;
