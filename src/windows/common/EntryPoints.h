@@ -37,7 +37,8 @@ int Presentation(int panel, int control, int event, void* callbackData, int even
 extern int ImprimZoom;
 
 // ---- Maintenance windows (Tools menu) -----------------------------------------
-// Each opens its window as a popup, or does nothing while it is open.
-void OuvrirFenetreReseau();  // instrument network settings (panel 12)
-int CreatePanelWIFI();       // Wi-Fi module settings (panel 21): reads the module first
-void OuvrirFenetreMAJ();     // firmware update (panel 6)
+// Each shows its window as a popup and returns its panel (the open one when it
+// is open already), or 0 / a negative status when it did not open.
+int CreatePanelNet();   // instrument network settings (panel 12)
+int CreatePanelWIFI();  // Wi-Fi module settings (panel 21): reads the module first
+int CreatePanelMAJ();   // firmware update (panel 6)

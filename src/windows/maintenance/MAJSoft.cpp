@@ -251,6 +251,7 @@ void MAJSoft() {
 }
 
 int CreatePanelMAJ() {
+    if (const int open = FenPrinc[FenMAJ].load(); open > 0) return open;
     const int panel = LoadPanel(0, kFichierUIR, PANEL_MAJ);
     if (panel < 0) return panel;
     FenPrinc[FenMAJ] = panel;
@@ -261,13 +262,9 @@ int CreatePanelMAJ() {
     SetCtrlAttribute(panel, MAJ_LIEN_SUPPORT, ATTR_LEFT, left + width + 25);
     SetCtrlVal(panel, MAJ_FICHIER, Setup.firmwareFolder);
     SetCtrlAttribute(panel, MAJ_TIMER, ATTR_ENABLED, 0);
+    // The Tools menu shows it as a popup.
+    InstallPopup(panel);
     return panel;
-}
-
-void OuvrirFenetreMAJ() {
-    if (FenPrinc[FenMAJ].load() > 0) return;
-    const int panel = CreatePanelMAJ();
-    if (panel > 0) InstallPopup(panel);
 }
 
 int UpgradeAppareil(int panel, int control, int event, void*, int, int) {

@@ -32,7 +32,8 @@ extern std::atomic<int> MajOk;
 // The maker's support site (a setting): host name only.
 extern char supportSiteHost[100];
 
-// Loads and relabels the window (the caller installs it as a popup).
+// Loads and relabels the window and shows it as a popup (the open one when it
+// is already open). Returns the panel, or a negative status.
 int CreatePanelMAJ();
 int UpgradeAppareil(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 // 0 when the file may be loaded (tailleMAJ, dureeRAZ, the bar's maximum and the
@@ -40,8 +41,6 @@ int UpgradeAppareil(int panel, int control, int event, void* callbackData, int e
 int VerifFichierMAJ(const char* path);
 // The worker: erase, upload, install, restart.
 void MAJSoft();
-// The Tools menu's entry: opens the window as a popup (nothing while it is open).
-void OuvrirFenetreMAJ();
 void RegisterMAJSoftCallbacks();
 
 // The support page for a language: English gets "uk", every other "fr".

@@ -231,6 +231,7 @@ void ReglerReconnexionReseau(int tries, double pauseSeconds) {
 }
 
 int CreatePanelNet() {
+    if (const int open = FenPrinc[FenNet].load(); open > 0) return open;
     // 1.
     const int panel = LoadPanel(0, kFichierUIR, PANEL_NET);
     if (panel < 0) return panel;
@@ -249,13 +250,9 @@ int CreatePanelNet() {
     char legende[CAPTION_PC_SIZE] = "";
     RechercheAddIP(legende);
     SetCtrlVal(panel, NET_ADRESSES_PC, legende);
+    // The Tools menu shows it as a popup.
+    InstallPopup(panel);
     return panel;
-}
-
-void OuvrirFenetreReseau() {
-    if (FenPrinc[FenNet].load() > 0) return;
-    const int panel = CreatePanelNet();
-    if (panel > 0) InstallPopup(panel);
 }
 
 int ConfigNet(int panel, int control, int event, void*, int, int) {

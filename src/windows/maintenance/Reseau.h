@@ -32,8 +32,8 @@ enum NetControl {
 // 1 while the mask and gateway controls are dimmed, 0 while they are enabled.
 extern int ModeAvance;
 
-// Loads and fills the window (not yet a popup: the caller installs it).
-// Returns the panel, or a negative status.
+// Loads and fills the window and shows it as a popup (the open one when it is
+// already open). Returns the panel, or a negative status.
 int CreatePanelNet();
 int ConfigNet(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 // 0 when the mask's 4 bytes are acceptable: each one of 0x00, 0x80, 0xC0, 0xE0,
@@ -42,8 +42,6 @@ int VerifSmReseau(const uint8_t mask[4]);
 // True when the address, masked with the entered mask, equals one of the PC's
 // addresses (tIP_PC) masked the same way, or when the PC reported none.
 bool CompatibleAvecLePc(const uint8_t address[4], const uint8_t mask[4]);
-// The Tools menu's entry: opens the window as a popup (nothing while it is open).
-void OuvrirFenetreReseau();
 void RegisterReseauCallbacks();
 
 // The reconnection at the new address: tries and the pause between them (the

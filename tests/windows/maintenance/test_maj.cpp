@@ -38,10 +38,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    int Open() {
-        OuvrirFenetreMAJ();
-        return FenPrinc[FenMAJ].load();
-    }
+    int Open() { return CreatePanelMAJ(); }
     std::string BarCaption(int panel) {
         char caption[64] = "";
         GetCtrlAttribute(panel, MAJ_PROGRESSION, ATTR_LABEL_TEXT, caption);

@@ -60,10 +60,7 @@ TEST(CompatibleAvecLePc, TheEntryIsComparedUnderItsOwnMask) {
 
 class NetWindow : public MaintenanceAtSim {
 protected:
-    int Open() {
-        OuvrirFenetreReseau();
-        return FenPrinc[FenNet].load();
-    }
+    int Open() { return CreatePanelNet(); }
 };
 
 TEST_F(NetWindow, OpensWithTheInstrumentsSettingsAndTheAdvancedPartDimmed) {
