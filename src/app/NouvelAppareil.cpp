@@ -149,16 +149,16 @@ void Creer(int panel) {
     // 2. The name becomes a file name in the application folder.
     std::string name;
     GetCtrlValString(panel, NOUV_NOM, &name);
-    if (!EntryNameValid(name)) {
-        const std::string texte = std::string(MsgErreurOuvertureFichier()) + "\n" + NouveauLabelNom() + " (/ \\ .)";
-        MessagePopup(TitreErreurFichier(), texte.c_str());
-        SetActiveCtrl(panel, NOUV_NOM);
-        return;
-    }
     // The files of the entry must fit the folder's name and path limits, or the
     // entry would connect but could never be saved.
     if (const int longest = LongueurMaxNomEntree(DossierAppli()); static_cast<int>(name.size()) > longest) {
         const std::string texte = std::string(MsgNomTropLong()) + std::to_string(longest);
+        MessagePopup(TitreErreurFichier(), texte.c_str());
+        SetActiveCtrl(panel, NOUV_NOM);
+        return;
+    }
+    if (!EntryNameValid(name)) {
+        const std::string texte = std::string(MsgErreurOuvertureFichier()) + "\n" + NouveauLabelNom() + " (/ \\ .)";
         MessagePopup(TitreErreurFichier(), texte.c_str());
         SetActiveCtrl(panel, NOUV_NOM);
         return;
