@@ -19,7 +19,9 @@ inline bool InNetNamespaceChild() {
 }
 
 // Whether this machine lets the tests make namespaces.
-inline bool NetNamespacesAvailable() { return std::system("unshare -rn true >/dev/null 2>&1") == 0; }
+inline bool NetNamespacesAvailable() {
+    return std::system("unshare -rn true >/dev/null 2>&1") == 0;
+}
 
 enum class NetnsOutcome { Passed, Failed, Skipped, NotRun };
 
@@ -80,9 +82,9 @@ inline NetnsResult RunTestInNetNamespace(const std::string& testName, bool loUp 
 
 // Passes only when the named child test ran and passed; a child that skipped
 // shows as a skip here.
-#define EXPECT_PASSES_IN_NET_NAMESPACE(testName, ...)                                  \
-    do {                                                                               \
-        const NetnsResult netnsResult = RunTestInNetNamespace(testName, ##__VA_ARGS__); \
-        if (netnsResult.outcome == NetnsOutcome::Skipped) GTEST_SKIP() << netnsResult.detail; \
+#define EXPECT_PASSES_IN_NET_NAMESPACE(testName, ...)                                                   \
+    do {                                                                                                \
+        const NetnsResult netnsResult = RunTestInNetNamespace(testName, ##__VA_ARGS__);                 \
+        if (netnsResult.outcome == NetnsOutcome::Skipped) GTEST_SKIP() << netnsResult.detail;           \
         EXPECT_EQ(netnsResult.outcome, NetnsOutcome::Passed) << testName << ": " << netnsResult.detail; \
     } while (0)
