@@ -64,7 +64,7 @@ TEST_F(AppAtSim, OpenRunsTheConnectionInOrderAndExitSavesTheEntry) {
     EntryFileImage image;
     ASSERT_EQ(LireFichierEntree(Path("Lab.ini"), &image), ENTREE_OK);
     EXPECT_STREQ(image.setup.serialNumber, "ZR40001");
-    EXPECT_STRNE(image.setup.macAddress, "xx-xx-xx-xx-xx-xx");
+    EXPECT_STREQ(image.setup.macAddress, "00-50-C2-5A-40-01");
 }
 
 TEST_F(AppAtSim, NewConnectionShowsTheListAgain) {
