@@ -45,6 +45,12 @@ TEST(FormatUnite, WorkedCases) {
         {9.99e-7, "s", "999ns"},
         {1e-9, "s", "1.00ns"},
         {1e-12, "V", "0.00nV"},  // tiny values stay in the nano row
+        {999, "V", "999V"},  // just below each boundary, then exactly on it
+        {1e3, "V", "1.00kV"},
+        {999e3, "V", "999kV"},
+        {1e6, "V", "1.00MV"},
+        {-1e6, "V", "-1.00MV"},
+        {999e6, "Hz", "999MHz"},
         {1500, "V", "1.50kV"},
         {-12500, "Hz", "-12.5kHz"},
         {125e6, "Hz", "125MHz"},
