@@ -324,7 +324,7 @@ TEST_F(LinkAsUserMeetsIt, InNamespaceProgramIPSendsTheSelectedUnit) {
 TEST(LinkAsUserMeetsItNamespace, ProgramIPSendsTheSelectedUnit) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("LinkAsUserMeetsIt.InNamespaceProgramIPSendsTheSelectedUnit"));
+    EXPECT_PASSES_IN_NET_NAMESPACE("LinkAsUserMeetsIt.InNamespaceProgramIPSendsTheSelectedUnit");
 }
 
 // A name whose files could not be written is refused at Create with the
@@ -404,7 +404,7 @@ TEST_F(LinkAsUserMeetsIt, InNamespaceALoopbackInstrumentIsCreatedBesideARealNetw
 TEST(LinkAsUserMeetsItNamespace, ALoopbackInstrumentIsCreatedBesideARealNetwork) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("LinkAsUserMeetsIt.InNamespaceALoopbackInstrumentIsCreatedBesideARealNetwork"));
+    EXPECT_PASSES_IN_NET_NAMESPACE("LinkAsUserMeetsIt.InNamespaceALoopbackInstrumentIsCreatedBesideARealNetwork");
 }
 
 // Without any right to ping (ICMP datagram sockets refused by the namespace,
@@ -427,5 +427,5 @@ TEST_F(LinkAsUserMeetsIt, InNamespaceTheNetworkLedLightsWithoutPing) {
 TEST(LinkAsUserMeetsItNamespace, TheNetworkLedLightsWithoutPing) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("LinkAsUserMeetsIt.InNamespaceTheNetworkLedLightsWithoutPing"));
+    EXPECT_PASSES_IN_NET_NAMESPACE("LinkAsUserMeetsIt.InNamespaceTheNetworkLedLightsWithoutPing");
 }

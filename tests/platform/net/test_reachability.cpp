@@ -108,7 +108,7 @@ TEST(NetNamespaceChild, ProbeWithoutAnyIcmpSocket) {
 TEST(Reachability, WithoutAnyIcmpSocketThePortsDecide) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("NetNamespaceChild.ProbeWithoutAnyIcmpSocket"));
+    EXPECT_PASSES_IN_NET_NAMESPACE("NetNamespaceChild.ProbeWithoutAnyIcmpSocket");
 }
 
 // Where an echo may be sent the probe uses it, and the ports still prove a
@@ -125,5 +125,5 @@ TEST(NetNamespaceChild, ProbeWithIcmp) {
 TEST(Reachability, WithIcmpTheEchoDecides) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("NetNamespaceChild.ProbeWithIcmp"));
+    EXPECT_PASSES_IN_NET_NAMESPACE("NetNamespaceChild.ProbeWithIcmp");
 }
