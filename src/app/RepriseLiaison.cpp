@@ -8,6 +8,7 @@
 #include "link/communication.h"
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
+#include "windows/display/Trace.h"
 #include "windows/panel/controleScope.h"
 
 void ReprendreLiaison() {
@@ -23,7 +24,9 @@ void ReprendreLiaison() {
     }
     SetWaitCursor(0);
     if (rc == 0) {
+        StopRefresh = data.stopped != 0 ? 1 : 0;
         MAJ_controleScope();
+        MajPanelTrace();
         return;
     }
     const int answer = GenericMessagePopup(TitreErreurCommunication(), MsgLiaisonNonRetablie(), MsgNewConnexion(),

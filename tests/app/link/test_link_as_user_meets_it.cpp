@@ -171,6 +171,27 @@ TEST_F(LinkAsUserMeetsIt, AfterARestartTheControlsReachTheInstrumentAgain) {
     EXPECT_TRUE(uitest::PopupLog().empty());
 }
 
+// When the command session cannot be had again (another PC took the
+// instrument meanwhile), the user is told and offered the instrument list.
+TEST_F(LinkAsUserMeetsIt, WhenTheSessionCannotBeHadAgainTheListIsOffered) {
+    ConnectLab();
+    SwitchOff();
+    ASSERT_TRUE(Until([] { return LiaisonPerdue.load() == 1; }));
+    uitest::AnswerNextPopup(1);  // the instrument is in use
+    uitest::AnswerNextPopup(1);  // New connection
+    SwitchOn();
+    scope->updateFaults([](SimFaults& f) { f.inUseByOtherPc = true; });
+    ASSERT_TRUE(Until([] { return uitest::PopupLog().size() >= 2; }));
+    const auto log = uitest::PopupLog();
+    EXPECT_EQ(log[0].title, TitreErreurInstrument());
+    EXPECT_EQ(log[1].message, MsgLiaisonNonRetablie());
+    EXPECT_EQ(log[1].buttons.size(), 2u);
+    ASSERT_TRUE(Until([&] { return List() > 0; }));
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_EQ(FenPrinc[FenTrace].load(), 0);
+    EXPECT_EQ(LibellesListe(), std::vector<std::string>{"Lab"});
+}
+
 // While the instrument is gone the loss is shown once, by a box that takes no
 // input; the close question is asked and answered as usual.
 TEST_F(LinkAsUserMeetsIt, WhileTheInstrumentIsGoneOneBoxAndTheCloseQuestionAnswers) {
