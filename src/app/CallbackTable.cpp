@@ -3,11 +3,13 @@
 // windows call up to the program.
 #include "app/CallbackTable.h"
 
+#include "app/LangueAide.h"
 #include "app/ListeAppareils.h"
 #include "app/NouvelAppareil.h"
 #include "app/Main.h"
 #include "app/PremierLancement.h"
 #include "app/SetupAveugle.h"
+#include "app/RepriseLiaison.h"
 #include "windows/common/Hooks.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
@@ -39,6 +41,8 @@ void InstallProgramHooks() {
         }
         SelectionAppareil(list, COMM_OUVRIR, EVENT_COMMIT, nullptr, 0, 0);
     };
+    h.linkRestored = &ReprendreLiaison;
+    h.openManual = &OuvrirManuel;
 }
 
 void RegisterAllCallbacks() {

@@ -17,6 +17,12 @@ struct ProgramHooks {
     // list's Open does: linkType 0 over the network, 1 over USB, -1 as the
     // entry says.
     void (*connectThroughList)(int linkType) = nullptr;
+    // The refresh found the instrument again after it dropped its sessions
+    // (switched off and on): the command session is made to serve again and the
+    // panel re-read, or the user is told and offered the instrument list.
+    void (*linkRestored)() = nullptr;
+    // Opens the manual of a model (Help menu); a missing one gets a message.
+    int (*openManual)(int modelNumber) = nullptr;
 };
 
 // The program's hooks; a hook left empty does nothing when called through the

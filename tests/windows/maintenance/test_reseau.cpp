@@ -269,9 +269,9 @@ TEST_F(NetWindow, InNamespaceAFailedReconnectionReturnsToTheList) {
 TEST(NetWindowNamespace, ChangeAndFailedReconnection) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("NetWindow.InNamespaceTheInstrumentIsFoundAgainAtItsNewAddress"));
-    EXPECT_TRUE(RunTestInNetNamespace("NetWindow.InNamespaceAFailedReconnectionReturnsToTheList"));
-    EXPECT_TRUE(RunTestInNetNamespace("NetWindow.InNamespaceOverUsbTheSettingsGoOutAndTheLinkStays"));
+    EXPECT_PASSES_IN_NET_NAMESPACE("NetWindow.InNamespaceTheInstrumentIsFoundAgainAtItsNewAddress");
+    EXPECT_PASSES_IN_NET_NAMESPACE("NetWindow.InNamespaceAFailedReconnectionReturnsToTheList");
+    EXPECT_PASSES_IN_NET_NAMESPACE("NetWindow.InNamespaceOverUsbTheSettingsGoOutAndTheLinkStays");
 }
 
 }  // namespace
