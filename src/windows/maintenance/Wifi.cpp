@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -361,7 +362,7 @@ void Remplir(int panel) {
 int CreatePanelWIFI() {
     if (FenPrinc[FenWifi].load() > 0) return FenPrinc[FenWifi].load();
     // 1.
-    DialComGuard token;
+    auto token = std::make_unique<DialComGuard>();
     AfficherMessage(FenPrinc[FenCtrl].load(), MsgAttente(), MessageWifi());
     SetWaitCursor(1);
     // 2. and 3. A record is used only when its text decoded to a whole record.
@@ -371,6 +372,7 @@ int CreatePanelWIFI() {
     if (ok) ok = LireRecord("G8", record8);
     if (!ok) {
         WifiMonitor(session, 0);
+        token.reset();  // the message waits for the user, the link does not
         EffacerMessage();
         SetWaitCursor(0);
         MessagePopup(MsgErreur(), EchecLectureWifi());

@@ -289,6 +289,35 @@ TEST_F(WifiWindow, ActivationReconnectsOverWifiOrSaysTheNetworkWasNotFound) {
     EXPECT_TRUE(scope->unknownCommands().empty());
 }
 
+TEST_F(WifiWindow, DefaultSendsTheModulesDefaultRecordFirst) {
+    Connect(Wl(), "127.0.0.1");
+    WifiSettings s;
+    s.ssid = "Lab";
+    s.security = kSecuriteWpa2;
+    s.cipher = kCipherCcmp;
+    PresetRecord8(s);
+    const int p = Open();
+    ASSERT_GT(p, 0);
+    ASSERT_EQ(uitest::Press(p, WIFI_DEFAUT), 0);
+    EXPECT_EQ(uitest::Text(p, WIFI_SSID), "ZRN40WL");
+    EXPECT_EQ(uitest::Value(p, WIFI_TYPE_2), 1);
+    EXPECT_EQ(uitest::Value(p, WIFI_SECURITE), kSecuriteAucune);
+    EXPECT_EQ(ModifDefaut, 1);
+    scope->clearLog();
+    uitest::AnswerNextPopup(1);
+    ASSERT_EQ(uitest::Press(p, WIFI_PROGRAMMER), 0);
+    EXPECT_TRUE(PopupSeen("INFORMATION"));
+    // "S0" with its 305 characters (308 with the key and line feed), then S3 and S8.
+    const int s0 = Logged(":SYST:COMM:WIFI:SET #3308"), s3 = Logged(":SYST:COMM:WIFI:SET #3319");
+    ASSERT_GE(s0, 0);
+    EXPECT_LT(s0, s3);
+    const WifiSettings back = LireRecord8(Record(8).data());
+    EXPECT_EQ(back.ssid, "ZRN40WL");
+    EXPECT_EQ(back.security, kSecuriteAucune);
+    EXPECT_EQ(ModifDefaut, 0);
+    ASSERT_EQ(uitest::Press(p, WIFI_QUITTER), 0);
+}
+
 TEST_F(WifiWindow, CancelKeepsTheWindowAndTheLink) {
     Connect(Wl(), "127.0.0.1");
     const int p = Open();
