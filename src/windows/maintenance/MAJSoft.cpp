@@ -132,7 +132,10 @@ void ChoisirFichierMAJ(int panel) {
 void Demarrer(int panel) {
     std::string path;
     GetCtrlValString(panel, MAJ_FICHIER, &path);
-    if (path.size() >= sizeof FichierMaj) return;
+    if (path.size() >= sizeof FichierMaj) {
+        MessagePopup(MsgErreur(), MsgErreurOuvertureFichierFlash());
+        return;
+    }
     std::snprintf(FichierMaj, sizeof FichierMaj, "%s", path.c_str());
     if (VerifFichierMAJ(FichierMaj) != 0) return;
     if (gWorker.joinable()) gWorker.join();
