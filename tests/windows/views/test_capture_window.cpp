@@ -228,6 +228,7 @@ TEST_F(Capture, WindowPaintsTheRecordsWithCursors) {
     ::Setup.mathShown = 1;
     ::Setup.mathOperator = 1;
     ::Setup.windowGeometry[4] = GeometrySlot{22, 0, 520, 640};
+    ::Setup.verticalScaleShown = 0;  // no main panel here to copy the channel texts from
     // Half a volt per division, so that both signals fit the screen.
     InstrumentDatabase db = scope->database();
     db.sensitivityCh1 = db.sensitivityCh2 = 7;
@@ -256,6 +257,17 @@ TEST_F(Capture, WindowPaintsTheRecordsWithCursors) {
             }
         EXPECT_GT(red, 200);
         EXPECT_GT(green, 200);
+        // The trigger marks show: the level beside both graphs, the position above them.
+        for (int mark : {ZS_TRIGGER_LEVEL, ZS_OVERVIEW_TRIGGER_LEVEL, ZS_TRIGGER_LABEL, ZS_OVERVIEW_TRIGGER}) {
+            int top = 0, left = 0, height = 0, width = 0;
+            GetCtrlBoundingRect(w, mark, &top, &left, &height, &width);
+            int orange = 0;
+            for (int y = std::max(top, 0); y < std::min(top + height, image.height()); ++y)
+                for (int x = std::max(left, 0); x < std::min(left + width, image.width()); ++x)
+                    orange += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) > 60 &&
+                              qGreen(image.pixel(x, y)) < 190 && qBlue(image.pixel(x, y)) < 90;
+            EXPECT_GT(orange, 0) << "mark " << mark << " at " << left << "," << top;
+        }
         if (const char* dir = std::getenv("ZRN_SCREENSHOT_DIR"); dir && *dir) {
             const std::string suffix = language == LANG_ENGLISH ? "" : "-fr";
             image.save(QString::fromStdString(std::string(dir) + "/capture-window" + suffix + ".png"), "PNG");
