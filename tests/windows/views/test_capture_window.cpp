@@ -14,6 +14,7 @@
 #include "core/ScaleTables.h"
 #include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
+#include "link/LinkPauses.h"
 #include "link/communication.h"
 #include "link/sim_fixture.h"
 #include "platform/ui/uitest.h"
@@ -45,12 +46,15 @@ protected:
         DataTrace.channelMask = 3;
         DataTrace.positionCh1 = DataTrace.positionCh2 = DataTrace.positionMath = 0;
         DataTrace.triggerCursorY = 128;
+        savedPauses = Pauses();
+        Pauses().runStop = 0.05;
     }
     void TearDown() override {
         if (FenPrinc[FenZoomS].load() > 0) ClosePanelZoomS();
         uitest::Reset();
         ResetDialCom();
         ::Setup = savedSetup;
+        Pauses() = savedPauses;
         LinkAtSim::TearDown();
     }
     void Start(bool stopped) {
@@ -72,6 +76,7 @@ protected:
     }
     int Window() const { return FenPrinc[FenZoomS].load(); }
     SetupRecord savedSetup{};
+    LinkPauses savedPauses;
 };
 
 }  // namespace
@@ -277,4 +282,49 @@ TEST_F(Capture, WindowPaintsTheRecordsWithCursors) {
         ClosePanelZoomS();
     }
     LangueAppli = LANG_ENGLISH;
+}
+
+TEST_F(Capture, MemoryReadoutsAndTheQuotientOfNoInterval) {
+    Start(true);
+    data.cursorMode = 1;
+    data.freeCursors = 1;
+    data.memorySlot1 = 1;
+    dataTrace[0].timeBase = 18;  // MEM1 recorded at 1 ms/div
+    CaptureAcquisition();
+    const int w = Window();
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(uitest::Text(w, ZS_CH1_TITLE), "MEM1");
+    EXPECT_DOUBLE_EQ(Zoom_S.memoryTimePerDivision[0], 1e-3);
+    EXPECT_TRUE(uitest::WidgetVisible(w, ZS_DX_MEM1));
+    EXPECT_TRUE(uitest::WidgetVisible(w, ZS_MEM1_TIME));
+    // Cursors 5000 samples apart at ratio 20: 1 division of MEM1's 1 ms.
+    uitest::DragCursor(w, ZS_GRAPH, 1, 10000, 2048);
+    uitest::DragCursor(w, ZS_GRAPH, 2, 15000, 2048);
+    EXPECT_EQ(uitest::Text(w, ZS_DX_MEM1), "dX = 1.00ms");
+    EXPECT_EQ(uitest::Text(w, ZS_DX), "dX = 100\u00B5s");
+    EXPECT_EQ(uitest::Text(w, ZS_INV_DX), "1/dX = 10.0kHz");
+    // Both cursors on one sample: no interval, and the quotient writes nothing.
+    uitest::DragCursor(w, ZS_GRAPH, 2, 10000, 2048);
+    EXPECT_EQ(uitest::Text(w, ZS_INV_DX), "1/dX = ");
+    // Turning CH1 off hides MEM1's readout and its time texts.
+    uitest::SetValueAsUser(w, ZS_SHOW_CH1, 0);
+    EXPECT_FALSE(uitest::WidgetVisible(w, ZS_DX_MEM1));
+    EXPECT_FALSE(uitest::WidgetVisible(w, ZS_MEM1_TIME));
+}
+
+TEST_F(Capture, TriggerBehindTheWindowAndMaximising) {
+    Start(true);
+    data.triggerDelay = -49000;  // the trigger near the record's end
+    ::Setup.verticalScaleShown = 0;
+    CaptureAcquisition();
+    const int w = Window();
+    ASSERT_GT(w, 0);
+    for (int i = 0; i < 4; ++i) uitest::Press(w, ZS_ZOOM_IN);
+    EXPECT_EQ(uitest::Text(w, ZS_TRIGGER_LABEL), "T>");
+    EXPECT_FALSE(uitest::WidgetVisible(w, ZS_INFO_CH1));
+    // Maximising with "Vertical scale" off switches it on.
+    SetPanelAttribute(w, ATTR_WINDOW_ZOOM, 1);
+    uitest::FirePanelEvent(w, EVENT_PANEL_SIZE);
+    EXPECT_EQ(::Setup.verticalScaleShown, 1);
+    EXPECT_TRUE(uitest::WidgetVisible(w, ZS_INFO_CH1));
 }
