@@ -240,7 +240,7 @@ int EnvoyerFichier(ViSession s, const char* pcPath) {
     const std::string name = TemporaryInstrumentFileName(pcPath);
     if (!SafeInstrumentFileName(name)) return 1;
     const long size = FileSize(pcPath);
-    if (size < 0 || size_t(size) > kMaxBlockLength) return 1;
+    if (size < 0 || size_t(size) > kMaxUploadBytes) return 1;
     std::vector<uint8_t> file;
     if (!ReadWholeFile(pcPath, &file, size_t(size))) return 1;
 

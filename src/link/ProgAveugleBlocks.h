@@ -28,6 +28,8 @@ constexpr size_t kCaptureWorkBuffer = 50030 * 4;
 // Largest piece of a firmware upload over USB.
 constexpr size_t kFlashUsbChunk = 20000;
 constexpr size_t kFlashUsbChunkTeaching = 30000;
+// Largest PC file EnvoyerFichier uploads (the instrument's files are far smaller).
+constexpr size_t kMaxUploadBytes = 64u * 1024u * 1024u;
 // Buffer of WifiScan.
 constexpr size_t kWifiScanBuffer = 5000;
 
@@ -46,7 +48,8 @@ ViStatus RecevoirFichier(ViSession s, const char* pcPath, int temporary);
 // Last VISA status, -1 when no whole block came.
 ViStatus RecevoirFichierBuff(ViSession s, const char* instrumentFile, char* buffer, size_t bufferSize,
                              size_t* received = nullptr);
-// Uploads the PC file as "TEMP_FILE" + its extension. 0 done, 1 failed.
+// Uploads the PC file as "TEMP_FILE" + its extension. 0 done, 1 failed (a
+// file that cannot be read or passes kMaxUploadBytes sends nothing).
 int EnvoyerFichier(ViSession s, const char* pcPath);
 // Has the instrument store channel 0 or 1 as a trace file under the temporary
 // name. Read status when done, 1 failed.

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
@@ -273,11 +274,13 @@ TEST_F(Capture, WindowPaintsTheRecordsWithCursors) {
                               qGreen(image.pixel(x, y)) < 190 && qBlue(image.pixel(x, y)) < 90;
             EXPECT_GT(orange, 0) << "mark " << mark << " at " << left << "," << top;
         }
-        if (const char* dir = std::getenv("ZRN_SCREENSHOT_DIR"); dir && *dir) {
-            const std::string suffix = language == LANG_ENGLISH ? "" : "-fr";
-            image.save(QString::fromStdString(std::string(dir) + "/capture-window" + suffix + ".png"), "PNG");
-            const QImage info = uitest::GrabPanel(FenPrinc[FenInfoZS].load());
-            info.save(QString::fromStdString(std::string(dir) + "/capture-info" + suffix + ".png"), "PNG");
+        // With ZRN_SCREENSHOT_DIR set, the English picture is saved there as
+        // capture-window.png (scripts/screenshot.sh).
+        const char* dir = std::getenv("ZRN_SCREENSHOT_DIR");
+        if (language == LANG_ENGLISH && dir && *dir) {
+            const QString path = QString::fromUtf8(dir) + "/capture-window.png";
+            ASSERT_TRUE(image.save(path + ".tmp.png", "PNG"));
+            ASSERT_EQ(std::rename((path + ".tmp.png").toUtf8().constData(), path.toUtf8().constData()), 0);
         }
         ClosePanelZoomS();
     }
