@@ -337,7 +337,6 @@ ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds) {
     if (DialUSB == 0) {
         viSetAttribute(s, VI_ATTR_TMO_VALUE, ViAttrState(std::max(seconds, 0)) * 1000);
         st = Write(s, text);
-        viSetAttribute(s, VI_ATTR_TMO_VALUE, kRestingTimeoutMs);
     } else {
         const size_t chunk = LinkEdition.teaching ? kFlashUsbChunkTeaching : kFlashUsbChunk;
         size_t sent = 0;
