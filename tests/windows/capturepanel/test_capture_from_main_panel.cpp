@@ -3,6 +3,8 @@
 // panel filled from the main panel.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdlib>
 #include <string>
 
 #include "windows/panel/ctrl_fixture.h"
@@ -77,6 +79,17 @@ TEST_F(CaptureFromMainPanel, ButtonOpensTheWindowWithTheMainPanelsSettings) {
     GetCtrlIndex(panel, 8, &sens);
     EXPECT_EQ(uitest::Text(window, ZS_INFO_CH1), Label(4) + ": " + ItemLabel(8, sens) + "-" + ItemLabel(11, coupling));
     EXPECT_TRUE(uitest::WidgetVisible(window, ZS_INFO_CH1));
+
+    // Printing and the spreadsheet export are not offered yet: their buttons are dimmed.
+    int dimmed = 0;
+    GetCtrlAttribute(info, 41, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    GetCtrlAttribute(info, 42, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+
+    // With ZRN_SCREENSHOT_DIR set, the information panel is saved there as capture-info.png.
+    if (const char* dir = std::getenv("ZRN_SCREENSHOT_DIR"); dir && *dir)
+        uitest::GrabPanel(info).save(QString::fromUtf8(dir) + "/capture-info.png", "PNG");
 
     // A second press refreshes the same window.
     uitest::Press(window, ZS_ZOOM_IN);
