@@ -226,10 +226,11 @@ ViStatus RecevoirFichierBuff(ViSession s, const char* instrumentFile, char* buff
     size_t n = 0, arrived = 0;
     ViStatus last = VI_SUCCESS;
     auto* bytes = reinterpret_cast<uint8_t*>(buffer);
-    const bool whole = ReadBlock(s, bytes, bufferSize, &n, &arrived, &last);
-    // The block and its terminator are at the start; a NUL follows when it fits.
+    // One byte stays free for the terminating NUL.
+    const bool whole = ReadBlock(s, bytes, bufferSize - 1, &n, &arrived, &last);
+    // The block and its terminator are at the start, a NUL after them.
     const size_t stored = whole ? n + 2 : arrived;
-    if (stored < bufferSize) buffer[stored] = '\0';
+    buffer[std::min(stored, bufferSize - 1)] = '\0';
     if (!whole) return last < 0 ? last : kNoBlock;
     if (received) *received = n;
     return last;

@@ -42,9 +42,9 @@ constexpr size_t kWifiScanBuffer = 5000;
 // PC file could not be written.
 ViStatus RecevoirFichier(ViSession s, const char* pcPath, int temporary);
 // Downloads instrument file `instrumentFile` into the caller's buffer: the
-// block's data bytes and its terminator at the start, then a NUL when there is
-// room. A block longer than `bufferSize` - 2 is a failed transfer (its bytes
-// are read and dropped). `received` (may be null) gets the data length n.
+// block's data bytes and its terminator at the start, then a NUL (always).
+// A block longer than `bufferSize` - 3 is a failed transfer (its bytes are
+// read and dropped). `received` (may be null) gets the data length n.
 // Last VISA status, -1 when no whole block came.
 ViStatus RecevoirFichierBuff(ViSession s, const char* instrumentFile, char* buffer, size_t bufferSize,
                              size_t* received = nullptr);
