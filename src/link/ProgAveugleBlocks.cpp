@@ -226,10 +226,11 @@ ViStatus RecevoirFichierBuff(ViSession s, const char* instrumentFile, char* buff
     size_t n = 0, arrived = 0;
     ViStatus last = VI_SUCCESS;
     auto* bytes = reinterpret_cast<uint8_t*>(buffer);
-    const bool whole = ReadBlock(s, bytes, bufferSize, &n, &arrived, &last);
-    // The block and its terminator are at the start; a NUL follows when it fits.
+    // One byte stays free for the terminating NUL.
+    const bool whole = ReadBlock(s, bytes, bufferSize - 1, &n, &arrived, &last);
+    // The block and its terminator are at the start, a NUL after them.
     const size_t stored = whole ? n + 2 : arrived;
-    if (stored < bufferSize) buffer[stored] = '\0';
+    buffer[std::min(stored, bufferSize - 1)] = '\0';
     if (!whole) return last < 0 ? last : kNoBlock;
     if (received) *received = n;
     return last;
@@ -240,7 +241,7 @@ int EnvoyerFichier(ViSession s, const char* pcPath) {
     const std::string name = TemporaryInstrumentFileName(pcPath);
     if (!SafeInstrumentFileName(name)) return 1;
     const long size = FileSize(pcPath);
-    if (size < 0 || size_t(size) > kMaxBlockLength) return 1;
+    if (size < 0 || size_t(size) > kMaxUploadBytes) return 1;
     std::vector<uint8_t> file;
     if (!ReadWholeFile(pcPath, &file, size_t(size))) return 1;
 
@@ -337,7 +338,6 @@ ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds) {
     if (DialUSB == 0) {
         viSetAttribute(s, VI_ATTR_TMO_VALUE, ViAttrState(std::max(seconds, 0)) * 1000);
         st = Write(s, text);
-        viSetAttribute(s, VI_ATTR_TMO_VALUE, kRestingTimeoutMs);
     } else {
         const size_t chunk = LinkEdition.teaching ? kFlashUsbChunkTeaching : kFlashUsbChunk;
         size_t sent = 0;

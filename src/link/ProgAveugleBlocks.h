@@ -28,6 +28,8 @@ constexpr size_t kCaptureWorkBuffer = 50030 * 4;
 // Largest piece of a firmware upload over USB.
 constexpr size_t kFlashUsbChunk = 20000;
 constexpr size_t kFlashUsbChunkTeaching = 30000;
+// Largest PC file EnvoyerFichier uploads (the instrument's files are far smaller).
+constexpr size_t kMaxUploadBytes = 64u * 1024u * 1024u;
 // Buffer of WifiScan.
 constexpr size_t kWifiScanBuffer = 5000;
 
@@ -40,13 +42,14 @@ constexpr size_t kWifiScanBuffer = 5000;
 // PC file could not be written.
 ViStatus RecevoirFichier(ViSession s, const char* pcPath, int temporary);
 // Downloads instrument file `instrumentFile` into the caller's buffer: the
-// block's data bytes and its terminator at the start, then a NUL when there is
-// room. A block longer than `bufferSize` - 2 is a failed transfer (its bytes
-// are read and dropped). `received` (may be null) gets the data length n.
+// block's data bytes and its terminator at the start, then a NUL (always).
+// A block longer than `bufferSize` - 3 is a failed transfer (its bytes are
+// read and dropped). `received` (may be null) gets the data length n.
 // Last VISA status, -1 when no whole block came.
 ViStatus RecevoirFichierBuff(ViSession s, const char* instrumentFile, char* buffer, size_t bufferSize,
                              size_t* received = nullptr);
-// Uploads the PC file as "TEMP_FILE" + its extension. 0 done, 1 failed.
+// Uploads the PC file as "TEMP_FILE" + its extension. 0 done, 1 failed (a
+// file that cannot be read or passes kMaxUploadBytes sends nothing).
 int EnvoyerFichier(ViSession s, const char* pcPath);
 // Has the instrument store channel 0 or 1 as a trace file under the temporary
 // name. Read status when done, 1 failed.

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "core/ScaleTables.h"
 #include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
+#include "link/LinkPauses.h"
 #include "link/communication.h"
 #include "link/sim_fixture.h"
 #include "platform/ui/uitest.h"
@@ -45,12 +47,15 @@ protected:
         DataTrace.channelMask = 3;
         DataTrace.positionCh1 = DataTrace.positionCh2 = DataTrace.positionMath = 0;
         DataTrace.triggerCursorY = 128;
+        savedPauses = Pauses();
+        Pauses().runStop = 0.05;
     }
     void TearDown() override {
         if (FenPrinc[FenZoomS].load() > 0) ClosePanelZoomS();
         uitest::Reset();
         ResetDialCom();
         ::Setup = savedSetup;
+        Pauses() = savedPauses;
         LinkAtSim::TearDown();
     }
     void Start(bool stopped) {
@@ -72,6 +77,7 @@ protected:
     }
     int Window() const { return FenPrinc[FenZoomS].load(); }
     SetupRecord savedSetup{};
+    LinkPauses savedPauses;
 };
 
 }  // namespace
@@ -228,6 +234,7 @@ TEST_F(Capture, WindowPaintsTheRecordsWithCursors) {
     ::Setup.mathShown = 1;
     ::Setup.mathOperator = 1;
     ::Setup.windowGeometry[4] = GeometrySlot{22, 0, 520, 640};
+    ::Setup.verticalScaleShown = 0;  // no main panel here to copy the channel texts from
     // Half a volt per division, so that both signals fit the screen.
     InstrumentDatabase db = scope->database();
     db.sensitivityCh1 = db.sensitivityCh2 = 7;
@@ -256,13 +263,71 @@ TEST_F(Capture, WindowPaintsTheRecordsWithCursors) {
             }
         EXPECT_GT(red, 200);
         EXPECT_GT(green, 200);
-        if (const char* dir = std::getenv("ZRN_SCREENSHOT_DIR"); dir && *dir) {
-            const std::string suffix = language == LANG_ENGLISH ? "" : "-fr";
-            image.save(QString::fromStdString(std::string(dir) + "/capture-window" + suffix + ".png"), "PNG");
-            const QImage info = uitest::GrabPanel(FenPrinc[FenInfoZS].load());
-            info.save(QString::fromStdString(std::string(dir) + "/capture-info" + suffix + ".png"), "PNG");
+        // The trigger marks show: the level beside both graphs, the position above them.
+        for (int mark : {ZS_TRIGGER_LEVEL, ZS_OVERVIEW_TRIGGER_LEVEL, ZS_TRIGGER_LABEL, ZS_OVERVIEW_TRIGGER}) {
+            int top = 0, left = 0, height = 0, width = 0;
+            GetCtrlBoundingRect(w, mark, &top, &left, &height, &width);
+            int orange = 0;
+            for (int y = std::max(top, 0); y < std::min(top + height, image.height()); ++y)
+                for (int x = std::max(left, 0); x < std::min(left + width, image.width()); ++x)
+                    orange += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) > 60 &&
+                              qGreen(image.pixel(x, y)) < 190 && qBlue(image.pixel(x, y)) < 90;
+            EXPECT_GT(orange, 0) << "mark " << mark << " at " << left << "," << top;
+        }
+        // With ZRN_SCREENSHOT_DIR set, the English picture is saved there as
+        // capture-window.png (scripts/screenshot.sh).
+        const char* dir = std::getenv("ZRN_SCREENSHOT_DIR");
+        if (language == LANG_ENGLISH && dir && *dir) {
+            const QString path = QString::fromUtf8(dir) + "/capture-window.png";
+            ASSERT_TRUE(image.save(path + ".tmp.png", "PNG"));
+            ASSERT_EQ(std::rename((path + ".tmp.png").toUtf8().constData(), path.toUtf8().constData()), 0);
         }
         ClosePanelZoomS();
     }
     LangueAppli = LANG_ENGLISH;
+}
+
+TEST_F(Capture, MemoryReadoutsAndTheQuotientOfNoInterval) {
+    Start(true);
+    data.cursorMode = 1;
+    data.freeCursors = 1;
+    data.memorySlot1 = 1;
+    dataTrace[0].timeBase = 18;  // MEM1 recorded at 1 ms/div
+    CaptureAcquisition();
+    const int w = Window();
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(uitest::Text(w, ZS_CH1_TITLE), "MEM1");
+    EXPECT_DOUBLE_EQ(Zoom_S.memoryTimePerDivision[0], 1e-3);
+    EXPECT_TRUE(uitest::WidgetVisible(w, ZS_DX_MEM1));
+    EXPECT_TRUE(uitest::WidgetVisible(w, ZS_MEM1_TIME));
+    // Cursors 5000 samples apart at ratio 20: 1 division of MEM1's 1 ms.
+    uitest::DragCursor(w, ZS_GRAPH, 1, 10000, 2048);
+    uitest::DragCursor(w, ZS_GRAPH, 2, 15000, 2048);
+    EXPECT_EQ(uitest::Text(w, ZS_DX_MEM1), "dX = 1.00ms");
+    EXPECT_EQ(uitest::Text(w, ZS_DX), "dX = 100\u00B5s");
+    EXPECT_EQ(uitest::Text(w, ZS_INV_DX), "1/dX = 10.0kHz");
+    // Both cursors on one sample: no interval, and the quotient writes nothing.
+    uitest::DragCursor(w, ZS_GRAPH, 2, 10000, 2048);
+    EXPECT_EQ(uitest::Text(w, ZS_INV_DX), "1/dX = ");
+    // Turning CH1 off hides MEM1's readout and its time texts.
+    uitest::SetValueAsUser(w, ZS_SHOW_CH1, 0);
+    EXPECT_FALSE(uitest::WidgetVisible(w, ZS_DX_MEM1));
+    EXPECT_FALSE(uitest::WidgetVisible(w, ZS_MEM1_TIME));
+}
+
+TEST_F(Capture, TriggerBehindTheWindowAndMaximising) {
+    Start(true);
+    data.triggerDelay = -49000;  // the trigger near the record's end
+    ::Setup.verticalScaleShown = 0;
+    CaptureAcquisition();
+    const int w = Window();
+    ASSERT_GT(w, 0);
+    for (int i = 0; i < 4; ++i) uitest::Press(w, ZS_ZOOM_IN);
+    EXPECT_EQ(uitest::Text(w, ZS_TRIGGER_LABEL), "T>");
+    EXPECT_FALSE(uitest::WidgetVisible(w, ZS_INFO_CH1));
+    // Maximising with "Vertical scale" off switches it on.
+    SetPanelAttribute(w, ATTR_WINDOW_ZOOM, 1);
+    uitest::FirePanelEvent(w, EVENT_PANEL_SIZE);
+    EXPECT_EQ(::Setup.verticalScaleShown, 1);
+    EXPECT_TRUE(uitest::WidgetVisible(w, ZS_INFO_CH1));
 }
