@@ -11,6 +11,8 @@
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/TraceFFT.h"
+#include "windows/views/TraceXY.h"
 #include "platform/ui/userint.h"
 
 void RegisterMainCallbacks() {
@@ -31,6 +33,8 @@ void RegisterAllCallbacks() {
     InstallProgramHooks();
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
+    RegisterTraceXYCallbacks();
+    RegisterTraceFFTCallbacks();
     RegisterControlPanelCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();

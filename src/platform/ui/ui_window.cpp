@@ -583,6 +583,12 @@ void PanelWindow::sync() {
                 ++it;
             }
         }
+        // Texts and markers lying inside a graph's rectangle (status lines, scale
+        // labels, position markers and their captions) stay visible and can be
+        // dragged: they are stacked above the graphs.
+        for (auto& [id, c] : p->controls)
+            if (c.kind == CTRL_TEXT_MSG || c.kind == CTRL_MARKER)
+                if (auto it = widgets_.find(id); it != widgets_.end() && it->second) it->second->raise();
     }
     MenuBar* mb = p->menuBar ? FindMenuBar(p->menuBar) : nullptr;
     if ((mb && mb->dirty) || menuBarShown_ != p->menuBar) RebuildMenuBarWidget(handle_);
