@@ -104,9 +104,10 @@ FftZoomResult FftZoomOn(FftZoomState& s, bool restore) {
 
 FftZoomResult FftZoomIn(FftZoomState& s) {
     FftZoomResult r;
-    if (s.index != kFftLastHzIndex && s.percent != 10.0f &&
-        FftZoomPercentOf(s.index + 1, s.baseIndex) >= 10.0 - kStepSlack) {
-        s.percent = static_cast<float>(FftZoomPercentOf(s.index + 1, s.baseIndex));
+    // A step that would show more than every line (a step below the base's own) is refused.
+    const double next = FftZoomPercentOf(s.index + 1, s.baseIndex);
+    if (s.index != kFftLastHzIndex && s.percent != 10.0f && next >= 10.0 - kStepSlack && next <= 100.0) {
+        s.percent = static_cast<float>(next);
         ++s.index;
     }
     Remember(s);

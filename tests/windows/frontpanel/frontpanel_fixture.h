@@ -54,7 +54,7 @@ public:
         StopRefresh = 0;
     }
     void TearDown() override {
-        for (int entry : {FenCtrl, FenTrace, FenAstuce}) FenPrinc[entry] = 0;
+        for (int entry : {FenCtrl, FenTrace, FenAstuce, FenTraceFFT, FenXY}) FenPrinc[entry] = 0;
         gToolbar = 0;
         CtrlSMenuBar = 0;
         uitest::Reset();

@@ -57,7 +57,7 @@ protected:
         std::snprintf(FichierConfigCourant, sizeof FichierConfigCourant, "%s/ctrlpanel-test.stp", folder.c_str());
     }
     void TearDown() override {
-        for (int entry : {FenCtrl, FenAstuce, FenTrace, FenComm}) FenPrinc[entry] = 0;
+        for (int entry : {FenCtrl, FenAstuce, FenTrace, FenComm, FenTraceFFT, FenXY}) FenPrinc[entry] = 0;
         gToolbar = 0;
         CtrlSMenuBar = 0;
         uitest::Reset();
