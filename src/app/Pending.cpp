@@ -71,10 +71,6 @@ bool MeasurementWindowOpen() {
 // ---- Auto-range.
 void AutoRange(const AutoRangeCycle&) {}
 
-// ---- Views reopened or closed with the main window.
-void ReopenDependentViews() {}
-void CloseDependentViews() {}
-
 // ---- Capture window.
 void CaptureAcquisition() {}
 void ClosePanelZoomS() {

@@ -16,6 +16,7 @@
 #include "windows/display/TraceHooks.h"
 #include "windows/display/trace_fixture.h"
 #include "windows/views/TraceFFT.h"
+#include "windows/views/TraceXY.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ protected:
     void SetUp() override {
         tracetest::TraceAtSim::SetUp();
         RegisterTraceFFTCallbacks();
+        RegisterTraceXYCallbacks();
         ::Setup.windowGeometry[GEOM_FFT] = {100, 50, 380, 600};
         indxCurs[0] = indxCurs[1] = -1;
     }
@@ -381,6 +383,27 @@ TEST_F(SpectrumView, LiveStreamOfTheInstrumentLandsOnItsLine) {
     }
     EXPECT_GT(peak[1], peak[0]);
     EXPECT_GT(peak[1], peak[2]);
+}
+
+TEST_F(SpectrumView, ViewsFollowTheDisplayStartAndStop) {
+    StartLink();
+    ::Setup.fftViewOpen = 1;
+    data.xyShown = 2;
+    Launch();
+    EXPECT_GT(FenPrinc[FenTraceFFT].load(), 0);
+    EXPECT_GT(FenPrinc[FenXY].load(), 0);
+    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 1", std::chrono::seconds(2)));
+    const size_t mark = scope->log().size();
+    FermerAffichageTrace();
+    EXPECT_EQ(FenPrinc[FenTraceFFT].load(), 0);
+    EXPECT_EQ(FenPrinc[FenXY].load(), 0);
+    EXPECT_TRUE(scope->waitForCommand(":ZC:FFT 0", std::chrono::seconds(2), mark));
+    // Both stay wanted for the next start.
+    EXPECT_EQ(::Setup.fftViewOpen, 1);
+    EXPECT_EQ(data.xyShown, 2);
+    Launch();
+    EXPECT_GT(FenPrinc[FenTraceFFT].load(), 0);
+    EXPECT_GT(FenPrinc[FenXY].load(), 0);
 }
 
 TEST_F(SpectrumView, PicturesInTwoLanguages) {
