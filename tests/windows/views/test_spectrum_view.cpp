@@ -11,6 +11,9 @@
 
 #include "core/Fft.h"
 #include "core/FftZoom.h"
+#include "core/LangueTables.h"
+#include "core/SettingsFile.h"
+#include "windows/common/Relabel.h"
 #include "core/ScaleTables.h"
 #include "link/ProgAveugle.h"
 #include "windows/display/TraceHooks.h"
@@ -408,23 +411,64 @@ TEST_F(SpectrumView, ViewsFollowTheDisplayStartAndStop) {
 
 TEST_F(SpectrumView, PicturesInTwoLanguages) {
     StartLink();
+    data.timeBaseIndex = data.requestedTimeBaseIndex = 18;  // 1 ms/div: the 1 kHz signals and their harmonics
+    {
+        DialComGuard link;
+        TimeBase(session, 18);
+    }
     data.cursorMode = 1;
     data.freeCursors = 0;
+    data.measureReference = 1;
     data.shownCh1 = data.shownCh2 = 1;
-    DataTrace.channelMask = 3;
     data.fftScale = 1;
+    data.fftWindow = 2;
+    data.fftOffsetCh1 = 0;
+    data.fftOffsetCh2 = -22;
+    ::Setup.windowGeometry[GEOM_FFT] = {100, 50, 420, 760};
+    Launch();
     const int p = Open();
-    SetPanelSize(p, 420, 700);
-    AjustTraceFFT(p, EVENT_PANEL_SIZE, nullptr, 0, 0);
-    FillInput(0, {{100, 40.0}, {300, 10.0}});
-    FillInput(1, {{50, 60.0}});
-    DataTrace.traceShown[0] = DataTrace.traceShown[1] = 1;
-    TraceCourbesFFT();
-    ValeurCurseursFFT();
-    const QImage img = uitest::GrabPanel(p);
-    ASSERT_FALSE(img.isNull());
-    EXPECT_GT(tracetest::CountColour(img, 0xFF0000), 50);
-    if (const char* dir = std::getenv("ZRN_PICTURES")) img.save(QString(dir) + "/spectrum-view.png");
+    ASSERT_TRUE(tracetest::WaitFor([] { return DataTrace.traceShown[1] && SignalFFT[1][10] > 500000u; }, 5000));
+    uitest::Press(p, FFT_PEAK_HIGHEST);
+    uitest::ProcessEvents(50);
+    const int saved = LangueAppli;
+    for (int lang : {LANG_ENGLISH, LANG_FRENCH}) {
+        LangueAppli = lang;
+        ChangeLanguePanelTraceFFT(p);
+        uitest::ProcessEvents(20);
+        const QImage img = uitest::GrabPanel(p);
+        ASSERT_FALSE(img.isNull());
+        // Both live spectra are drawn in their colours.
+        EXPECT_GT(tracetest::CountColour(img, 0xFF0000), 30);
+        EXPECT_GT(tracetest::CountColour(img, 0x00A000), 30);
+        if (const char* dir = std::getenv("ZRN_PICTURES"))
+            img.save(QString(dir) + (lang == LANG_ENGLISH ? "/spectrum-view.png" : "/spectrum-view-fr.png"));
+    }
+    LangueAppli = saved;
+}
+
+TEST_F(SpectrumView, XYPicturesInTwoLanguages) {
+    StartLink();
+    data.cursorMode = 1;
+    data.xyShown = 2;
+    data.xySourceX = 0;
+    data.xySourceY = 1;
+    ::Setup.windowGeometry[GEOM_XY] = {100, 50, 400, 560};
+    Launch();
+    const int p = FenPrinc[FenXY].load();
+    ASSERT_GT(p, 0);
+    ASSERT_TRUE(WaitProcessed(3));
+    const int saved = LangueAppli;
+    for (int lang : {LANG_ENGLISH, LANG_FRENCH}) {
+        LangueAppli = lang;
+        SetNamedPanelTitle(p, NomFichierScope, titreXY());
+        ASSERT_TRUE(WaitProcessed(1));
+        const QImage img = uitest::GrabPanel(p);
+        ASSERT_FALSE(img.isNull());
+        if (const char* dir = std::getenv("ZRN_PICTURES"))
+            img.save(QString(dir) + (lang == LANG_ENGLISH ? "/xy-view.png" : "/xy-view-fr.png"));
+    }
+    EXPECT_NE(uitest::WindowTitle(p).find("XY"), std::string::npos);
+    LangueAppli = saved;
 }
 
 }  // namespace

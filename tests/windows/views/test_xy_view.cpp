@@ -164,16 +164,4 @@ TEST_F(XYView, SpectrumSwitchOpensAndClosesTheSpectrumView) {
     ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 0", std::chrono::seconds(2)));
 }
 
-TEST_F(XYView, Picture) {
-    Build(SimModel::ZRN40);
-    data.cursorMode = 1;
-    data.xyShown = 0;
-    DataTrace.channelMask = 3;
-    uitest::SetValueAsUser(panel, PANCTRL_XY, 1);
-    ASSERT_GT(Xy(), 0);
-    const QImage img = uitest::GrabPanel(Xy());
-    ASSERT_FALSE(img.isNull());
-    if (const char* dir = std::getenv("ZRN_PICTURES")) img.save(QString(dir) + "/xy-view.png");
-}
-
 }  // namespace
