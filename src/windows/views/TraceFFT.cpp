@@ -218,12 +218,11 @@ void Layout(int panel) {
 }
 
 void CloseBox() {
+    // The closing's commands and the main panel's refresh are exchanges on the link.
+    DialComGuard link;
     const int main = FenPrinc[FenCtrl].load();
     if (main > 0) SetCtrlVal(main, kMainSpectrumSwitch, 0);
-    {
-        DialComGuard link;
-        ClosePanelTraceFFT();
-    }
+    ClosePanelTraceFFT();
     Setup.fftViewOpen = 0;
     if (main > 0) {
         SetPanelAttribute(main, ATTR_HEIGHT, kMainHeightWithoutSpectrum);
@@ -303,6 +302,7 @@ int FftFirstShownLine() {
 }
 
 int CreatePanelTraceFFT() {
+    if (Panel() > 0) return 0;  // already open
     const int panel = LoadPanel(0, kResourceFile, kSpectrumPanel);
     if (panel < 0) return 0;
     FenPrinc[FenTraceFFT] = panel;
