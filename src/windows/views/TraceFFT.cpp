@@ -48,8 +48,6 @@ constexpr int kMenuVector = 26, kMenuEnvelope = 27;
 constexpr int kWindowMaximised = 1;
 constexpr int kCursor1Colour = 0x0000FF;
 constexpr int kCursor2Colour = 0x800080;
-constexpr double kBandBottom = 393216.0;
-constexpr double kBandTop = 655360.0;
 
 // The zoom's current step and the percentage of its last step.
 int g_zoomIndex = kFftFirstHzIndex;
