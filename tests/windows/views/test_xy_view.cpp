@@ -92,6 +92,8 @@ TEST_F(XYView, MarkersFollowThePositions) {
     EXPECT_EQ(Attr(XY_MARKER_Y_CH2, ATTR_TOP), 0);
     EXPECT_EQ(Attr(XY_MARKER_Y_CH2, ATTR_WIDTH), 3);
     EXPECT_TRUE(uitest::WidgetVisible(Xy(), XY_MARKER_X_CH1));
+    EXPECT_TRUE(uitest::WidgetVisible(Xy(), XY_LABEL_X_CH1));
+    EXPECT_EQ(Attr(XY_LABEL_X_CH1, ATTR_LEFT), Attr(XY_MARKER_X_CH1, ATTR_LEFT) + 3);
     EXPECT_FALSE(uitest::WidgetVisible(Xy(), XY_MARKER_X_CH2));
     // Only one reference slot stored: both reference labels hidden.
     RazTableauPtRef(kRefClearAll);
