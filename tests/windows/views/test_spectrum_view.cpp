@@ -15,6 +15,7 @@
 #include "core/SettingsFile.h"
 #include "windows/common/Relabel.h"
 #include "core/ScaleTables.h"
+#include "core/TraceMath.h"
 #include "link/ProgAveugle.h"
 #include "windows/display/TraceHooks.h"
 #include "windows/display/trace_fixture.h"
@@ -386,6 +387,11 @@ TEST_F(SpectrumView, LiveStreamOfTheInstrumentLandsOnItsLine) {
     }
     EXPECT_GT(peak[1], peak[0]);
     EXPECT_GT(peak[1], peak[2]);
+    // The blocks carry successive samples, not the low and high of each column:
+    // on the falling halves of the sine a pair's first sample lies above its second.
+    int falling = 0;
+    for (int i = 0; i < kTracePoints; i += 2) falling += Pt[0][i] > Pt[0][i + 1];
+    EXPECT_GT(falling, 20);  // never one with the low and high of each column
 }
 
 TEST_F(SpectrumView, ViewsFollowTheDisplayStartAndStop) {
