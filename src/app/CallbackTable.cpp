@@ -15,6 +15,7 @@
 #include "windows/panel/controleScope.h"
 #include "windows/views/TraceFFT.h"
 #include "windows/views/TraceXY.h"
+#include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
 
 void RegisterMainCallbacks() {
@@ -40,6 +41,7 @@ void RegisterAllCallbacks() {
     RegisterTraceXYCallbacks();
     RegisterTraceFFTCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
 }

@@ -15,10 +15,10 @@
 
 bool FeatureAvailable(Feature feature) {
     switch (feature) {
-    case Feature::XYView:
-    case Feature::SpectrumView: return true;
     case Feature::TraceFiles:
     case Feature::Capture:
+    case Feature::XYView:
+    case Feature::SpectrumView: return true;
     case Feature::MeasurementWindow:
     case Feature::Cursors:
     case Feature::RecordZoom:
@@ -70,14 +70,6 @@ bool MeasurementWindowOpen() {
 
 // ---- Auto-range.
 void AutoRange(const AutoRangeCycle&) {}
-
-// ---- Capture window.
-void CaptureAcquisition() {}
-void ClosePanelZoomS() {
-    if (int h = FenPrinc[FenZoomS].load(); h > 0) DiscardPanel(h);
-    FenPrinc[FenZoomS] = 0;
-}
-char FileNameMem[2][300] = {};
 
 // ---- Spreadsheet export: closes the spreadsheet application when this run started it.
 void FermerTableurSiLance() {}
