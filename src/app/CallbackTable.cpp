@@ -15,6 +15,8 @@
 #include "windows/display/Trace.h"
 #include "windows/maintenance/Maintenance.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/TraceFFT.h"
+#include "windows/views/TraceXY.h"
 #include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
 
@@ -49,6 +51,8 @@ void RegisterAllCallbacks() {
     InstallProgramHooks();
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
+    RegisterTraceXYCallbacks();
+    RegisterTraceFFTCallbacks();
     RegisterControlPanelCallbacks();
     RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
