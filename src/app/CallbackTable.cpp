@@ -3,14 +3,21 @@
 // windows call up to the program.
 #include "app/CallbackTable.h"
 
+#include "app/LangueAide.h"
 #include "app/ListeAppareils.h"
 #include "app/NouvelAppareil.h"
 #include "app/Main.h"
 #include "app/PremierLancement.h"
+#include "app/SetupAveugle.h"
+#include "app/RepriseLiaison.h"
 #include "windows/common/Hooks.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
+#include "windows/maintenance/Maintenance.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/TraceFFT.h"
+#include "windows/views/TraceXY.h"
+#include "windows/views/Zoom_S.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 #include "platform/visa/visa.h"
@@ -27,6 +34,19 @@ void InstallProgramHooks() {
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
+    h.saveInstrumentEntry = [] { SauverSetupAveugle(FichierConfigCourant); };
+    h.connectThroughList = [](int linkType) {
+        AffichePanelCom();
+        const int list = FenPrinc[FenComm].load();
+        if (list <= 0) return;
+        if (linkType >= 0) {
+            SetCtrlVal(list, COMM_LIAISON, linkType);
+            SelectionAppareil(list, COMM_LIAISON, EVENT_COMMIT, nullptr, 0, 0);
+        }
+        SelectionAppareil(list, COMM_OUVRIR, EVENT_COMMIT, nullptr, 0, 0);
+    };
+    h.linkRestored = &ReprendreLiaison;
+    h.openManual = &OuvrirManuel;
     // A command that waits for a stalled instrument keeps the windows painting.
     static_assert(int(VI_WAIT_QUERY) == kWaitQuery && int(VI_WAIT_SLICE) == kWaitSlice &&
                   int(VI_WAIT_OVER) == kWaitOver);
@@ -37,7 +57,11 @@ void RegisterAllCallbacks() {
     InstallProgramHooks();
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
+    RegisterTraceXYCallbacks();
+    RegisterTraceFFTCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
+    RegisterMaintenanceCallbacks();
 }

@@ -55,8 +55,8 @@ protected:
     void SetUp() override {
         program = QString(ZRN_BINARY_DIR) + "/Calvendor_VX";
         simulator = QString(ZRN_BINARY_DIR) + "/zrn-sim";
-        if (!fs::exists(program.toStdString()) || !fs::exists(simulator.toStdString()))
-            GTEST_SKIP() << "Calvendor_VX and zrn-sim are built by the default target";
+        ASSERT_TRUE(fs::exists(program.toStdString())) << "the test program depends on Calvendor_VX";
+        ASSERT_TRUE(fs::exists(simulator.toStdString())) << "the test program depends on zrn-sim";
         // A loopback address of this test's own.
         address = QString("127.0.%1.%2").arg((getpid() >> 8) % 200 + 20).arg(getpid() % 200 + 20);
         commandPort = FreePort(address);
@@ -138,8 +138,10 @@ TEST_F(CalvendorProgram, ConnectsWithConfShowsLiveTracesAndLeavesAtOnceOnSigterm
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_LT(took, 3000);
     WaitForOutput(sim, simLog, "\x01", 300);  // what the simulator still logs
+    // No reset, but the claim is released, so that the next start may drive
+    // the instrument without switching it off and on.
     EXPECT_EQ(simLog.find("*RST"), std::string::npos) << simLog;
-    EXPECT_EQ(simLog.find("ZC:USED 0"), std::string::npos) << simLog;
+    EXPECT_NE(simLog.find("ZC:USED 0"), std::string::npos) << simLog;
     EXPECT_EQ(ReadAll(appFolder + "/Demo.ini"), entry);
     EXPECT_EQ(ReadAll(appFolder + "/Demo.ini.CFG"), companion);
     EXPECT_EQ(ReadAll(appFolder + "/setup.7up"), settings);
@@ -168,7 +170,10 @@ TEST_F(CalvendorProgram, MissingResourceFileIsFatal) {
     }
     EXPECT_NE(err.find("FILE ERROR"), std::string::npos) << err;
     EXPECT_NE(err.find("FATAL RUNTIME ERROR"), std::string::npos) << err;
-    EXPECT_EQ(simLog.find("*IDN?"), std::string::npos);
+    // Whatever the simulator logged meanwhile: the program never opened the instrument.
+    WaitForOutput(sim, simLog, "\x01", 300);
+    EXPECT_NE(simLog.find("ZRN_TCP_PORT_MAP"), std::string::npos) << "the simulator's output is read";
+    EXPECT_EQ(simLog.find("*IDN?"), std::string::npos) << simLog;
 }
 
 }  // namespace

@@ -47,6 +47,10 @@
 // valued 0, 1, ...), valueType "int", "double" or "string"; picture rings: items as
 // [imageFile, value]. Binary switches and LEDs: onText, offText, onColor, offColor. Strings and
 // text boxes: maxLength, default text. Pictures: image. Graphs: see above, plus xname, yname.
+// Every panel stacks its controls the same way, whatever their numbers: frames ("decoration")
+// at the bottom, then pictures, then graphs, then every other control in number order, so that
+// a frame or a graph never covers a control placed over it; frames and texts take no clicks.
+// ("graphsUnder", once needed for that, is still accepted and changes nothing.)
 // A marker is a small flag the user drags along one edge of a graph: "orientation" vertical
 // (it moves up and down between "min" and "max" tops) or horizontal (moves left and right
 // between min and max lefts); dropping it reports EVENT_MARKER_MOVED with its new top (or left)

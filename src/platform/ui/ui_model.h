@@ -183,6 +183,7 @@ struct Panel {
     bool visible = false, dimmed = false;
     bool popup = false;
     bool sizable = true, movable = true, canMinimize = true, canMaximize = true;
+    bool graphsUnder = false;  // read from the file; every panel now keeps its graphs under (see restack)
     bool closeItemVisible = true, titleBarVisible = true, floating = false, taskbarButton = true;
     int zoom = 0;  // 0 normal, 1 maximised, 2 minimised
     // What the window adds around the panel's own area, as last seen by the window:
