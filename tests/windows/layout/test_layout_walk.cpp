@@ -4,6 +4,7 @@
 // built against the simulated instrument (ZRN40 and ZRN10), the others as loaded and relabelled.
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/ui/resource_file.h"
 #include "windows/common/Relabel.h"
@@ -17,6 +18,7 @@ namespace {
 using ctrltest::CtrlPanelAtSim;
 
 constexpr int kTraceResource = 18;
+const std::set<int> kLaidOutWhenShown = {19, 20, 22};
 
 const char* const kLanguageNames[LANG_COUNT] = {"English", "French", "German", "Spanish", "Italian"};
 
@@ -56,6 +58,9 @@ TEST_F(LayoutWalk, EveryPanelOfTheResourceFileInEveryLanguage) {
         for (const zrn::ui::PanelDef& def : file->panels) {
             // The main and trace windows are walked below, as built with their instrument.
             if (def.id == kCtrlPanelResource || def.id == kTraceResource) continue;
+            // Windows that lay their controls out when they open and resize, from the state they
+            // show (the spectrum, XY and capture views), are walked as built by their own tests.
+            if (kLaidOutWhenShown.count(def.id)) continue;
             const int p = LoadPanel(0, kFichierUIR, def.id);
             ASSERT_GT(p, 0) << def.id;
             if (auto it = Relabellers().find(def.id); it != Relabellers().end()) it->second(p);
