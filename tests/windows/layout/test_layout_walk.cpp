@@ -2,6 +2,7 @@
 // sees it: no control overlaps another, no caption is wider than its room, no control lies
 // outside its panel and no title is cut. The main window and the trace window are walked as
 // built against the simulated instrument (ZRN40 and ZRN10), the others as loaded and relabelled.
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -94,6 +95,13 @@ TEST_F(LayoutWalk, TheMainAndTraceWindowsAsBuiltInEveryLanguage) {
             const uint64_t target = GetRefreshCounters().processed + 2;
             ASSERT_TRUE(tracetest::WaitFor([&] { return GetRefreshCounters().processed >= target; }, 5000));
             uitest::ProcessEvents(20);
+            // With ZRN_LAYOUT_SHOTS set, the two windows are also saved there to be looked at.
+            if (const char* dir = std::getenv("ZRN_LAYOUT_SHOTS"); dir && *dir) {
+                const std::string stem = std::string(dir) + "/" + kLanguageNames[language] +
+                                         (model == SimModel::ZRN10 ? "-ZRN10" : "-ZRN40");
+                uitest::ControlWidget(panel, 0)->grab().save(QString::fromStdString(stem + "-main.png"));
+                uitest::ControlWidget(trace, 0)->grab().save(QString::fromStdString(stem + "-trace.png"));
+            }
             auto found = layouttest::LayoutFaults(panel, where + ", main window");
             faults.insert(faults.end(), found.begin(), found.end());
             // The channels' marker labels follow their traces and may meet.
