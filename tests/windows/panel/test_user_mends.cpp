@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -258,6 +259,31 @@ TEST_F(UserMends, AFullAutosetRefreshesTheTraceWindowAndTheRememberedSource) {
     uitest::SetValueAsUser(panel, PANCTRL_TRIG_MODE, 1);
     EXPECT_EQ(data.triggerSource, 0);
     EXPECT_EQ(Int(PANCTRL_TRIG_SOURCE), 0);
+}
+
+TEST_F(UserMends, AnAutosetOnASlowInstrumentKeepsTheWindowsPainting) {
+    Build(SimModel::ZRN40);
+    DisplayPanel(panel);
+    uitest::ProcessEvents();
+    SimFaults slow = scope->faults();
+    slow.replyDelayMs = 1200;  // every reply comes 1.2 s late
+    scope->setFaults(slow);
+    bool windowThreadRan = false, deferredRanDuring = false;
+    bool deferredRan = false;
+    PostDeferredCall([&] { deferredRan = true; });
+    QObject during;
+    QTimer::singleShot(400, &during, [&] {
+        windowThreadRan = true;
+        deferredRanDuring = deferredRan;
+    });
+    uitest::Press(panel, PANCTRL_AUTOSET);
+    EXPECT_TRUE(windowThreadRan) << "the windows froze while the instrument was slow";
+    EXPECT_FALSE(deferredRanDuring);
+    slow.replyDelayMs = 0;
+    scope->setFaults(slow);
+    uitest::ProcessEvents(20);
+    EXPECT_TRUE(deferredRan);
+    EXPECT_EQ(data.timeBaseIndex, 16);  // the autoset still completed
 }
 
 TEST_F(UserMends, NestedMenusAreSubmenusAndEveryItemHasAName) {
