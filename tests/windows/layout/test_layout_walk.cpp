@@ -125,6 +125,7 @@ namespace {
 // The start-up window shows a drawing of the instrument beside its model list.
 TEST(StartUpWindow, ShowsTheInstrumentDrawing) {
     constexpr int kStartUpPanel = 15, kDrawing = 13;
+    RegisterAllCallbacks();  // the panel names its callbacks; run alone, nothing else registers them
     const int p = LoadPanel(0, kFichierUIR, kStartUpPanel);
     ASSERT_GT(p, 0);
     DisplayPanel(p);
