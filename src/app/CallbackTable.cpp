@@ -5,11 +5,13 @@
 
 #include "app/ListeAppareils.h"
 #include "app/NouvelAppareil.h"
+#include "app/LangueAide.h"
 #include "app/Main.h"
 #include "app/PremierLancement.h"
 #include "windows/common/Hooks.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
+#include "windows/panel/MeasurementWindow.h"
 #include "windows/panel/controleScope.h"
 #include "platform/ui/userint.h"
 
@@ -25,6 +27,7 @@ void InstallProgramHooks() {
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
+    h.renewHelpFiles = [] { MAJ_FichierAide(); };
 }
 
 void RegisterAllCallbacks() {
@@ -32,6 +35,7 @@ void RegisterAllCallbacks() {
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterMeasurementWindowCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
 }

@@ -11,6 +11,8 @@ struct ProgramHooks {
     void (*showInstrumentList)() = nullptr;
     // Re-reads the instrument and refreshes every open window.
     void (*refreshAll)() = nullptr;
+    // Renews the names of the help files after a change of language.
+    void (*renewHelpFiles)() = nullptr;
 };
 
 // The program's hooks; a hook left empty does nothing when called through the
