@@ -3,7 +3,10 @@
 // readouts, and the display zoom over the record.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -348,6 +351,49 @@ TEST_F(Interaction, ZoomOffFromAChosenFastTimeBaseGoesBackToOneHundredNanosecond
     EXPECT_EQ(data.requestedTimeBaseIndex, 6);
     EXPECT_EQ(data.timeBaseIndex, 6);
     EXPECT_EQ(Sent(":DISP:TRAC:ZOOM:H"), (std::vector<std::string>{":DISP:TRAC:ZOOM:H 0,20"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The trace window live, with attached cursors and the readouts column: every
+// readout shows its whole text; a picture of it in English and French.
+TEST_F(Interaction, LiveWindowWithCursorsInTwoLanguages) {
+    for (int language : {LANG_ENGLISH, LANG_FRENCH}) {
+        Build(SimModel::ZRN40, [] {
+            data.sensitivityCh1 = data.sensitivityCh2 = 7;
+            data.timeBaseIndex = data.requestedTimeBaseIndex = 15;
+            data.cursorMode = 1;
+            data.freeCursors = 1;
+        });
+        LangueAppli = language;
+        ::Setup.windowGeometry[GEOM_TRACE] = {60, 0, 480, 760};
+        ::Setup.verticalScaleShown = 0;
+        for (int ring : {PANCTRL_SENS_CH1, PANCTRL_SENS_CH2}) uitest::SetValueAsUser(panel, ring, 7);
+        uitest::SetValueAsUser(panel, PANCTRL_TIMEBASE, 15);
+        SetKeptCursorPositions(600, 180, 1100, 70);
+        LancerAffichageTrace();
+        trace = FenPrinc[FenTrace].load();
+        ASSERT_GT(trace, 0);
+        const uint64_t target = GetRefreshCounters().processed + 6;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (GetRefreshCounters().processed < target && std::chrono::steady_clock::now() < end)
+            uitest::ProcessEvents(10);
+        ValeurCurseurs();
+        uitest::ProcessEvents(20);
+        for (int c : {14, 15, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27})
+            EXPECT_EQ(uitest::WidgetText(trace, c), Text(c)) << c;
+        EXPECT_EQ(Text(18), "dX = 200\xC2\xB5s");  // 500 points at 100 µs/div
+        const QImage img = uitest::GrabPanel(trace);
+        EXPECT_FALSE(img.isNull());
+        if (const char* dir = std::getenv("ZRN_PICTURE_DIR"))
+            img.save(QString::fromUtf8(dir) +
+                     (language == LANG_ENGLISH ? "/trace-cursors-en.png" : "/trace-cursors-fr.png"));
+        FermerAffichageTrace();
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
