@@ -18,6 +18,7 @@
 #include "windows/display/TraceCycle.h"
 #include "windows/display/TraceHooks.h"
 #include "windows/display/TraceTimings.h"
+#include "windows/panel/MeasurementWindow.h"
 #include "link/GestionConfig.h"
 #include "link/TraceSession.h"
 #include "link/communication.h"
@@ -256,6 +257,12 @@ void LancerAffichageTrace() {
         std::shared_ptr<RefreshRun> self = run;
         TacheRefreshTrace(&self);
     });
+    // The measurement window comes back with the display; its opening sends a
+    // command while the refresh already polls, so it holds the link token.
+    if ((data.cursorMode & 0x10) != 0 && MesuresAutoAffichees.load() == 0) {
+        DialComGuard token;
+        CreatePanelMeas();
+    }
     ReopenDependentViews();
 }
 
@@ -293,6 +300,9 @@ void FermerAffichageTrace() {
     }
     TacheTraceActivee.store(0);
     CloseDependentViews();
+    // The refresh has ended: the measurement window's closing sends its command
+    // on a free link.
+    if (MeasurementWindowOpen()) ClosePanelMeas();
 }
 
 void SetRefreshTimings(const RefreshTimings& t) {

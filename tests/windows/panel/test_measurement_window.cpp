@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +171,26 @@ TEST_F(MeasurementWindow, CloseBoxSwitchesTheMeasurementsOff) {
     int checked = -1;
     GetMenuBarAttribute(CtrlSMenuBar, 35, ATTR_CHECKED, &checked);
     EXPECT_EQ(checked, 0);
+    EXPECT_EQ(Sent(":MEAS:AUTO"), (std::vector<std::string>{":MEAS:AUTO 0"}));
+    EXPECT_FALSE(DialComHeldByMe());
+}
+
+TEST_F(MeasurementWindow, DisplayStartReopensItAndTheRepliesFillIt) {
+    Build(SimModel::ZRN40, [] { data.cursorMode = 0x10; });
+    ::Setup.windowGeometry[GEOM_TRACE] = {60, 0, 440, 640};
+    ClearLog();
+    LancerAffichageTrace();
+    const int meas = FenPrinc[FenMeas].load();
+    ASSERT_GT(meas, 0);
+    EXPECT_EQ(Sent(":MEAS:AUTO"), (std::vector<std::string>{":MEAS:AUTO 1"}));
+    // The instrument's blocks now follow the traces and reach the window.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (uitest::Text(meas, 26) == "----" && std::chrono::steady_clock::now() < end) uitest::ProcessEvents(10);
+    const std::string vrms = uitest::Text(meas, 26);
+    EXPECT_TRUE(vrms.size() > 2 && vrms.back() == 'V') << vrms;
+    ClearLog();
+    FermerAffichageTrace();
+    EXPECT_EQ(FenPrinc[FenMeas].load(), 0);
     EXPECT_EQ(Sent(":MEAS:AUTO"), (std::vector<std::string>{":MEAS:AUTO 0"}));
     EXPECT_FALSE(DialComHeldByMe());
 }
