@@ -215,6 +215,18 @@ TEST_F(Menus, SaveThenRecallASetupFile) {
     EXPECT_EQ(DialCom.load(), 0);
 }
 
+TEST_F(Menus, LanguageItemRebuildsTheMainWindowInThatLanguage) {
+    Open();
+    ::Setup.windowGeometry[GEOM_TRACE] = {60, 0, 440, 640};
+    ASSERT_EQ(Choose(49), 0);  // French
+    EXPECT_EQ(LangueAppli, LANG_FRENCH);
+    EXPECT_TRUE(Checked(49));
+    EXPECT_FALSE(Checked(48));
+    std::string caption;
+    GetMenuBarAttributeText(CtrlSMenuBar, 7, ATTR_ITEM_NAME, &caption);
+    EXPECT_EQ(caption, "Rappeler une configuration ...");
+}
+
 TEST_F(Menus, HelpWithoutAManualSaysSo) {
     Open();
     uitest::AnswerNextPopup(1);
