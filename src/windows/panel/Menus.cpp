@@ -14,7 +14,6 @@
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
 #include "platform/sys/utility.h"
-#include "platform/ui/desktop.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/userint.h"
 #include "windows/common/EntryPoints.h"
@@ -459,23 +458,14 @@ void GestionMenuUtilitaire(int menuBar, int item, void*, int) {
 
 namespace {
 
-// The model's manual: "<program>-ZRN<model>.pdf" in the application folder,
-// else among the installed resources; a clear message when there is none.
+// The model's manual, opened by the program's own help files (a missing one
+// gets its message there).
 void OpenManual() {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s-ZRN%i.pdf", ProgramName().c_str(), static_cast<int>(Setup.modelNumber));
-    std::string path = ProgramDataFolder() + "/" + name;
-    if (FileExists(path.c_str(), nullptr) != 1) path = FindResourceFile(std::string("help/") + name);
-    if (path.empty()) path = FindResourceFile(name);
-    if (path.empty() || FileExists(path.c_str(), nullptr) != 1) {
-        const std::string text = std::string("The manual ") + name + " is not installed.";
-        MessagePopup(MsgAttention(), text.c_str());
+    if (Hooks().openManual) {
+        Hooks().openManual(static_cast<int>(Setup.modelNumber));
         return;
     }
-    if (OpenDocument(path.c_str()) != 0) {
-        const std::string text = std::string("No program is set to open ") + path + ".";
-        MessagePopup(MsgAttention(), text.c_str());
-    }
+    MessagePopup(MsgAttention(), "No manual is installed with this program.");
 }
 
 const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

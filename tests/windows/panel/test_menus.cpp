@@ -227,13 +227,26 @@ TEST_F(Menus, LanguageItemRebuildsTheMainWindowInThatLanguage) {
     EXPECT_EQ(caption, "Rappeler une configuration ...");
 }
 
-TEST_F(Menus, HelpWithoutAManualSaysSo) {
+int gManualModel = 0;
+int RecordManual(int model) {
+    gManualModel = model;
+    return 0;
+}
+
+TEST_F(Menus, HelpOpensTheManualOfTheModel) {
     Open();
+    ::Setup.modelNumber = 30;
+    const auto saved = Hooks().openManual;
+    Hooks().openManual = &RecordManual;
+    gManualModel = 0;
+    ASSERT_EQ(Choose(58), 0);
+    EXPECT_EQ(gManualModel, 30);
+    // Without the program's help files: a message, never silence.
+    Hooks().openManual = nullptr;
     uitest::AnswerNextPopup(1);
     ASSERT_EQ(Choose(58), 0);
-    const auto log = uitest::PopupLog();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].message.find("Calvendor_VX-ZRN40.pdf"), std::string::npos);
+    EXPECT_EQ(uitest::PopupLog().size(), 1u);
+    Hooks().openManual = saved;
 }
 
 }  // namespace
