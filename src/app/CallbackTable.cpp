@@ -14,6 +14,7 @@
 #include "windows/display/Trace.h"
 #include "windows/panel/MeasurementWindow.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
 
 void RegisterMainCallbacks() {
@@ -39,6 +40,7 @@ void RegisterAllCallbacks() {
     RegisterTraceCallbacks();
     RegisterControlPanelCallbacks();
     RegisterMeasurementWindowCallbacks();
+    RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
 }

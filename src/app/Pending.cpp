@@ -20,7 +20,7 @@ bool FeatureAvailable(Feature feature) {
     case Feature::RecordZoom:
     case Feature::AutoRange: return true;
     case Feature::TraceFiles:
-    case Feature::Capture:
+    case Feature::Capture: return true;
     case Feature::XYView:
     case Feature::SpectrumView:
     case Feature::About:
@@ -74,14 +74,6 @@ const char* SpectrumPerDivText() {
 void ReopenDependentViews() {}
 void CloseDependentViews() {}
 
-// ---- Capture window.
-void CaptureAcquisition() {}
-void ClosePanelZoomS() {
-    if (int h = FenPrinc[FenZoomS].load(); h > 0) DiscardPanel(h);
-    FenPrinc[FenZoomS] = 0;
-}
-char FileNameMem[2][300] = {};
-
 // ---- Spreadsheet export: closes the spreadsheet application when this run started it.
 void FermerTableurSiLance() {}
 
@@ -95,24 +87,8 @@ int Presentation(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-// ---- Trace files: not built; the File menu keeps their items dimmed.
-int RappelTraceTRC(const char*, int) {
-    return 1;
-}
-int SauvegardeTraceTRC(const char*, int) {
-    return 1;
-}
-int SauvegardeTraceTXT(const char*, int) {
-    return 1;
-}
-
-// ---- XY view and capture window cursors and texts.
+// ---- XY view cursors.
 void AffichageCurseursXY() {}
-void AffichageCurseursZS() {}
-void AffichInfosVoiesZS() {}
-int OptionsZoom(int, int, int, void*, int, int) {
-    return 0;
-}
 
 // ---- Windows the menus open: not built, their items stay dimmed.
 int CreatePanelPrint() {

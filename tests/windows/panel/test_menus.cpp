@@ -48,8 +48,8 @@ protected:
 
 TEST_F(Menus, ItemsOfWindowsNotBuiltAreDimmedAndTheOthersWork) {
     Open();
-    // Trace files, print, network, Wi-Fi, export, system information, firmware, About.
-    for (int item : {3, 4, 5, 10, 43, 44, 45, 53, 56, 59}) {
+    // Print, network, Wi-Fi, export, system information, firmware, About.
+    for (int item : {10, 43, 44, 45, 53, 56, 59}) {
         EXPECT_TRUE(Dimmed(item)) << item;
         EXPECT_LT(Choose(item), 0) << item;
     }
@@ -62,7 +62,7 @@ TEST_F(Menus, ItemsOfWindowsNotBuiltAreDimmedAndTheOthersWork) {
     EXPECT_EQ(dimmed, 1);
     // Reached all the same (a toolbar or a key), an item without its window does nothing.
     ClearLog();
-    GestionMenuFichier(CtrlSMenuBar, 3, nullptr, panel);
+    GestionMenuFichier(CtrlSMenuBar, 10, nullptr, panel);
     GestionMenuUtilitaire(CtrlSMenuBar, 43, nullptr, panel);
     GestionMenuAide(CtrlSMenuBar, 59, nullptr, panel);
     EXPECT_TRUE(uitest::PopupLog().empty());
@@ -213,6 +213,33 @@ TEST_F(Menus, SaveThenRecallASetupFile) {
     EXPECT_EQ(data.timeBaseIndex, 15);
     EXPECT_FALSE(DialComHeldByMe());
     EXPECT_EQ(DialCom.load(), 0);
+}
+
+TEST_F(Menus, TraceFilesNeedTheNetworkLinkThenAskTheChannel) {
+    Open();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int link = CnxEthernet.load();
+    CnxEthernet = 0;
+    uitest::AnswerNextPopup(1);
+    ASSERT_EQ(Choose(4), 0);
+    ASSERT_EQ(uitest::PopupLog().size(), 1u);
+    EXPECT_EQ(uitest::PopupLog()[0].message, "Function only possible if ETHERNET link is running");
+    EXPECT_EQ(uitest::PopupLog()[0].title, "WARNING !");
+    CnxEthernet = 1;
+    uitest::ClearPopupLog();
+    const std::string path = dir.path().toStdString() + "/ch2.trc";
+    uitest::AnswerNextFileSelect(path, VAL_NEW_FILE_SELECTED);
+    uitest::AnswerNextPopup(2);  // CH2
+    ASSERT_EQ(Choose(4), 0);
+    const auto log = uitest::PopupLog();
+    ASSERT_GE(log.size(), 2u);  // the file dialog, then the channel question
+    EXPECT_EQ(log[1].message, "Choose the channel :");
+    EXPECT_EQ(log[1].buttons, (Strings{"CH1", "CH2"}));
+    EXPECT_EQ(std::string(::Setup.traceFolder), dir.path().toStdString());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_FALSE(DialComHeldByMe());
+    CnxEthernet = link;
 }
 
 TEST_F(Menus, LanguageItemRebuildsTheMainWindowInThatLanguage) {
