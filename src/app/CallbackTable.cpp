@@ -8,11 +8,13 @@
 #include "app/NouvelAppareil.h"
 #include "app/Main.h"
 #include "app/PremierLancement.h"
+#include "app/SetupAveugle.h"
 #include "app/RepriseLiaison.h"
 #include "windows/common/Hooks.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
 #include "windows/panel/MeasurementWindow.h"
+#include "windows/maintenance/Maintenance.h"
 #include "windows/panel/controleScope.h"
 #include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
@@ -30,6 +32,17 @@ void InstallProgramHooks() {
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
     h.renewHelpFiles = [] { MAJ_FichierAide(); };
+    h.saveInstrumentEntry = [] { SauverSetupAveugle(FichierConfigCourant); };
+    h.connectThroughList = [](int linkType) {
+        AffichePanelCom();
+        const int list = FenPrinc[FenComm].load();
+        if (list <= 0) return;
+        if (linkType >= 0) {
+            SetCtrlVal(list, COMM_LIAISON, linkType);
+            SelectionAppareil(list, COMM_LIAISON, EVENT_COMMIT, nullptr, 0, 0);
+        }
+        SelectionAppareil(list, COMM_OUVRIR, EVENT_COMMIT, nullptr, 0, 0);
+    };
     h.linkRestored = &ReprendreLiaison;
     h.openManual = &OuvrirManuel;
 }
@@ -43,4 +56,5 @@ void RegisterAllCallbacks() {
     RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
+    RegisterMaintenanceCallbacks();
 }

@@ -26,10 +26,10 @@ bool FeatureAvailable(Feature feature) {
     case Feature::About:
     case Feature::Printing:
     case Feature::Spreadsheet:
+    case Feature::TeachingEdition: return false;
     case Feature::NetworkSettings:
     case Feature::Wifi:
-    case Feature::Firmware:
-    case Feature::TeachingEdition: return false;
+    case Feature::Firmware: return true;
     }
     return false;
 }
@@ -98,14 +98,5 @@ int CreatePanelAPropos() {
     return -1;
 }
 int CreatePanelSyst() {
-    return -1;
-}
-int CreatePanelNet() {
-    return -1;
-}
-int CreatePanelWIFI() {
-    return -1;
-}
-int CreatePanelMAJ() {
     return -1;
 }

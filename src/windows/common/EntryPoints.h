@@ -53,6 +53,10 @@ int OptionsZoom(int panel, int control, int event, void* callbackData, int event
 int CreatePanelPrint();    // print dialog; the caller shows it as a popup
 int CreatePanelAPropos();  // About window; the caller completes and shows it
 int CreatePanelSyst();     // system information; shown as a popup while FenSyst is set
-int CreatePanelNet();      // instrument network settings, as a popup
-int CreatePanelWIFI();     // Wi-Fi configuration
-int CreatePanelMAJ();      // firmware update, as a popup
+
+// ---- Maintenance windows (Tools menu) -----------------------------------------
+// Each shows its window as a popup and returns its panel (the open one when it
+// is open already), or 0 / a negative status when it did not open.
+int CreatePanelNet();   // instrument network settings (panel 12)
+int CreatePanelWIFI();  // Wi-Fi module settings (panel 21): reads the module first
+int CreatePanelMAJ();   // firmware update (panel 6)

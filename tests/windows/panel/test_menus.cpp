@@ -48,12 +48,12 @@ protected:
 
 TEST_F(Menus, ItemsOfWindowsNotBuiltAreDimmedAndTheOthersWork) {
     Open();
-    // Print, network, Wi-Fi, export, system information, firmware, About.
-    for (int item : {10, 43, 44, 45, 53, 56, 59}) {
+    // Print, Wi-Fi (no module in this instrument), export, system information, About.
+    for (int item : {10, 44, 45, 53, 59}) {
         EXPECT_TRUE(Dimmed(item)) << item;
         EXPECT_LT(Choose(item), 0) << item;
     }
-    for (int item : {7, 8, 12, 14, 17, 23, 24, 26, 27, 28, 35, 36, 37, 41, 48, 54, 58})
+    for (int item : {3, 4, 5, 7, 8, 12, 14, 17, 23, 24, 26, 27, 28, 35, 36, 37, 41, 43, 48, 54, 56, 58})
         EXPECT_FALSE(Dimmed(item)) << item;
     int dimmed = -1;
     GetToolbarItemAttribute(gToolbar, TB_PRINT, ATTR_TOOLBAR_ITEM_DIMMED, &dimmed);
@@ -63,7 +63,7 @@ TEST_F(Menus, ItemsOfWindowsNotBuiltAreDimmedAndTheOthersWork) {
     // Reached all the same (a toolbar or a key), an item without its window does nothing.
     ClearLog();
     GestionMenuFichier(CtrlSMenuBar, 10, nullptr, panel);
-    GestionMenuUtilitaire(CtrlSMenuBar, 43, nullptr, panel);
+    GestionMenuUtilitaire(CtrlSMenuBar, 53, nullptr, panel);
     GestionMenuAide(CtrlSMenuBar, 59, nullptr, panel);
     EXPECT_TRUE(uitest::PopupLog().empty());
     for (const std::string& t : Sent("")) EXPECT_EQ(t, "*OPC?");
@@ -240,6 +240,14 @@ TEST_F(Menus, TraceFilesNeedTheNetworkLinkThenAskTheChannel) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
     EXPECT_FALSE(DialComHeldByMe());
     CnxEthernet = link;
+}
+
+TEST_F(Menus, NetworkItemOpensTheNetworkWindow) {
+    Open();
+    ASSERT_EQ(Choose(43), 0);
+    uitest::ProcessEvents(10);
+    EXPECT_GT(FenPrinc[FenNet].load(), 0);
+    EXPECT_FALSE(DialComHeldByMe());
 }
 
 TEST_F(Menus, LanguageItemRebuildsTheMainWindowInThatLanguage) {
