@@ -380,6 +380,9 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
         s.db_.minMax = SimUpper(m[1]) == "ENV" ? 1 : 0;
         return SimReply{};
     });
+    add(R"re(AVER:TYPE\?)re", [](S& s, const std::smatch&, const SimCommand&) {
+        return s.reply(s.db_.minMax ? "ENV" : "NORM");
+    });
     add(R"re(AVER:COUN (0|2|4|8|16))re", [](S& s, const std::smatch& m, const SimCommand&) {
         s.db_.averagingIndex = static_cast<int16_t>(IndexOfWord(kAverageCounts, 5, m[1]));
         return SimReply{};

@@ -16,6 +16,8 @@
 #include "windows/panel/MeasurementWindow.h"
 #include "windows/maintenance/Maintenance.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/TraceFFT.h"
+#include "windows/views/TraceXY.h"
 #include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
 
@@ -51,6 +53,8 @@ void RegisterAllCallbacks() {
     InstallProgramHooks();
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
+    RegisterTraceXYCallbacks();
+    RegisterTraceFFTCallbacks();
     RegisterControlPanelCallbacks();
     RegisterMeasurementWindowCallbacks();
     RegisterZoomSCallbacks();

@@ -15,14 +15,14 @@
 
 bool FeatureAvailable(Feature feature) {
     switch (feature) {
+    case Feature::TraceFiles:
+    case Feature::Capture:
+    case Feature::XYView:
+    case Feature::SpectrumView:
     case Feature::MeasurementWindow:
     case Feature::Cursors:
     case Feature::RecordZoom:
     case Feature::AutoRange: return true;
-    case Feature::TraceFiles:
-    case Feature::Capture: return true;
-    case Feature::XYView:
-    case Feature::SpectrumView:
     case Feature::About:
     case Feature::Printing:
     case Feature::Spreadsheet:
@@ -33,46 +33,6 @@ bool FeatureAvailable(Feature feature) {
     }
     return false;
 }
-
-// ---- XY view.
-void CreatePanelTraceXY() {}
-int AjustTraceXY(int, int, void*, int, int) {
-    return 0;
-}
-void AfficheRepereXY() {}
-void ValeurCurseursXY() {}
-bool XYViewOpen() {
-    return FenPrinc[FenXY].load() > 0;
-}
-
-// ---- Spectrum view: it cannot be opened, so it is never reopened with the main window.
-int CreatePanelTraceFFT() {
-    return 0;
-}
-int ClosePanelTraceFFT() {
-    return 0;
-}
-int MajPanelTraceFFT() {
-    return 0;
-}
-void AffichageZoomOffFFT() {}
-void ValeurCurseursFFT() {}
-void AffichageCurseursFFT() {}
-void AfficheRepereFFT() {}
-void TraceCourbesFFT() {}
-bool SpectrumViewOpen() {
-    return FenPrinc[FenTraceFFT].load() > 0;
-}
-const uint32_t (*SpectrumRowsForReference())[kTracePoints] {
-    return nullptr;
-}
-const char* SpectrumPerDivText() {
-    return "";
-}
-
-// ---- Views reopened or closed with the main window.
-void ReopenDependentViews() {}
-void CloseDependentViews() {}
 
 // ---- Spreadsheet export: closes the spreadsheet application when this run started it.
 void FermerTableurSiLance() {}
@@ -86,9 +46,6 @@ int Presentation(int panel, int control, int event, void*, int, int) {
     if ((control >= 2 && control <= 7) || control == 11 || control == 12) RemovePopup(0);
     return 0;
 }
-
-// ---- XY view cursors.
-void AffichageCurseursXY() {}
 
 // ---- Windows the menus open: not built, their items stay dimmed.
 int CreatePanelPrint() {
