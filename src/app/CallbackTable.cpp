@@ -13,6 +13,7 @@
 #include "windows/common/Hooks.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
+#include "windows/panel/MeasurementWindow.h"
 #include "windows/maintenance/Maintenance.h"
 #include "windows/panel/controleScope.h"
 #include "windows/views/TraceFFT.h"
@@ -34,6 +35,7 @@ void InstallProgramHooks() {
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
+    h.renewHelpFiles = [] { MAJ_FichierAide(); };
     h.saveInstrumentEntry = [] { SauverSetupAveugle(FichierConfigCourant); };
     h.connectThroughList = [](int linkType) {
         AffichePanelCom();
@@ -60,6 +62,7 @@ void RegisterAllCallbacks() {
     RegisterTraceXYCallbacks();
     RegisterTraceFFTCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterMeasurementWindowCallbacks();
     RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();

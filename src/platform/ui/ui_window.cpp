@@ -327,7 +327,12 @@ QWidget* PanelWindow::makeWidget(Control& c) {
         w = l;
         break;
     }
-    case CTRL_GRAPH: w = NewGraphWidget(canvas_, h, id, c.graph); break;
+    case CTRL_GRAPH:
+        // A graph is the backdrop of the texts and markers laid over it,
+        // whatever their numbers: it goes to the bottom of the stack.
+        w = NewGraphWidget(canvas_, h, id, c.graph);
+        w->lower();
+        break;
     case CTRL_MARKER: w = NewMarkerWidget(canvas_, h, id); break;
     case CTRL_SCROLL_BAR: {
         auto* sb = new QScrollBar(c.orientation == VAL_HORIZONTAL ? Qt::Horizontal : Qt::Vertical, canvas_);

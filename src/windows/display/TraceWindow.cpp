@@ -12,6 +12,7 @@
 #include "core/References.h"
 #include "windows/display/Trace.h"
 #include "windows/display/TraceHooks.h"
+#include "windows/display/TraceInteraction.h"
 #include "core/TraceMath.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
@@ -425,4 +426,5 @@ void RunVerticalScaleMenuItem() {
 
 void RegisterTraceCallbacks() {
     RegisterCallbacks({{"AjustTrace", &AjustTrace}});
+    RegisterTraceInteractionCallbacks();
 }

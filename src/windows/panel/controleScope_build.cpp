@@ -326,6 +326,7 @@ void RefreshMenus() {
     Check(MENU_FREE_CURSORS, data.freeCursors != 0);
     if (data.freeCursors == 0) Check(MENU_ATTACHED, (mode & CURSOR_ATTACHED) != 0);
     for (int l = 0; l < LANG_COUNT; ++l) Check(MENU_LANGUAGE0 + l, l == LangueAppli);
+    DimUnavailableMenuItems();
 }
 
 // Sends the horizontal position again (the caller holds the link token).
