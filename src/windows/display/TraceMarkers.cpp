@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include <algorithm>
+
 #include "core/ScaleTables.h"
 #include "core/SetupRecord.h"
 #include "core/TraceGeometry.h"
@@ -166,7 +168,8 @@ void AfficheRepere() {
         SetCtrlAttribute(panel, c.marker, ATTR_TOP, m.top);
         SetCtrlAttribute(panel, c.marker, ATTR_LEFT, DataTrace.graphLeft);
         SetCtrlAttribute(panel, c.label, ATTR_TOP, m.labelTop);
-        SetCtrlAttribute(panel, c.label, ATTR_LEFT, DataTrace.graphLeft + 1);
+        // Beside the marker, never past the window's left edge.
+        SetCtrlAttribute(panel, c.label, ATTR_LEFT, std::max(0, DataTrace.graphLeft + 1));
     }
 }
 

@@ -42,7 +42,9 @@ inline QString Plain(QString caption) {
 }
 
 // The faults of one shown panel, each as a line of text; empty when the layout is sound.
-// followers: texts that move with a trace (a channel's marker label) and may meet each other.
+// followers: texts that move with a trace or the trigger point (a channel's marker label, the
+// trigger mark); they pass over the other texts as the signal moves, so they are checked
+// against the panel's edges only.
 inline std::vector<std::string> LayoutFaults(int panel, const std::string& where, const std::set<int>& followers = {}) {
     std::vector<std::string> faults;
     auto* window = qobject_cast<QMainWindow*>(uitest::ControlWidget(panel, 0));
@@ -109,7 +111,7 @@ inline std::vector<std::string> LayoutFaults(int panel, const std::string& where
             const Piece& a = pieces[i];
             const Piece& b = pieces[j];
             if (a.control == b.control || !a.rect.intersects(b.rect)) continue;
-            if (followers.count(a.control) && followers.count(b.control)) continue;
+            if (followers.count(a.control) || followers.count(b.control)) continue;
             faults.push_back(where + ": " + Name(a.control) + (a.label ? " (its label)" : "") + " overlaps " +
                              Name(b.control) + (b.label ? " (its label)" : ""));
         }

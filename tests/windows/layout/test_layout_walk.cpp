@@ -106,7 +106,7 @@ TEST_F(LayoutWalk, TheMainAndTraceWindowsAsBuiltInEveryLanguage) {
             faults.insert(faults.end(), found.begin(), found.end());
             // The channels' marker labels follow their traces and may meet.
             found = layouttest::LayoutFaults(trace, where + ", trace window",
-                                             {TRACE_LABEL_CH1, TRACE_LABEL_CH2, TRACE_LABEL_MATH});
+                                             {TRACE_LABEL_CH1, TRACE_LABEL_CH2, TRACE_LABEL_MATH, TRACE_TRIGGER_MARKER});
             faults.insert(faults.end(), found.begin(), found.end());
             FermerAffichageTrace();
             uitest::ProcessEvents(10);
