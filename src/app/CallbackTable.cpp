@@ -8,16 +8,21 @@
 #include "app/Main.h"
 #include "app/PremierLancement.h"
 #include "windows/common/Hooks.h"
+#include "windows/common/Aide.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
+#include "windows/panel/Impression.h"
+#include "windows/panel/excel.h"
 #include "windows/panel/controleScope.h"
 #include "platform/ui/userint.h"
 
 void RegisterMainCallbacks() {
     RegisterCallbacks({
         {"SelectionAppareil", &SelectionAppareil},
-        {"Presentation", &Presentation},
     });
+    RegisterAideCallbacks();
+    RegisterImpressionCallbacks();
+    RegisterExcelCallbacks();
 }
 
 void InstallProgramHooks() {

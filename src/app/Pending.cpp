@@ -12,9 +12,13 @@
 #include "windows/common/Hooks.h"
 #include "windows/display/TraceHooks.h"
 #include "windows/panel/Raccourcis.h"
+#include "windows/panel/excel.h"
 
 bool FeatureAvailable(Feature feature) {
     switch (feature) {
+    case Feature::About:
+    case Feature::Printing:
+    case Feature::Spreadsheet: return true;
     case Feature::TraceFiles:
     case Feature::Capture:
     case Feature::XYView:
@@ -23,9 +27,6 @@ bool FeatureAvailable(Feature feature) {
     case Feature::Cursors:
     case Feature::RecordZoom:
     case Feature::AutoRange:
-    case Feature::About:
-    case Feature::Printing:
-    case Feature::Spreadsheet:
     case Feature::NetworkSettings:
     case Feature::Wifi:
     case Feature::Firmware:
@@ -119,15 +120,7 @@ void ClosePanelZoomS() {
 }
 char FileNameMem[2][300] = {};
 
-// ---- Spreadsheet export: closes the spreadsheet application when this run started it.
-void FermerTableurSiLance() {}
-
-// ---- Printing: 1 while the print window was opened from the capture window.
-int ImprimZoom = 0;
-
-// ---- About window: a left click on a text or picture closes it.
-int Presentation(int panel, int control, int event, void*, int, int) {
-    if (event != EVENT_LEFT_CLICK) return 0;
-    if ((control >= 2 && control <= 7) || control == 11 || control == 12) RemovePopup(0);
-    return 0;
+// ---- Spreadsheet export: the capture window's records are not there to read.
+bool LireCaptureExport(CaptureExportee*) {
+    return false;
 }

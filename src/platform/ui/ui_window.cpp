@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -143,6 +144,14 @@ protected:
         FirePanelEvent(handle_, EVENT_PANEL_MOVE, 0, 0);
     }
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(o)) {
+            // Texts and pictures answer a left click (the About window's links, for one).
+            auto* me = static_cast<QMouseEvent*>(e);
+            int ctrl = o->property("zrnControl").toInt();
+            if (ctrl && me->button() == Qt::LeftButton)
+                FireControlEvent(handle_, ctrl, EVENT_LEFT_CLICK, int(me->position().y()), int(me->position().x()));
+            return false;
+        }
         if (e->type() != QEvent::KeyPress) return false;
         auto* ke = static_cast<QKeyEvent*>(e);
         int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());
