@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -219,6 +220,11 @@ bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::
     if (!work.isValid()) return Fail(error, "cannot write in " + target.absolutePath().toStdString());
     const QString input = work.filePath("export.xlsx");
     if (!QFile::copy(QString::fromStdString(xlsxPath), input)) return Fail(error, "cannot copy the workbook");
+    // One conversion at a time on the profile, whichever program runs it: two
+    // LibreOffice processes on one profile hand their work to each other.
+    QLockFile lock(ConversionProfile() + ".lock");
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(180000)) return Fail(error, "the conversion's LibreOffice profile stays busy");
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QString::fromStdString(program),
