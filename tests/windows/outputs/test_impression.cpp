@@ -3,9 +3,11 @@
 // making that fail on demand.
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,8 @@ TEST_F(PrintAtSim, TwoWindowsToAPdfFileWithTheHeaderOnEveryPage) {
     EXPECT_EQ(FileExists((AppDataFolder() + "/tempBMP.bbb").c_str(), nullptr), 0);
     EXPECT_EQ(FileExists("tempBMP.bbb", nullptr), 0);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"windows.pdf"});
+    if (const char* pictures = std::getenv("ZRN_PICTURE_DIR"))
+        QFile::copy(QString::fromStdString(pdf), QDir(pictures).filePath("print-windows.pdf"));
 
     // The orientation and the printer are remembered for the next window.
     const int again = OpenDialog();
