@@ -249,36 +249,49 @@ TEST_F(ExportAtSim, AbortAt40PercentKeepsTheRowsWrittenAndAdvancesTheName) {
     const int p = OpenAndLaunch();
     ASSERT_EQ(Excel.started, 1);
     capture.shown[2] = false;
-    // Presses the abort button as soon as the progress shows 40 %.
-    bool pressed = false;
-    std::string labelSeen;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (pressed || uitest::Value(p, EXCEL_PROGRESSION) < 40) return;
-        char label[40] = {};
+    struct Case {
+        const char* how;
+        bool escape;  // the Esc key rather than the abort button
+        const char* file;
+        const char* nextName;
+    };
+    const Case cases[] = {
+        {"abort button", false, "Calvendor_VX001.xls", "Calvendor_VX002.xls"},
+        {"Esc key", true, "Calvendor_VX002.xls", "Calvendor_VX003.xls"},
+    };
+    for (const Case& c : cases) {
+        // Aborts as soon as the progress shows 40 %.
+        bool pressed = false;
+        std::string labelSeen;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (pressed || uitest::Value(p, EXCEL_PROGRESSION) < 40) return;
+            char label[40] = {};
+            GetCtrlAttribute(p, EXCEL_PROGRESSION, ATTR_LABEL_TEXT, label);
+            labelSeen = label;
+            pressed = true;
+            if (c.escape) uitest::PressKey(p, 0, VAL_ESC_VKEY);
+            else uitest::Press(p, EXCEL_ABANDON);
+        });
+        watcher.start(0);
+        uitest::Press(p, EXCEL_EXPORTER);
+        watcher.stop();
+        ASSERT_TRUE(pressed) << c.how;
+        EXPECT_EQ(labelSeen, "40 %") << c.how;
+        EXPECT_EQ(uitest::Text(p, EXCEL_NOM_FEUILLE), c.nextName) << c.how;
+        int dimmed = 0;
+        GetCtrlAttribute(p, EXCEL_ABANDON, ATTR_DIMMED, &dimmed);
+        EXPECT_EQ(dimmed, 1);
+        char label[40] = "x";
         GetCtrlAttribute(p, EXCEL_PROGRESSION, ATTR_LABEL_TEXT, label);
-        labelSeen = label;
-        pressed = true;
-        uitest::Press(p, EXCEL_ABANDON);
-    });
-    watcher.start(0);
-    uitest::Press(p, EXCEL_EXPORTER);
-    watcher.stop();
-    ASSERT_TRUE(pressed);
-    EXPECT_EQ(labelSeen, "40 %");
-    EXPECT_EQ(uitest::Text(p, EXCEL_NOM_FEUILLE), "Calvendor_VX002.xls");
-    int dimmed = 0;
-    GetCtrlAttribute(p, EXCEL_ABANDON, ATTR_DIMMED, &dimmed);
-    EXPECT_EQ(dimmed, 1);
-    char label[40] = "x";
-    GetCtrlAttribute(p, EXCEL_PROGRESSION, ATTR_LABEL_TEXT, label);
-    EXPECT_STREQ(label, "");
-    const XlsSheet s = ReadXls(PathOf("Calvendor_VX001.xls"));
-    ASSERT_TRUE(s.ok) << s.error;
-    // 40 % of 50000 rows: rows 3 to 20002.
-    EXPECT_EQ(s.lastRowOf(1), 20001);
-    EXPECT_EQ(s.lastRowOf(2), 20001);
-    EXPECT_EQ(s.lastRowOf(3), -1);
+        EXPECT_STREQ(label, "");
+        const XlsSheet s = ReadXls(PathOf(c.file));
+        ASSERT_TRUE(s.ok) << s.error;
+        // 40 % of 50000 rows: rows 3 to 20002.
+        EXPECT_EQ(s.lastRowOf(1), 20001) << c.how;
+        EXPECT_EQ(s.lastRowOf(2), 20001) << c.how;
+        EXPECT_EQ(s.lastRowOf(3), -1) << c.how;
+    }
 }
 
 TEST_F(ExportAtSim, AnExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
