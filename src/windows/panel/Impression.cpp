@@ -1,6 +1,8 @@
 // The print window.
 #include "windows/panel/Impression.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -55,8 +57,11 @@ void FermerPanelPrint() {
 // The file of the "PDF file" destination, asked of the user; empty when cancelled.
 std::string FichierPdfChoisi() {
     char chemin[MAX_PATHNAME_LEN] = {};
-    const int r = FileSelectPopup(AppDataFolder().c_str(), "*.pdf", "*.pdf", PanelPrintTitle(), VAL_SAVE_BUTTON, 0, 1,
-                                  1, 1, chemin);
+    // The user's documents folder, as for any document of theirs.
+    QString depart = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (depart.isEmpty() || !QDir(depart).exists()) depart = QDir::homePath();
+    const int r = FileSelectPopup(depart.toUtf8().constData(), "*.pdf", "*.pdf", PanelPrintTitle(), VAL_SAVE_BUTTON, 0,
+                                  1, 1, 1, chemin);
     if (r == VAL_NO_FILE_SELECTED || r < 0 || chemin[0] == '\0') return {};
     std::string path = chemin;
     if (path.size() < 4 || !MemeNom(path.substr(path.size() - 4), ".pdf")) path += ".pdf";
