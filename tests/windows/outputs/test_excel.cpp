@@ -376,6 +376,23 @@ TEST_F(ExportAtSim, ConversionFailureSaysErrorWritingAndLeavesNoFile) {
     EXPECT_EQ(uitest::Text(p, EXCEL_NOM_FEUILLE), "lost.xls");
 }
 
+TEST_F(ExportAtSim, BrowseChoosesTheWorkingFolderAndCancelHides) {
+    QTemporaryDir other;
+    const int p = CreatePanelExcel();
+    DisplayPanel(p);
+    uitest::AnswerNextFileSelect(other.path().toStdString() + "/", VAL_EXISTING_FILE_SELECTED);
+    uitest::Press(p, EXCEL_PARCOURIR);
+    EXPECT_EQ(uitest::Text(p, EXCEL_REPERTOIRE), other.path().toStdString());
+    EXPECT_STREQ(Excel.workingFolder, other.path().toUtf8().constData());
+    // The folder goes to the settings file with the program's other settings.
+    EXPECT_STREQ(RepTravailTableur, other.path().toUtf8().constData());
+    uitest::Press(p, EXCEL_ANNULER);
+    EXPECT_FALSE(uitest::WidgetVisible(p, 0));
+    // The panel stays loaded and comes back as it was.
+    EXPECT_EQ(CreatePanelExcel(), p);
+    EXPECT_EQ(uitest::Text(p, EXCEL_REPERTOIRE), other.path().toStdString());
+}
+
 TEST(ExportValues, TimeAndVoltsOfARow) {
     // A word 2112 at 1 V/div with a probe of 10, position 0: one division under the centre.
     EXPECT_DOUBLE_EQ(TensionEchantillon(10.0, 2112, 0), -10.0);
