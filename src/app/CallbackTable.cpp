@@ -3,6 +3,8 @@
 // windows call up to the program.
 #include "app/CallbackTable.h"
 
+#include <utility>
+
 #include "app/LangueAide.h"
 #include "app/ListeAppareils.h"
 #include "app/NouvelAppareil.h"
@@ -16,6 +18,7 @@
 #include "windows/panel/Impression.h"
 #include "windows/panel/excel.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
 
 void RegisterMainCallbacks() {
@@ -34,6 +37,16 @@ void InstallProgramHooks() {
     h.refreshAll = &MajPanel;
     h.linkRestored = &ReprendreLiaison;
     h.openManual = &OuvrirManuel;
+    // The capture information panel's print and export buttons.
+    CaptureWindowHooks capture;
+    capture.print = [] {
+        ImprimZoom = 1;
+        if (CreatePanelPrint() > 0 && FenPrinc[FenPrint].load() > 0) InstallPopup(FenPrinc[FenPrint].load());
+    };
+    capture.exportSheet = [] {
+        if (const int panel = CreatePanelExcel(); panel > 0) DisplayPanel(panel);
+    };
+    SetCaptureWindowHooks(std::move(capture));
 }
 
 void RegisterAllCallbacks() {
@@ -41,6 +54,7 @@ void RegisterAllCallbacks() {
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
 }

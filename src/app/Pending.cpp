@@ -12,7 +12,6 @@
 #include "windows/common/Hooks.h"
 #include "windows/display/TraceHooks.h"
 #include "windows/panel/Raccourcis.h"
-#include "windows/panel/excel.h"
 
 bool FeatureAvailable(Feature feature) {
     switch (feature) {
@@ -20,7 +19,7 @@ bool FeatureAvailable(Feature feature) {
     case Feature::Printing:
     case Feature::Spreadsheet: return true;
     case Feature::TraceFiles:
-    case Feature::Capture:
+    case Feature::Capture: return true;
     case Feature::XYView:
     case Feature::SpectrumView:
     case Feature::MeasurementWindow:
@@ -111,16 +110,3 @@ const char* SpectrumPerDivText() {
 // ---- Views reopened or closed with the main window.
 void ReopenDependentViews() {}
 void CloseDependentViews() {}
-
-// ---- Capture window.
-void CaptureAcquisition() {}
-void ClosePanelZoomS() {
-    if (int h = FenPrinc[FenZoomS].load(); h > 0) DiscardPanel(h);
-    FenPrinc[FenZoomS] = 0;
-}
-char FileNameMem[2][300] = {};
-
-// ---- Spreadsheet export: the capture window's records are not there to read.
-bool LireCaptureExport(CaptureExportee*) {
-    return false;
-}
