@@ -10,14 +10,18 @@
 #include "app/NouvelAppareil.h"
 #include "app/Main.h"
 #include "app/PremierLancement.h"
+#include "app/SetupAveugle.h"
 #include "app/RepriseLiaison.h"
 #include "windows/common/Hooks.h"
 #include "windows/common/Aide.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
+#include "windows/maintenance/Maintenance.h"
 #include "windows/panel/Impression.h"
 #include "windows/panel/excel.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/TraceFFT.h"
+#include "windows/views/TraceXY.h"
 #include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
 
@@ -35,6 +39,17 @@ void InstallProgramHooks() {
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
+    h.saveInstrumentEntry = [] { SauverSetupAveugle(FichierConfigCourant); };
+    h.connectThroughList = [](int linkType) {
+        AffichePanelCom();
+        const int list = FenPrinc[FenComm].load();
+        if (list <= 0) return;
+        if (linkType >= 0) {
+            SetCtrlVal(list, COMM_LIAISON, linkType);
+            SelectionAppareil(list, COMM_LIAISON, EVENT_COMMIT, nullptr, 0, 0);
+        }
+        SelectionAppareil(list, COMM_OUVRIR, EVENT_COMMIT, nullptr, 0, 0);
+    };
     h.linkRestored = &ReprendreLiaison;
     h.openManual = &OuvrirManuel;
     // The capture information panel's print and export buttons.
@@ -53,8 +68,11 @@ void RegisterAllCallbacks() {
     InstallProgramHooks();
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
+    RegisterTraceXYCallbacks();
+    RegisterTraceFFTCallbacks();
     RegisterControlPanelCallbacks();
     RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
+    RegisterMaintenanceCallbacks();
 }

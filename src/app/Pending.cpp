@@ -19,16 +19,16 @@ bool FeatureAvailable(Feature feature) {
     case Feature::Printing:
     case Feature::Spreadsheet: return true;
     case Feature::TraceFiles:
-    case Feature::Capture: return true;
+    case Feature::Capture:
     case Feature::XYView:
-    case Feature::SpectrumView:
+    case Feature::SpectrumView: return true;
+    case Feature::NetworkSettings:
+    case Feature::Wifi:
+    case Feature::Firmware: return true;
     case Feature::MeasurementWindow:
     case Feature::Cursors:
     case Feature::RecordZoom:
     case Feature::AutoRange:
-    case Feature::NetworkSettings:
-    case Feature::Wifi:
-    case Feature::Firmware:
     case Feature::TeachingEdition: return false;
     }
     return false;
@@ -71,42 +71,3 @@ bool MeasurementWindowOpen() {
 // ---- Auto-range.
 void AutoRange(const AutoRangeCycle&) {}
 
-// ---- XY view.
-void CreatePanelTraceXY() {}
-int AjustTraceXY(int, int, void*, int, int) {
-    return 0;
-}
-void AfficheRepereXY() {}
-void ValeurCurseursXY() {}
-bool XYViewOpen() {
-    return FenPrinc[FenXY].load() > 0;
-}
-
-// ---- Spectrum view: it cannot be opened, so it is never reopened with the main window.
-int CreatePanelTraceFFT() {
-    return 0;
-}
-int ClosePanelTraceFFT() {
-    return 0;
-}
-int MajPanelTraceFFT() {
-    return 0;
-}
-void AffichageZoomOffFFT() {}
-void ValeurCurseursFFT() {}
-void AffichageCurseursFFT() {}
-void AfficheRepereFFT() {}
-void TraceCourbesFFT() {}
-bool SpectrumViewOpen() {
-    return FenPrinc[FenTraceFFT].load() > 0;
-}
-const uint32_t (*SpectrumRowsForReference())[kTracePoints] {
-    return nullptr;
-}
-const char* SpectrumPerDivText() {
-    return "";
-}
-
-// ---- Views reopened or closed with the main window.
-void ReopenDependentViews() {}
-void CloseDependentViews() {}

@@ -10,8 +10,7 @@
 #include "windows/common/Fenetres.h"
 #include "windows/common/InfoSyst.h"
 
-const char* const homePageAddress = "https://www.zrn-scopes.example/";
-const char* const supportSiteHost = "support.zrn-scopes.example";
+const char* const homePageAddress = "https://www.zrn-instruments.example/";
 
 namespace {
 constexpr int kCouleurLienVisite = 0x800080;

@@ -3,9 +3,10 @@
 #pragma once
 #include <string>
 
-// Built-in settings: the maker's home page, and the host of the support site.
+// Built-in settings: the maker's home page, and the host of the support site
+// (the firmware update's setting, windows/maintenance/MAJSoft.cpp).
 extern const char* const homePageAddress;
-extern const char* const supportSiteHost;
+extern char supportSiteHost[100];
 
 // The support page on supportSiteHost for a language (LANG_ENGLISH, ...): its
 // query names English "uk", every other language "fr".

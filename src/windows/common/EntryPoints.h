@@ -47,3 +47,10 @@ extern int ImprimZoom;
 // Loads and fills the print window (FenPrint); the opener sets ImprimZoom first
 // and shows the window as a popup.
 int CreatePanelPrint();
+
+// ---- Maintenance windows (Tools menu) -----------------------------------------
+// Each shows its window as a popup and returns its panel (the open one when it
+// is open already), or 0 / a negative status when it did not open.
+int CreatePanelNet();   // instrument network settings (panel 12)
+int CreatePanelWIFI();  // Wi-Fi module settings (panel 21): reads the module first
+int CreatePanelMAJ();   // firmware update (panel 6)
