@@ -16,6 +16,7 @@
 #include "windows/common/Aide.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
+#include "windows/panel/MeasurementWindow.h"
 #include "windows/maintenance/Maintenance.h"
 #include "windows/panel/Impression.h"
 #include "windows/panel/excel.h"
@@ -23,7 +24,9 @@
 #include "windows/views/TraceFFT.h"
 #include "windows/views/TraceXY.h"
 #include "windows/views/Zoom_S.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
+#include "platform/visa/visa.h"
 
 void RegisterMainCallbacks() {
     RegisterCallbacks({
@@ -39,6 +42,7 @@ void InstallProgramHooks() {
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
+    h.renewHelpFiles = [] { MAJ_FichierAide(); };
     h.saveInstrumentEntry = [] { SauverSetupAveugle(FichierConfigCourant); };
     h.connectThroughList = [](int linkType) {
         AffichePanelCom();
@@ -62,6 +66,10 @@ void InstallProgramHooks() {
         if (const int panel = CreatePanelExcel(); panel > 0) DisplayPanel(panel);
     };
     SetCaptureWindowHooks(std::move(capture));
+    // A command that waits for a stalled instrument keeps the windows painting.
+    static_assert(int(VI_WAIT_QUERY) == kWaitQuery && int(VI_WAIT_SLICE) == kWaitSlice &&
+                  int(VI_WAIT_OVER) == kWaitOver);
+    viSetWaitHook(&PaintWhileWaiting);
 }
 
 void RegisterAllCallbacks() {
@@ -71,6 +79,7 @@ void RegisterAllCallbacks() {
     RegisterTraceXYCallbacks();
     RegisterTraceFFTCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterMeasurementWindowCallbacks();
     RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();

@@ -15,59 +15,21 @@
 
 bool FeatureAvailable(Feature feature) {
     switch (feature) {
-    case Feature::About:
-    case Feature::Printing:
-    case Feature::Spreadsheet: return true;
     case Feature::TraceFiles:
     case Feature::Capture:
     case Feature::XYView:
-    case Feature::SpectrumView: return true;
-    case Feature::NetworkSettings:
-    case Feature::Wifi:
-    case Feature::Firmware: return true;
+    case Feature::SpectrumView:
     case Feature::MeasurementWindow:
     case Feature::Cursors:
     case Feature::RecordZoom:
-    case Feature::AutoRange:
+    case Feature::AutoRange: return true;
+    case Feature::About:
+    case Feature::Printing:
+    case Feature::Spreadsheet: return true;
     case Feature::TeachingEdition: return false;
+    case Feature::NetworkSettings:
+    case Feature::Wifi:
+    case Feature::Firmware: return true;
     }
     return false;
 }
-
-// ---- Menu callbacks of the main window's menu bar: choosing an item does nothing.
-void GestionMenuFichier(int, int, void*, int) {}
-void GestionMenuHorizontal(int, int, void*, int) {}
-void GestionMenuAffichage(int, int, void*, int) {}
-void GestionMenuMesure(int, int, void*, int) {}
-void GestionMenuUtilitaire(int, int, void*, int) {}
-void GestionMenuAide(int, int, void*, int) {}
-
-// ---- Markers and trigger cursor.
-void PositionTrigger() {}
-void AfficheRepere() {}
-
-// ---- Zoom over the instrument record.
-int ReglageMem(int, int, int, void*, int, int) {
-    return 0;
-}
-void RestoreDisplayZoom() {}
-void AffichageZoomOff() {}
-int ControleTrace(int, int, int, void*, int, int) {
-    return 0;
-}
-
-// ---- Measurement cursors.
-void ValeurCurseurs() {}
-void AffichageCurseurs() {}
-
-// ---- Measurement window: the values are kept all the same.
-void LectureMesuresAutomatiques(const uint8_t* block96) {
-    StoreValMesures(block96);
-}
-bool MeasurementWindowOpen() {
-    return FenPrinc[FenMeas].load() > 0;
-}
-
-// ---- Auto-range.
-void AutoRange(const AutoRangeCycle&) {}
-

@@ -5,6 +5,7 @@
 #include "windows/common/Relabel.h"
 #include "link/GestionConfig.h"
 #include "link/communication.h"
+#include "windows/common/Hooks.h"
 #include "windows/panel/Raccourcis.h"
 #include "windows/panel/controleScope.h"
 #include "platform/ui/toolbar.h"
@@ -83,6 +84,11 @@ void BuildMainToolbar(int panel, int menuBar) {
         }
     }
     SetToolbarAttribute(bar, ATTR_TOOLBAR_ICON_SIZE, kIconSize);
+    // Items whose window or program is not built yet are dimmed.
+    SetToolbarItemAttribute(bar, TB_XY, ATTR_TOOLBAR_ITEM_DIMMED, FeatureAvailable(Feature::XYView) ? 0 : 1);
+    SetToolbarItemAttribute(bar, TB_FFT, ATTR_TOOLBAR_ITEM_DIMMED, FeatureAvailable(Feature::SpectrumView) ? 0 : 1);
+    SetToolbarItemAttribute(bar, TB_MARVILETTE, ATTR_TOOLBAR_ITEM_DIMMED,
+                            FeatureAvailable(Feature::TeachingEdition) ? 0 : 1);
     MajToolbarReference();
     DisplayToolbar(bar);
 }
