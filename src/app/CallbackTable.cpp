@@ -3,6 +3,8 @@
 // windows call up to the program.
 #include "app/CallbackTable.h"
 
+#include <utility>
+
 #include "app/LangueAide.h"
 #include "app/ListeAppareils.h"
 #include "app/NouvelAppareil.h"
@@ -11,10 +13,13 @@
 #include "app/SetupAveugle.h"
 #include "app/RepriseLiaison.h"
 #include "windows/common/Hooks.h"
+#include "windows/common/Aide.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
 #include "windows/panel/MeasurementWindow.h"
 #include "windows/maintenance/Maintenance.h"
+#include "windows/panel/Impression.h"
+#include "windows/panel/excel.h"
 #include "windows/panel/controleScope.h"
 #include "windows/views/TraceFFT.h"
 #include "windows/views/TraceXY.h"
@@ -26,8 +31,10 @@
 void RegisterMainCallbacks() {
     RegisterCallbacks({
         {"SelectionAppareil", &SelectionAppareil},
-        {"Presentation", &Presentation},
     });
+    RegisterAideCallbacks();
+    RegisterImpressionCallbacks();
+    RegisterExcelCallbacks();
 }
 
 void InstallProgramHooks() {
@@ -49,6 +56,16 @@ void InstallProgramHooks() {
     };
     h.linkRestored = &ReprendreLiaison;
     h.openManual = &OuvrirManuel;
+    // The capture information panel's print and export buttons.
+    CaptureWindowHooks capture;
+    capture.print = [] {
+        ImprimZoom = 1;
+        if (CreatePanelPrint() > 0 && FenPrinc[FenPrint].load() > 0) InstallPopup(FenPrinc[FenPrint].load());
+    };
+    capture.exportSheet = [] {
+        if (const int panel = CreatePanelExcel(); panel > 0) DisplayPanel(panel);
+    };
+    SetCaptureWindowHooks(std::move(capture));
     // A command that waits for a stalled instrument keeps the windows painting.
     static_assert(int(VI_WAIT_QUERY) == kWaitQuery && int(VI_WAIT_SLICE) == kWaitSlice &&
                   int(VI_WAIT_OVER) == kWaitOver);

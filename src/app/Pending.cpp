@@ -25,35 +25,11 @@ bool FeatureAvailable(Feature feature) {
     case Feature::AutoRange: return true;
     case Feature::About:
     case Feature::Printing:
-    case Feature::Spreadsheet:
+    case Feature::Spreadsheet: return true;
     case Feature::TeachingEdition: return false;
     case Feature::NetworkSettings:
     case Feature::Wifi:
     case Feature::Firmware: return true;
     }
     return false;
-}
-
-// ---- Spreadsheet export: closes the spreadsheet application when this run started it.
-void FermerTableurSiLance() {}
-
-// ---- Printing: 1 while the print window was opened from the capture window.
-int ImprimZoom = 0;
-
-// ---- About window: a left click on a text or picture closes it.
-int Presentation(int panel, int control, int event, void*, int, int) {
-    if (event != EVENT_LEFT_CLICK) return 0;
-    if ((control >= 2 && control <= 7) || control == 11 || control == 12) RemovePopup(0);
-    return 0;
-}
-
-// ---- Windows the menus open: not built, their items stay dimmed.
-int CreatePanelPrint() {
-    return -1;
-}
-int CreatePanelAPropos() {
-    return -1;
-}
-int CreatePanelSyst() {
-    return -1;
 }

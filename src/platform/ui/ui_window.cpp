@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -149,6 +150,14 @@ protected:
     // The control's widget then has the key; a key it ignores climbs to this window, whose
     // keyPressEvent must not report it a second time.
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(o)) {
+            // Texts and pictures answer a left click (the About window's links, for one).
+            auto* me = static_cast<QMouseEvent*>(e);
+            int ctrl = o->property("zrnControl").toInt();
+            if (ctrl && me->button() == Qt::LeftButton)
+                FireControlEvent(handle_, ctrl, EVENT_LEFT_CLICK, int(me->position().y()), int(me->position().x()));
+            return false;
+        }
         if (e->type() != QEvent::KeyPress || e == redelivered_) return false;
         auto* ke = static_cast<QKeyEvent*>(e);
         int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());

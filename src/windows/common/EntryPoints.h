@@ -25,16 +25,28 @@ void ClosePanelZoomS();
 // Base names of the trace files recalled into MEM1 and MEM2.
 extern char FileNameMem[2][300];
 
-// ---- Spreadsheet export -------------------------------------------------------
-// Closes the spreadsheet application if this run started it.
+// ---- Spreadsheet export (windows/panel/excel.h) -----------------------------------
+// Closes the spreadsheet application if this run started it and it still runs.
 void FermerTableurSiLance();
+// Loads the export window (FenExcel) once, fills and relabels it; the opener
+// (capture information panel, Tools menu after a capture) shows it with DisplayPanel.
+int CreatePanelExcel();
 
-// ---- About window -------------------------------------------------------------
+// ---- About window (windows/common/Aide.h) and system information (InfoSyst.h) ---
 int Presentation(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// Loads the About window (FenAPropos) with the instrument's identification; the
+// Help menu completes it and shows it as a popup. Returns the panel or < 0.
+int CreatePanelAPropos();
+// Loads and fills the system-information window; shown as a popup by the caller
+// when FenSyst is still set on return.
+int CreatePanelSyst();
 
-// ---- Printing -----------------------------------------------------------------
+// ---- Printing (windows/panel/Impression.h) --------------------------------------
 // 1 while the print window was opened from the capture window.
 extern int ImprimZoom;
+// Loads and fills the print window (FenPrint); the opener sets ImprimZoom first
+// and shows the window as a popup.
+int CreatePanelPrint();
 
 // ---- Trace files (save, recall and text export of one channel) -------------
 int RappelTraceTRC(const char* path, int memory);

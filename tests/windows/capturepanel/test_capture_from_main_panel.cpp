@@ -80,12 +80,13 @@ TEST_F(CaptureFromMainPanel, ButtonOpensTheWindowWithTheMainPanelsSettings) {
     EXPECT_EQ(uitest::Text(window, ZS_INFO_CH1), Label(4) + ": " + ItemLabel(8, sens) + "-" + ItemLabel(11, coupling));
     EXPECT_TRUE(uitest::WidgetVisible(window, ZS_INFO_CH1));
 
-    // Printing and the spreadsheet export are not offered yet: their buttons are dimmed.
-    int dimmed = 0;
+    // Printing and the spreadsheet export are offered: their buttons are live.
+    int dimmed = 1;
     GetCtrlAttribute(info, 41, ATTR_DIMMED, &dimmed);
-    EXPECT_EQ(dimmed, 1);
+    EXPECT_EQ(dimmed, 0);
+    dimmed = 1;
     GetCtrlAttribute(info, 42, ATTR_DIMMED, &dimmed);
-    EXPECT_EQ(dimmed, 1);
+    EXPECT_EQ(dimmed, 0);
 
     // With ZRN_SCREENSHOT_DIR set, the information panel is saved there as capture-info.png.
     if (const char* dir = std::getenv("ZRN_SCREENSHOT_DIR"); dir && *dir)

@@ -48,25 +48,35 @@ protected:
 
 TEST_F(Menus, ItemsOfWindowsNotBuiltAreDimmedAndTheOthersWork) {
     Open();
-    // Print, Wi-Fi (no module in this instrument), export, system information, About.
-    for (int item : {10, 44, 45, 53, 59}) {
-        EXPECT_TRUE(Dimmed(item)) << item;
-        EXPECT_LT(Choose(item), 0) << item;
-    }
-    for (int item : {3, 4, 5, 7, 8, 12, 14, 17, 23, 24, 26, 27, 28, 35, 36, 37, 41, 43, 48, 54, 56, 58})
+    // Wi-Fi: no module in this instrument.
+    EXPECT_TRUE(Dimmed(44));
+    EXPECT_LT(Choose(44), 0);
+    for (int item : {3, 4, 5, 7, 8, 10, 12, 14, 17, 23, 24, 26, 27, 28, 35, 36, 37, 41, 43, 45, 48, 53, 54, 56, 58, 59})
         EXPECT_FALSE(Dimmed(item)) << item;
     int dimmed = -1;
     GetToolbarItemAttribute(gToolbar, TB_PRINT, ATTR_TOOLBAR_ITEM_DIMMED, &dimmed);
-    EXPECT_EQ(dimmed, 1);
+    EXPECT_EQ(dimmed, 0);
     GetToolbarItemAttribute(gToolbar, TB_EXCEL, ATTR_TOOLBAR_ITEM_DIMMED, &dimmed);
-    EXPECT_EQ(dimmed, 1);
-    // Reached all the same (a toolbar or a key), an item without its window does nothing.
-    ClearLog();
-    GestionMenuFichier(CtrlSMenuBar, 10, nullptr, panel);
-    GestionMenuUtilitaire(CtrlSMenuBar, 53, nullptr, panel);
-    GestionMenuAide(CtrlSMenuBar, 59, nullptr, panel);
-    EXPECT_TRUE(uitest::PopupLog().empty());
-    for (const std::string& t : Sent("")) EXPECT_EQ(t, "*OPC?");
+    EXPECT_EQ(dimmed, 0);
+    // Print, system information and About open their windows as popups.
+    struct Case {
+        int item;
+        int entry;
+    };
+    for (const Case& c : {Case{10, FenPrint}, Case{53, FenSyst}, Case{59, FenAPropos}}) {
+        ASSERT_EQ(Choose(c.item), 0) << c.item;
+        const int window = FenPrinc[c.entry].load();
+        ASSERT_GT(window, 0) << c.item;
+        const auto popups = uitest::Popups();
+        ASSERT_FALSE(popups.empty()) << c.item;
+        EXPECT_EQ(popups.back(), window) << c.item;
+        RemovePopup(window);
+        if (c.entry != FenAPropos) {
+            DiscardPanel(window);
+            FenPrinc[c.entry] = 0;
+        }
+    }
+    EXPECT_FALSE(DialComHeldByMe());
 }
 
 TEST_F(Menus, HorizontalMinMaxAndAveraging) {

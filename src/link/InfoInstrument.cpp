@@ -1,0 +1,27 @@
+#include "link/InfoInstrument.h"
+
+int LectureIdentification(ViSession s, std::string* text) {
+    if (text) text->clear();
+    static const char kQuestion[] = "\r*IDN?\r";
+    ViUInt32 written = 0;
+    if (viWrite(s, reinterpret_cast<ViConstBuf>(kQuestion), sizeof kQuestion - 1, &written) < 0) return 0;
+    char reply[100] = {};
+    ViUInt32 got = 0;
+    ViStatus status = viRead(s, reinterpret_cast<ViBuf>(reply), sizeof reply, &got);
+    if (got > sizeof reply) got = sizeof reply;
+    // A longer reply is read to its end and dropped, so that its tail cannot
+    // pass for the answer to the next command.
+    for (int guard = 0; status == VI_SUCCESS_MAX_CNT && guard < 64; ++guard) {
+        char rest[256];
+        ViUInt32 more = 0;
+        status = viRead(s, reinterpret_cast<ViBuf>(rest), sizeof rest, &more);
+    }
+    if (got == 0) return 0;
+    std::string t(reply, got);
+    while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();
+    // The text goes into a window label: no control byte reaches it.
+    for (char& c : t)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    if (text) *text = t;
+    return static_cast<int>(got);
+}

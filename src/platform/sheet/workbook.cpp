@@ -1,0 +1,304 @@
+// Workbooks through libxlsxwriter, and LibreOffice for the ".xls" format and the
+// user's spreadsheet application.
+#include "platform/sheet/workbook.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/sys/utility.h"
+
+extern char** environ;
+
+namespace zrn::sheet {
+
+bool ParseCellName(const std::string& name, int* row, int* column) {
+    size_t i = 0;
+    long col = 0;
+    while (i < name.size() && name[i] >= 'A' && name[i] <= 'Z' && i < 3) {
+        col = col * 26 + (name[i] - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || i == name.size() || col > 16384) return false;
+    long r = 0;
+    for (size_t j = i; j < name.size(); ++j) {
+        if (name[j] < '0' || name[j] > '9') return false;
+        if (j == i && name[j] == '0') return false;
+        r = r * 10 + (name[j] - '0');
+        if (r > 1048576) return false;
+    }
+    if (row) *row = static_cast<int>(r - 1);
+    if (column) *column = static_cast<int>(col - 1);
+    return true;
+}
+
+namespace {
+
+bool ColumnLetters(const QString& letters, int* column) {
+    int row = 0;
+    return ParseCellName(letters.toStdString() + "1", &row, column);
+}
+
+bool Fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace
+
+bool ReadSheetTemplate(const std::string& path, SheetTemplate* out, std::string* error) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return Fail(error, "cannot open " + path);
+    // A template is a small text: anything larger is not one.
+    if (f.size() > 1024 * 1024) return Fail(error, path + " is too large");
+    QJsonParseError perr;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &perr);
+    if (!doc.isObject()) return Fail(error, path + ": " + perr.errorString().toStdString());
+    const QJsonObject o = doc.object();
+    SheetTemplate t;
+    t.sheetName = o.value("sheet").toString().toStdString();
+    // Sheet names: at most 31 characters, none of []:*?/\ .
+    if (t.sheetName.size() > 31 || t.sheetName.find_first_of("[]:*?/\\") != std::string::npos)
+        return Fail(error, path + ": bad sheet name");
+    for (const QJsonValue& v : o.value("columns").toArray()) {
+        const QJsonObject c = v.toObject();
+        TemplateColumns cols;
+        if (!ColumnLetters(c.value("first").toString(), &cols.first) ||
+            !ColumnLetters(c.value("last").toString(c.value("first").toString()), &cols.last) || cols.last < cols.first)
+            return Fail(error, path + ": bad column range");
+        cols.width = c.value("width").toDouble(0);
+        if (!(cols.width >= 0 && cols.width <= 255)) return Fail(error, path + ": bad column width");
+        cols.numberFormat = c.value("numberFormat").toString().toStdString();
+        t.columns.push_back(cols);
+    }
+    for (const QJsonValue& v : o.value("cells").toArray()) {
+        const QJsonObject c = v.toObject();
+        TemplateCell cell;
+        if (!ParseCellName(c.value("cell").toString().toStdString(), &cell.row, &cell.column))
+            return Fail(error, path + ": bad cell name " + c.value("cell").toString().toStdString());
+        if (c.contains("number")) {
+            cell.isNumber = true;
+            cell.number = c.value("number").toDouble();
+        } else {
+            cell.text = c.value("text").toString().toStdString();
+        }
+        cell.bold = c.value("bold").toBool(false);
+        t.cells.push_back(cell);
+    }
+    if (out) *out = std::move(t);
+    return true;
+}
+
+// ---- Writer ---------------------------------------------------------------------
+
+struct SheetWriter::Impl {
+    lxw_workbook* book = nullptr;
+    lxw_worksheet* sheet = nullptr;
+};
+
+SheetWriter::SheetWriter() : impl_(std::make_unique<Impl>()) {}
+
+SheetWriter::~SheetWriter() {
+    if (impl_->book) {
+        // Abandoned: the file is written and left to its owner to remove.
+        workbook_close(impl_->book);
+    }
+}
+
+bool SheetWriter::Open(const std::string& xlsxPath, const SheetTemplate& t, std::string* error) {
+    if (impl_->book) return Fail(error, "a workbook is already open");
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_FALSE;
+    options.tmpdir = nullptr;
+    impl_->book = workbook_new_opt(xlsxPath.c_str(), &options);
+    if (!impl_->book) return Fail(error, "cannot create " + xlsxPath);
+    impl_->sheet = workbook_add_worksheet(impl_->book, t.sheetName.empty() ? nullptr : t.sheetName.c_str());
+    if (!impl_->sheet) return Fail(error, "cannot add the worksheet");
+    for (const TemplateColumns& c : t.columns) {
+        lxw_format* f = nullptr;
+        if (!c.numberFormat.empty()) {
+            f = workbook_add_format(impl_->book);
+            format_set_num_format(f, c.numberFormat.c_str());
+        }
+        worksheet_set_column(impl_->sheet, static_cast<lxw_col_t>(c.first), static_cast<lxw_col_t>(c.last),
+                             c.width > 0 ? c.width : LXW_DEF_COL_WIDTH, f);
+    }
+    lxw_format* bold = nullptr;
+    for (const TemplateCell& c : t.cells) {
+        lxw_format* f = nullptr;
+        if (c.bold) {
+            if (!bold) {
+                bold = workbook_add_format(impl_->book);
+                format_set_bold(bold);
+            }
+            f = bold;
+        }
+        if (c.isNumber)
+            worksheet_write_number(impl_->sheet, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column),
+                                   c.number, f);
+        else
+            worksheet_write_string(impl_->sheet, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column),
+                                   c.text.c_str(), f);
+    }
+    return true;
+}
+
+void SheetWriter::Text(int row, int column, const std::string& text) {
+    if (!impl_->sheet || row < 0 || column < 0) return;
+    worksheet_write_string(impl_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), text.c_str(),
+                           nullptr);
+}
+
+void SheetWriter::Number(int row, int column, double value) {
+    if (!impl_->sheet || row < 0 || column < 0) return;
+    // A column format (the template's) still applies to a cell written without one.
+    worksheet_write_number(impl_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, nullptr);
+}
+
+bool SheetWriter::Close(std::string* error) {
+    if (!impl_->book) return Fail(error, "no workbook is open");
+    const lxw_error e = workbook_close(impl_->book);
+    impl_->book = nullptr;
+    impl_->sheet = nullptr;
+    if (e != LXW_NO_ERROR) return Fail(error, lxw_strerror(e));
+    return true;
+}
+
+// ---- LibreOffice ----------------------------------------------------------------
+
+std::string SpreadsheetProgram() {
+    if (const char* env = std::getenv("ZRN_SOFFICE"); env && *env) {
+        const QFileInfo fi(QString::fromUtf8(env));
+        return fi.isFile() && fi.isExecutable() ? fi.absoluteFilePath().toStdString() : std::string();
+    }
+    for (const char* name : {"soffice", "libreoffice"}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty()) return found.toStdString();
+    }
+    return {};
+}
+
+namespace {
+
+// The conversion's own LibreOffice profile, kept between runs (the first use builds it).
+QString ConversionProfile() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty()) base = QDir::tempPath();
+    const QString dir = base + "/" + QString::fromStdString(ProgramName()) + "/soffice-profile";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+}  // namespace
+
+bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::string* error,
+                  const std::function<void()>& waiting) {
+    const std::string program = SpreadsheetProgram();
+    if (program.empty()) return Fail(error, "LibreOffice (soffice) is not installed");
+    const QFileInfo target(QString::fromStdString(xlsPath));
+    // The result is made in a folder beside the target, so that the last step is a rename.
+    QTemporaryDir work(target.absolutePath() + "/.Calvendor_VX-xls-XXXXXX");
+    if (!work.isValid()) return Fail(error, "cannot write in " + target.absolutePath().toStdString());
+    const QString input = work.filePath("export.xlsx");
+    if (!QFile::copy(QString::fromStdString(xlsxPath), input)) return Fail(error, "cannot copy the workbook");
+    // One conversion at a time on the profile, whichever program runs it: two
+    // LibreOffice processes on one profile hand their work to each other.
+    QLockFile lock(ConversionProfile() + ".lock");
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(180000)) return Fail(error, "the conversion's LibreOffice profile stays busy");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QString::fromStdString(program),
+            {"-env:UserInstallation=" + QUrl::fromLocalFile(ConversionProfile()).toString(), "--headless",
+             "--norestore", "--nolockcheck", "--convert-to", "xls:MS Excel 97", "--outdir", work.path(), input});
+    if (!p.waitForStarted(30000)) return Fail(error, "LibreOffice does not start");
+    // Two minutes at most, the windows painting meanwhile.
+    for (int step = 0; step < 2400 && !p.waitForFinished(50); ++step)
+        if (waiting) waiting();
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+        return Fail(error, "LibreOffice took too long");
+    }
+    const QString produced = work.filePath("export.xls");
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || QFileInfo(produced).size() <= 0)
+        return Fail(error, "LibreOffice could not convert: " + p.readAll().trimmed().toStdString());
+    if (std::rename(produced.toLocal8Bit().constData(), target.absoluteFilePath().toLocal8Bit().constData()) != 0)
+        return Fail(error, "cannot write " + xlsPath);
+    return true;
+}
+
+// ---- The user's spreadsheet application -----------------------------------------
+
+struct SpreadsheetApplication::Impl {
+    pid_t pid = 0;
+};
+
+SpreadsheetApplication::SpreadsheetApplication() : impl_(std::make_unique<Impl>()) {}
+
+// Leaves a running application as it is: it is the user's from now on.
+SpreadsheetApplication::~SpreadsheetApplication() = default;
+
+bool SpreadsheetApplication::Launch(const std::string& file, std::string* error) {
+    if (Running()) return true;
+    std::vector<std::string> args;
+    if (const char* env = std::getenv("ZRN_SPREADSHEET_APP"); env && *env) {
+        args = {env, file};
+    } else {
+        const std::string soffice = SpreadsheetProgram();
+        if (soffice.empty()) return Fail(error, "LibreOffice (soffice) is not installed");
+        args = {soffice, "--calc", "--norestore", file};
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // A process group of its own: closing it reaches LibreOffice's helper processes too.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return Fail(error, std::string("cannot start ") + args[0]);
+    impl_->pid = pid;
+    return true;
+}
+
+bool SpreadsheetApplication::Running() const {
+    if (impl_->pid <= 0) return false;
+    int status = 0;
+    const pid_t r = waitpid(impl_->pid, &status, WNOHANG);
+    if (r == 0) return true;
+    impl_->pid = 0;
+    return false;
+}
+
+void SpreadsheetApplication::Close() {
+    if (!Running()) return;
+    const pid_t pid = impl_->pid;
+    kill(-pid, SIGTERM);
+    for (int i = 0; i < 100 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    impl_->pid = 0;
+}
+
+}  // namespace zrn::sheet

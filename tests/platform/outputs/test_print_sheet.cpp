@@ -1,0 +1,216 @@
+// The printing and spreadsheet layers on their own: reports laid out on pages
+// and printed into PDF files or onto back ends, templates and workbooks, and
+// LibreOffice's conversion.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/print/report.h"
+#include "platform/sheet/workbook.h"
+#include "platform/sys/utility.h"
+#include "platform/ui/desktop.h"
+
+namespace {
+
+std::string WriteImage(const QTemporaryDir& dir, const char* name, int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    const std::string path = dir.filePath(name).toStdString();
+    img.save(QString::fromStdString(path), "BMP");
+    return path;
+}
+
+TEST(Report, StatusesOfBadCalls) {
+    int r = 0;
+    ASSERT_EQ(NIReport_New(&r), NIREPORT_SUCCESS);
+    EXPECT_EQ(NIReport_SetReportAttribute(r + 1000, NIREPORT_ATTR_LEFT_MARGIN, 1.0), NIREPORT_ERR_INVALID_REPORT);
+    for (double bad : {-1.0, 8.0, std::nan("")})
+        EXPECT_EQ(NIReport_SetReportAttribute(r, NIREPORT_ATTR_LEFT_MARGIN, bad), NIREPORT_ERR_BAD_VALUE) << bad;
+    EXPECT_EQ(NIReport_SetReportAttribute(r, 999, 1.0), NIREPORT_ERR_BAD_VALUE);
+    EXPECT_EQ(NIReport_SetTextAttribute(r, NIREPORT_TEXT_HEADER_SIZE, 9), NIREPORT_ERR_BAD_VALUE);
+    EXPECT_EQ(NIReport_AppendImageFile(r, "/nonexistent/picture.bmp", ""), NIREPORT_ERR_FILE);
+    EXPECT_EQ(NIReport_Print(r, "No such printer anywhere", 1), NIREPORT_ERR_UNKNOWN_PRINTER);
+    // The PDF destination without a file, and into a folder that does not exist.
+    EXPECT_EQ(NIReport_Print(r, kNIReportPdfPrinter, 1), NIREPORT_ERR_FILE);
+    NIReport_SetReportAttribute(r, NIREPORT_ATTR_OUTPUT_FILE, "/nonexistent/folder/out.pdf");
+    EXPECT_EQ(NIReport_Print(r, kNIReportPdfPrinter, 1), NIREPORT_ERR_FILE);
+    EXPECT_EQ(NIReport_Discard(r), NIREPORT_SUCCESS);
+    EXPECT_EQ(NIReport_Discard(r), NIREPORT_ERR_INVALID_REPORT);
+}
+
+TEST(Report, PrintersEndWithThePdfDestination) {
+    std::string def;
+    std::vector<std::string> printers;
+    NIReport_RegisterBackEnd("Layer printer", [](const NIReportJob&) { return 0; });
+    ASSERT_EQ(NIReport_GetPrinters(&def, &printers), NIREPORT_SUCCESS);
+    ASSERT_GE(printers.size(), 2u);
+    EXPECT_EQ(printers.back(), "PDF file");
+    EXPECT_EQ(printers[printers.size() - 2], "Layer printer");
+    EXPECT_FALSE(def.empty());
+    NIReport_UnregisterBackEnd("Layer printer");
+}
+
+// Page breaks: an A4 landscape page with 1.3 cm margins holds 27.1 cm of width;
+// images scaled to that width stack while they fit, a taller one is scaled to
+// the page's height.
+TEST(Report, ImagesFlowOverPages) {
+    QTemporaryDir dir;
+    struct Case {
+        std::vector<std::pair<int, int>> images;  // width, height
+        int pages;
+    };
+    const Case cases[] = {
+        {{{1000, 100}, {1000, 100}, {1000, 100}}, 1},  // 2.71 cm each
+        {{{1000, 500}, {1000, 500}}, 2},               // 13.55 cm each: one a page
+        {{{100, 1000}}, 1},                            // taller than a page
+        {{}, 1},
+    };
+    for (const Case& c : cases) {
+        int r = 0;
+        NIReport_New(&r);
+        NIReport_SetReportAttribute(r, NIREPORT_ATTR_ORIENTATION, 1.0);
+        for (size_t i = 0; i < c.images.size(); ++i) {
+            const std::string path = WriteImage(dir, "img.bmp", c.images[i].first, c.images[i].second);
+            ASSERT_EQ(NIReport_AppendImageFile(r, path.c_str(), ""), NIREPORT_SUCCESS);
+            NIReport_NewLine(r);
+            NIReport_NewLine(r);
+        }
+        int pages = -1;
+        NIReport_RegisterBackEnd("Counter", [&pages](const NIReportJob& job) {
+            pages = job.pageCount;
+            return 0;
+        });
+        EXPECT_EQ(NIReport_Print(r, "counter", 1), NIREPORT_SUCCESS);
+        EXPECT_EQ(pages, c.pages) << c.images.size() << " images";
+        NIReport_UnregisterBackEnd("Counter");
+        NIReport_Discard(r);
+    }
+}
+
+TEST(Report, APdfFileIsCompleteOrAbsent) {
+    QTemporaryDir dir;
+    int r = 0;
+    NIReport_New(&r);
+    const std::string img = WriteImage(dir, "a.bmp", 800, 600);
+    NIReport_AppendImageFile(r, img.c_str(), "");
+    NIReport_SetReportAttribute(r, NIREPORT_ATTR_HEADER_CENTRE, "Title line");
+    NIReport_SetReportAttribute(r, NIREPORT_ATTR_HEADER_RIGHT, "<pagenofm>");
+    const std::string pdf = dir.filePath("out.pdf").toStdString();
+    NIReport_SetReportAttribute(r, NIREPORT_ATTR_OUTPUT_FILE, pdf.c_str());
+    ASSERT_EQ(NIReport_Print(r, "pdf FILE", 1), NIREPORT_SUCCESS);
+    NIReport_Discard(r);
+    QFile f(QString::fromStdString(pdf));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    QProcess p;
+    p.start("pdftotext", {QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const std::string text = p.readAllStandardOutput().toStdString();
+    EXPECT_NE(text.find("Title line"), std::string::npos) << text;
+    EXPECT_NE(text.find("page 1 of 1"), std::string::npos) << text;
+}
+
+TEST(Sheet, CellNames) {
+    struct Case {
+        const char* name;
+        bool ok;
+        int row, column;
+    };
+    const Case cases[] = {
+        {"A1", true, 0, 0},
+        {"B3", true, 2, 1},
+        {"E50002", true, 50001, 4},
+        {"AA10", true, 9, 26},
+        {"XFD1048576", true, 1048575, 16383},
+        {"XFE1", false, 0, 0},
+        {"A0", false, 0, 0},
+        {"A1048577", false, 0, 0},
+        {"a1", false, 0, 0},
+        {"1A", false, 0, 0},
+        {"", false, 0, 0},
+        {"B", false, 0, 0},
+        {"B-1", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int row = -1, column = -1;
+        EXPECT_EQ(zrn::sheet::ParseCellName(c.name, &row, &column), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(row, c.row) << c.name;
+            EXPECT_EQ(column, c.column) << c.name;
+        }
+    }
+}
+
+TEST(Sheet, TheDeliveredTemplateAndBrokenOnes) {
+    zrn::sheet::SheetTemplate t;
+    std::string error;
+    const std::string delivered = FindResourceFile("Calvendor_VX.xl");
+    ASSERT_FALSE(delivered.empty());
+    ASSERT_TRUE(zrn::sheet::ReadSheetTemplate(delivered, &t, &error)) << error;
+    EXPECT_EQ(t.sheetName, "Calvendor_VX");
+    // Nothing of the template lies where the export writes (B2 on, C1 to E2 and below).
+    for (const auto& c : t.cells) EXPECT_EQ(c.column, 0) << c.row;
+
+    QTemporaryDir dir;
+    const char* broken[] = {
+        "not json",
+        R"({"sheet": "a/b"})",
+        R"({"sheet": "S", "cells": [{"cell": "A0", "text": "x"}]})",
+        R"({"sheet": "S", "columns": [{"first": "C", "last": "B"}]})",
+        R"({"sheet": "S", "columns": [{"first": "B", "width": 1000}]})",
+    };
+    for (const char* text : broken) {
+        const std::string path = dir.filePath("t.xl").toStdString();
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        EXPECT_FALSE(zrn::sheet::ReadSheetTemplate(path, &t, &error)) << text;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_FALSE(zrn::sheet::ReadSheetTemplate(dir.filePath("missing.xl").toStdString(), &t, &error));
+}
+
+TEST(Sheet, AFailedConversionLeavesTheTargetAlone) {
+    QTemporaryDir dir;
+    const std::string target = dir.filePath("kept.xls").toStdString();
+    QFile f(QString::fromStdString(target));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    f.close();
+    std::string error;
+    // No such workbook to convert.
+    EXPECT_FALSE(zrn::sheet::ConvertToXls(dir.filePath("none.xlsx").toStdString(), target, &error));
+    EXPECT_FALSE(error.empty());
+    // LibreOffice missing.
+    setenv("ZRN_SOFFICE", "/nonexistent/soffice", 1);
+    EXPECT_EQ(zrn::sheet::SpreadsheetProgram(), "");
+    zrn::sheet::SheetWriter w;
+    const std::string xlsx = dir.filePath("new.xlsx").toStdString();
+    ASSERT_TRUE(w.Open(xlsx, {}, &error)) << error;
+    w.Number(0, 0, 1.5);
+    ASSERT_TRUE(w.Close(&error)) << error;
+    EXPECT_FALSE(zrn::sheet::ConvertToXls(xlsx, target, &error));
+    unsetenv("ZRN_SOFFICE");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    f.close();
+    // And with LibreOffice the same workbook replaces it, leaving nothing else behind.
+    ASSERT_FALSE(zrn::sheet::SpreadsheetProgram().empty()) << "LibreOffice is installed by scripts/install-deps.sh";
+    ASSERT_TRUE(zrn::sheet::ConvertToXls(xlsx, target, &error)) << error;
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // An Excel 97 workbook is an OLE2 compound file.
+    EXPECT_EQ(f.read(4), QByteArray("\xD0\xCF\x11\xE0", 4));
+    f.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"kept.xls", "new.xlsx"}));
+}
+
+}  // namespace
