@@ -1,0 +1,303 @@
+// The teaching edition against the simulated instrument on the virtual USB
+// bus: its start-up, its files, its single window, keys, front panel and
+// measurement area.
+#include <QImage>
+#include <cmath>
+
+#include "teaching_fixture.h"
+
+using namespace teachingtest;
+using namespace teaching;
+
+namespace {
+// Volts per division of the model 40, by index.
+constexpr double kVoltsPerDiv40[15] = {0.0025, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100};
+}  // namespace
+
+TEST_F(TeachingAtSim, NoInstrumentShowsTheMessageAndWritesNothing) {
+    // No simulator at all on the bus.
+    setenv(kVirtualUsbDirEnv, usbDir.path().toUtf8().constData(), 1);
+    const std::string settingsBefore = ReadAll(appFolder + "/setupM.7up");
+    uitest::AnswerNextPopup(1);
+    EXPECT_FALSE(Start());
+    const auto log = uitest::PopupLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].title, "COMMUNICATION ERROR");
+    EXPECT_EQ(log[0].message.rfind("The attempt to connect to the oscilloscope failed:", 0), 0u);
+    EXPECT_EQ(FenPrinc[FenCtrlM].load(), 0);
+    EXPECT_FALSE(fs::exists(DataPath()));
+    EXPECT_FALSE(fs::exists(DataPath() + ".CFG"));
+    EXPECT_EQ(ReadAll(appFolder + "/setupM.7up"), settingsBefore);
+}
+
+TEST_F(TeachingAtSim, FirstStartUsesTheDefaultsAndWritesTheDataFileAtTheClose) {
+    StartInstrument();
+    uitest::AnswerNextPopup(1);  // "Configuration file not found."
+    ASSERT_TRUE(Start());
+    const auto log = uitest::PopupLog();
+    ASSERT_GE(log.size(), 1u);
+    EXPECT_EQ(log[0].title, "FILE ERROR");
+    EXPECT_EQ(log[0].message, "Configuration file not found.");
+    int top = 0, left = 0, height = 0, width = 0;
+    GetPanelAttribute(main, ATTR_TOP, &top);
+    GetPanelAttribute(main, ATTR_LEFT, &left);
+    GetPanelAttribute(main, ATTR_HEIGHT, &height);
+    GetPanelAttribute(main, ATTR_WIDTH, &width);
+    EXPECT_EQ(height, 580);
+    EXPECT_EQ(width, 720);
+    EXPECT_EQ(top, 30);
+    EXPECT_EQ(left, 5);
+    EXPECT_EQ(uitest::WindowTitle(main), "Marvilette v1.00");
+    ASSERT_TRUE(WaitProcessed(3));
+    EXPECT_FALSE(fs::exists(DataPath()));
+    const size_t mark = LogMark();
+    Close();
+    EXPECT_TRUE(WaitSent("ZC:USED 0", mark));
+    const std::string bytes = ReadAll(DataPath());
+    ASSERT_EQ(bytes.size(), 20793u);
+    DataFileM f{};
+    ASSERT_EQ(DecodeDataFileM(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &f), DATA_M_OK);
+    EXPECT_STREQ(f.setup.modelName, "ZRN40");
+    EXPECT_STREQ(f.setup.serialNumber, "ZR40001");
+    EXPECT_EQ(f.setup.modelNumber, 40);
+    EXPECT_EQ(fs::file_size(DataPath() + ".CFG"), 574u);
+}
+
+TEST_F(TeachingAtSim, ModelTenIsHandledAsModelThirty) {
+    SimConfig config;
+    config.model = SimModel::ZRN10;
+    config.serial = "ZR10001";
+    StartInstrument(config);
+    InstrumentDatabase db = MakeDefaultDatabase();
+    db.sensitivityCh1 = 1;
+    db.sensitivityCh2 = 2;
+    WriteDataFile(&db);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(uitest::Value(main, M_MODEL10), 1.0);
+    EXPECT_EQ(teaching::Setup.modelNumber, 30);
+    EXPECT_EQ(ModeleScope, 10);
+    EXPECT_EQ(data.sensitivityCh1, 3);
+    EXPECT_EQ(data.sensitivityCh2, 3);
+    EXPECT_EQ(uitest::Text(main, M_MIN_SENS_CH1), "25mV");
+}
+
+TEST_F(TeachingAtSim, TheInstrumentKeepsItsNetworkSettings) {
+    SimConfig config;
+    config.ipAddress = "192.168.001.050";
+    config.networkMask = "255.255.000.000";
+    config.gatewayAddress = "192.168.001.001";
+    StartInstrument(config);
+    // A data file whose database carries other network settings.
+    InstrumentDatabase db = MakeDefaultDatabase();
+    std::strcpy(db.ipAddress, "010.000.000.099");
+    std::strcpy(db.networkMask, "255.000.000.000");
+    std::strcpy(db.gatewayAddress, "010.000.000.001");
+    WriteDataFile(&db);
+    ASSERT_TRUE(Start());
+    const InstrumentDatabase now = scope->database();
+    EXPECT_STREQ(now.ipAddress, "192.168.001.050");
+    EXPECT_STREQ(now.networkMask, "255.255.000.000");
+    EXPECT_STREQ(now.gatewayAddress, "192.168.001.001");
+    EXPECT_EQ(scope->ipAddress(), "192.168.001.050");
+}
+
+TEST_F(TeachingAtSim, KeysStepTheirControlsAndCommitOnce) {
+    StartInstrument();
+    InstrumentDatabase db = MakeDefaultDatabase();
+    db.sensitivityCh1 = 7;
+    db.sensitivityCh2 = 7;
+    db.timeBaseIndex = 18;
+    db.requestedTimeBaseIndex = 18;
+    WriteDataFile(&db);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitProcessed(1));
+    struct Case {
+        int key;
+        int control, twin;
+        double expected;
+        const char* command;  // sent once
+    } cases[] = {
+        {VAL_F5_VKEY, M_SENS_KNOB_CH1, M_SENS_LIST_CH1, 6, ":ZC:VOLT1:RANG:PTP 6"},
+        {VAL_F6_VKEY, M_SENS_KNOB_CH1, M_SENS_LIST_CH1, 7, ":ZC:VOLT1:RANG:PTP 7"},
+        {VAL_F7_VKEY, M_SENS_KNOB_CH2, M_SENS_LIST_CH2, 6, ":ZC:VOLT2:RANG:PTP 6"},
+        {VAL_F8_VKEY, M_SENS_KNOB_CH2, M_SENS_LIST_CH2, 7, ":ZC:VOLT2:RANG:PTP 7"},
+        {VAL_F11_VKEY, M_TIMEBASE_KNOB, M_TIMEBASE_LIST, 19, ":DISP:TRAC:X:PDIV 2E-3"},
+        {VAL_F12_VKEY, M_TIMEBASE_KNOB, M_TIMEBASE_LIST, 18, ":DISP:TRAC:X:PDIV 1E-3"},
+    };
+    for (const Case& c : cases) {
+        const size_t mark = LogMark();
+        uitest::PressKey(main, 0, c.key);
+        EXPECT_EQ(uitest::Value(main, c.control), c.expected) << c.key;
+        EXPECT_EQ(uitest::Value(main, c.twin), c.expected) << c.key;
+        const std::string prefix = std::string(c.command).substr(0, std::string(c.command).rfind(' '));
+        EXPECT_TRUE(scope->waitForCommand(c.command, std::chrono::milliseconds(3000), mark)) << c.command;
+        EXPECT_EQ(CountSince(prefix, mark), 1u) << c.key;
+    }
+    // F9 / F10: the level steps by its own increment (0.1 division) into both controls.
+    const double level = uitest::Value(main, M_TRIGGER_LEVEL);
+    uitest::PressKey(main, 0, VAL_F10_VKEY);
+    EXPECT_NEAR(uitest::Value(main, M_TRIGGER_LEVEL), level + 0.1, 1e-9);
+    EXPECT_NEAR(uitest::Value(main, M_TRIGGER_LEVEL_TWIN), level + 0.1, 1e-9);
+    uitest::PressKey(main, 0, VAL_F9_VKEY);
+    EXPECT_NEAR(uitest::Value(main, M_TRIGGER_LEVEL), level, 1e-9);
+    // F3: the full autoset.
+    const size_t mark = LogMark();
+    uitest::PressKey(main, 0, VAL_F3_VKEY);
+    EXPECT_TRUE(WaitSent(":AUTOS:EXE", mark));
+    EXPECT_EQ(CountSince(":AUTOS:EXE", mark), 1u);
+    // F4 and letters do nothing.
+    const size_t quiet = LogMark();
+    uitest::PressKey(main, 0, VAL_F4_VKEY);
+    uitest::PressKey(main, 0, 'a');
+    for (const auto& e : scope->logSince(quiet)) EXPECT_EQ(e.text, "ZC:HTTP?");
+}
+
+TEST_F(TeachingAtSim, TriggerLevelAndOffsetsAreTypedInDivisions) {
+    StartInstrument();
+    InstrumentDatabase db = MakeDefaultDatabase();
+    db.sensitivityCh1 = 7;  // 0.5 V/div
+    db.sensitivityCh2 = 9;  // 2 V/div
+    db.triggerSource = 0;
+    WriteDataFile(&db);
+    ASSERT_TRUE(Start());
+    struct Case {
+        int control;
+        double divisions;
+        const int16_t* stored;
+        int counts;
+        std::string command;
+    } cases[] = {
+        {M_TRIGGER_LEVEL, 1.5, &data.triggerLevelCh1, 33, ":TRIG:LEV 0.75"},
+        {M_TRIGGER_LEVEL, -0.99, &data.triggerLevelCh1, -21, ":TRIG:LEV -0.495"},
+        {M_OFFSET_CH1, 1.99, &data.offsetCh1, 43, ":VOLT1:RANG:OFFS 0.995"},
+        {M_OFFSET_TWIN_CH2, -2.5, &data.offsetCh2, -55, ":VOLT2:RANG:OFFS -5"},
+    };
+    (void)kVoltsPerDiv40;
+    for (const Case& c : cases) {
+        const size_t mark = LogMark();
+        uitest::SetValueAsUser(main, c.control, c.divisions);
+        EXPECT_EQ(*c.stored, c.counts) << c.divisions;
+        EXPECT_TRUE(WaitSent(c.command, mark)) << c.command;
+    }
+    EXPECT_DOUBLE_EQ(uitest::Value(main, M_OFFSET_CH2), -2.5);
+    // Dragging the CH2 marker below the plot gives -4 divisions.
+    const size_t mark = LogMark();
+    uitest::MoveMarker(main, M_MARKER_CH2, 10000);
+    EXPECT_DOUBLE_EQ(uitest::Value(main, M_OFFSET_TWIN_CH2), -4.0);
+    EXPECT_DOUBLE_EQ(uitest::Value(main, M_OFFSET_CH2), -4.0);
+    EXPECT_TRUE(WaitSent(":VOLT2:RANG:OFFS -8", mark));
+}
+
+TEST_F(TeachingAtSim, TriggerSourceCh2ResetsModeAndCoupling) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    const size_t mark = LogMark();
+    uitest::SetValueAsUser(main, M_TRIGGER_SOURCE, 1);
+    EXPECT_EQ(data.triggerSource, 1);
+    EXPECT_EQ(data.triggerMode, 0);
+    EXPECT_TRUE(WaitSent(":TRIG:SOUR INT2", mark));
+    ASSERT_TRUE(WaitProcessed(1));
+    EXPECT_EQ(CountSince(":TRIG:COUP", mark), 1u);
+}
+
+TEST_F(TeachingAtSim, WindowSnapsBackToItsMinimumSizeAndMovesTheGraphWithTheCursors) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    SetPanelSize(main, 300, 300);
+    uitest::FirePanelEvent(main, EVENT_PANEL_SIZE);
+    int height = 0, width = 0;
+    GetPanelAttribute(main, ATTR_HEIGHT, &height);
+    GetPanelAttribute(main, ATTR_WIDTH, &width);
+    EXPECT_EQ(height, 545);
+    EXPECT_EQ(width, 530);
+    int left = 0;
+    GetCtrlAttribute(main, M_GRAPH, ATTR_LEFT, &left);
+    EXPECT_EQ(left, 268);
+    // Automatic measurements on: cursors and readouts, the measurement area.
+    const size_t mark = LogMark();
+    uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_MEAS_AUTO);
+    GetCtrlAttribute(main, M_GRAPH, ATTR_LEFT, &left);
+    EXPECT_EQ(left, 398);
+    EXPECT_TRUE(uitest::WidgetVisible(main, M_MEAS_VALUES));
+    EXPECT_TRUE(uitest::WidgetVisible(main, M_T1));
+    EXPECT_EQ(uitest::Text(main, M_MEAS_TITLE), "Auto. meas. CH1");
+    EXPECT_TRUE(WaitSent(":MEAS:AUTO 1", mark));
+    ASSERT_TRUE(WaitProcessed(3));
+    const std::string labels = uitest::Text(main, M_MEAS_LABELS);
+    EXPECT_EQ(labels, "Vhigh-low =\nVrms =\nVavg =\nF    =\nT    =");
+    // Off again: the area hides and the instrument stops measuring.
+    const size_t off = LogMark();
+    uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_MEAS_AUTO);
+    EXPECT_TRUE(WaitSent(":MEAS:AUTO 0", off));
+    EXPECT_FALSE(uitest::WidgetVisible(main, M_MEAS_VALUES));
+    GetCtrlAttribute(main, M_GRAPH, ATTR_LEFT, &left);
+    EXPECT_EQ(left, 268);
+}
+
+TEST_F(TeachingAtSim, AnsweringNoToTheCloseQuestionLeavesEverything) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    const size_t mark = LogMark();
+    uitest::AnswerNextPopup(2);
+    uitest::ClosePanel(main);
+    const auto log = uitest::PopupLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().title, "WARNING !");
+    EXPECT_EQ(log.back().message, "Are you sure you want to quit Marvilette ?\n");
+    EXPECT_TRUE(RefreshRunning());
+    EXPECT_FALSE(Sent("ZC:USED 0", mark));
+    ASSERT_TRUE(WaitProcessed(2));
+}
+
+TEST_F(TeachingAtSim, EndTaskSavesAndReleasesWithoutAQuestion) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    const size_t mark = LogMark();
+    fs::remove(DataPath());
+    teaching::MainCallBack(0, 0, EVENT_END_TASK, nullptr, 0, 0);
+    started = false;
+    EXPECT_TRUE(WaitSent("ZC:USED 0", mark));
+    EXPECT_EQ(fs::file_size(DataPath()), 20793u);
+    EXPECT_TRUE(uitest::PopupLog().empty());
+}
+
+TEST_F(TeachingAtSim, ScreenShotFreezesBothTracesAsReferences) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitProcessed(2));
+    uitest::PressToolbarItem(ToolbarM(), TBM_SCREENSHOT);
+    ASSERT_TRUE(WaitProcessed(2));
+    EXPECT_TRUE(RefSlotFilledM(0));
+    EXPECT_TRUE(RefSlotFilledM(1));
+    EXPECT_EQ(std::string(teaching::UnitRef[0]).rfind("REF1: ", 0), 0u);
+    EXPECT_TRUE(uitest::WidgetVisible(main, M_REF1_LABEL));
+    // Clearing a filled slot empties it once; an empty one stays as it is.
+    teaching::RazTableauPtRef(0);
+    EXPECT_FALSE(RefSlotFilledM(0));
+    EXPECT_TRUE(RefSlotFilledM(1));
+}
+
+TEST_F(TeachingAtSim, WindowPictures) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_MEAS_AUTO);
+    ASSERT_TRUE(WaitProcessed(5));
+    const char* dir = std::getenv("ZRN_SCREENSHOT_DIR");
+    const std::string out = dir ? dir : home.path().toStdString();
+    QImage english = uitest::GrabPanel(main);
+    ASSERT_FALSE(english.isNull());
+    EXPECT_TRUE(english.save(QString::fromStdString(out + "/marvilette-window.png")));
+    // French, through the Display menu.
+    uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_LANGUAGE_FIRST + 1);
+    ASSERT_TRUE(WaitProcessed(5));
+    EXPECT_EQ(LangueAppli, 1);
+    QImage french = uitest::GrabPanel(main);
+    EXPECT_TRUE(french.save(QString::fromStdString(out + "/marvilette-window-fr.png")));
+    uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_LANGUAGE_FIRST);
+}
