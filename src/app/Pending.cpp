@@ -28,8 +28,8 @@ bool FeatureAvailable(Feature feature) {
     case Feature::Spreadsheet:
     case Feature::NetworkSettings:
     case Feature::Wifi:
-    case Feature::Firmware:
-    case Feature::TeachingEdition: return false;
+    case Feature::Firmware: return false;
+    case Feature::TeachingEdition: return true;
     }
     return false;
 }

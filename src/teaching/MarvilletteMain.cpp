@@ -322,7 +322,7 @@ int MainCallBack(int, int, int event, void*, int, int) {
 int MarvilletteStart(bool* connected) {
     if (connected) *connected = false;
     zrn::ChooseEdition(zrn::EditionKind::Teaching);
-    LinkEdition.teaching = true;
+    LinkEdition.teaching = zrn::Edition().kind == zrn::EditionKind::Teaching;
     SetProgramName(kProgramName);
     RegisterTeachingCallbacks();
     // 1.

@@ -7,7 +7,11 @@
 #include "link/communication.h"
 #include "windows/panel/Raccourcis.h"
 #include "windows/panel/controleScope.h"
+#include "platform/sys/utility.h"
 #include "platform/ui/toolbar.h"
+#include "windows/common/Hooks.h"
+
+#include <string>
 
 namespace {
 
@@ -83,6 +87,12 @@ void BuildMainToolbar(int panel, int menuBar) {
         }
     }
     SetToolbarAttribute(bar, ATTR_TOOLBAR_ICON_SIZE, kIconSize);
+    // The teaching edition is started from beside this program: without it there
+    // the item stays dimmed rather than closing the program for nothing.
+    const std::string teaching = ExecutableFolder() + "/Marvilette";
+    const bool teachingThere = FileExists(teaching.c_str(), nullptr) == 1;
+    SetToolbarItemAttribute(bar, TB_MARVILETTE, ATTR_TOOLBAR_ITEM_DIMMED,
+                            FeatureAvailable(Feature::TeachingEdition) && teachingThere ? 0 : 1);
     MajToolbarReference();
     DisplayToolbar(bar);
 }
