@@ -604,22 +604,13 @@ void GestionMenuAide(int, int item, void*, int) {
         char text[64];
         std::snprintf(text, sizeof text, "%s %s", kProgramName, kProgramVersion);
         SetCtrlVal(p, 5, text);
-        // No web address is configured here: the links are shown dimmed.
-        SetCtrlAttribute(p, 8, ATTR_DIMMED, 1);
-        SetCtrlAttribute(p, 9, ATTR_DIMMED, 1);
+        // The links work once the About window's own callback is there.
+        const int linksDimmed = FeatureAvailable(Feature::About) ? 0 : 1;
+        SetCtrlAttribute(p, 8, ATTR_DIMMED, linksDimmed);
+        SetCtrlAttribute(p, 9, ATTR_DIMMED, linksDimmed);
         for (int c : {9, 10, 11}) SetCtrlAttribute(p, c, ATTR_VISIBLE, ModeleScope != 10);
         InstallPopup(p);
     }
-}
-
-int PresentationM(int panel, int control, int event, void*, int, int) {
-    if (event != EVENT_LEFT_CLICK) return 0;
-    if ((control >= 2 && control <= 7) || control == 11 || control == 12) {
-        RemovePopup(panel);
-        if (FenPrinc[FenAProposM].load() == panel) FenPrinc[FenAProposM] = 0;
-        DiscardPanel(panel);
-    }
-    return 0;
 }
 
 }  // namespace teaching

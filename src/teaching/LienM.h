@@ -19,6 +19,8 @@
 #include "platform/ui/userint.h"
 #include "platform/visa/virtual_usb.h"
 #include "platform/visa/wake.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"
+#include "windows/common/Hooks.h"
 #include "windows/common/Relabel.h"

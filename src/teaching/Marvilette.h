@@ -245,7 +245,6 @@ void GestionMenuFichier(int menuBar, int menuItem, void* callbackData, int panel
 void GestionMenuAffichage(int menuBar, int menuItem, void* callbackData, int panel);
 void GestionMenuAide(int menuBar, int menuItem, void* callbackData, int panel);
 int RefCallback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int PresentationM(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int AstuceClavier(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int PanelAstuceM(int panel, int event, void* callbackData, int eventData1, int eventData2);
 int ToolbarM();

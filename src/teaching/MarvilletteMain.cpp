@@ -459,7 +459,7 @@ void RegisterTeachingCallbacks() {
         {"GestionMenuAffichage", &GestionMenuAffichage},
         {"GestionMenuAide", &GestionMenuAide},
         {"PanelAstuce", &PanelAstuceM},
-        {"Presentation", &PresentationM},
+        {"Presentation", &::Presentation},
     });
     AutosetViewHooks hooks;
     hooks.spectrumViewOpen = [] { return false; };

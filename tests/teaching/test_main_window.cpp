@@ -301,3 +301,29 @@ TEST_F(TeachingAtSim, WindowPictures) {
     EXPECT_TRUE(french.save(QString::fromStdString(out + "/marvilette-window-fr.png")));
     uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_LANGUAGE_FIRST);
 }
+
+TEST_F(TeachingAtSim, AFailedReplyIsRecoveredUnderThePleaseWaitBox) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitProcessed(2));
+    const RefreshCountersM before = GetRefreshCountersM();
+    scope->updateFaults([](SimFaults& f) { f.garbageReplyTo = {"ZC:HTTP?"}; });
+    bool boxSeen = false;
+    for (int t = 0; t < 8000 && GetRefreshCountersM().recoveries == before.recoveries; t += 10) {
+        uitest::ProcessEvents(10);
+        boxSeen = boxSeen || FenPrinc[FenMessageM].load() > 0;
+    }
+    EXPECT_GT(GetRefreshCountersM().rejected, before.rejected);
+    EXPECT_GT(GetRefreshCountersM().recoveries, before.recoveries);
+    // The instrument comes back: the box goes and the traces live again.
+    scope->updateFaults([](SimFaults& f) { f.garbageReplyTo.clear(); });
+    for (int t = 0; t < 2000 && !boxSeen; t += 10) {
+        uitest::ProcessEvents(10);
+        boxSeen = FenPrinc[FenMessageM].load() > 0;
+    }
+    EXPECT_TRUE(boxSeen);
+    ASSERT_TRUE(WaitProcessed(2, 10000));
+    for (int t = 0; t < 3000 && FenPrinc[FenMessageM].load() > 0; t += 10) uitest::ProcessEvents(10);
+    EXPECT_EQ(FenPrinc[FenMessageM].load(), 0);
+}
