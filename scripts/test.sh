@@ -6,6 +6,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+
+# Says how many tests were skipped and why, so a machine that lacks user
+# namespaces or ICMP permission is visible, not silent.
+report_skips() {
+  local dir=$1 count
+  count=$(grep -c '(Skipped)' "$dir/ctest.log" || true)
+  echo "-- $dir: $count tests skipped"
+  if [ "$count" -gt 0 ]; then
+    grep '(Skipped)' "$dir/ctest.log" | sed 's/^/   /'
+    echo "   why:"
+    grep -h -A1 ': Skipped$' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | grep -v -e ': Skipped$' -e '^--$' \
+      | sort | uniq -c | sed 's/^/   /'
+  fi
+}
 export QT_QPA_PLATFORM=offscreen
 export ZRN_UDEV_INSTALLER=true  # the first run's USB rule step is a harmless stand-in in tests
 
@@ -15,7 +29,8 @@ scripts/check-includes.sh
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 300 | tee ctest.log)
+report_skips build
 # The simulated instrument never links the window toolkit.
 if ldd build/zrn-sim | grep -q 'libQt6Widgets'; then echo "zrn-sim links Qt Widgets"; exit 1; fi
 
@@ -25,7 +40,8 @@ if [ "${ZRN_SKIP_SANITIZERS:-0}" != 1 ]; then
      -DCMAKE_CXX_COMPILER=clang++ -DZRN_SANITIZE=ON -DZRN_FUZZ=ON -DZRN_BENCH=OFF -DZRN_WERROR=ON >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j"$jobs" --timeout 600)
+     ctest --output-on-failure -j"$jobs" --timeout 600 | tee ctest.log)
+  report_skips build-asan
 
   echo "== fuzz targets"
   for f in fuzz/*.cpp; do

@@ -999,10 +999,25 @@ size_t SimInstrument::logSize() const {
     return logDropped_ + log_.size();
 }
 
+std::string SimInstrument::rawReceived(SimLink link) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return link == SimLink::Usb ? rawUsb_ : rawTcp_;
+}
+
+void SimInstrument::noteReceived(SimLink link, const char* bytes, size_t count) {
+    constexpr size_t kRawCapacity = 1 << 20;
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string& raw = link == SimLink::Usb ? rawUsb_ : rawTcp_;
+    raw.append(bytes, count);
+    if (raw.size() > kRawCapacity) raw.erase(0, raw.size() - kRawCapacity);
+}
+
 void SimInstrument::clearLog() {
     std::lock_guard<std::mutex> lock(mutex_);
     logDropped_ += log_.size();
     log_.clear();
+    rawTcp_.clear();
+    rawUsb_.clear();
     unknown_.clear();
 }
 

@@ -135,6 +135,12 @@ public:
 
     // ---- Command log -----------------------------------------------------
     std::vector<SimLogEntry> log() const;
+    // The bytes received on the command session (TCP) or the USB link, exactly
+    // as they arrived (leading carriage returns and block bytes included), since
+    // the log was last cleared; the last 1 MiB at most of each link.
+    std::string rawReceived(SimLink link) const;
+    // Called by the transport for every read from the link.
+    void noteReceived(SimLink link, const char* bytes, size_t count);
     // Entries from absolute index `from` on (indexes count every entry ever
     // logged); `next` receives the index that follows the last one returned.
     std::vector<SimLogEntry> logSince(size_t from, size_t* next = nullptr) const;
@@ -191,5 +197,6 @@ private:
     int firmwareInstalls_ = 0;
     std::deque<SimLogEntry> log_;
     size_t logDropped_ = 0;
+    std::string rawTcp_, rawUsb_;
     std::vector<std::string> unknown_;
 };

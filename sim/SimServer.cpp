@@ -364,6 +364,7 @@ void SimServer::serveCommands(std::shared_ptr<Connection> c) {
         if (n < 0) return;
         // On the USB bus an empty message is a zero-length packet, not the end.
         if (n == 0 && (!usb || (revents & (POLLHUP | POLLERR)))) return;
+        instrument_.noteReceived(c->link, buf.data(), static_cast<size_t>(n));
         for (const SimCommand& cmd : parser.feed(buf.data(), static_cast<size_t>(n))) {
             SimReply r = instrument_.handle(cmd, c->link);
             if (r.answered && !sendReply(*c, r.bytes, c->link)) return;

@@ -16,6 +16,7 @@
 #include "windows/display/Trace.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
+#include "link/LinkPauses.h"
 #include "link/communication.h"
 #include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
@@ -71,12 +72,12 @@ void ToutFermer(int wifiOff) {
     // 7.
     if (session != VI_NULL) {
         ConfigUsine(session);
-        Delay(1.0);
+        Delay(Pauses().afterFactoryReset);
         if (wifiOff) {
             EcrireCommande(session, "ZC:USED 0\r");
             EcrireCommande(session, "ZC:WIFI OFF\r");
             CloseComm(&session, 0);
-            Delay(7.0);
+            Delay(Pauses().wifiOff);
         } else {
             CloseComm(&session, 1);
         }

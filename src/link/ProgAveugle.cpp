@@ -1,5 +1,6 @@
 // Instrument commands: settings, queries, autosets, self-test and waits.
 #include "link/ProgAveugle.h"
+#include "link/LinkPauses.h"
 
 #include <algorithm>
 #include <cctype>
@@ -260,7 +261,7 @@ ViStatus RunAfterDelay(ViSession s, double seconds) {
 
 ViStatus RunStop(ViSession s, int stop) {
     const ViStatus st = Send(s, std::string(":TRIG:RUN:STAT ") + (stop ? "0" : "1") + "\r");
-    Delay(0.5);
+    Delay(Pauses().runStop);
     return st;
 }
 

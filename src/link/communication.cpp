@@ -1,6 +1,7 @@
 // The instrument link: sessions, identification, link flags, USB recovery and
 // the link-busy token.
 #include "link/communication.h"
+#include "link/LinkPauses.h"
 
 #include <charconv>
 #include <chrono>
@@ -194,7 +195,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
                 openStatus = viOpen(rmHttp, httpResource, VI_NO_LOCK, 2000, &http);
                 if (openStatus >= 0) break;
                 http = VI_NULL;
-                Delay(1.0);
+                Delay(Pauses().httpRetry);
             }
         }
         if (openStatus < 0) {
@@ -231,7 +232,7 @@ void CloseCommHTTP(ViSession* sessionInOut) {
 
 int ScrutationUSB() {
     SetWaitCursor(1);
-    Delay(1.0);
+    Delay(Pauses().usbRecovery);
     if (session != VI_NULL) {
         std::vector<unsigned char> drain(45000);
         ViUInt32 got = 0;
@@ -242,7 +243,7 @@ int ScrutationUSB() {
         viClose(session);
         session = VI_NULL;
     }
-    Delay(1.0);
+    Delay(Pauses().usbRecovery);
     ViSession s = VI_NULL;
     if (viOpen(rmSession, RessourceName[1], VI_EXCLUSIVE_LOCK, 0, &s) >= 0) session = s;
     SetWaitCursor(0);

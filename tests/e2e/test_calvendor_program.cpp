@@ -55,8 +55,8 @@ protected:
     void SetUp() override {
         program = QString(ZRN_BINARY_DIR) + "/Calvendor_VX";
         simulator = QString(ZRN_BINARY_DIR) + "/zrn-sim";
-        if (!fs::exists(program.toStdString()) || !fs::exists(simulator.toStdString()))
-            GTEST_SKIP() << "Calvendor_VX and zrn-sim are built by the default target";
+        ASSERT_TRUE(fs::exists(program.toStdString())) << "the test program depends on Calvendor_VX";
+        ASSERT_TRUE(fs::exists(simulator.toStdString())) << "the test program depends on zrn-sim";
         // A loopback address of this test's own.
         address = QString("127.0.%1.%2").arg((getpid() >> 8) % 200 + 20).arg(getpid() % 200 + 20);
         commandPort = FreePort(address);
@@ -168,7 +168,10 @@ TEST_F(CalvendorProgram, MissingResourceFileIsFatal) {
     }
     EXPECT_NE(err.find("FILE ERROR"), std::string::npos) << err;
     EXPECT_NE(err.find("FATAL RUNTIME ERROR"), std::string::npos) << err;
-    EXPECT_EQ(simLog.find("*IDN?"), std::string::npos);
+    // Whatever the simulator logged meanwhile: the program never opened the instrument.
+    WaitForOutput(sim, simLog, "\x01", 300);
+    EXPECT_NE(simLog.find("ZRN_TCP_PORT_MAP"), std::string::npos) << "the simulator's output is read";
+    EXPECT_EQ(simLog.find("*IDN?"), std::string::npos) << simLog;
 }
 
 }  // namespace

@@ -106,7 +106,67 @@ TEST_F(LinkAtSim, EverySettingCommandWritesItsText) {
         const auto expected = Commands(c.text);
         ASSERT_TRUE(scope->waitForCommand(expected.back(), std::chrono::seconds(2))) << c.name;
         EXPECT_EQ(Received(), expected) << c.name;
+        // Byte for byte as it went on the wire: nothing before, nothing after.
+        EXPECT_EQ(scope->rawReceived(SimLink::Tcp), c.text) << c.name;
     }
+}
+
+// Every word of the keyword tables, as the instrument must receive it.
+TEST_F(LinkAtSim, EveryKeywordOfTheTablesGoesOutAsWritten) {
+    StartInstrument(Model(SimModel::ZRN40));
+    ASSERT_GE(Connect(), 0);
+    struct Row {
+        std::function<ViStatus(ViSession)> send;
+        std::string bytes;
+    };
+    std::vector<Row> rows;
+    static const char* const kSecondsPerDivision[35] = {
+        "1E-9",   "2E-9",   "5E-9",   "10E-9",  "20E-9",  "50E-9",  "0.1E-6", "0.2E-6", "0.5E-6",
+        "1E-6",   "2E-6",   "5E-6",   "10E-6",  "20E-6",  "50E-6",  "0.1E-3", "0.2E-3", "0.5E-3",
+        "1E-3",   "2E-3",   "5E-3",   "10E-3",  "20E-3",  "50E-3",  "100E-3", "200E-3", "500E-3",
+        "1",      "2",      "5",      "10",     "20",     "50",     "100",    "200"};
+    for (int i = 0; i < 35; ++i)
+        rows.push_back({[i](ViSession s) { return TimeBase(s, i); },
+                        std::string(":DISP:TRAC:X:PDIV ") + kSecondsPerDivision[i] + "\r"});
+    static const char* const kTypes[6] = {"EDGE", "PUL", "DEL", "EVEN", "TV", "LINE"};
+    for (int type = 0; type < 6; ++type) {
+        rows.push_back({[type](ViSession s) { return ModeTrig(s, 0, type); },
+                        std::string(":INIT:CONT:NAME ") + kTypes[type] + ",ON\r:TRIG:ATRIG ON\r"});
+        rows.push_back({[type](ViSession s) { return ModeTrig(s, 1, type); },
+                        std::string(":INIT:CONT:NAME ") + kTypes[type] + ",ON\r:TRIG:ATRIG OFF\r"});
+        rows.push_back({[type](ViSession s) { return ModeTrig(s, 2, type); },
+                        std::string(":INIT:NAME ") + kTypes[type] + "\r"});
+    }
+    static const char* const kCouplings[3] = {"AC", "DC", "GROUND"};
+    static const char* const kBandwidths[4] = {"0", "15MHz", "1.5Mhz", "5kHz"};
+    for (int ch = 0; ch < 2; ++ch) {
+        const std::string n = std::to_string(ch + 1);
+        for (int k = 0; k < 3; ++k)
+            rows.push_back({[ch, k](ViSession s) { return CouplChx(s, ch, k); },
+                            ":INP" + n + ":COUP " + kCouplings[k] + "\r"});
+        for (int k = 0; k < 4; ++k)
+            rows.push_back({[ch, k](ViSession s) { return BwLimitChx(s, ch, k); },
+                            ":BAND" + n + " " + kBandwidths[k] + "\r"});
+        rows.push_back({[ch](ViSession s) { return MesureReferenceChx(s, ch); }, ":DISP:CURS:REF INT" + n + "\r"});
+    }
+    static const char* const kCounts[5] = {"0", "2", "4", "8", "16"};
+    for (int k = 0; k < 5; ++k)
+        rows.push_back({[k](ViSession s) { return MoyennageAcquisition(s, k); },
+                        std::string(":AVER:COUN ") + kCounts[k] + "\r"});
+    rows.push_back({[](ViSession s) { return TrigSource(s, 0); }, ":TRIG:SOUR INT1\r"});
+    rows.push_back({[](ViSession s) { return TrigSlopeChx(s, 0); }, ":TRIG:SLOP POS\r"});
+    rows.push_back({[](ViSession s) { return TrigNoise(s, 0); }, ":TRIG:HYST 0\r"});
+    rows.push_back({[](ViSession s) { return WifiActive(s, 0); }, ":SYST:COMM:WIFI 0\r"});
+    rows.push_back({[](ViSession s) { return ValidChx(s, 0, 0); }, ":DISP:TRAC:STAT1 0\r"});
+    rows.push_back({[](ViSession s) { return ReferenceChx(s, 1, 0); }, ":DISP:TRAC:REF2:STAT 0\r"});
+    for (const Row& r : rows) {
+        scope->clearLog();
+        EXPECT_GE(r.send(session), 0) << r.bytes;
+        const auto expected = Commands(r.bytes);
+        ASSERT_TRUE(scope->waitForCommand(expected.back(), std::chrono::seconds(2))) << r.bytes;
+        EXPECT_EQ(scope->rawReceived(SimLink::Tcp), r.bytes);
+    }
+    EXPECT_TRUE(scope->unknownCommands().empty());
 }
 
 TEST_F(LinkAtSim, RunStopPausesHalfASecond) {

@@ -56,6 +56,12 @@ TEST_F(LinkAtSim, EachModelConnectsAndIsClaimed) {
         EXPECT_TRUE(Contains(log, "FORM:DATA INT"));
         EXPECT_TRUE(Contains(log, "DINT OFF"));
         EXPECT_TRUE(Contains(log, ":ZC:CAL:HARD?"));
+        // The whole opening exchange byte for byte: the identification with its
+        // leading carriage return, the claim, integer data, the option bits and,
+        // with a Wi-Fi module, its state.
+        std::string opening = "\r*IDN?\rZC:USED?\rZC:USED 1\rFORM:DATA INT;DINT OFF\r:ZC:CAL:HARD?\r";
+        if (c.model == SimModel::ZRN40WL) opening += ":SYST:COMM:WIFI?\r";
+        EXPECT_EQ(scope->rawReceived(SimLink::Tcp), opening) << c.name;
         EXPECT_EQ(ModuleWifi.load(), c.model == SimModel::ZRN40WL ? 1 : 0);
         EXPECT_EQ(Timeout(), 3000u);
         CloseComm(&session, 1);

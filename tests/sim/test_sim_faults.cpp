@@ -45,7 +45,9 @@ TEST_F(Faults, ReplyDelay) {
 TEST_F(Faults, TruncatedBlockStopsShort) {
     scope.updateFaults([](SimFaults& f) { f.truncateBlocksTo = 100; });
     ASSERT_TRUE(client.send(":SYST:SET?\r"));
-    std::string reply = client.readCount(579, 200);
+    // The short block never completes: the read ends on its time-out, long
+    // enough for a loaded machine to deliver the 105 bytes that do come.
+    std::string reply = client.readCount(579, 1000);
     EXPECT_EQ(reply.size(), 105u);
     EXPECT_EQ(reply.substr(0, 5), "#3572");
 }

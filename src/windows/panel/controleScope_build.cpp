@@ -46,7 +46,6 @@ constexpr int kLineTriggerColour = 0xCC6600;
 constexpr int kSourceColour[2] = {0xFF0000, 0x00A000};
 constexpr int kHighestSensIndex = 14;
 constexpr int kLastTbaseIndex = 34;
-constexpr int kRollTimeBase = 25;
 
 // Menu items whose marks the refresh sets.
 enum {

@@ -24,6 +24,7 @@
 #include "app/SetupAveugle.h"
 #include "windows/display/Trace.h"
 #include "link/GestionConfig.h"
+#include "link/LinkPauses.h"
 #include "link/communication.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/userint.h"
@@ -79,6 +80,10 @@ inline std::string Upper(std::string s) {
 class AppAtSim : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The close and run/stop sequences run as the program runs them, with short pauses.
+        savedPauses = Pauses();
+        Pauses().afterFactoryReset = 0.05;
+        Pauses().runStop = 0.05;
         uitest::Reset();
         uitest::ClearPopupLog();
         for (auto& h : FenPrinc) h = 0;
@@ -96,6 +101,7 @@ protected:
         data = init_par;
     }
     void TearDown() override {
+        Pauses() = savedPauses;
         FermerAffichageTrace();
         if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
         if (session != VI_NULL) CloseComm(&session, 0);
@@ -149,6 +155,7 @@ protected:
 
     std::string folder;
     QTemporaryDir usbDir;
+    LinkPauses savedPauses;
     std::unique_ptr<SimInstrument> scope;
     std::unique_ptr<SimServer> server;
     InstrumentDatabase savedData{};

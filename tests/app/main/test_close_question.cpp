@@ -23,13 +23,14 @@ protected:
 
 TEST_F(CloseQuestion, ExitResetsReleasesSavesAndLeaves) {
     Connect();
+    scope->clearLog();
     uitest::AnswerNextPopup(1);
     uitest::ClosePanel(FenPrinc[FenCtrl].load());
     ASSERT_EQ(uitest::PopupLog().size(), 1u);
     EXPECT_EQ(uitest::PopupLog()[0].title, "WARNING !");
     EXPECT_EQ(session, VI_NULL);
-    EXPECT_GE(Logged("*RST"), 0);
-    EXPECT_GT(Logged("ZC:USED 0"), Logged("*RST"));
+    // The factory setup, then the release, and nothing else on the command session.
+    EXPECT_EQ(scope->rawReceived(SimLink::Tcp), "*RST\rZC:USED 0\r");
     EXPECT_TRUE(Exists("setup.7up"));
     EXPECT_TRUE(Exists("Lab.ini.CFG"));
     EXPECT_TRUE(QuitWasRequested());
@@ -47,10 +48,13 @@ TEST_F(CloseQuestion, CancelKeepsTheConnection) {
 
 TEST_F(CloseQuestion, NewConnectionReleasesAndShowsTheList) {
     Connect();
+    scope->clearLog();
     uitest::AnswerNextPopup(3);
     uitest::ClosePanel(FenPrinc[FenCtrl].load());
     EXPECT_EQ(session, VI_NULL);
-    EXPECT_GT(Logged("ZC:USED 0"), Logged("*RST"));
+    // The close first; the instrument list's probes may follow it.
+    const std::string close = "*RST\rZC:USED 0\r";
+    EXPECT_EQ(scope->rawReceived(SimLink::Tcp).substr(0, close.size()), close);
     EXPECT_TRUE(Exists("setup.7up"));
     ASSERT_GT(List(), 0);
     EXPECT_EQ(LibellesListe(), std::vector<std::string>{"Lab"});

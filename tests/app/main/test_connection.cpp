@@ -64,7 +64,7 @@ TEST_F(AppAtSim, OpenRunsTheConnectionInOrderAndExitSavesTheEntry) {
     EntryFileImage image;
     ASSERT_EQ(LireFichierEntree(Path("Lab.ini"), &image), ENTREE_OK);
     EXPECT_STREQ(image.setup.serialNumber, "ZR40001");
-    EXPECT_STRNE(image.setup.macAddress, "xx-xx-xx-xx-xx-xx");
+    EXPECT_STREQ(image.setup.macAddress, "00-50-C2-5A-40-01");
 }
 
 TEST_F(AppAtSim, NewConnectionShowsTheListAgain) {
@@ -251,9 +251,9 @@ TEST_F(AppAtSim, Model10PutsMainPanelControl79OnAndAt402) {
     OpenSelected();
     ASSERT_NE(session, VI_NULL);
     const int main = FenPrinc[FenCtrl].load();
+    ASSERT_GT(main, 0);
     int kind = 0;
-    if (main <= 0 || GetCtrlAttribute(main, CONTROLE_MODELE10, ATTR_CTRL_KIND, &kind) < 0)
-        GTEST_SKIP() << "the main control panel has no control 79 yet";
+    ASSERT_GE(GetCtrlAttribute(main, CONTROLE_MODELE10, ATTR_CTRL_KIND, &kind), 0) << "control 79 is in the resource file";
     EXPECT_EQ(uitest::Value(main, CONTROLE_MODELE10), 1.0);
     int left = 0;
     GetCtrlAttribute(main, CONTROLE_MODELE10, ATTR_LEFT, &left);
@@ -264,7 +264,7 @@ TEST_F(AppAtSim, CloseWithoutASessionKeepsThePositionAndWritesNothing) {
     WriteEntry("Lab.ini", "ZR1", "ZRN40", 40, {0, 0, 0, 0});
     AffichePanelCom();
     const int main = FenPrinc[FenCtrl].load();
-    if (main <= 0) GTEST_SKIP() << "the main control panel is not in the resource file";
+    ASSERT_GT(main, 0) << "the main control panel is in the resource file";
     SetPanelPos(main, 77, 55);
     const std::string entry = ReadAll(Path("Lab.ini"));
     ToutFermer(0);

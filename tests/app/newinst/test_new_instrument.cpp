@@ -137,7 +137,12 @@ TEST_F(NewInstrument, CreateOfAUsbEntryWritesTheEntryAndConnects) {
     ASSERT_EQ(usb.size(), 1u);
     EXPECT_EQ(usb[0].rfind("ZRN30", 0), 0u) << usb[0];
     EXPECT_EQ(typeCom, 1);
-    EXPECT_EQ(uitest::Value(w, NOUV_IP1), uitest::Value(w, NOUV_IP1));
+    // A USB selection leaves no address to give: the address controls are dimmed.
+    for (int control = NOUV_LEGENDE_IP; control <= NOUV_ADRESSES_PC; ++control) {
+        int dimmed = 0;
+        GetCtrlAttribute(w, control, ATTR_DIMMED, &dimmed);
+        EXPECT_EQ(dimmed, 1) << "control " << control;
+    }
     ASSERT_EQ(uitest::SetValueAsUser(w, NOUV_NOM, "Usb30"), 0);
     ASSERT_EQ(uitest::Press(w, NOUV_CREER), 0);
     const EntryFileImage e = ReadEntry(Path("Usb30.ini"));
@@ -401,7 +406,7 @@ TEST_F(NewInstrument, InNamespaceBroadcastDiscoveryAndProgramIP) {
 TEST(NewInstrumentNamespace, BroadcastDiscoveryAndProgramIP) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("NewInstrument.InNamespaceBroadcastDiscoveryAndProgramIP"));
+    EXPECT_PASSES_IN_NET_NAMESPACE("NewInstrument.InNamespaceBroadcastDiscoveryAndProgramIP");
 }
 
 TEST(DiscoveryDestination, TheEnvironmentMovesItAndTheOffscreenPlatformKeepsItOnLoopback) {

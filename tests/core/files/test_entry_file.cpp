@@ -236,6 +236,9 @@ TEST(EntryNames, OnlyPlainNamesBecomeFileNames) {
         {"../../x", false},
         {"Lab.old", false},
         {"line\nbreak", false},
+        {"tab\there", false},
+        {"del\x7f", false},
+        {"bell\x07", false},
         {std::string("nul\0x", 5), false},
         {std::string(248, 'a'), false},
     };

@@ -311,3 +311,24 @@ TEST(TraceReply, IncompleteReplyIsRejectedWhenNothingMoreComes) {
         EXPECT_EQ(msg.empty(), c.code == TRACE_OK) << c.name << ": " << msg;
     }
 }
+
+// A network reply that is all header (no blocks, no measurements) is shorter
+// than the 55-byte first read: it is accepted whole, and every shorter cut of
+// it, which never completes the 15 fields, is a truncated header.
+TEST(TraceReply, NetworkHeaderShorterThanTheFirstReadWindow) {
+    const ReplyShape shape{"net, header only", TraceLink::Network, 0, 3, 0};
+    const std::string body = BodyFor(HeaderFor(shape));
+    ASSERT_LT(body.size(), kTraceHeaderWindow);
+    TraceReply whole;
+    EXPECT_EQ(DecodeTraceReplyFinal(TraceLink::Network, reinterpret_cast<const uint8_t*>(body.data()), body.size(),
+                                    whole),
+              TRACE_OK);
+    EXPECT_EQ(whole.bodyLength, body.size());
+    for (size_t len = 0; len + 1 < body.size(); ++len) {
+        // A cut that ends right after a comma still lacks the last field.
+        TraceReply r;
+        EXPECT_EQ(DecodeTraceReplyFinal(TraceLink::Network, reinterpret_cast<const uint8_t*>(body.data()), len, r),
+                  TRACE_ERR_HEADER_TRUNCATED)
+            << len << ": " << body.substr(0, len);
+    }
+}

@@ -267,7 +267,7 @@ TEST(NetNamespaceChild, DiscoveryByBroadcast) {
 TEST(DiscoveryExchange, BroadcastInsideANamespace) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("NetNamespaceChild.DiscoveryByBroadcast"));
+    EXPECT_PASSES_IN_NET_NAMESPACE("NetNamespaceChild.DiscoveryByBroadcast");
 }
 
 TEST(NewInstrumentChecks, AddressPrefillByClass) {
@@ -428,5 +428,5 @@ TEST(NetNamespaceChild, ProgramIPThenTheInstrumentAnswers) {
 TEST(Assignment, ProgramIPInsideANamespace) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("NetNamespaceChild.ProgramIPThenTheInstrumentAnswers"));
+    EXPECT_PASSES_IN_NET_NAMESPACE("NetNamespaceChild.ProgramIPThenTheInstrumentAnswers");
 }

@@ -93,6 +93,6 @@ TEST(NetNamespaceChild, NoAddressWithLoopbackDown) {
 TEST(PcAddresses, SystemListInsideANamespace) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("NetNamespaceChild.OnlyLoopbackInAFreshNamespace"));
-    EXPECT_TRUE(RunTestInNetNamespace("NetNamespaceChild.NoAddressWithLoopbackDown", false));
+    EXPECT_PASSES_IN_NET_NAMESPACE("NetNamespaceChild.OnlyLoopbackInAFreshNamespace");
+    EXPECT_PASSES_IN_NET_NAMESPACE("NetNamespaceChild.NoAddressWithLoopbackDown", false);
 }

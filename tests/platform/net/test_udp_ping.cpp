@@ -78,5 +78,5 @@ TEST(NetNamespaceChild, PingWithLoopbackDown) {
 TEST(Ping, NoAnswerWhenLoopbackIsDown) {
     if (InNetNamespaceChild()) GTEST_SKIP();
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
-    EXPECT_TRUE(RunTestInNetNamespace("NetNamespaceChild.PingWithLoopbackDown", false));
+    EXPECT_PASSES_IN_NET_NAMESPACE("NetNamespaceChild.PingWithLoopbackDown", false);
 }

@@ -1,6 +1,8 @@
 // Utility calls: application folder, files, programs and addresses.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
 
@@ -40,8 +42,14 @@ TEST(Utility, CopyIsWholeOrNothing) {
     EXPECT_EQ(GetFileSize(b.c_str(), &size), 0);
     EXPECT_EQ(size, 10);
     int m = 0, d = 0, y = 0;
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
     EXPECT_EQ(GetFileDate(b.c_str(), &m, &d, &y), 0);
-    EXPECT_GE(y, 2020);
+    // The file was written just now: today's date in local time.
+    EXPECT_EQ(y, today.tm_year + 1900);
+    EXPECT_EQ(m, today.tm_mon + 1);
+    EXPECT_EQ(d, today.tm_mday);
     EXPECT_EQ(DeleteFile(b.c_str()), 0);
     EXPECT_EQ(FileExists(b.c_str(), nullptr), 0);
     EXPECT_LT(DeleteFile(b.c_str()), 0);

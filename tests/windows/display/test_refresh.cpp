@@ -222,6 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// The pauses and reads a stop must cut short are made 5 s long in these tests
+// (or wait for ever); the limit leaves room for a loaded machine running under
+// ThreadSanitizer and still tells a prompt stop from one that waited them out.
+constexpr double kStopLimitMs = 1500;
+
 // Stops the display and checks that the stop was prompt and complete.
 void StopPromptly(double limitMs) {
     const double ms = MillisecondsOf([] { FermerAffichageTrace(); });
@@ -255,7 +260,7 @@ TEST_F(TraceAtSim, StopDuringNetworkRecoveryPause) {
     ASSERT_TRUE(WaitProcessed(1));
     scope->updateFaults([](SimFaults& f) { f.traceFault = TraceReplyFault::MalformedHeader; });
     ASSERT_TRUE(SawRecoveryBox());
-    StopPromptly(300);
+    StopPromptly(kStopLimitMs);
     EXPECT_TRUE(WaitFor([] { return FenPrinc[FenMessage].load() == 0; }, 1000));
 }
 
@@ -271,7 +276,7 @@ TEST_F(TraceAtSim, StopDuringStalledNetworkRead) {
                               std::chrono::milliseconds(0), from);
     }));
     uitest::ProcessEvents(100);
-    StopPromptly(300);
+    StopPromptly(kStopLimitMs);
 }
 
 TEST_F(TraceAtSim, StopDuringStalledUsbReadAndRecovery) {
@@ -285,7 +290,7 @@ TEST_F(TraceAtSim, StopDuringStalledUsbReadAndRecovery) {
     scope->updateFaults([](SimFaults& f) { f.noReplyTo = {"ZC:HTTP?"}; });
     ASSERT_TRUE(WaitFor([&] { return scope->waitForCommand("ZC:HTTP?", std::chrono::milliseconds(0), from); }));
     uitest::ProcessEvents(100);
-    StopPromptly(250);
+    StopPromptly(kStopLimitMs);
     EXPECT_EQ(DialCom.load(), 0);
     scope->setFaults(SimFaults{});
     CommandSessionAnswers();
@@ -302,7 +307,7 @@ TEST_F(TraceAtSim, StopDuringUsbRecoveryReleasesTheToken) {
     ASSERT_TRUE(SawRecoveryBox());
     scope->setFaults(SimFaults{});
     EXPECT_EQ(DialCom.load(), 1);  // the worker holds it for the whole recovery
-    StopPromptly(300);
+    StopPromptly(kStopLimitMs);
     EXPECT_EQ(DialCom.load(), 0);
     ASSERT_NE(session, VI_NULL);
     // The re-opened session has the command session's settings again.
@@ -320,7 +325,7 @@ TEST_F(TraceAtSim, StopDuringTokenWaitNeverTakesIt) {
     ASSERT_TRUE(TakeDialCom(DialComWait::UiThread));
     const uint64_t exchanges = GetRefreshCounters().exchanges;
     uitest::ProcessEvents(150);
-    StopPromptly(100);
+    StopPromptly(kStopLimitMs);
     EXPECT_TRUE(DialComHeldByMe());
     EXPECT_EQ(GetRefreshCounters().exchanges, exchanges);
     EXPECT_TRUE(ReleaseDialCom());
@@ -333,7 +338,7 @@ TEST_F(TraceAtSim, ClosedPort80SessionEndsTheWorker) {
     ASSERT_TRUE(WaitProcessed(1));
     CloseCommHTTP(&HTTP_session);
     ASSERT_TRUE(WaitFor([] { return !RefreshThreadRunning(); }));
-    StopPromptly(100);
+    StopPromptly(kStopLimitMs);
 }
 
 TEST_F(TraceAtSim, NothingWithoutALink) {

@@ -92,7 +92,7 @@ TEST_F(TraceWindow, RefreshOnlyWhileTheDisplayRuns) {
     TacheTraceActivee = 1;
     ::Setup.persistence = 1;
     MajPanelTrace();
-    EXPECT_EQ(uitest::Text(p, TRACE_TIME_PER_DIV), Format_uniteText(TbaseRange[20], "s/div"));
+    EXPECT_EQ(uitest::Text(p, TRACE_TIME_PER_DIV), std::string("5.00ms/div"));
     EXPECT_EQ(Attr(TRACE_PERSISTENCE, ATTR_VISIBLE), 1);
 }
 

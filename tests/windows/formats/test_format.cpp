@@ -45,6 +45,12 @@ TEST(FormatUnite, WorkedCases) {
         {9.99e-7, "s", "999ns"},
         {1e-9, "s", "1.00ns"},
         {1e-12, "V", "0.00nV"},  // tiny values stay in the nano row
+        {999, "V", "999V"},      // just below each boundary, then exactly on it
+        {1e3, "V", "1.00kV"},
+        {999e3, "V", "999kV"},
+        {1e6, "V", "1.00MV"},
+        {-1e6, "V", "-1.00MV"},
+        {999e6, "Hz", "999MHz"},
         {1500, "V", "1.50kV"},
         {-12500, "Hz", "-12.5kHz"},
         {125e6, "Hz", "125MHz"},
@@ -61,6 +67,20 @@ TEST(FormatUnite, WorkedCases) {
         EXPECT_STREQ(out, c.expected) << "value " << c.value << " unit " << c.unit;
         EXPECT_EQ(Format_uniteText(c.value, c.unit), c.expected);
     }
+}
+
+// The time-base labels the windows show, index by index: the table of seconds
+// per division and the formatter together.
+TEST(FormatUnite, EveryTimeBaseLabel) {
+    static const char* const kLabels[kTbaseRangeCount] = {
+        "1.00ns/div",        "2.00ns/div",        "5.00ns/div",        "10.0ns/div",        "20.0ns/div",
+        "50.0ns/div",        "100ns/div",         "200ns/div",         "500ns/div",         "1.00\xC2\xB5s/div",
+        "2.00\xC2\xB5s/div", "5.00\xC2\xB5s/div", "10.0\xC2\xB5s/div", "20.0\xC2\xB5s/div", "50.0\xC2\xB5s/div",
+        "100\xC2\xB5s/div",  "200\xC2\xB5s/div",  "500\xC2\xB5s/div",  "1.00ms/div",        "2.00ms/div",
+        "5.00ms/div",        "10.0ms/div",        "20.0ms/div",        "50.0ms/div",        "100ms/div",
+        "200ms/div",         "500ms/div",         "1.00s/div",         "2.00s/div",         "5.00s/div",
+        "10.0s/div",         "20.0s/div",         "50.0s/div",         "100s/div",          "200s/div"};
+    for (int i = 0; i < kTbaseRangeCount; ++i) EXPECT_EQ(Format_uniteText(TbaseRange[i], "s/div"), kLabels[i]) << i;
 }
 
 TEST(FormatUnite, WritesNothingForUnusableValues) {

@@ -19,6 +19,7 @@
 #include "core/References.h"
 #include "windows/display/Trace.h"
 #include "link/GestionConfig.h"
+#include "link/LinkPauses.h"
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
 #include "link/sim_fixture.h"
@@ -39,6 +40,10 @@ inline int ModelNumberOf(SimModel m) {
 class FrontPanel : public linktest::LinkAtSim {
 public:
     void SetUp() override {
+        // The close and run/stop sequences run as the program runs them, with short pauses.
+        savedPauses = Pauses();
+        Pauses().afterFactoryReset = 0.05;
+        Pauses().runStop = 0.05;
         LinkAtSim::SetUp();
         savedSetup_ = ::Setup;
         savedDisplay_ = DataTrace;
@@ -54,6 +59,7 @@ public:
         StopRefresh = 0;
     }
     void TearDown() override {
+        Pauses() = savedPauses;
         for (int entry : {FenCtrl, FenTrace, FenAstuce}) FenPrinc[entry] = 0;
         gToolbar = 0;
         CtrlSMenuBar = 0;
@@ -136,6 +142,7 @@ public:
     SetupRecord savedSetup_{};
     DisplayState savedDisplay_{};
     int savedLangue_ = 0;
+    LinkPauses savedPauses;
 };
 
 }  // namespace fronttest

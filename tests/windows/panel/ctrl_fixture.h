@@ -19,6 +19,7 @@
 #include "core/SetupRecord.h"
 #include "windows/display/Trace.h"
 #include "link/GestionConfig.h"
+#include "link/LinkPauses.h"
 #include "link/communication.h"
 #include "link/sim_fixture.h"
 #include "windows/panel/Raccourcis.h"
@@ -42,6 +43,10 @@ inline int ModelNumber(SimModel m) {
 class CtrlPanelAtSim : public linktest::LinkAtSim {
 protected:
     void SetUp() override {
+        // The close and run/stop sequences run as the program runs them, with short pauses.
+        savedPauses = Pauses();
+        Pauses().afterFactoryReset = 0.05;
+        Pauses().runStop = 0.05;
         LinkAtSim::SetUp();
         savedSetup_ = ::Setup;
         savedLangue_ = LangueAppli;
@@ -57,6 +62,7 @@ protected:
         std::snprintf(FichierConfigCourant, sizeof FichierConfigCourant, "%s/ctrlpanel-test.stp", folder.c_str());
     }
     void TearDown() override {
+        Pauses() = savedPauses;
         for (int entry : {FenCtrl, FenAstuce, FenTrace, FenComm}) FenPrinc[entry] = 0;
         gToolbar = 0;
         CtrlSMenuBar = 0;
@@ -149,6 +155,7 @@ protected:
     int panel = 0;
     SetupRecord savedSetup_{};
     int savedLangue_ = 0;
+    LinkPauses savedPauses;
 };
 
 }  // namespace ctrltest

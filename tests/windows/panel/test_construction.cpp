@@ -38,7 +38,7 @@ TEST_P(ConstructionPerModel, ListsMenusAndToolbarFollowTheModel) {
     EXPECT_EQ(RingValues(PANCTRL_BWL_CH2), m.bandwidth);
     EXPECT_EQ(ItemLabel(PANCTRL_BWL_CH1, 0), "None");
     EXPECT_EQ(RingValues(PANCTRL_FFT_HZDIV), Range(6, 34));  // starts with 125 MHz
-    EXPECT_EQ(ItemLabel(PANCTRL_FFT_HZDIV, 0), Format_uniteText(125e6, "Hz"));
+    EXPECT_EQ(ItemLabel(PANCTRL_FFT_HZDIV, 0), std::string("125MHz"));
     EXPECT_EQ(RingValues(PANCTRL_TRIG_MODE), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(ItemLabel(PANCTRL_TRIG_MODE, 3), "Roll");
     EXPECT_EQ(RingValues(PANCTRL_FFT_WINDOW), Range(0, 4));
@@ -80,7 +80,7 @@ TEST_F(CtrlPanelAtSim, ProbeTenOnAModel30ListsOneKilovoltDownTo250Millivolts) {
     ASSERT_EQ(values.size(), 12u);
     EXPECT_EQ(values.front(), 14);
     EXPECT_EQ(values.back(), 3);
-    EXPECT_EQ(ItemLabel(PANCTRL_SENS_CH1, 0), Format_uniteText(1000.0, "V"));
+    EXPECT_EQ(ItemLabel(PANCTRL_SENS_CH1, 0), std::string("1.00kV"));
     EXPECT_EQ(ItemLabel(PANCTRL_SENS_CH1, 11), "250mV");
 }
 
@@ -232,8 +232,8 @@ TEST_F(CtrlPanelAtSim, RecalledSlotShowsItsOwnScaleAndCheckedIndexes) {
     dataTrace[0].timeBase = 20;
     std::memcpy(dataTrace[0].unitText, "V\0\0", 4);
     MajParametresVoies(panel);
-    EXPECT_EQ(ItemLabel(PANCTRL_SENS_CH1, 0), Format_uniteText(1.0, "V"));
-    EXPECT_EQ(uitest::Text(panel, PANCTRL_MEM1_TIMEBASE), Format_uniteText(TbaseRange[20], "s/div"));
+    EXPECT_EQ(ItemLabel(PANCTRL_SENS_CH1, 0), std::string("1.00V"));
+    EXPECT_EQ(uitest::Text(panel, PANCTRL_MEM1_TIMEBASE), std::string("5.00ms/div"));
     data.memorySlot1 = 0;
 }
 

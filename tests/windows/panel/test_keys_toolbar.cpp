@@ -197,7 +197,7 @@ TEST_F(ToolbarItems, XYButtonPressesTheXYToggle) {
     EXPECT_EQ(data.xyShown, 2);
 }
 
-TEST_F(ToolbarItems, LinkTypeIsShown) {
+TEST_F(ToolbarItems, AllItemsBuiltAndTheReferenceRingStartsOnTheFirstChannel) {
     Build(SimModel::ZRN40);
     int items = 0;
     GetNumToolbarItems(gToolbar, &items);

@@ -1,0 +1,6 @@
+#include "link/LinkPauses.h"
+
+LinkPauses& Pauses() {
+    static LinkPauses pauses;
+    return pauses;
+}

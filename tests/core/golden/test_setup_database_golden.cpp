@@ -1,0 +1,79 @@
+// The default setup database against its literal byte images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/SetupDatabase.h"
+#include "default_database.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const uint8_t* p, size_t n) {
+    return std::vector<uint8_t>(p, p + n);
+}
+
+// The first byte where two images differ, for a readable failure.
+std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) return "byte " + std::to_string(i);
+    return a.size() == b.size() ? "none" : "length";
+}
+
+TEST(SetupDatabaseGolden, DefaultBlockOnTheWire) {
+    const std::vector<uint8_t> wire = EncodeDatabaseBlock(init_par);
+    const std::vector<uint8_t> expected = Bytes(golden::kDefaultWire, sizeof golden::kDefaultWire);
+    EXPECT_EQ(wire, expected) << FirstDifference(wire, expected);
+    EXPECT_EQ(Checksum(golden::kDefaultWire + 4, 568), golden::kDefaultChecksum);
+}
+
+TEST(SetupDatabaseGolden, DefaultCfgFile) {
+    const std::vector<uint8_t> cfg = EncodeCfgBytes(init_par);
+    const std::vector<uint8_t> expected = Bytes(golden::kDefaultCfg, sizeof golden::kDefaultCfg);
+    EXPECT_EQ(cfg, expected) << FirstDifference(cfg, expected);
+}
+
+// The reply as the instrument sends it decodes to the defaults in PC order,
+// the bytes of the ".cfg" image.
+TEST(SetupDatabaseGolden, ReplyDecodesToThePcImage) {
+    std::string reply = "#3572";
+    reply.append(reinterpret_cast<const char*>(golden::kDefaultWire), 572);
+    reply += "\n\r";
+    InstrumentDatabase db{};
+    std::string err;
+    ASSERT_TRUE(ParseDatabaseReply(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), &db, &err)) << err;
+    EXPECT_EQ(std::memcmp(&db, golden::kDefaultCfg, 572), 0);
+    // Each byte-order rule seen in the decoded fields.
+    EXPECT_EQ(db.timeBaseIndex, 15);
+    EXPECT_EQ(db.triggerDelay, -25000);
+    EXPECT_FLOAT_EQ(db.decimation, 20.0f);
+    EXPECT_FLOAT_EQ(db.probeCh1, 1.0f);
+    EXPECT_EQ(db.reserved1F4, 1);  // one of the unreversed 16-bit fields at 498 to 504
+    EXPECT_STREQ(db.ipAddress, "192.168.000.100");
+    EXPECT_STREQ(db.networkMask, "255.255.255.000");
+    EXPECT_STREQ(db.gatewayAddress, "000.000.000.000");
+    EXPECT_STREQ(db.unitCh1, "V");
+}
+
+// Every single byte of a non-zero field changed on the wire shows in the decoded
+// block at the place the field table gives: the byte order of the 4-byte field
+// at 260 (reversed as 16 bits) and of a float.
+TEST(SetupDatabaseGolden, ExceptionalFieldsByteForByte) {
+    InstrumentDatabase db = init_par;
+    uint8_t* p = reinterpret_cast<uint8_t*>(&db);
+    const uint8_t field260[4] = {0x11, 0x22, 0x33, 0x44};
+    std::memcpy(p + 260, field260, 4);
+    const uint8_t field500[2] = {0x55, 0x66};
+    std::memcpy(p + 500, field500, 2);
+    db.probeCh2 = 10.0f;  // 0x41200000, little-endian 00 00 20 41
+    const std::vector<uint8_t> wire = EncodeDatabaseBlock(db);
+    ASSERT_EQ(wire.size(), 572u);
+    EXPECT_EQ(std::vector<uint8_t>(wire.begin() + 260, wire.begin() + 264),
+              (std::vector<uint8_t>{0x22, 0x11, 0x33, 0x44}));
+    EXPECT_EQ(std::vector<uint8_t>(wire.begin() + 500, wire.begin() + 502), (std::vector<uint8_t>{0x55, 0x66}));
+    EXPECT_EQ(std::vector<uint8_t>(wire.begin() + 132, wire.begin() + 136),
+              (std::vector<uint8_t>{0x41, 0x20, 0x00, 0x00}));
+}
+
+}  // namespace
