@@ -472,15 +472,21 @@ int RefCallback(int, int item, int event, void*, int, int) {
         std::snprintf(title, sizeof title, "%s CH%i", MeasTitle(), value + 1);
         SetCtrlVal(panel, M_MEAS_TITLE, title);
     } else if (item == TBM_SCREENSHOT) {
-        // Both live traces become the references (the third flag stays clear).
-        data.refWanted1 = 0;
-        data.refWanted2 = 0;
-        data.refWanted3 = 0;
-        RazTableauPtRef(55);
-        data.refWanted1 = data.shownCh1 ? 1 : 0;
-        data.refWanted2 = data.shownCh2 ? 1 : 0;
-        SetCtrlAttribute(panel, M_REF1_LABEL, ATTR_VISIBLE, 0);
-        SetCtrlAttribute(panel, M_REF2_LABEL, ATTR_VISIBLE, 0);
+        // First press: the shown traces become the references; second press:
+        // every reference is cleared (the third flag included).
+        if (data.shownCh1 || data.shownCh2) {
+            if (!data.refWanted1 && !data.refWanted2) {
+                data.refWanted1 = data.shownCh1 ? 1 : 0;
+                data.refWanted2 = data.shownCh2 ? 1 : 0;
+            } else {
+                data.refWanted1 = 0;
+                data.refWanted2 = 0;
+                data.refWanted3 = 0;
+                RazTableauPtRef(55);
+            }
+        }
+        SetCtrlAttribute(panel, M_REF1_LABEL, ATTR_VISIBLE, data.refWanted1 != 0);
+        SetCtrlAttribute(panel, M_REF2_LABEL, ATTR_VISIBLE, data.refWanted2 != 0);
     }
     return 0;
 }

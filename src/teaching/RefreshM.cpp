@@ -317,7 +317,10 @@ void LancerAffichageTrace() {
         gRun = run;
     }
     run->worker = std::thread([run] { Worker(run); });
-    if ((data.cursorMode & 0x10) && !MesuresAutoAffichees.load()) CreatePanelMeas();
+    if ((data.cursorMode & 0x10) && !MesuresAutoAffichees.load()) {
+        DialComGuard token;
+        CreatePanelMeas();
+    }
 }
 
 void FermerAffichageTrace() {

@@ -276,10 +276,18 @@ TEST_F(TeachingAtSim, ScreenShotFreezesBothTracesAsReferences) {
     EXPECT_TRUE(RefSlotFilledM(1));
     EXPECT_EQ(std::string(teaching::UnitRef[0]).rfind("REF1: ", 0), 0u);
     EXPECT_TRUE(uitest::WidgetVisible(main, M_REF1_LABEL));
-    // Clearing a filled slot empties it once; an empty one stays as it is.
+    // Clearing a filled slot empties it; its caption stays.
     teaching::RazTableauPtRef(0);
     EXPECT_FALSE(RefSlotFilledM(0));
     EXPECT_TRUE(RefSlotFilledM(1));
+    EXPECT_EQ(std::string(teaching::UnitRef[0]).rfind("REF1: ", 0), 0u);
+    // A second press clears every reference and hides the labels.
+    uitest::PressToolbarItem(ToolbarM(), TBM_SCREENSHOT);
+    EXPECT_FALSE(RefSlotFilledM(1));
+    EXPECT_EQ(data.refWanted1, 0);
+    EXPECT_EQ(data.refWanted2, 0);
+    EXPECT_STREQ(teaching::UnitRef[0], "");
+    EXPECT_FALSE(uitest::WidgetVisible(main, M_REF1_LABEL));
 }
 
 TEST_F(TeachingAtSim, WindowPictures) {
