@@ -1,6 +1,8 @@
 // The teaching edition against the simulated instrument on the virtual USB
 // bus: its start-up, its files, its single window, keys, front panel and
 // measurement area.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <cmath>
 
@@ -132,6 +134,8 @@ TEST_F(TeachingAtSim, KeysStepTheirControlsAndCommitOnce) {
         const std::string prefix = std::string(c.command).substr(0, std::string(c.command).rfind(' '));
         EXPECT_TRUE(scope->waitForCommand(c.command, std::chrono::milliseconds(3000), mark)) << c.command;
         EXPECT_EQ(CountSince(prefix, mark), 1u) << c.key;
+        // F5 is bound once: to the CH1 sensitivity, never to the full autoset.
+        EXPECT_EQ(CountSince(":AUTOS", mark), 0u) << c.key;
     }
     // F9 / F10: the level steps by its own increment (0.1 division) into both controls.
     const double level = uitest::Value(main, M_TRIGGER_LEVEL);
@@ -334,4 +338,70 @@ TEST_F(TeachingAtSim, AFailedReplyIsRecoveredUnderThePleaseWaitBox) {
     ASSERT_TRUE(WaitProcessed(2, 10000));
     for (int t = 0; t < 3000 && FenPrinc[FenMessageM].load() > 0; t += 10) uitest::ProcessEvents(10);
     EXPECT_EQ(FenPrinc[FenMessageM].load(), 0);
+}
+
+TEST_F(TeachingAtSim, OnlyOneOfTwoUsbInstrumentsIsUsed) {
+    StartInstrument();
+    SimConfig other;
+    other.model = SimModel::ZRN30;
+    other.serial = "ZR30009";
+    SimInstrument second(other);
+    SimServerOptions options;
+    options.usbDir = usbDir.path().toStdString();
+    SimServer secondServer(second, options);
+    std::string error;
+    ASSERT_TRUE(secondServer.start(&error)) << error;
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitProcessed(2));
+    const bool firstUsed = scope->countCommand("ZC:USED 1") == 1;
+    const bool secondUsed = second.countCommand("ZC:USED 1") == 1;
+    EXPECT_NE(firstUsed, secondUsed);
+    EXPECT_EQ(firstUsed ? second.logSize() : scope->logSize(), 0u);
+    Close();
+    EXPECT_TRUE(second.unknownCommands().empty());
+}
+
+TEST_F(TeachingAtSim, ModelFortyKeepsItsLowestSensitivities) {
+    StartInstrument();
+    InstrumentDatabase db = MakeDefaultDatabase();
+    db.sensitivityCh1 = 1;
+    db.sensitivityCh2 = 2;
+    WriteDataFile(&db);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(data.sensitivityCh1, 1);
+    EXPECT_EQ(data.sensitivityCh2, 2);
+    EXPECT_EQ(uitest::Value(main, M_MODEL10), 0.0);
+    EXPECT_EQ(uitest::Text(main, M_MIN_SENS_CH1), "5mV");
+    EXPECT_EQ(uitest::Text(main, M_SENS_LIST_CH1), "5mV");
+    EXPECT_EQ(uitest::Text(main, M_SENS_LIST_CH2), "10mV");
+}
+
+TEST_F(TeachingAtSim, PersistenceAndCopyWindowFromTheMenus) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    const int bar = GetPanelMenuBar(main);
+    EXPECT_FALSE(uitest::WidgetVisible(main, M_PERSISTENCE));
+    uitest::ChooseMenuItem(bar, MI_PERSISTENCE);
+    EXPECT_EQ(teaching::Setup.persistence, 1);
+    EXPECT_TRUE(uitest::WidgetVisible(main, M_PERSISTENCE));
+    int checked = 0;
+    GetMenuBarAttribute(bar, MI_PERSISTENCE, ATTR_CHECKED, &checked);
+    EXPECT_EQ(checked, 1);
+    ASSERT_TRUE(WaitProcessed(3));
+    uitest::ChooseMenuItem(bar, MI_PERSISTENCE);
+    EXPECT_EQ(teaching::Setup.persistence, 0);
+    // Copy Window leaves the window's picture on the clipboard.
+    QGuiApplication::clipboard()->clear();
+    uitest::ChooseMenuItem(bar, MI_COPY_WINDOW);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_FALSE(copied.isNull());
+    EXPECT_GE(copied.width(), 530);
+    // Views not available here are shown dimmed.
+    for (int item : {MI_XY, MI_PRINT, MI_SAVE_TXT}) {
+        int dimmed = 0;
+        GetMenuBarAttribute(bar, item, ATTR_DIMMED, &dimmed);
+        EXPECT_EQ(dimmed, 1) << item;
+    }
 }
