@@ -105,6 +105,7 @@ void FullAutoset() {
             data.decimation = 20;
             data.zoomStart = 0;
             data.zoomMode = 0;
+            AffichageZoomOff();
             StopRefresh.store(0);
             const int before = data.measureReference;
             ChooseReferenceAgain();
@@ -141,6 +142,7 @@ void TimeBaseChosen(int panel, int control) {
     }
     SetCtrlVal(panel, M_TIMEBASE_KNOB, value);
     SetCtrlVal(panel, M_TIMEBASE_LIST, value);
+    AffichageZoomOff();
     MajPanelTrace();
 }
 

@@ -23,6 +23,7 @@ namespace {
 constexpr int kBlue = 0x0000FF;
 constexpr int kDarkMagenta = 0x800080;
 constexpr int kMarkerLabelOffset = 9;
+constexpr int kBottomRow = 14;
 
 // Kept cursor positions (graph coordinates).
 double gCursorX[2] = {250, 2250};
@@ -80,6 +81,15 @@ int CreatePanelTrace() {
     DataTrace.lastRun = -1;
     DataTrace.triggerSource = -1;
     if (panel <= 0) return panel;
+    // The display starts on the whole record.
+    if (data.zoomMode != 0 || data.zoomStart != 0 || data.decimation != 20.0f) {
+        data.zoomMode = 0;
+        data.zoomStart = 0;
+        data.decimation = 20.0f;
+        DialComGuard token;
+        ZoomH(session, 0, 20.0f);
+    }
+    AffichageZoomOff();
     SetCtrlAttribute(panel, M_MARKER_CH1, ATTR_TEXT_COLOR, static_cast<int>(TraceColour(0)));
     SetCtrlAttribute(panel, M_MARKER_CH2, ATTR_TEXT_COLOR, static_cast<int>(TraceColour(1)));
     for (int c : {M_T1, M_CH1_Y1, M_CH2_Y1}) SetCtrlAttribute(panel, c, ATTR_TEXT_COLOR, kBlue);
@@ -429,11 +439,13 @@ void Layout(int panel) {
     }
     const int L = DataTrace.graphLeft;
     DataTrace.plotHeight = H - 86;
+    // The graph stops above the bottom row (14 pixels short of the whole
+    // height), so that the status and time-per-division texts stay readable.
     if (DataTrace.zoomOn) {
-        SetCtrlAttribute(panel, M_GRAPH, ATTR_HEIGHT, H - 148);
+        SetCtrlAttribute(panel, M_GRAPH, ATTR_HEIGHT, H - 148 - kBottomRow);
         SetCtrlAttribute(panel, M_GRAPH, ATTR_TOP, 126);
     } else {
-        SetCtrlAttribute(panel, M_GRAPH, ATTR_HEIGHT, H - 68);
+        SetCtrlAttribute(panel, M_GRAPH, ATTR_HEIGHT, H - 68 - kBottomRow);
         SetCtrlAttribute(panel, M_GRAPH, ATTR_TOP, 46);
     }
     DataTrace.plotWidth = W - 23 - L;

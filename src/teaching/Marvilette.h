@@ -166,8 +166,26 @@ struct DisplayStateM {
     int triggerCursorLocked;
     int lastStatus, lastRun;
     int zoomOn;
+    double savedRatio;
+    int savedZoomStart;
+    int savedZoomIndex;
+    int zoomBaseIndex;
+    int zoomIndex;  // the time-base index the zoom window shows
 };
 extern DisplayStateM DataTrace;
+
+// The display zoom's window over the record, in overview points 0 to 2500.
+struct RecordZoomM {
+    int ratio = 20;
+    int windowStart = 0;
+    int windowCentre = 1250;
+    int windowEnd = 2500;
+    int framePlot = 0;
+    int graphWidth = 0;
+    int graphLeft = 0;
+    int32_t triggerDelay = 0;
+};
+extern RecordZoomM Zoom_TR;
 
 extern uint8_t Pt[2][kPointsM];
 extern uint8_t PtZoom[2][kPointsM];
@@ -213,6 +231,10 @@ int RefVoie(int panel, int control, int event, void* callbackData, int eventData
 int ControleTrace(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int ControlReglageMem(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int ReglageMem(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+void AffichageZoomOff();
+void AffichageZoom();
+// The zoom window's first record sample for a centre sample and a ratio.
+int ZoomStartFor(double centre, double ratio);
 void AffichageCurseurs();
 void ValeurCurseurs();
 void AffichageReference();

@@ -253,7 +253,10 @@ void ProcessReply(const TraceReply& reply, DrawState& st) {
         newPos.store(1);
         st.markerRefresh = true;
     }
-    if (newPos.exchange(0) != 0) PositionTrigger();
+    if (newPos.exchange(0) != 0) {
+        PositionTrigger();
+        if (DataTrace.zoomOn) teaching::ReglageMem(panel, M_OVERVIEW, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    }
     if (st.markerRefresh) {
         st.markerRefresh = false;
         AfficheRepere();

@@ -312,6 +312,10 @@ TEST_F(TeachingAtSim, WindowPictures) {
     QImage french = uitest::GrabPanel(main);
     EXPECT_TRUE(french.save(QString::fromStdString(out + "/marvilette-window-fr.png")));
     uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_LANGUAGE_FIRST);
+    // With the display zoom on, the overview band above the traces.
+    uitest::Press(main, M_ZOOM_ON);
+    ASSERT_TRUE(WaitProcessed(3));
+    EXPECT_TRUE(uitest::GrabPanel(main).save(QString::fromStdString(out + "/marvilette-window-zoom.png")));
 }
 
 TEST_F(TeachingAtSim, AFailedReplyIsRecoveredUnderThePleaseWaitBox) {
@@ -404,4 +408,50 @@ TEST_F(TeachingAtSim, PersistenceAndCopyWindowFromTheMenus) {
         GetMenuBarAttribute(bar, item, ATTR_DIMMED, &dimmed);
         EXPECT_EQ(dimmed, 1) << item;
     }
+}
+
+TEST_F(TeachingAtSim, DisplayZoomStepsThroughTheRecord) {
+    StartInstrument();
+    InstrumentDatabase db = MakeDefaultDatabase();
+    db.timeBaseIndex = 20;  // 5 ms/div
+    db.requestedTimeBaseIndex = 20;
+    WriteDataFile(&db);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitProcessed(1));
+    EXPECT_TRUE(uitest::WidgetVisible(main, M_ZOOM_ON));
+    EXPECT_FALSE(uitest::WidgetVisible(main, M_OVERVIEW));
+    // Nothing kept: the first step in gives ratio 8 (2 ms/div) around the record's centre.
+    size_t mark = LogMark();
+    uitest::Press(main, M_ZOOM_ON);
+    EXPECT_TRUE(WaitSent(":DISP:TRAC:ZOOM:H 15000,8", mark));
+    EXPECT_TRUE(uitest::WidgetVisible(main, M_OVERVIEW));
+    EXPECT_TRUE(uitest::WidgetVisible(main, M_ZOOM_OFF));
+    EXPECT_FALSE(uitest::WidgetVisible(main, M_ZOOM_ON));
+    int top = 0;
+    GetCtrlAttribute(main, M_GRAPH, ATTR_TOP, &top);
+    EXPECT_EQ(top, 126);
+    // Zoom in: ratios 4, 2, 1 around the same centre; at 1 it stays.
+    const char* steps[] = {":DISP:TRAC:ZOOM:H 20000,4", ":DISP:TRAC:ZOOM:H 22500,2", ":DISP:TRAC:ZOOM:H 23750,1",
+                           ":DISP:TRAC:ZOOM:H 23750,1"};
+    for (const char* step : steps) {
+        mark = LogMark();
+        uitest::Press(main, M_ZOOM_IN);
+        EXPECT_TRUE(WaitSent(step, mark)) << step;
+    }
+    // Out again: ratio 2.
+    mark = LogMark();
+    uitest::Press(main, M_ZOOM_OUT);
+    EXPECT_TRUE(WaitSent(":DISP:TRAC:ZOOM:H 22500,2", mark));
+    // A page to the right moves the window by 0.8 of its width.
+    mark = LogMark();
+    uitest::Press(main, M_PAGE_RIGHT);
+    EXPECT_TRUE(WaitSent(":DISP:TRAC:ZOOM:H 26500,2", mark));
+    ASSERT_TRUE(WaitProcessed(2));
+    // Off: the whole record again.
+    mark = LogMark();
+    uitest::Press(main, M_ZOOM_OFF);
+    EXPECT_TRUE(WaitSent(":DISP:TRAC:ZOOM:H 0,20", mark));
+    EXPECT_FALSE(uitest::WidgetVisible(main, M_OVERVIEW));
+    GetCtrlAttribute(main, M_GRAPH, ATTR_TOP, &top);
+    EXPECT_EQ(top, 46);
 }
