@@ -455,3 +455,35 @@ TEST_F(TeachingAtSim, DisplayZoomStepsThroughTheRecord) {
     GetCtrlAttribute(main, M_GRAPH, ATTR_TOP, &top);
     EXPECT_EQ(top, 46);
 }
+
+TEST_F(TeachingAtSim, ADataFileWithoutItsMarkerIsReportedAndNothingOfItIsTaken) {
+    StartInstrument();
+    WriteDataFile();
+    WriteAll(DataPath(), std::string(20793, 'x'));
+    uitest::AnswerNextPopup(1);
+    ASSERT_TRUE(Start());
+    const auto log = uitest::PopupLog();
+    ASSERT_GE(log.size(), 1u);
+    EXPECT_EQ(log[0].title, "FILE ERROR");
+    EXPECT_EQ(log[0].message, "Wrong '.ini' file.");
+    EXPECT_FALSE(RefSlotFilledM(0));
+    EXPECT_FALSE(RefSlotFilledM(1));
+    ASSERT_TRUE(WaitProcessed(2));
+}
+
+TEST_F(TeachingAtSim, AboutWindowOfAModelTenHasNoSupportLinks) {
+    SimConfig config;
+    config.model = SimModel::ZRN10;
+    config.serial = "ZR10001";
+    StartInstrument(config);
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_ABOUT);
+    const int about = FenPrinc[FenAProposM].load();
+    ASSERT_GT(about, 0);
+    EXPECT_EQ(uitest::Text(about, 5), "Marvilette v1.00");
+    EXPECT_EQ(uitest::Text(about, 7).rfind("ZRN10", 0), 0u);
+    for (int c : {9, 10, 11}) EXPECT_FALSE(uitest::WidgetVisible(about, c)) << c;
+    uitest::FireEvent(about, 2, EVENT_LEFT_CLICK);
+    EXPECT_TRUE(uitest::Popups().empty() || uitest::Popups().back() != about);
+}
