@@ -299,7 +299,7 @@ void CreateControleScope() {
         DialComGuard token;
         data.memorySlot1 = 0;
         data.memorySlot2 = 0;
-        EnvoyerConfig();
+        if (NetworkSettingsRead()) EnvoyerConfig();
     }
     const int first = FirstSensitivityIndex();
     const char* minText = Setup.modelNumber == 40 ? "5mV" : "25mV";

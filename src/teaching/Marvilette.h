@@ -216,8 +216,11 @@ int InitCom(const char* resource, int* sessionOut);
 int ScrutationUSB();
 // The first USB instrument of the search expression, or "" when none answers.
 std::string PremiereRessourceUSB(int resourceManager);
-// The instrument's network settings, read into `data` without touching the rest.
-void LireReglagesReseau();
+// The instrument's network settings, read into `data` without touching the
+// rest; false when the instrument's database could not be read.
+bool LireReglagesReseau();
+// Whether the instrument's network settings are known (the setup may be sent).
+bool NetworkSettingsRead();
 void RegisterTeachingCallbacks();
 
 // ---- 7.102: trace display on the main window -----------------------------------

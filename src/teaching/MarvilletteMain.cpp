@@ -247,17 +247,33 @@ int ScrutationUSB() {
     return 0;
 }
 
-void LireReglagesReseau() {
+namespace {
+bool gNetworkRead = false;
+}
+
+bool NetworkSettingsRead() {
+    return gNetworkRead;
+}
+
+bool LireReglagesReseau() {
     // The instrument keeps its own address, mask and gateway: they are read
     // back before the stored setup is sent, and everything else stays as held.
     const InstrumentDatabase held = data;
+    // A checksum that cannot match: a database that was really received
+    // always carries its own.
+    data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data)) + 1;
     LireConfig();
+    const bool received = data.checksum == DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));
     InstrumentDatabase merged = held;
-    std::memcpy(merged.ipAddress, data.ipAddress, sizeof merged.ipAddress);
-    std::memcpy(merged.networkMask, data.networkMask, sizeof merged.networkMask);
-    std::memcpy(merged.gatewayAddress, data.gatewayAddress, sizeof merged.gatewayAddress);
-    merged.networkFlag = data.networkFlag;
+    if (received) {
+        std::memcpy(merged.ipAddress, data.ipAddress, sizeof merged.ipAddress);
+        std::memcpy(merged.networkMask, data.networkMask, sizeof merged.networkMask);
+        std::memcpy(merged.gatewayAddress, data.gatewayAddress, sizeof merged.gatewayAddress);
+        merged.networkFlag = data.networkFlag;
+    }
     data = merged;
+    gNetworkRead = received;
+    return received;
 }
 
 // ---- Frame --------------------------------------------------------------------------------------
@@ -399,8 +415,9 @@ int MarvilletteStart(bool* connected) {
     int failures = 0;
     {
         DialComGuard token;
-        LireReglagesReseau();
-        EnvoyerConfig();
+        // Without the instrument's own network settings the stored setup is
+        // not sent: it would overwrite them.
+        if (LireReglagesReseau()) EnvoyerConfig();
         ValeurAutotest(session, &failures);
     }
     // 13.

@@ -487,3 +487,19 @@ TEST_F(TeachingAtSim, AboutWindowOfAModelTenHasNoSupportLinks) {
     uitest::FireEvent(about, 2, EVENT_LEFT_CLICK);
     EXPECT_TRUE(uitest::Popups().empty() || uitest::Popups().back() != about);
 }
+
+TEST_F(TeachingAtSim, WithoutTheInstrumentsDatabaseTheStoredSetupIsNotSent) {
+    SimConfig config;
+    config.ipAddress = "192.168.001.050";
+    StartInstrument(config);
+    InstrumentDatabase db = MakeDefaultDatabase();
+    std::strcpy(db.ipAddress, "010.000.000.099");
+    WriteDataFile(&db);
+    scope->updateFaults([](SimFaults& f) { f.badDatabaseChecksum = true; });
+    uitest::AnswerNextPopup(1);  // the checksum message
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitProcessed(2));
+    EXPECT_EQ(scope->countCommand(":SYST:SET?"), 1u);
+    for (const auto& e : scope->log()) EXPECT_NE(e.text.rfind("SYST:SET #", 0), 0u) << e.text;
+    EXPECT_STREQ(scope->database().ipAddress, "192.168.001.050");
+}
