@@ -3,10 +3,12 @@
 // windows call up to the program.
 #include "app/CallbackTable.h"
 
+#include "app/LangueAide.h"
 #include "app/ListeAppareils.h"
 #include "app/NouvelAppareil.h"
 #include "app/Main.h"
 #include "app/PremierLancement.h"
+#include "app/RepriseLiaison.h"
 #include "windows/common/Hooks.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
@@ -25,6 +27,8 @@ void InstallProgramHooks() {
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
+    h.linkRestored = &ReprendreLiaison;
+    h.openManual = &OuvrirManuel;
 }
 
 void RegisterAllCallbacks() {

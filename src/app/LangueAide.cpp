@@ -8,6 +8,7 @@
 #include "windows/common/Relabel.h"
 #include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/userint.h"
 
 namespace {
 
@@ -72,3 +73,33 @@ void MAJ_FichierAide(int modeleScope) {
 }
 
 }  // namespace teaching
+
+// ---- Opening the documents ----------------------------------------------------
+
+std::string CheminAidePremiereConnexion() {
+    const std::string name = std::string("FirstConnect_") + country() + ".pdf";
+    const std::string copy = AppDataFolder() + "/Help/" + name;
+    if (FileExists(copy.c_str(), nullptr) == 1) return copy;
+    return FindResourceFile("help/" + name);
+}
+
+std::string CheminManuel(int modelNumber) {
+    const std::string path = AppDataFolder() + "/Calvendor_VX-ZRN" + std::to_string(modelNumber) + ".pdf";
+    if (FileExists(path.c_str(), nullptr) != 1) MAJ_FichierAide();
+    return FileExists(path.c_str(), nullptr) == 1 ? path : std::string();
+}
+
+int OuvrirDocumentAide(const std::string& path, const std::string& expectedName) {
+    if (!path.empty() && OpenDocument(path.c_str()) == 0) return 0;
+    const std::string text = std::string(MsgAideAbsente()) + (path.empty() ? expectedName : path);
+    MessagePopup(TitreErreurFichier(), text.c_str());
+    return -1;
+}
+
+int OuvrirAidePremiereConnexion() {
+    return OuvrirDocumentAide(CheminAidePremiereConnexion(), std::string("Help/FirstConnect_") + country() + ".pdf");
+}
+
+int OuvrirManuel(int modelNumber) {
+    return OuvrirDocumentAide(CheminManuel(modelNumber), "Calvendor_VX-ZRN" + std::to_string(modelNumber) + ".pdf");
+}

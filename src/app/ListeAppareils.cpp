@@ -25,7 +25,6 @@
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
 #include "windows/panel/controleScope.h"
-#include "platform/net/ping.h"
 #include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
@@ -451,9 +450,9 @@ int TestPing(SetupRecord record) {
         char ip[20];
         std::snprintf(ip, sizeof ip, "%u.%u.%u.%u", record.ipBytes[0], record.ipBytes[1], record.ipBytes[2],
                       record.ipBytes[3]);
-        int available = 0;
-        InetPing(ip, &available, 200);
-        if (available) netState = TestDispoScope(net.c_str(), 0);
+        // "Cannot tell" (no ping for this user, no port answered in time) is not
+        // "no answer": the probe of the instrument's own session decides then.
+        if (SondeAppareil(ip, 200) != Reachability::NoAnswer) netState = TestDispoScope(net.c_str(), 0);
     }
     // 5.
     if (int panel = FenPrinc[FenComm].load(); panel > 0) {

@@ -113,6 +113,10 @@ int EntreeDemandee(const std::vector<std::string>& labels, const DemandeLigneCom
     if (demande.genre != DemandeLigneCommande::Conf) return -1;
     const size_t p = static_cast<size_t>(demande.prefixe);
     const std::string voulu = demande.nom.substr(0, p);
+    // The entry named exactly comes first: "Lab.ini" opens Lab even when
+    // "Lab 2" is listed before it.
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (labels[i] == voulu) return static_cast<int>(i);
     for (size_t i = 0; i < labels.size(); ++i) {
         // The label's first p characters: a shorter label cannot match.
         if (labels[i].size() >= p && labels[i].compare(0, p, voulu) == 0) return static_cast<int>(i);
@@ -138,6 +142,16 @@ void SignalerListeAffichee() {
     const double ms = std::chrono::duration<double, std::milli>(Horloge::now() - gDebut).count();
     std::printf("list-shown %.1f hold %.1f\n", ms, DelaiPanneauDemarrage() * 1000.0);
     std::fflush(stdout);
+}
+
+void LibererLiaisonFinDeBoucle() {
+    // An end task on a network link leaves the loop with the link up: the
+    // refresh stops and the instrument is released under a short time-out (no
+    // reset, no pause, no file), so that a logout or a kill leaves it usable.
+    FermerAffichageTrace();
+    if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
+    CnxHttp = 0;
+    if (session != VI_NULL) LibererFinDeTache(&session);
 }
 
 int CalvendorMain(int argc, char** argv) {
@@ -213,12 +227,8 @@ int CalvendorMain(int argc, char** argv) {
     SetWaitCursor(0);
     InstallMainCallback(MainCallBack, nullptr, 1);
     RunUserInterface();
-    // 15. An end task on a network link leaves the loop with the link up: the
-    // refresh stops and the sessions close, the instrument neither reset nor released.
-    FermerAffichageTrace();
-    if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
-    CnxHttp = 0;
-    if (session != VI_NULL) CloseComm(&session, 0);
+    // 15.
+    LibererLiaisonFinDeBoucle();
     if (rSession != VI_NULL) viClose(rSession);
     rSession = VI_NULL;
     if (int excel = FenPrinc[FenExcel].load(); excel > 0) {

@@ -28,6 +28,10 @@ int CalvendorMain(int argc, char** argv);
 int MainCallBack(int handle, int control, int event, void* callbackData, int eventData1, int eventData2);
 void ToutFermer(int wifiOff);
 void MajPanel();
+// After the event loop: stops the refresh and closes the sessions still open
+// (an end task while connected), releasing the instrument ("ZC:USED 0")
+// without a reset, a pause or a file.
+void LibererLiaisonFinDeBoucle();
 
 // ---- Parts of the start-up, open to tests ----------------------------------
 
@@ -42,8 +46,9 @@ struct DemandeLigneCommande {
     int prefixe = 0;  // "-conf": position of its first ".ini" (letter case ignored)
 };
 DemandeLigneCommande AnalyseLigneCommande(const std::vector<std::string>& args);
-// The first label (in list order) whose first `prefixe` characters equal those
-// of `nom`, or -1.
+// The label equal to the first `prefixe` characters of `nom`; without one, the
+// first label (in list order) whose first `prefixe` characters equal those of
+// `nom`; -1 when none.
 int EntreeDemandee(const std::vector<std::string>& labels, const DemandeLigneCommande& demande);
 // Step 13 of the start-up on the shown instrument list.
 void AppliquerLigneCommande(const std::vector<std::string>& args);

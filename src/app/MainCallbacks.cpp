@@ -71,16 +71,24 @@ void ToutFermer(int wifiOff) {
     CnxHttp = 0;
     // 7.
     if (session != VI_NULL) {
-        ConfigUsine(session);
-        Delay(Pauses().afterFactoryReset);
+        // An instrument that went away takes neither the reset nor its pause:
+        // the close answers at once and the entry is still saved.
+        const bool perdu = LiaisonPerdue.load() != 0;
+        if (!perdu) {
+            ConfigUsine(session);
+            Delay(Pauses().afterFactoryReset);
+        }
         if (wifiOff) {
             EcrireCommande(session, "ZC:USED 0\r");
             EcrireCommande(session, "ZC:WIFI OFF\r");
             CloseComm(&session, 0);
             Delay(Pauses().wifiOff);
+        } else if (perdu) {
+            LibererFinDeTache(&session);
         } else {
             CloseComm(&session, 1);
         }
+        LiaisonPerdue = 0;
         SauverSetupAveugle(FichierConfigCourant);
         SauveConfig();
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/ConfigAppli.h"
+#include "app/LangueAide.h"
 #include "windows/common/Fenetres.h"
 #include "core/Langue.h"
 #include "windows/common/Relabel.h"
@@ -148,6 +149,14 @@ void Creer(int panel) {
     // 2. The name becomes a file name in the application folder.
     std::string name;
     GetCtrlValString(panel, NOUV_NOM, &name);
+    // The files of the entry must fit the folder's name and path limits, or the
+    // entry would connect but could never be saved.
+    if (const int longest = LongueurMaxNomEntree(DossierAppli()); static_cast<int>(name.size()) > longest) {
+        const std::string texte = std::string(MsgNomTropLong()) + std::to_string(longest);
+        MessagePopup(TitreErreurFichier(), texte.c_str());
+        SetActiveCtrl(panel, NOUV_NOM);
+        return;
+    }
     if (!EntryNameValid(name)) {
         const std::string texte = std::string(MsgErreurOuvertureFichier()) + "\n" + NouveauLabelNom() + " (/ \\ .)";
         MessagePopup(TitreErreurFichier(), texte.c_str());
@@ -222,8 +231,22 @@ void Creer(int panel) {
 }
 
 void OuvrirAide() {
-    const std::string path = AppDataFolder() + "/Help/FirstConnect_" + country() + ".pdf";
-    OpenDocument(path.c_str());
+    OuvrirAidePremiereConnexion();
+}
+
+// The program-IP button addresses the instrument selected in the network list;
+// with none selected it refuses, so that no assignment goes out to an instrument
+// the user did not choose (or with an empty unit identifier).
+void ProgrammerSelection(int panel) {
+    const int index = Selection(panel, NOUV_LISTE_RESEAU);
+    int entry = -1;
+    if (index < 0 || GetValueFromIndex(panel, NOUV_LISTE_RESEAU, index, &entry) < 0 || entry < 0 ||
+        entry >= UDP_SETUP_MAX || UDPsetup[entry].unitId[0] == '\0') {
+        MessagePopup(TitreErreurCommunication(), MsgAucunAppareilChoisi());
+        return;
+    }
+    idxScope = entry;
+    OuvrirPanelProg();
 }
 
 }  // namespace
@@ -346,7 +369,7 @@ int NouveauAppareil(int panel, int control, int event, void*, int, int) {
         switch (control) {
         case NOUV_REFRESH: ListePing(); break;
         case NOUV_AIDE: OuvrirAide(); break;
-        case NOUV_PROG_IP: OuvrirPanelProg(); break;
+        case NOUV_PROG_IP: ProgrammerSelection(panel); break;
         case NOUV_ANNULER: Fermer(panel); break;
         case NOUV_CREER: Creer(panel); break;
         default: break;

@@ -43,14 +43,40 @@ void Valider(int panel) {
         GetCtrlVal(panel, kOctets[k], &v);
         adresse[k] = static_cast<uint8_t>(v);
     }
+    // The instrument selected in the new-instrument window's network list, not
+    // the one of the last Create.
+    int choisi = -1;
+    if (int nouveau = FenPrinc[FenNouveau].load(); nouveau > 0) {
+        int count = 0, index = -1;
+        if (GetNumListItems(nouveau, NOUV_LISTE_RESEAU, &count) >= 0 && count > 0 &&
+            GetCtrlIndex(nouveau, NOUV_LISTE_RESEAU, &index) >= 0 && index >= 0 && index < count)
+            GetValueFromIndex(nouveau, NOUV_LISTE_RESEAU, index, &choisi);
+    }
+    if (choisi < 0 || choisi >= UDP_SETUP_MAX || UDPsetup[choisi].unitId[0] == '\0') {
+        MessagePopup(TitreErreurCommunication(), MsgAucunAppareilChoisi());
+        return;
+    }
+    idxScope = choisi;
     SetWaitCursor(1);
-    const int rc = ProgrammerAdresseIP(adresse, OptionsDecouverte(), AttenteAttribution());
+    int rc = ProgrammerAdresseIP(adresse, OptionsDecouverte(), AttenteAttribution());
     SetWaitCursor(0);
+    if (rc == ATTRIBUTION_INCERTAINE) {
+        // No ping for this user and no port answered: the user decides.
+        const int answer =
+            GenericMessagePopup(TitreErreurCommunication(), MsgIPincertaine(), MsgOui(), MsgNon(), nullptr, nullptr, 0,
+                                0, VAL_GENERIC_POPUP_BTN2, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN2);
+        if (answer != VAL_GENERIC_POPUP_BTN1) return;
+        SetWaitCursor(1);
+        rc = ProgrammerAdresseIP(adresse, OptionsDecouverte(), AttenteAttribution(), true);
+        SetWaitCursor(0);
+    }
     switch (rc) {
     case ATTRIBUTION_OK: break;
     case ATTRIBUTION_INCOMPATIBLE: MessagePopup(TitreErreurCommunication(), MsgIPincompatible()); return;
     case ATTRIBUTION_EXISTANTE: MessagePopup(TitreErreurCommunication(), MsgIPexistante()); return;
     case ATTRIBUTION_SANS_REPONSE: MessagePopup(TitreErreurCommunication(), MsgIPinexistante()); return;
+    case ATTRIBUTION_REPONSE_INCERTAINE: MessagePopup(TitreErreurCommunication(), MsgIPreponseIncertaine()); return;
+    case ATTRIBUTION_SANS_APPAREIL: MessagePopup(TitreErreurCommunication(), MsgAucunAppareilChoisi()); return;
     default: MessagePopup(TitreErreurCommunication(), MsgEchecConnexionEthernet()); return;
     }
     if (int nouveau = FenPrinc[FenNouveau].load(); nouveau > 0)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 #include "app/ConfigAppli.h"
 #include "link/Decouverte.h"
@@ -46,6 +47,20 @@ int LireBrut(const std::string& path, size_t body, std::string* bytes) {
 }
 
 }  // namespace
+
+int LongueurMaxNomEntree(const std::string& folder) {
+    long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = 255;
+    // ".ini.CFG", and ".XXXXXX" of the temporary name a file is written under
+    // before it is renamed into place.
+    constexpr long kLongestSuffix = 8 + 7;
+    const long byName = nameMax - kLongestSuffix;
+    // "<folder>/<name>.ini" in the 300-character texts FichierConfigCourant and
+    // NomFichierScope, terminator included.
+    constexpr long kPathText = 300;
+    const long byPath = kPathText - 1 - static_cast<long>(folder.size()) - 1 - 4;
+    return static_cast<int>(std::max(0L, std::min(byName, byPath)));
+}
 
 int LireFichierEntree(const std::string& path, EntryFileImage* image) {
     std::string bytes;

@@ -13,6 +13,12 @@
 extern int HautMonitor;
 extern int LargMonitor;
 
+// The longest entry name whose files can be written in `folder`: the setup file
+// "<name>.ini", its companion "<name>.ini.CFG" and the temporary names they are
+// written under must fit the folder's file-name limit, and the setup file's
+// path the program's 300-character path texts.
+int LongueurMaxNomEntree(const std::string& folder);
+
 // Reads a setup file from disk as far as needed (never more than its blocks).
 int LireFichierEntree(const std::string& path, EntryFileImage* image);
 

@@ -38,7 +38,7 @@ std::string TrameDemandeDecouverte() {
 bool TrameAttributionIP(std::string_view unitId, std::string_view ipText, std::string_view maskText, std::string* out) {
     uint8_t b[4];
     if (!ScanOctetsPointes(ipText, b) || !ScanOctetsPointes(maskText, b)) return false;
-    if (unitId.size() >= DISCOVERY_FIELD_SIZE) return false;
+    if (unitId.empty() || unitId.size() >= DISCOVERY_FIELD_SIZE) return false;
     for (char c : unitId)
         if (c == ',' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     std::string t = Preambule(0x00);

@@ -66,6 +66,12 @@ struct LanguageRowTable;
     X(MsgIPexistante)                  \
     X(MsgIPinexistante)                \
     X(MsgIPincompatible)               \
+    X(MsgIPincertaine)                 \
+    X(MsgIPreponseIncertaine)          \
+    X(MsgAucunAppareilChoisi)          \
+    X(MsgNomTropLong)                  \
+    X(MsgAideAbsente)                  \
+    X(MsgLiaisonNonRetablie)           \
     X(MessageWifi)                     \
     X(MsgErreurAutoTest)               \
     X(MsgNoErreurAutoTest)             \

@@ -417,3 +417,62 @@ const LanguageTable MsgQuitter = {{"Are you sure you want to quit Marvilette ?\n
 const LanguageTable MsgAutosetVertical = {{"Vertical autoset impossible", "Autoset vertical impossible",
                                            "Vertikales Autoset nicht möglich", "Autoset vertical imposible",
                                            "Autoset verticale impossibile"}};
+
+// Texts of the link as the user meets it: reachability that cannot be told,
+// names that cannot become files, missing help documents, a link not restored.
+const LanguageTable MsgIPincertaine = {
+    {"It cannot be told whether this IP address is already in use:\nthis user may not send a ping, and nothing "
+     "answered on the instrument's ports.\nDo you want to assign it anyway?\n",
+     "Impossible de savoir si cette adresse IP est déjà utilisée :\ncet utilisateur ne peut pas envoyer de ping, et "
+     "rien n'a répondu sur les ports de l'instrument.\nVoulez-vous l'attribuer quand même ?\n",
+     "Es lässt sich nicht feststellen, ob diese IP-Adresse bereits verwendet wird:\ndieser Benutzer darf keinen Ping "
+     "senden, und an den Ports des Geräts hat nichts geantwortet.\nMöchten Sie sie trotzdem zuweisen?\n",
+     "No se puede saber si esta dirección IP ya está en uso:\neste usuario no puede enviar un ping y nada respondió en "
+     "los puertos del instrumento.\n¿Desea asignarla de todos modos?\n",
+     "Impossibile sapere se questo indirizzo IP è già in uso:\nquesto utente non può inviare un ping e nulla ha "
+     "risposto sulle porte dello strumento.\nAssegnarlo comunque?\n"}};
+const LanguageTable MsgIPreponseIncertaine = {
+    {"It cannot be told whether the instrument answers at this IP address:\nthis user may not send a ping, and the "
+     "instrument's ports did not answer in time.\n",
+     "Impossible de savoir si l'instrument répond à cette adresse IP :\ncet utilisateur ne peut pas envoyer de ping, "
+     "et les ports de l'instrument n'ont pas répondu à temps.\n",
+     "Es lässt sich nicht feststellen, ob das Gerät unter dieser IP-Adresse antwortet:\ndieser Benutzer darf keinen "
+     "Ping senden, und die Ports des Geräts haben nicht rechtzeitig geantwortet.\n",
+     "No se puede saber si el instrumento responde en esta dirección IP:\neste usuario no puede enviar un ping y los "
+     "puertos del instrumento no respondieron a tiempo.\n",
+     "Impossibile sapere se lo strumento risponde a questo indirizzo IP:\nquesto utente non può inviare un ping e le "
+     "porte dello strumento non hanno risposto in tempo.\n"}};
+const LanguageTable MsgAucunAppareilChoisi = {
+    {"Select first the instrument in the list of instruments connected by Ethernet.\n",
+     "Sélectionnez d'abord l'instrument dans la liste des instruments connectés en Ethernet.\n",
+     "Wählen Sie zuerst das Gerät in der Liste der über Ethernet verbundenen Geräte.\n",
+     "Seleccione primero el instrumento en la lista de instrumentos conectados por Ethernet.\n",
+     "Selezionare prima lo strumento nell'elenco degli strumenti collegati via Ethernet.\n"}};
+// Followed by the longest name the folder accepts.
+const LanguageTable MsgNomTropLong = {
+    {"This name is too long: the instrument's files (.ini and .CFG) could not be written in the application "
+     "folder.\nMaximum number of characters: ",
+     "Ce nom est trop long : les fichiers de l'instrument (.ini et .CFG) ne pourraient pas être écrits dans le dossier "
+     "de l'application.\nNombre maximal de caractères : ",
+     "Dieser Name ist zu lang: die Dateien des Geräts (.ini und .CFG) könnten im Anwendungsordner nicht geschrieben "
+     "werden.\nHöchstzahl an Zeichen: ",
+     "Este nombre es demasiado largo: los archivos del instrumento (.ini y .CFG) no podrían escribirse en la carpeta "
+     "de la aplicación.\nNúmero máximo de caracteres: ",
+     "Questo nome è troppo lungo: i file dello strumento (.ini e .CFG) non potrebbero essere scritti nella cartella "
+     "dell'applicazione.\nNumero massimo di caratteri: "}};
+// Followed by the path of the missing document.
+const LanguageTable MsgAideAbsente = {{"The help document cannot be found:\n", "Le document d'aide est introuvable :\n",
+                                       "Das Hilfedokument wurde nicht gefunden:\n",
+                                       "No se encuentra el documento de ayuda:\n",
+                                       "Impossibile trovare il documento di aiuto:\n"}};
+const LanguageTable MsgLiaisonNonRetablie = {
+    {"The oscilloscope answers again, but its command link could not be opened again:\nthe controls cannot reach "
+     "it.\nChoose 'New connection' to connect again.\n",
+     "L'oscilloscope répond de nouveau, mais sa liaison de commande n'a pas pu être rouverte :\nles commandes ne "
+     "peuvent pas l'atteindre.\nChoisissez 'Nouvelle connexion' pour vous reconnecter.\n",
+     "Das Oszilloskop antwortet wieder, aber seine Befehlsverbindung konnte nicht wieder geöffnet werden:\ndie "
+     "Bedienelemente erreichen es nicht.\nWählen Sie 'Neue Verbindung', um sich erneut zu verbinden.\n",
+     "El osciloscopio responde de nuevo, pero su enlace de mandos no se pudo volver a abrir:\nlos mandos no pueden "
+     "alcanzarlo.\nElija 'Nueva conexión' para volver a conectarse.\n",
+     "L'oscilloscopio risponde di nuovo, ma il suo collegamento di comando non ha potuto essere riaperto:\ni comandi "
+     "non possono raggiungerlo.\nScegliere 'Nuova connessione' per riconnettersi.\n"}};

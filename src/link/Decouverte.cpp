@@ -8,7 +8,7 @@
 #include "core/Langue.h"
 #include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
-#include "platform/net/ping.h"
+#include "platform/visa/virtual_usb.h"
 #include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
 #include "platform/net/adresses_pc.h"
@@ -78,13 +78,13 @@ DiscoveredInstrument& InstrumentVise() {
     return UDPsetup[idxScope];
 }
 
-bool Repond(const std::string& address, int timeoutMs) {
-    int available = 0;
-    InetPing(address.c_str(), &available, timeoutMs);
-    return available == 1;
-}
-
 }  // namespace
+
+Reachability SondeAppareil(const std::string& address, int timeoutMs) {
+    const std::vector<uint16_t> ports = {static_cast<uint16_t>(MappedTcpPort(23)),
+                                         static_cast<uint16_t>(MappedTcpPort(80))};
+    return ProbeHost(address.c_str(), timeoutMs, ports).answer;
+}
 
 int AttribuerAdresseCreation(const uint8_t address[4], const DiscoveryOptions& options, double waitSeconds) {
     std::string text = TexteOctetsPointes(address);
@@ -98,14 +98,20 @@ int AttribuerAdresseCreation(const uint8_t address[4], const DiscoveryOptions& o
     return ATTRIBUTION_OK;
 }
 
-int ProgrammerAdresseIP(const uint8_t address[4], const DiscoveryOptions& options, double waitSeconds) {
+int ProgrammerAdresseIP(const uint8_t address[4], const DiscoveryOptions& options, double waitSeconds,
+                        bool assignIfUncertain) {
     std::string text = TexteOctetsPointes(address);
     if (TestCompatIP(address) != 0) return ATTRIBUTION_INCOMPATIBLE;
-    if (Repond(text, 100)) return ATTRIBUTION_EXISTANTE;
     DiscoveredInstrument& target = InstrumentVise();
+    if (target.unitId[0] == '\0') return ATTRIBUTION_SANS_APPAREIL;
+    const Reachability before = SondeAppareil(text, 100);
+    if (before == Reachability::Answered) return ATTRIBUTION_EXISTANTE;
+    if (before != Reachability::NoAnswer && !assignIfUncertain) return ATTRIBUTION_INCERTAINE;
     if (EnvoyerAttributionIP(target, text, "255.0.0.0", options) != 0) return ATTRIBUTION_ECHEC_ENVOI;
     Delay(waitSeconds);
-    if (!Repond(text, 100)) return ATTRIBUTION_SANS_REPONSE;
+    const Reachability after = SondeAppareil(text, 100);
+    if (after == Reachability::NoAnswer) return ATTRIBUTION_SANS_REPONSE;
+    if (after != Reachability::Answered) return ATTRIBUTION_REPONSE_INCERTAINE;
     CopierTexte(target.ipText, DISCOVERY_FIELD_SIZE, text);
     return ATTRIBUTION_OK;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/DiscoveryDatagram.h"
+#include "platform/net/reachability.h"
 
 extern DiscoveredInstrument UDPsetup[UDP_SETUP_MAX];
 extern int idxScope;  // discovered instrument addressed by an assignment
@@ -49,7 +50,10 @@ enum AssignmentResult {
     ATTRIBUTION_INCOMPATIBLE = 1,  // outside the PC's networks: the program-IP window instead
     ATTRIBUTION_EXISTANTE = 2,     // the address already answers on the network
     ATTRIBUTION_SANS_REPONSE = 3,  // nothing answers at the new address after the assignment
-    ATTRIBUTION_ECHEC_ENVOI = -1,  // the datagram could not be sent
+    ATTRIBUTION_INCERTAINE = 4,    // whether the address is free cannot be told (no ping allowed, no port answered)
+    ATTRIBUTION_REPONSE_INCERTAINE = 5,  // whether the instrument answers at its new address cannot be told
+    ATTRIBUTION_ECHEC_ENVOI = -1,        // the datagram could not be sent
+    ATTRIBUTION_SANS_APPAREIL = -2,      // no discovered instrument to address
 };
 
 // Create in the new-instrument window, network link: data.ipAddress and
@@ -60,10 +64,19 @@ enum AssignmentResult {
 int AttribuerAdresseCreation(const uint8_t address[4], const DiscoveryOptions& options = {}, double waitSeconds = 1.0);
 
 // OK in the program-IP window: the address must lie in the PC's networks and
-// must not answer a ping yet (100 ms); the assignment with the mask
-// "255.0.0.0" goes to UDPsetup[idxScope]; after waitSeconds the address must
-// answer. On success UDPsetup[idxScope].ipText takes the address.
-int ProgrammerAdresseIP(const uint8_t address[4], const DiscoveryOptions& options = {}, double waitSeconds = 1.0);
+// must not answer yet (100 ms); the assignment with the mask "255.0.0.0" goes
+// to UDPsetup[idxScope]; after waitSeconds the address must answer. On success
+// UDPsetup[idxScope].ipText takes the address. Reachability is probed without
+// privileges (SondeAppareil): "cannot tell" before the assignment gives
+// ATTRIBUTION_INCERTAINE unless assignIfUncertain (the user chose to go on),
+// and after it ATTRIBUTION_REPONSE_INCERTAINE; neither is read as "no answer".
+int ProgrammerAdresseIP(const uint8_t address[4], const DiscoveryOptions& options = {}, double waitSeconds = 1.0,
+                        bool assignIfUncertain = false);
+
+// Whether an instrument answers at a dotted address: an ICMP echo where this
+// user may send one, else a TCP connection to the instrument's command and
+// trace ports (23 and 80, as ZRN_TCP_PORT_MAP maps them).
+Reachability SondeAppareil(const std::string& address, int timeoutMs);
 
 // 0 when the address lies in the classful network of one of the PC's addresses
 // (tIP_PC), 1 otherwise.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <unistd.h>
 
@@ -16,6 +17,71 @@
 #include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
 #include "platform/visa/visa.h"
+
+// ---- Network fields ------------------------------------------------------------
+
+bool AdresseIPValide(const char* field, size_t size) {
+    if (!field) return false;
+    int group = 0, digits = 0, value = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const char c = field[i];
+        if (c == '\0') return group == 3 && digits > 0;
+        if (c == '.') {
+            if (digits == 0 || ++group > 3) return false;
+            digits = 0;
+            value = 0;
+        } else if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            if (++digits > 3 || value > 255) return false;
+        } else {
+            return false;
+        }
+    }
+    return false;  // no terminator within the field
+}
+
+namespace {
+
+struct NetworkFields {
+    char ipAddress[16];
+    char networkMask[16];
+    char gatewayAddress[16];
+};
+
+std::mutex gKnownNetworkMutex;
+
+// The last valid values, the built-in defaults until a valid one is seen.
+NetworkFields& KnownNetwork() {
+    static NetworkFields known = [] {
+        NetworkFields f{};
+        std::memcpy(f.ipAddress, init_par.ipAddress, sizeof f.ipAddress);
+        std::memcpy(f.networkMask, init_par.networkMask, sizeof f.networkMask);
+        std::memcpy(f.gatewayAddress, init_par.gatewayAddress, sizeof f.gatewayAddress);
+        return f;
+    }();
+    return known;
+}
+
+// A field either is valid (and becomes the last known value) or takes the
+// last known value.
+int KeepOrRestore(char* field, char* known) {
+    if (AdresseIPValide(field, 16)) {
+        std::memcpy(known, field, 16);
+        return 0;
+    }
+    std::memcpy(field, known, 16);
+    return 1;
+}
+
+}  // namespace
+
+int CorrigerChampsReseau(InstrumentDatabase* db) {
+    if (!db) return 0;
+    std::lock_guard<std::mutex> lock(gKnownNetworkMutex);
+    NetworkFields& known = KnownNetwork();
+    return KeepOrRestore(db->ipAddress, known.ipAddress) + KeepOrRestore(db->networkMask, known.networkMask) +
+           KeepOrRestore(db->gatewayAddress, known.gatewayAddress);
+}
 
 // ---- Instrument and file operations -----------------------------------------
 namespace {
@@ -108,6 +174,7 @@ void LireConfig() {
         return;
     }
     ClampDatabaseIndices(&received);
+    CorrigerChampsReseau(&received);
     data = received;
     data.zoomMode = 0;
     data.fftZoomPercent = fftZoomPercent;
@@ -124,6 +191,7 @@ void EnvoyerConfig() {
     const ViSession s = session;
     char head[32];
     std::snprintf(head, sizeof head, "SYST:SET #%i%d", 3, int(kDatabaseSize));
+    CorrigerChampsReseau(&data);
     data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));
     std::vector<uint8_t> message(head, head + std::strlen(head));
     const std::vector<uint8_t> block = EncodeDatabaseBlock(data);
@@ -164,12 +232,14 @@ int ChargeConfigScope(const char* path, int networkFromFile) {
         std::memcpy(loaded.networkMask, data.networkMask, sizeof loaded.networkMask);
         std::memcpy(loaded.gatewayAddress, data.gatewayAddress, sizeof loaded.gatewayAddress);
     }
+    CorrigerChampsReseau(&loaded);
     data = loaded;
     if (!LinkEdition.teaching && (data.probeCh1 == 0.0f || data.probeCh2 == 0.0f)) return 0;
     return 1;
 }
 
 void SauveConfigScope(const char* path) {
+    CorrigerChampsReseau(&data);
     data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));
     const std::vector<uint8_t> bytes = EncodeCfgBytes(data);
     if (!path || WriteFileAtomically(path, std::string(bytes.begin(), bytes.end())) != 0)

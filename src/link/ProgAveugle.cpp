@@ -128,16 +128,17 @@ void CopyText(char* dst, size_t size, const std::string& text) {
     dst[n] = '\0';
 }
 
-ViStatus DottedQuery(ViSession s, const char* command, char out[16], bool blankWhenSilent) {
+// A reply that is not a dotted address (silence, blanks, garbage) leaves the
+// known value in place: a non-address must never reach the database, the
+// instrument or the ".CFG".
+ViStatus DottedQuery(ViSession s, const char* command, char out[16]) {
     Send(s, command);
     Delay(0.001);
     const Reply r = ReadReply(s, 512);
-    if (r.count == 0) {
-        if (blankWhenSilent) CopyText(out, 16, "   .   .   .   ");
-        return r.status < 0 ? r.status : kNoReply;
-    }
+    if (r.count == 0) return r.status < 0 ? r.status : kNoReply;
     const std::string text = CutReply(r.bytes.data(), r.bytes.size());
-    CopyText(out, 16, AcceptDottedText(text) ? text : std::string("   .   .   .   "));
+    if (!AcceptDottedText(text)) return kNoReply;
+    CopyText(out, 16, text);
     return r.status;
 }
 
@@ -174,7 +175,7 @@ std::string CutReply(const char* reply, size_t count) {
 }
 
 bool AcceptDottedText(const std::string& text) {
-    return text.size() <= 15 && std::count(text.begin(), text.end(), '.') == 3;
+    return AdresseIPValide(text.c_str(), text.size() + 1);
 }
 
 bool ParseSelfTestAnswer(const std::string& text, int* value) {
@@ -357,13 +358,13 @@ ViStatus MasqueIP(ViSession s, const char* mask) {
 
 // ---- Queries --------------------------------------------------------------
 ViStatus GetAdresseIP(ViSession s, char address[16]) {
-    return DottedQuery(s, ":SYST:COMM:SOCK:ADDR?\r", address, true);
+    return DottedQuery(s, ":SYST:COMM:SOCK:ADDR?\r", address);
 }
 ViStatus GetMasqueReseau(ViSession s, char mask[16]) {
-    return DottedQuery(s, ":SYST:COMM:SOCK:MASK?\r", mask, false);
+    return DottedQuery(s, ":SYST:COMM:SOCK:MASK?\r", mask);
 }
 ViStatus GetPasserelleReseau(ViSession s, char gateway[16]) {
-    return DottedQuery(s, ":SYST:COMM:SOCK:GATE?\r", gateway, false);
+    return DottedQuery(s, ":SYST:COMM:SOCK:GATE?\r", gateway);
 }
 
 ViStatus GetMacAdresse(ViSession s, char mac[18]) {

@@ -94,7 +94,8 @@ int SpectrumTimeBaseAfterAutoset(int requestedTimeBaseIndex);
 // Pure reply parsers (also used by the fuzz targets).
 // A text reply without its 2-byte terminator.
 std::string CutReply(const char* reply, size_t count);
-// A dotted network text: exactly three dots and at most 15 characters.
+// A dotted network text: four groups of 1 to 3 digits, each at most 255
+// ("192.168.001.100" too).
 bool AcceptDottedText(const std::string& text);
 // A self-test answer (hexadecimal) to the failure mask; false when no hex digit.
 bool ParseSelfTestAnswer(const std::string& text, int* value);

@@ -114,8 +114,11 @@ void ReconnectTraceSession(TraceSession& run) {
     if (old != VI_NULL) viClose(old);
     run.httpLost = false;
     if (run.httpRm == VI_NULL || run.httpResource[0] == 0 || run.stop.Raised()) return;
+    // A connection attempt cannot be cut short by a stop: kept brief, so that a
+    // close while the instrument is away still answers within a second.
+    constexpr ViUInt32 kReconnectTimeoutMs = 500;
     ViSession fresh = VI_NULL;
-    if (viOpen(run.httpRm, run.httpResource, VI_NO_LOCK, 2000, &fresh) < 0) {
+    if (viOpen(run.httpRm, run.httpResource, VI_NO_LOCK, kReconnectTimeoutMs, &fresh) < 0) {
         HTTP_session = VI_NULL;
         return;
     }

@@ -31,6 +31,7 @@ std::atomic<int> ModuleWifi{0};
 char RessourceName[2][300] = {};
 
 std::atomic<int> DialCom{0};
+std::atomic<int> LiaisonPerdue{0};
 
 namespace {
 
@@ -248,6 +249,66 @@ int ScrutationUSB() {
     if (viOpen(rmSession, RessourceName[1], VI_EXCLUSIVE_LOCK, 0, &s) >= 0) session = s;
     SetWaitCursor(0);
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+
+constexpr ViUInt32 kProbeTimeoutMs = 1000;
+constexpr ViUInt32 kLateReplyTimeoutMs = 100;
+
+// Whether the session still carries replies: any bytes count, a late reply too.
+bool SessionAnswers(ViSession s) {
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, kProbeTimeoutMs);
+    viFlush(s, VI_READ_BUF);
+    if (WriteText(s, "\r*IDN?\r") < 0) return false;
+    char reply[1501];
+    ViUInt32 got = 0;
+    viRead(s, reply, 1500, &got);
+    return got > 0;
+}
+
+// Replies to commands sent while the instrument was away may still come.
+void DrainLateReplies(ViSession s) {
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, kLateReplyTimeoutMs);
+    char scrap[1500];
+    for (int i = 0; i < 100; ++i) {
+        ViUInt32 got = 0;
+        if (viRead(s, scrap, sizeof scrap, &got) < 0 || got == 0) break;
+    }
+    viFlush(s, VI_READ_BUF);
+}
+
+}  // namespace
+
+int RetablirSessionCommande(const char* resource, ViSession* sessionInOut) {
+    if (*sessionInOut != VI_NULL && SessionAnswers(*sessionInOut)) {
+        const ViSession s = *sessionInOut;
+        DrainLateReplies(s);
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
+        // A restarted instrument forgot both.
+        WriteText(s, "ZC:USED 1\r");
+        WriteText(s, "FORM:DATA INT;DINT OFF\r");
+        LiaisonPerdue = 0;
+        return 0;
+    }
+    // The old session leads nowhere: closed without a word to the instrument.
+    CloseCommandSession(sessionInOut);
+    const int rc = InitCom(resource, sessionInOut);
+    if (rc >= 0 && *sessionInOut != VI_NULL) {
+        LiaisonPerdue = 0;
+        return 0;
+    }
+    if (*sessionInOut != VI_NULL) CloseCommandSession(sessionInOut);
+    return rc < 0 ? rc : kInitComOpenFailed;
+}
+
+void LibererFinDeTache(ViSession* sessionInOut, ViUInt32 timeoutMs) {
+    if (*sessionInOut != VI_NULL) {
+        viSetAttribute(*sessionInOut, VI_ATTR_TMO_VALUE, timeoutMs);
+        WriteText(*sessionInOut, "ZC:USED 0\r");
+    }
+    CloseCommandSession(sessionInOut);
 }
 
 // ---------------------------------------------------------------------------

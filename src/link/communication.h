@@ -31,6 +31,24 @@ void CloseComm(ViSession* sessionInOut, int release);
 void CloseCommHTTP(ViSession* sessionInOut);
 int ScrutationUSB();
 
+// 1 from the moment the trace recovery finds the instrument gone until the
+// command session serves again; the close then spares the instrument the
+// factory reset and its pause, which a missing instrument cannot take.
+extern std::atomic<int> LiaisonPerdue;
+
+// After the trace recovery found the instrument again (switched off and on, or
+// back on the network): makes the command session serve again. A session that
+// still answers is kept, emptied of late replies and the instrument claimed
+// again; a dead one is closed without writing and `resource` opened anew as
+// InitCom does (identification, in-use check, claim, integer data). Returns 0
+// when the session serves, otherwise InitCom's result (the session then closed).
+// The caller holds DialCom.
+int RetablirSessionCommande(const char* resource, ViSession* sessionInOut);
+
+// The end of the task (logout, SIGTERM): releases the claim with "ZC:USED 0"
+// under a short time-out and closes the session; no reset, no pause.
+void LibererFinDeTache(ViSession* sessionInOut, ViUInt32 timeoutMs = 500);
+
 // ---- The link-busy token -------------------------------------------------
 // 0 free, 1 held. Taken in one indivisible step; it remembers its holder so
 // that a holder which calls a routine taking it again goes straight on.

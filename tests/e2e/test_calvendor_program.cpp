@@ -138,8 +138,10 @@ TEST_F(CalvendorProgram, ConnectsWithConfShowsLiveTracesAndLeavesAtOnceOnSigterm
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_LT(took, 3000);
     WaitForOutput(sim, simLog, "\x01", 300);  // what the simulator still logs
+    // No reset, but the claim is released, so that the next start may drive
+    // the instrument without switching it off and on.
     EXPECT_EQ(simLog.find("*RST"), std::string::npos) << simLog;
-    EXPECT_EQ(simLog.find("ZC:USED 0"), std::string::npos) << simLog;
+    EXPECT_NE(simLog.find("ZC:USED 0"), std::string::npos) << simLog;
     EXPECT_EQ(ReadAll(appFolder + "/Demo.ini"), entry);
     EXPECT_EQ(ReadAll(appFolder + "/Demo.ini.CFG"), companion);
     EXPECT_EQ(ReadAll(appFolder + "/setup.7up"), settings);

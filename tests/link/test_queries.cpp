@@ -45,23 +45,25 @@ TEST_F(Queries, NetworkAddressRepliesThatAreNotDottedQuads) {
     config.ipAddress = "10.0.1";
     config.networkMask = "1.2.3.4.5";
     Start(config);
-    char address[16] = "x";
-    char mask[16] = "x";
-    EXPECT_GE(GetAdresseIP(session, address), 0);
-    EXPECT_STREQ(address, "   .   .   .   ");
-    EXPECT_GE(GetMasqueReseau(session, mask), 0);
-    EXPECT_STREQ(mask, "   .   .   .   ");
+    // A reply that is not an address is refused and the known value stays:
+    // blanks would be sent to the instrument and saved in the ".CFG".
+    char address[16] = "10.0.0.7";
+    char mask[16] = "255.0.0.0";
+    EXPECT_NE(GetAdresseIP(session, address), VI_SUCCESS);
+    EXPECT_STREQ(address, "10.0.0.7");
+    EXPECT_NE(GetMasqueReseau(session, mask), VI_SUCCESS);
+    EXPECT_STREQ(mask, "255.0.0.0");
 }
 
 TEST_F(Queries, SilentNetworkQueries) {
     Start(Model(SimModel::ZRN40));
     scope->updateFaults([](SimFaults& f) { f.noReplyTo = {"SYST:COMM:SOCK"}; });
     ShortTimeout();
-    char address[16] = "x";
+    char address[16] = "keep";
     char mask[16] = "keep";
     char gateway[16] = "keep";
     EXPECT_NE(GetAdresseIP(session, address), VI_SUCCESS);
-    EXPECT_STREQ(address, "   .   .   .   ");
+    EXPECT_STREQ(address, "keep");
     EXPECT_NE(GetMasqueReseau(session, mask), VI_SUCCESS);
     EXPECT_STREQ(mask, "keep");
     EXPECT_NE(GetPasserelleReseau(session, gateway), VI_SUCCESS);

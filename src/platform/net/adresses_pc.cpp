@@ -49,7 +49,10 @@ std::vector<std::string> SelectPcAddresses(const std::vector<InterfaceAddress>& 
         bool loop = a.loopback || b[0] == 127;
         (loop ? loops : others).push_back(a.address);
     }
-    return others.empty() ? loops : others;
+    // Loopback last, so that the first address stays a real network's, and an
+    // instrument found on loopback (a simulated one) is still compatible.
+    others.insert(others.end(), loops.begin(), loops.end());
+    return others;
 }
 
 int GetAllTCPHostAddresses(std::vector<std::string>* addresses) {

@@ -32,8 +32,8 @@ struct InterfaceAddress {
 // The system's IPv4 interface addresses (no IPv6), in the system's order.
 std::vector<InterfaceAddress> ListInterfaceAddresses();
 
-// The PC's addresses to offer: those of interfaces that are up; loopback
-// addresses only when the PC has no other. Pure, so that it can be checked alone.
+// The PC's addresses to offer: those of interfaces that are up, loopback
+// addresses after all the others. Pure, so that it can be checked alone.
 std::vector<std::string> SelectPcAddresses(const std::vector<InterfaceAddress>& all);
 
 // The PC's address texts (SelectPcAddresses of the system's list). Returns 0 and

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace zrn::ui {
 
@@ -395,9 +396,16 @@ protected:
             }
             gridGen_ = axes.gridGeneration;
         }
-        // Plots go onto a copy of the cached graticule, dense traces written straight
-        // into its pixels, then the whole is put on the screen at once.
-        layer_ = gridCache_.copy();
+        // Plots go onto the frame layer, which starts each paint as the cached
+        // graticule (the same size, so its pixels are copied into place: no image is
+        // allocated per frame); dense traces are written straight into its pixels,
+        // then the whole is put on the screen at once.
+        if (layer_.size() != gridCache_.size() || layer_.format() != gridCache_.format())
+            layer_ = QImage(gridCache_.size(), gridCache_.format());
+        if (layer_.bytesPerLine() == gridCache_.bytesPerLine())
+            std::memcpy(layer_.bits(), gridCache_.constBits(), size_t(gridCache_.sizeInBytes()));
+        else
+            layer_ = gridCache_.copy();
         {
             QPainter g(&layer_);
             g.setClipRect(QRectF(a.left, a.top, a.width, a.height));

@@ -11,6 +11,12 @@ struct ProgramHooks {
     void (*showInstrumentList)() = nullptr;
     // Re-reads the instrument and refreshes every open window.
     void (*refreshAll)() = nullptr;
+    // The refresh found the instrument again after it dropped its sessions
+    // (switched off and on): the command session is made to serve again and the
+    // panel re-read, or the user is told and offered the instrument list.
+    void (*linkRestored)() = nullptr;
+    // Opens the manual of a model (Help menu); a missing one gets a message.
+    int (*openManual)(int modelNumber) = nullptr;
 };
 
 // The program's hooks; a hook left empty does nothing when called through the

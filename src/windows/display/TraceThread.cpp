@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "windows/common/Fenetres.h"
+#include "windows/common/Hooks.h"
 #include "core/Langue.h"
 #include "windows/common/Relabel.h"
 #include "core/SetupRecord.h"
@@ -59,8 +60,41 @@ std::mutex gRunMutex;
 std::shared_ptr<RefreshRun> gRun;
 std::atomic<uint64_t> gRunIds{0};
 
+// The loss of the link is reported once, by the please-wait box shown over the
+// trace window without taking the input: the close box, the close question and
+// every other window keep answering while the instrument is away. The box goes
+// when a reply is accepted again or the display stops.
+constexpr int kBoxOffsetTop = 130;
+constexpr int kBoxOffsetLeft = 35;
+constexpr int kBoxTextControl = 2;
+
+void ShowLossBoxOnWindowThread() {
+    if (FenPrinc[FenMessage].load() > 0) return;  // already reported
+    const int handle = LoadPanel(0, kFichierUIR, FenMessage);
+    if (handle <= 0) return;
+    int top = 0, left = 0;
+    const int parent = FenPrinc[FenTrace].load();
+    if (parent > 0 && GetPanelAttribute(parent, ATTR_TOP, &top) >= 0 &&
+        GetPanelAttribute(parent, ATTR_LEFT, &left) >= 0)
+        SetPanelPos(handle, top + kBoxOffsetTop, left + kBoxOffsetLeft);
+    SetPanelAttribute(handle, ATTR_TITLE, TitreErreurCommunication());
+    SetCtrlVal(handle, kBoxTextControl, MsgErreurPasDeCommunication());
+    FenPrinc[FenMessage].store(handle);
+    DisplayPanel(handle);
+}
+
 void ShowRecoveryBox() {
-    AfficherMessage(FenPrinc[FenTrace].load(), TitreErreurCommunication(), MsgErreurPasDeCommunication());
+    PostDeferredCall([] { ShowLossBoxOnWindowThread(); });
+}
+
+// The trace session came back after the instrument dropped its sessions: the
+// program makes its command session serve again, on the window thread, unless
+// this run has been stopped meanwhile.
+void PostLinkRestored(const std::shared_ptr<RefreshRun>& run) {
+    PostDeferredCall([run] {
+        if (run->stop.Raised() || TacheTraceActivee.load() == 0) return;
+        if (Hooks().linkRestored) Hooks().linkRestored();
+    });
 }
 
 // ---- Hand-off to the window thread ------------------------------------------
@@ -105,6 +139,8 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
     std::vector<uint8_t> buf(kTraceReplyMaxBytes);
     auto reply = std::make_unique<TraceReply>();
     bool replyFailed = false;
+    bool lossReported = false;    // the box is up until a reply is accepted again
+    bool sessionWasLost = false;  // the instrument dropped its sessions during this loss
     int stoppedCycleCounter = 0;
     const bool usb = run->link == TraceLink::Usb;
     bool ended = false;
@@ -120,10 +156,14 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
                 if (session != VI_NULL) viSetAttribute(session, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
                 if (replyFailed) {
                     gCounters.recoveries++;
-                    ShowRecoveryBox();
+                    if (!lossReported) {
+                        lossReported = true;
+                        LiaisonPerdue = 1;
+                        ShowRecoveryBox();
+                    }
                     RecoverUsbTraceSession(*run, gUsbReopenPauseMs.load());
+                    sessionWasLost = true;
                     run->stop.Pause(gUsbRecoveryPauseMs.load());
-                    EffacerMessage();
                 }
                 replyFailed = false;
                 if (!run->stop.Raised()) {
@@ -143,11 +183,20 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
             if (replyFailed) {
                 replyFailed = false;
                 gCounters.recoveries++;
-                ShowRecoveryBox();
+                if (!lossReported) {
+                    lossReported = true;
+                    LiaisonPerdue = 1;
+                    ShowRecoveryBox();
+                }
                 run->stop.Pause(gNetworkRecoveryPauseMs.load());
-                if (run->httpLost || run->http.load() == VI_NULL) ReconnectTraceSession(*run);
-                else viFlush(run->http.load(), VI_WRITE_BUF);
-                EffacerMessage();
+                if (run->httpLost || run->http.load() == VI_NULL) {
+                    // The instrument dropped the connection (switched off, or gone
+                    // from the network): its command session went with it.
+                    sessionWasLost = true;
+                    ReconnectTraceSession(*run);
+                } else {
+                    viFlush(run->http.load(), VI_WRITE_BUF);
+                }
             }
             // A stopped instrument is redrawn 2 cycles in 100.
             if (stoppedCycleCounter > 1 && StopRefresh.load() == 0) stoppedCycleCounter = 0;
@@ -165,6 +214,16 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
         }
         if (accepted) gCounters.accepted++;
         else if (replyFailed) gCounters.rejected++;
+        if (accepted && lossReported && !run->stop.Raised()) {
+            lossReported = false;
+            EffacerMessage();
+            // With its sessions dropped the instrument lost its claim and its
+            // settings may differ: the program takes the command session back
+            // (which ends the loss); otherwise the link simply came back.
+            if (sessionWasLost) PostLinkRestored(run);
+            else LiaisonPerdue = 0;
+            sessionWasLost = false;
+        }
         if (!ended && accepted && TacheTraceActivee.load() != 0 && !run->stop.Raised())
             HandOver(run, *reply, usb || stoppedCycleCounter <= 1);
         if (TacheTraceActivee.load() == 0 || run->stop.Raised()) ended = true;

@@ -38,8 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"-aut"}, kLabs, DemandeLigneCommande::Aucune, -1},
         LineCase{{"-conf"}, kLabs, DemandeLigneCommande::Aucune, -1},
         LineCase{{"-conf", "Lab"}, kLabs, DemandeLigneCommande::Aucune, -1},
-        // The first label whose first three characters are "Lab".
-        LineCase{{"-conf", "Lab.ini"}, kLabs, DemandeLigneCommande::Conf, 0},
+        // The entry named exactly wins over an earlier one that only begins so.
+        LineCase{{"-conf", "Lab.ini"}, kLabs, DemandeLigneCommande::Conf, 1},
+        LineCase{{"-conf", "Lab.ini"}, {"Lab 2", "Lab"}, DemandeLigneCommande::Conf, 1},
+        LineCase{{"-conf", "Lab.ini"}, {"Lab", "Lab 2"}, DemandeLigneCommande::Conf, 0},
+        // Without an exact one, the first label whose first three characters are "Lab".
+        LineCase{{"-conf", "Lab.ini"}, {"Bench", "Lab 2", "Lab 3"}, DemandeLigneCommande::Conf, 1},
+        LineCase{{"-conf", "Lab.ini"}, {"lab", "Lab2"}, DemandeLigneCommande::Conf, 1},
         LineCase{{"-CONF", "Bench.INI"}, kLabs, DemandeLigneCommande::Conf, 2},
         LineCase{{"-Config", "bench.ini"}, kLabs, DemandeLigneCommande::Conf, -1},  // letter case of the name counts
         LineCase{{"-conf", "Lab2.ini"}, kLabs, DemandeLigneCommande::Conf, 0},

@@ -285,6 +285,9 @@ TEST_F(NewInstrument, AnAddressOutsideThePcNetworksOpensTheProgramIPWindowAndCha
 }
 
 TEST_F(NewInstrument, ProgramIPWindowBytes) {
+    // The window addresses the instrument selected in the network list.
+    UdpPeer peer({Reply("U1,ZRN40,v2.31,SN1,mac,127.0.0.21,ETH,")});
+    Discover("127.0.0.1", peer.port());
     const int w = OpenWindow();
     ASSERT_GT(w, 0);
     RemplirTablePc(tIP_PC, {"192.168.1.20"});

@@ -26,14 +26,16 @@ TEST(PcAddresses, ClassfulMasks) {
     }
 }
 
-TEST(PcAddresses, LoopbackOnlyWhenAlone) {
+TEST(PcAddresses, LoopbackAfterTheOthers) {
     std::vector<InterfaceAddress> withNetwork = {
         {"lo", "127.0.0.1", true, true},
         {"eth0", "192.168.1.20", true, false},
         {"eth1", "10.0.0.5", false, false},  // down
         {"wlan0", "172.16.5.9", true, false},
     };
-    EXPECT_EQ(SelectPcAddresses(withNetwork), (std::vector<std::string>{"192.168.1.20", "172.16.5.9"}));
+    // Loopback stays in the list, last: an instrument found on loopback (the
+    // simulator) is compatible with it, and the first address is a real one.
+    EXPECT_EQ(SelectPcAddresses(withNetwork), (std::vector<std::string>{"192.168.1.20", "172.16.5.9", "127.0.0.1"}));
     std::vector<InterfaceAddress> alone = {{"lo", "127.0.0.1", true, true}, {"eth1", "10.0.0.5", false, false}};
     EXPECT_EQ(SelectPcAddresses(alone), (std::vector<std::string>{"127.0.0.1"}));
     EXPECT_TRUE(SelectPcAddresses({}).empty());
@@ -95,4 +97,25 @@ TEST(PcAddresses, SystemListInsideANamespace) {
     if (!NetNamespacesAvailable()) GTEST_SKIP() << "network namespaces are not available here";
     EXPECT_PASSES_IN_NET_NAMESPACE("NetNamespaceChild.OnlyLoopbackInAFreshNamespace");
     EXPECT_PASSES_IN_NET_NAMESPACE("NetNamespaceChild.NoAddressWithLoopbackDown", false);
+}
+
+// An instrument discovered on loopback is compatible on a PC that also has a
+// real interface; the real network keeps its own check.
+TEST(PcAddresses, LoopbackInstrumentIsCompatibleBesideARealNetwork) {
+    const std::vector<InterfaceAddress> pc = {
+        {"lo", "127.0.0.1", true, true},
+        {"eth0", "192.168.1.20", true, false},
+    };
+    PcAddressTable table{};
+    RemplirTablePc(table, SelectPcAddresses(pc));
+    struct Case {
+        uint8_t address[4];
+        int expected;
+    };
+    const Case cases[] = {
+        {{127, 0, 0, 23}, 0}, {{127, 0, 0, 1}, 0}, {{192, 168, 1, 50}, 0}, {{192, 168, 2, 7}, 1}, {{10, 0, 0, 5}, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AdresseCompatible(table, c.address), c.expected)
+            << int(c.address[0]) << "." << int(c.address[1]) << "." << int(c.address[2]) << "." << int(c.address[3]);
 }
