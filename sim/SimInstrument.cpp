@@ -812,6 +812,7 @@ SimReply SimInstrument::handle(const SimCommand& command, SimLink link) {
     if (matches(faults_.garbageReplyTo, normal)) {
         r = GarbageReply();
     }
+    applyBlockFaults(normal, &r);
     return r;
 }
 

@@ -73,6 +73,8 @@ struct SimFaults {
     bool inUseByOtherPc = false;              // the in-use flag reads set whatever happened
     bool refuseTracePort = false;             // port 80 refuses connections
     TraceReplyFault traceFault = TraceReplyFault::None;  // trace replies (port 80 and "ZC:HTTP?")
+    std::vector<std::string> errorAfter;       // commands that put "-200,\"Execution error\"" in the error queue
+    std::vector<std::string> badBlockHeaderTo; // block replies to these start with '!' instead of '#'
 };
 
 // A reply to one command. `bytes` is empty and `answered` false when the
@@ -169,6 +171,8 @@ private:
     SimReply blockReply(const std::string& payload) const;
     void applyAutoset(int channelOrAll);
     bool matches(const std::vector<std::string>& names, const std::string& command) const;
+    // The block-transfer faults of SimFaults (SimBlockFaults.cpp).
+    void applyBlockFaults(const std::string& command, SimReply* reply);
     void logCommand(SimLink link, const std::string& text, bool known);
     SimSettings settingsLocked() const;
     std::string databaseBlockLocked() const;

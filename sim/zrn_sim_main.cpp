@@ -57,6 +57,8 @@ Faults:
   --no-reply CMD       leave CMD unanswered ("*" every command; repeatable)
   --garbage-reply CMD  answer CMD with garbage (repeatable)
   --truncate-blocks N  block replies carry only N data bytes
+  --error-after CMD    CMD leaves an error in the error queue (repeatable)
+  --bad-block-header CMD  block replies to CMD start with '!' (repeatable)
   --bad-checksum       the setup database goes out with a wrong checksum
   --drop-after N       drop the command link after N more reply bytes (once)
   --drop-trace-after N drop the trace link after N more reply bytes (once)
@@ -119,6 +121,8 @@ bool Apply(Spec& s, const std::string& key, const std::string& value) {
     else if (key == "no-reply") s.faults.noReplyTo.push_back(value);
     else if (key == "garbage-reply") s.faults.garbageReplyTo.push_back(value);
     else if (key == "truncate-blocks") s.faults.truncateBlocksTo = Integer(key, value);
+    else if (key == "error-after") s.faults.errorAfter.push_back(value);
+    else if (key == "bad-block-header") s.faults.badBlockHeaderTo.push_back(value);
     else if (key == "bad-checksum") s.faults.badDatabaseChecksum = value != "0";
     else if (key == "drop-after") s.faults.dropCommandLinkAfter = Integer(key, value);
     else if (key == "drop-trace-after") s.faults.dropTraceLinkAfter = Integer(key, value);

@@ -13,6 +13,7 @@
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
 
 void RegisterMainCallbacks() {
@@ -36,6 +37,7 @@ void RegisterAllCallbacks() {
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
 }

@@ -16,7 +16,7 @@
 bool FeatureAvailable(Feature feature) {
     switch (feature) {
     case Feature::TraceFiles:
-    case Feature::Capture:
+    case Feature::Capture: return true;
     case Feature::XYView:
     case Feature::SpectrumView:
     case Feature::MeasurementWindow:
@@ -110,14 +110,6 @@ const char* SpectrumPerDivText() {
 // ---- Views reopened or closed with the main window.
 void ReopenDependentViews() {}
 void CloseDependentViews() {}
-
-// ---- Capture window.
-void CaptureAcquisition() {}
-void ClosePanelZoomS() {
-    if (int h = FenPrinc[FenZoomS].load(); h > 0) DiscardPanel(h);
-    FenPrinc[FenZoomS] = 0;
-}
-char FileNameMem[2][300] = {};
 
 // ---- Spreadsheet export: closes the spreadsheet application when this run started it.
 void FermerTableurSiLance() {}

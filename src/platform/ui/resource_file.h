@@ -45,6 +45,8 @@
 // valued 0, 1, ...), valueType "int", "double" or "string"; picture rings: items as
 // [imageFile, value]. Binary switches and LEDs: onText, offText, onColor, offColor. Strings and
 // text boxes: maxLength, default text. Pictures: image. Graphs: see above, plus xname, yname.
+// A panel with "graphsUnder": true keeps its graphs under every other control (marks and
+// markers placed over a graph stay visible); otherwise controls stack in number order.
 // A marker is a small flag the user drags along one edge of a graph: "orientation" vertical
 // (it moves up and down between "min" and "max" tops) or horizontal (moves left and right
 // between min and max lefts); dropping it reports EVENT_MARKER_MOVED with its new top (or left)

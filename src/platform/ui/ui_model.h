@@ -182,6 +182,7 @@ struct Panel {
     bool visible = false, dimmed = false;
     bool popup = false;
     bool sizable = true, movable = true, canMinimize = true, canMaximize = true;
+    bool graphsUnder = false;  // graphs lie under the other controls (marks drawn over a graph)
     bool closeItemVisible = true, titleBarVisible = true, floating = false, taskbarButton = true;
     int zoom = 0;  // 0 normal, 1 maximised, 2 minimised
     int backColor = VAL_LT_GRAY;

@@ -247,6 +247,7 @@ int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId) {
     p->movable = j.value("movable").toBool(true);
     p->canMinimize = j.value("canMinimize").toBool(true);
     p->canMaximize = j.value("canMaximize").toBool(true);
+    p->graphsUnder = j.value("graphsUnder").toBool(false);
     p->closeItemVisible = j.value("closeItemVisible").toBool(true);
     p->titleBarVisible = j.value("titleBarVisible").toBool(true);
     p->backColor = ColourFromJson(j.value("backColor"), VAL_LT_GRAY);

@@ -557,12 +557,20 @@ void PanelWindow::sync() {
     if (!p) return;
     if (p->dirtyPanel || widgets_.size() + timers_.size() < p->controls.size()) {
         // Build widgets for new controls, drop those of discarded ones.
+        bool built = false;
         for (auto& [id, c] : p->controls)
             if (!widgets_.count(id) && !timers_.count(id)) {
                 QWidget* w = makeWidget(c);
                 if (w) widgets_[id] = w;
                 c.dirty = true;
+                built = true;
             }
+        if (built && p->graphsUnder) {
+            // Graphs at the bottom in number order, every other control above them.
+            for (int pass = 0; pass < 2; ++pass)
+                for (auto& [id, w] : widgets_)
+                    if ((p->controls.at(id).kind == CTRL_GRAPH) == (pass == 0)) w->raise();
+        }
         for (auto it = widgets_.begin(); it != widgets_.end();) {
             if (!p->controls.count(it->first)) {
                 it->second->deleteLater();

@@ -394,11 +394,16 @@ TEST(Assignment, ProgramIPRefusesAnAddressAlreadyAnswering) {
     PcAddressTable saved = tIP_PC;
     RemplirTablePc(tIP_PC, {"127.0.0.1"});
     Responder inst({"OK"});
+    // The instrument the assignment would address, as a discovery leaves it.
+    const DiscoveredInstrument savedEntry = UDPsetup[0];
+    std::snprintf(UDPsetup[0].unitId, sizeof UDPsetup[0].unitId, "%s", "UNIT-1");
+    idxScope = 0;
     const uint8_t addr[4] = {127, 0, 0, 1};
     EXPECT_EQ(ProgrammerAdresseIP(addr, Loopback(inst.port()), 0.0), ATTRIBUTION_EXISTANTE);
     const uint8_t outside[4] = {192, 168, 2, 7};
     EXPECT_EQ(ProgrammerAdresseIP(outside, Loopback(inst.port()), 0.0), ATTRIBUTION_INCOMPATIBLE);
     EXPECT_EQ(inst.request(), "");  // nothing was sent
+    UDPsetup[0] = savedEntry;
     tIP_PC = saved;
 }
 

@@ -1,0 +1,100 @@
+// The capture as the user starts it: the main control panel's Capture button
+// against the simulated instrument, the capture window and its information
+// panel filled from the main panel.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <string>
+
+#include "windows/panel/ctrl_fixture.h"
+#include "windows/views/Zoom_S.h"
+
+namespace {
+
+class CaptureFromMainPanel : public ctrltest::CtrlPanelAtSim {
+protected:
+    void TearDown() override {
+        if (FenPrinc[FenZoomS].load() > 0) ClosePanelZoomS();
+        Pauses() = savedPauses;
+        CtrlPanelAtSim::TearDown();
+    }
+    std::string InfoItem(int info, int ring) const {
+        int index = -1;
+        char label[256] = "";
+        GetCtrlIndex(info, ring, &index);
+        GetLabelFromIndex(info, ring, index, label);
+        return label;
+    }
+    LinkPauses savedPauses = Pauses();
+};
+
+}  // namespace
+
+TEST_F(CaptureFromMainPanel, ButtonOpensTheWindowWithTheMainPanelsSettings) {
+    Pauses().runStop = 0.05;
+    Build(SimModel::ZRN30);
+    ::Setup.verticalScaleShown = 1;
+    DataTrace.traceShown[0] = DataTrace.traceShown[1] = 1;
+    DataTrace.channelMask = 3;
+    scope->clearLog();
+    uitest::Press(panel, PANCTRL_CAPTURE);
+    const int window = FenPrinc[FenZoomS].load();
+    const int info = FenPrinc[FenInfoZS].load();
+    ASSERT_GT(window, 0);
+    ASSERT_GT(info, 0);
+    EXPECT_EQ(scope->countCommand("TRAC? INT1"), 1u);
+    EXPECT_EQ(scope->countCommand("TRAC? INT2"), 1u);
+
+    // Volts per division and time base: the main ring's selected label as the only item.
+    for (int c = 0; c < 2; ++c) {
+        int n = 0;
+        GetNumListItems(info, 10 + c, &n);
+        EXPECT_EQ(n, 1);
+        int index = -1;
+        GetCtrlIndex(panel, 8 + c, &index);
+        EXPECT_EQ(InfoItem(info, 10 + c), ItemLabel(8 + c, index));
+        // Models 30 and 10 have no second bandwidth item; item 0 reads "None".
+        GetNumListItems(info, 20 + c, &n);
+        EXPECT_EQ(n, 3);
+        char first[64] = "";
+        GetLabelFromIndex(info, 20 + c, 0, first);
+        EXPECT_STREQ(first, "None");
+    }
+    int tb = -1;
+    GetCtrlIndex(panel, 36, &tb);
+    EXPECT_EQ(InfoItem(info, 29), ItemLabel(36, tb));
+    // The trigger mode ring's four items.
+    int modes = 0;
+    GetNumListItems(info, 32, &modes);
+    EXPECT_EQ(modes, 4);
+    char roll[32] = "";
+    GetLabelFromIndex(info, 32, 3, roll);
+    EXPECT_STREQ(roll, "Roll");
+
+    // The channel information texts: "<CH1 label>: <volts/div>-<coupling>".
+    int coupling = -1;
+    GetCtrlIndex(panel, 11, &coupling);
+    int sens = -1;
+    GetCtrlIndex(panel, 8, &sens);
+    EXPECT_EQ(uitest::Text(window, ZS_INFO_CH1), Label(4) + ": " + ItemLabel(8, sens) + "-" + ItemLabel(11, coupling));
+    EXPECT_TRUE(uitest::WidgetVisible(window, ZS_INFO_CH1));
+
+    // Printing and the spreadsheet export are not offered yet: their buttons are dimmed.
+    int dimmed = 0;
+    GetCtrlAttribute(info, 41, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    GetCtrlAttribute(info, 42, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+
+    // With ZRN_SCREENSHOT_DIR set, the information panel is saved there as capture-info.png.
+    if (const char* dir = std::getenv("ZRN_SCREENSHOT_DIR"); dir && *dir)
+        uitest::GrabPanel(info).save(QString::fromUtf8(dir) + "/capture-info.png", "PNG");
+
+    // A second press refreshes the same window.
+    uitest::Press(window, ZS_ZOOM_IN);
+    EXPECT_EQ(Zoom_S.ratio, 10u);
+    uitest::Press(panel, PANCTRL_CAPTURE);
+    EXPECT_EQ(FenPrinc[FenZoomS].load(), window);
+    EXPECT_EQ(Zoom_S.ratio, 20u);
+}

@@ -1,0 +1,177 @@
+// Trace files at the simulated instrument: saving a channel as a ".TRC" file,
+// exporting it as text, and recalling a file into MEM1 or MEM2.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CaptureRecord.h"
+#include "core/Langue.h"
+#include "core/ScaleTables.h"
+#include "core/SetupDatabase.h"
+#include "link/sim_fixture.h"
+#include "platform/ui/uitest.h"
+#include "windows/common/EntryPoints.h"
+#include "windows/panel/GestionTrace.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A trace file written byte by byte, big-endian.
+std::string TrcFile(size_t size = 100034) {
+    std::vector<uint8_t> b(100034, 0);
+    auto put = [&](size_t at, uint64_t v, int w) {
+        for (int i = 0; i < w; ++i) b[at + i] = uint8_t(v >> (8 * (w - 1 - i)));
+    };
+    put(2, 18, 2);  // 1 ms/div
+    float probe = 10.0f;
+    uint32_t pb;
+    std::memcpy(&pb, &probe, 4);
+    put(4, pb, 4);
+    double position = -45.9;  // 1/22 division
+    uint64_t qb;
+    std::memcpy(&qb, &position, 8);
+    put(12, qb, 8);
+    put(22, 9, 2);  // 2 V/div
+    put(24, 1, 2);
+    put(26, 0, 4);
+    b[30] = 'V';
+    for (size_t i = 0; i < 50000; ++i) put(34 + 2 * i, 0x0800 + (i % 64), 2);
+    b.resize(size, 0);
+    return std::string(b.begin(), b.end());
+}
+
+class TraceFiles : public linktest::LinkAtSim {
+protected:
+    void SetUp() override {
+        LinkAtSim::SetUp();
+        setenv("ZRN_RESOURCE_DIR", ZRN_SOURCE_DIR "/resources", 0);
+        uitest::Reset();
+        uitest::EnableScriptedPopups(true);
+        SelectSensRange(40);
+        StartInstrument(linktest::Model(SimModel::ZRN40));
+        ASSERT_EQ(Connect(), VI_SUCCESS);
+        scope->clearLog();
+        std::memset(FileNameMem, 0, sizeof FileNameMem);
+    }
+    void TearDown() override {
+        uitest::Reset();
+        LinkAtSim::TearDown();
+    }
+    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+    void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(TraceFiles, SaveMakesTheInstrumentsFileOnThePc) {
+    const std::string path = Path("run.trc");
+    EXPECT_EQ(SauvegardeTraceTRC(path.c_str(), 0), 0);
+    EXPECT_EQ(ReadFile(path).size(), 100034u);
+    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", std::chrono::seconds(3)));
+    EXPECT_EQ(Received(), (std::vector<std::string>{":MMEM:STOR:TRAC INT1,\"TEMP_FILE.trc\"", "*wai", "syst:err?",
+                                                    ":MMEM:DATA? \"TEMP_FILE.trc\"", ":MMEM:DEL \"TEMP_FILE.trc\""}));
+    EXPECT_TRUE(scope->files().empty());
+}
+
+TEST_F(TraceFiles, RefusedSaveKeepsTheOldFileAndSaysSo) {
+    const std::string path = Path("run.trc");
+    Write(path, "old");
+    scope->updateFaults([](SimFaults& f) { f.errorAfter = {"MMEM:STOR"}; });
+    messages.Expect();
+    EXPECT_EQ(SauvegardeTraceTRC(path.c_str(), 1), 1);
+    EXPECT_EQ(ReadFile(path), "old");
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].first, TitreErreurFichier());
+    EXPECT_EQ(messages.seen[0].second, MsgErreurCreationFichier());
+}
+
+TEST_F(TraceFiles, ExportWritesTheTextTable) {
+    InstrumentDatabase db = scope->database();
+    db.timeBaseIndex = 15;  // 0.1 ms/div: 2E-8 s per sample
+    scope->setDatabase(db);
+    const std::string path = Path("run.txt");
+    EXPECT_EQ(SauvegardeTraceTXT(path.c_str(), 1), 0);
+    std::istringstream in(ReadFile(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 50001u);
+    EXPECT_EQ(lines[0].substr(0, 11), "t (s)     \t");
+    EXPECT_EQ(lines[1].substr(0, 16), "   0.000000e+00\t");
+    EXPECT_EQ(lines[2].substr(0, 16), "   2.000000e-08\t");
+    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.TRC\"", std::chrono::seconds(3)));
+    EXPECT_EQ(Received()[0], ":MMEM:STOR:TRAC INT2,\"TEMP_FILE.TRC\"");
+    EXPECT_EQ(Received()[3], ":MMEM:DATA? \"TEMP_FILE.TRC\"");
+    EXPECT_TRUE(scope->files().empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.part"}, QDir::Files).isEmpty());
+}
+
+TEST_F(TraceFiles, RecallIntoMem2) {
+    const std::string path = Path("ref wave.trc");
+    Write(path, TrcFile());
+    data.memoryFlags = 1;
+    data.memorySlot2 = 0;
+    data.shownCh2 = 0;
+    EXPECT_EQ(RappelTraceTRC(path.c_str(), 1), 0);
+    EXPECT_EQ(data.memoryFlags, 3);  // bit 1 set, bit 0 as it was
+    EXPECT_EQ(data.memorySlot2, 1);
+    EXPECT_EQ(data.shownCh2, 1);
+    EXPECT_EQ(data.offsetCh2, -45);  // the position truncated toward zero
+    EXPECT_STREQ(FileNameMem[1], "ref wave.trc");
+    EXPECT_EQ(dataTrace[1].timeBase, 18);
+    EXPECT_EQ(dataTrace[1].sensitivityIndex, 9);
+    EXPECT_FLOAT_EQ(dataTrace[1].probeCoefficient, 10.0f);
+    EXPECT_STREQ(dataTrace[1].unitText, "V");
+    EXPECT_EQ(Signal[1][0], 2048);
+    EXPECT_EQ(Signal[1][1], 2047);
+    EXPECT_EQ(scope->database().memoryFlags & 2, 2);
+    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", std::chrono::seconds(3)));
+    EXPECT_EQ(Received(), (std::vector<std::string>{"*CLS", "MMEM:DATA \"TEMP_FILE.trc\",#6100034<100034 bytes>",
+                                                    "*wai", "syst:err?", ":MMEM:LOAD:TRAC TRACE2,\"TEMP_FILE.trc\"",
+                                                    "*wai", "syst:err?", ":MMEM:DEL \"TEMP_FILE.trc\""}));
+}
+
+TEST_F(TraceFiles, RecallRefusesFilesOfAnotherSizeWithoutTraffic) {
+    for (size_t size : {size_t(100033), size_t(100035)}) {
+        const std::string path = Path("bad.trc");
+        Write(path, TrcFile(size));
+        data.memoryFlags = 0;
+        dataTrace[0].timeBase = 7;
+        messages.Expect();
+        EXPECT_EQ(RappelTraceTRC(path.c_str(), 0), 1) << size;
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].first, TitreErreurFichier());
+        EXPECT_EQ(messages.seen[0].second, std::string("Error while loading file.\n"));
+        EXPECT_TRUE(Received().empty()) << size;
+        EXPECT_EQ(data.memoryFlags, 0);
+        EXPECT_EQ(dataTrace[0].timeBase, 7) << "a refused file leaves the slot as it was";
+        EXPECT_STREQ(FileNameMem[0], "");
+    }
+}
+
+TEST_F(TraceFiles, RecallTheInstrumentRefusesLeavesTheSlot) {
+    const std::string path = Path("w.trc");
+    Write(path, TrcFile());
+    scope->updateFaults([](SimFaults& f) { f.errorAfter = {"MMEM:LOAD"}; });
+    std::fill(std::begin(Signal[0]), std::end(Signal[0]), 1234);
+    data.memorySlot1 = 0;
+    messages.Expect();
+    EXPECT_EQ(RappelTraceTRC(path.c_str(), 0), 1);
+    EXPECT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(Signal[0][0], 1234);
+    EXPECT_EQ(data.memorySlot1, 0);
+}
