@@ -41,7 +41,6 @@ const EditionProfile kFull = {
     false,
     false,
     false,
-    20000,
 };
 
 const EditionProfile kTeaching = {
@@ -68,7 +67,6 @@ const EditionProfile kTeaching = {
     true,
     true,
     true,
-    30000,
 };
 
 std::atomic<const EditionProfile*> gEdition{&kFull};

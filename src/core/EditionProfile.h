@@ -46,7 +46,7 @@ struct EditionProfile {
     bool selfTestMaskAllModels;  // the self-test mask is reported for every model
     bool keepFreeCursorsOnRead;  // freeCursors survives reading the instrument's database
     bool acceptZeroProbeFile;    // a ".cfg" with a zero probe coefficient is accepted
-    size_t usbFlashChunk;        // largest flash chunk on a USB link
+    // (the link layer reads these through LinkEdition, set from this profile)
 };
 
 const EditionProfile& FullEditionProfile();

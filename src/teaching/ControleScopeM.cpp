@@ -268,7 +268,6 @@ void CreateControleScope() {
     // The views this edition does not carry here stay visibly unavailable.
     SetMenuBarAttribute(bar, MI_XY, ATTR_DIMMED, 1);
     SetMenuBarAttribute(bar, MI_PRINT, ATTR_DIMMED, 1);
-    SetMenuBarAttribute(bar, MI_SAVE_TXT, ATTR_DIMMED, 1);
 
     gToolbar = NewToolbar(panel, bar, "Marvilette");
     AddToolbarMenuItem(gToolbar, "bitmap/remanence.bmp", itemMenuAffichModeAffRemanence(), MI_PERSISTENCE);
@@ -521,9 +520,33 @@ int AstuceClavier(int, int, int event, void*, int, int) {
 
 // ---- Menus ------------------------------------------------------------------------------
 
+namespace {
+
+// File menu, item 3: one channel's record exported as a text table, in the
+// folder last used for it.
+void SaveTraceText() {
+    char path[MAX_PATHNAME_LEN] = {};
+    const int chosen =
+        FileSelectPopup(Setup.traceFolder, "*.txt", "*.txt", BoutonEnregistrer(), VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
+    if (chosen == VAL_NO_FILE_SELECTED || path[0] == 0) return;
+    // The folder is kept for the next time.
+    std::string folder = path;
+    const size_t cut = folder.find_last_of("/\\");
+    folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
+    CopierTexte(Setup.traceFolder, sizeof Setup.traceFolder, folder);
+    const int answer = GenericMessagePopup(itemMenuFichierSaveTxt(), choixVoie(), "CH1", "CH2", nullptr, nullptr, 0, 0,
+                                           VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_NO_CTRL);
+    if (answer != 1 && answer != 2) return;
+    DialComGuard token;
+    SauvegardeTraceTXT(path, answer - 1);
+}
+
+}  // namespace
+
 void GestionMenuFichier(int menuBar, int item, void*, int) {
     const int panel = MainPanel();
     switch (item) {
+    case MI_SAVE_TXT: SaveTraceText(); break;
     case MI_COPY_WINDOW: {
         int bitmap = 0;
         if (GetPanelDisplayBitmap(panel, VAL_ENTIRE_OBJECT, 0, 0, 0, 0, &bitmap) >= 0 && bitmap > 0) {

@@ -24,3 +24,4 @@
 #include "windows/common/Format.h"
 #include "windows/common/Hooks.h"
 #include "windows/common/Relabel.h"
+#include "windows/panel/GestionTrace.h"

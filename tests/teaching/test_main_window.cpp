@@ -403,7 +403,7 @@ TEST_F(TeachingAtSim, PersistenceAndCopyWindowFromTheMenus) {
     EXPECT_FALSE(copied.isNull());
     EXPECT_GE(copied.width(), 530);
     // Views not available here are shown dimmed.
-    for (int item : {MI_XY, MI_PRINT, MI_SAVE_TXT}) {
+    for (int item : {MI_XY, MI_PRINT}) {
         int dimmed = 0;
         GetMenuBarAttribute(bar, item, ATTR_DIMMED, &dimmed);
         EXPECT_EQ(dimmed, 1) << item;
@@ -502,4 +502,23 @@ TEST_F(TeachingAtSim, WithoutTheInstrumentsDatabaseTheStoredSetupIsNotSent) {
     EXPECT_EQ(scope->countCommand(":SYST:SET?"), 1u);
     for (const auto& e : scope->log()) EXPECT_NE(e.text.rfind("SYST:SET #", 0), 0u) << e.text;
     EXPECT_STREQ(scope->database().ipAddress, "192.168.001.050");
+}
+
+TEST_F(TeachingAtSim, SaveTraceAsTextKeepsItsFolder) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitProcessed(2));
+    const std::string folder = home.path().toStdString() + "/traces";
+    fs::create_directories(folder);
+    const std::string path = folder + "/ch2.txt";
+    uitest::AnswerNextFileSelect(path, VAL_NEW_FILE_SELECTED);
+    uitest::AnswerNextPopup(2);  // CH2
+    uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_SAVE_TXT);
+    EXPECT_STREQ(teaching::Setup.traceFolder, folder.c_str());
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_GT(fs::file_size(path), 1000u);
+    const auto log = uitest::PopupLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().message, "Choose the channel :");
 }
