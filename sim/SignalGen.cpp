@@ -132,6 +132,11 @@ void SimDisplayRow(const SimTraceSettings& s, int ch, double recordStart, double
     }
 }
 
+void SimSpectrumRow(const SimTraceSettings& s, int ch, double recordStart, uint8_t out[kTracePoints]) {
+    constexpr double kStep = static_cast<double>(kSimRecordSamples) / kTracePoints;
+    for (int i = 0; i < kTracePoints; ++i) out[i] = static_cast<uint8_t>(SimDisplayCode(s, ch, recordStart, i * kStep));
+}
+
 MeasurementBlock SimMeasurements(const SimTraceSettings& s, double t) {
     MeasurementBlock m{};
     const int ch = Channel(s.measureSource);

@@ -35,6 +35,7 @@ struct SimTraceSettings {
     double frequencyHz[2] = {1000.0, 1000.0};
     double amplitudeVolts[2] = {1.0, 0.5};  // peak, at the probe tip
     double dcVolts[2] = {0.0, 0.0};
+    bool fftSamples = false;              // spectrum stream: blocks of 2500 successive samples
 };
 
 constexpr int kSimRecordSamples = 50000;
@@ -67,6 +68,10 @@ int SimDisplayCode(const SimTraceSettings& s, int ch, double recordStart, double
 // code met in that column (the band the trace window fills).
 void SimDisplayRow(const SimTraceSettings& s, int ch, double recordStart, double first, double span,
                    uint8_t out[kTracePoints]);
+
+// The spectrum sample stream of channel ch: 2500 successive samples across the
+// whole record (one every 20 record samples), not the min/max band of each column.
+void SimSpectrumRow(const SimTraceSettings& s, int ch, double recordStart, uint8_t out[kTracePoints]);
 
 // A plausible measurement block of the measured channel for an acquisition at time t.
 MeasurementBlock SimMeasurements(const SimTraceSettings& s, double t);

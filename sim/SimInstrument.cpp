@@ -209,6 +209,8 @@ SimInstrument::SimInstrument(SimConfig config) : config_(std::move(config)) {
     networkMask_ = config_.networkMask;
     gatewayAddress_ = config_.gatewayAddress;
     wifiOn_ = config_.wifiOn;
+    wifiModule_ = SimWifiModule(config_.macAddress);
+    firmwareModule_.rebootTime = std::chrono::milliseconds(config_.firmwareRebootMs);
     resetSetup();
 }
 
@@ -366,6 +368,8 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
         return SimReply{};
     });
     add(R"re(SYST:RESET)re", [](S& s, const std::smatch&, const SimCommand&) {
+        // After an installed update the instrument restarts and is away a while.
+        s.firmwareModule_.reset(std::chrono::steady_clock::now());
         s.inUse_ = false;
         s.resetSetup();
         return SimReply{};
@@ -375,6 +379,9 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
     add(R"re(AVER:TYPE (NORM|ENV))re", [](S& s, const std::smatch& m, const SimCommand&) {
         s.db_.minMax = SimUpper(m[1]) == "ENV" ? 1 : 0;
         return SimReply{};
+    });
+    add(R"re(AVER:TYPE\?)re", [](S& s, const std::smatch&, const SimCommand&) {
+        return s.reply(s.db_.minMax ? "ENV" : "NORM");
     });
     add(R"re(AVER:COUN (0|2|4|8|16))re", [](S& s, const std::smatch& m, const SimCommand&) {
         s.db_.averagingIndex = static_cast<int16_t>(IndexOfWord(kAverageCounts, 5, m[1]));
@@ -592,7 +599,13 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
     // Network settings.
     add(R"re(SYST:COMM:SOCK:(ADDR|MASK|GATE)\?)re", [](S& s, const std::smatch& m, const SimCommand&) {
         std::string which = SimUpper(m[1]);
-        return s.reply(which == "ADDR" ? s.ipAddress_ : which == "MASK" ? s.networkMask_ : s.gatewayAddress_);
+        // The settings as sent, even before the session's close applies them.
+        auto configured = [](const std::string& pending, const std::string& now) {
+            return pending.empty() ? now : pending;
+        };
+        return s.reply(which == "ADDR"   ? configured(s.pendingIp_, s.ipAddress_)
+                       : which == "MASK" ? configured(s.pendingMask_, s.networkMask_)
+                                         : configured(s.pendingGateway_, s.gatewayAddress_));
     });
     add(R"re(SYST:COMM:SOCK:(ADDR|MASK|GATE) "([^"]*)")re", [](S& s, const std::smatch& m, const SimCommand&) {
         std::string value = m[2];
@@ -601,14 +614,15 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
             return SimReply{};
         }
         std::string which = SimUpper(m[1]);
+        // Taken at the close of the session (sessionClosed), as the instrument does.
         if (which == "ADDR") {
-            s.ipAddress_ = value;
+            s.pendingIp_ = value;
             CopyText(s.db_.ipAddress, sizeof s.db_.ipAddress, value);
         } else if (which == "MASK") {
-            s.networkMask_ = value;
+            s.pendingMask_ = value;
             CopyText(s.db_.networkMask, sizeof s.db_.networkMask, value);
         } else {
-            s.gatewayAddress_ = value;
+            s.pendingGateway_ = value;
             CopyText(s.db_.gatewayAddress, sizeof s.db_.gatewayAddress, value);
         }
         return SimReply{};
@@ -706,24 +720,21 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
         return SimReply{};
     });
 
-    // Firmware.
+    // Firmware (SimFirmware) and Wi-Fi module (SimWifi).
     add(R"re(ZC:RAZS)re", [](S& s, const std::smatch&, const SimCommand&) {
-        s.firmware_.clear();
-        return SimReply{};
+        s.firmwareModule_.faults = s.faults_.firmware;
+        return s.firmwareStep(s.firmwareModule_.erase());
     });
     add(R"re(ZC:LOADS)re",
         [](S& s, const std::smatch&, const SimCommand& c) {
-            s.firmware_ = *c.block;
-            return SimReply{};
+            s.firmwareModule_.faults = s.faults_.firmware;
+            return s.firmwareStep(s.firmwareModule_.load(*c.block));
         },
         true);
     add(R"re(ZC:MAJS)re", [](S& s, const std::smatch&, const SimCommand&) {
-        if (s.firmware_.empty()) s.errors_.push_back("-200,\"Execution error\"");
-        else ++s.firmwareInstalls_;
-        return SimReply{};
+        s.firmwareModule_.faults = s.faults_.firmware;
+        return s.firmwareStep(s.firmwareModule_.install());
     });
-
-    // Wi-Fi.
     add(R"re(SYST:COMM:WIFI\?)re",
         [](S& s, const std::smatch&, const SimCommand&) { return s.reply(s.wifiOn_ ? "1" : "0"); });
     add(R"re(SYST:COMM:WIFI ([01]))re", [](S& s, const std::smatch& m, const SimCommand&) {
@@ -731,36 +742,51 @@ std::vector<SimInstrument::Handler> SimInstrument::makeHandlers() {
             s.errors_.push_back("-241,\"Hardware missing\"");
             return SimReply{};
         }
-        s.wifiOn_ = m[1] == "1";
+        s.wifiModule_.faults = s.faults_.wifi;
+        s.wifiOn_ = m[1] == "1" && s.wifiModule_.joins();
         return SimReply{};
     });
     add(R"re(SYST:COMM:WIFI:GET\? "SA ([^"]*)")re", [](S& s, const std::smatch& m, const SimCommand&) {
-        return s.reply(std::string(m[1]) + ",-48,WPA2\r\nLab,-60,WPA2\r\n");
+        s.wifiModule_.faults = s.faults_.wifi;
+        if (!s.wifiModule_.monitor()) s.errors_.push_back("-221,\"Settings conflict\"");
+        const std::string found = s.wifiModule_.monitor() ? s.wifiModule_.scan(m[1]) : std::string();
+        return found.empty() ? SimReply{} : s.reply(found);
     });
     add(R"re(SYST:COMM:WIFI:GET\? "([^"]+)")re", [](S& s, const std::smatch& m, const SimCommand&) {
-        // A record is read back ("G3") under the key it was written with ("S3").
-        std::string key = SimUpper(m[1]);
-        if (!key.empty() && key[0] == 'G') key[0] = 'S';
-        auto it = s.wifiRecords_.find(key);
-        return s.reply(it == s.wifiRecords_.end() ? std::string() : it->second);
+        s.wifiModule_.faults = s.faults_.wifi;
+        std::string text, error;
+        if (!s.wifiModule_.get(SimUpper(m[1]), &text, &error)) {
+            s.errors_.push_back(error);
+            return SimReply{};
+        }
+        return s.reply(text);
     });
     add(R"re(SYST:COMM:WIFI:SET)re",
         [](S& s, const std::smatch&, const SimCommand& c) {
             const std::string& b = *c.block;
             size_t lf = b.find('\n');
-            if (lf == std::string::npos || lf == 0) {
-                s.errors_.push_back("-224,\"Illegal parameter value\"");
-                return SimReply{};
-            }
-            s.wifiRecords_[SimUpper(b.substr(0, lf))] = b.substr(lf + 1);
+            std::string error;
+            s.wifiModule_.faults = s.faults_.wifi;
+            if (lf == std::string::npos || lf == 0) error = "-224,\"Illegal parameter value\"";
+            else s.wifiModule_.set(SimUpper(b.substr(0, lf)), b.substr(lf + 1), &error);
+            if (!error.empty()) s.errors_.push_back(error);
             return SimReply{};
         },
         true);
     add(R"re(ZC:WIFI (ON|OFF))re", [](S& s, const std::smatch& m, const SimCommand&) {
-        if (SimUpper(m[1]) == "OFF") s.wifiOn_ = false;
+        if (SimUpper(m[1]) == "OFF") {
+            s.wifiOn_ = false;
+            return SimReply{};
+        }
+        s.wifiModule_.faults = s.faults_.wifi;
+        std::string error;
+        if (!s.wifiModule_.program(&error)) s.errors_.push_back(error);
         return SimReply{};
     });
-    add(R"re(SYST:COMM:WIFI:MON ([01]))re", none);
+    add(R"re(SYST:COMM:WIFI:MON ([01]))re", [](S& s, const std::smatch& m, const SimCommand&) {
+        s.wifiModule_.setMonitor(m[1] == "1");
+        return SimReply{};
+    });
     return t;
 }
 
@@ -860,6 +886,7 @@ std::string SimInstrument::feed(const std::string& bytes, SimLink link) {
         SimReply r = handle(c, link);
         if (r.answered) out += r.bytes;
     }
+    sessionClosed();  // the fed bytes are one whole session
     return out;
 }
 
@@ -938,17 +965,60 @@ void SimInstrument::putFile(const std::string& name, const std::string& bytes) {
 
 std::string SimInstrument::loadedFirmware() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return firmware_;
+    return firmwareModule_.image();
 }
 
 int SimInstrument::firmwareInstallCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return firmwareInstalls_;
+    return firmwareModule_.installCount();
 }
 
 std::map<std::string, std::string> SimInstrument::wifiRecords() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return wifiRecords_;
+    std::map<std::string, std::string> out;
+    for (int n : {3, 8, 9}) {
+        char text[kWifiTextBuffer] = {};
+        const int length = ConstruireTrameMatchPort(wifiModule_.record(n).data(), kWifiRecordBytes, kWifiRecordType,
+                                                    text, sizeof text);
+        out["S" + std::to_string(n)] = std::string(text, static_cast<size_t>(length > 0 ? length : 0));
+    }
+    return out;
+}
+
+SimWifiModule SimInstrument::wifiModule() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return wifiModule_;
+}
+
+void SimInstrument::setWifiAccessPoints(const std::vector<SimAccessPoint>& accessPoints) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wifiModule_.accessPoints = accessPoints;
+}
+
+SimFirmwareState SimInstrument::firmwareState() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return firmwareModule_.state();
+}
+
+bool SimInstrument::online() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return firmwareModule_.online(std::chrono::steady_clock::now());
+}
+
+void SimInstrument::sessionClosed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!pendingIp_.empty()) ipAddress_ = pendingIp_;
+    if (!pendingMask_.empty()) networkMask_ = pendingMask_;
+    if (!pendingGateway_.empty()) gatewayAddress_ = pendingGateway_;
+    pendingIp_.clear();
+    pendingMask_.clear();
+    pendingGateway_.clear();
+}
+
+SimReply SimInstrument::firmwareStep(const SimFirmware::Outcome& outcome) {
+    if (!outcome.error.empty()) errors_.push_back(outcome.error);
+    if (outcome.dropLink) faults_.dropCommandLinkAfter = 0;
+    return SimReply{};
 }
 
 // ---- Faults -----------------------------------------------------------------

@@ -17,6 +17,8 @@
 
 #include "core/SetupDatabase.h"
 #include "sim/SimCommandParser.h"
+#include "sim/SimFirmware.h"
+#include "sim/SimWifi.h"
 #include "platform/visa/virtual_usb.h"
 #include "sim/SimSettings.h"
 #include "sim/TraceService.h"
@@ -41,6 +43,7 @@ struct SimConfig {
     double secondsOfUse = 3600.0 * 125.5;
     int powerOnCount = 42;
     bool autosetSucceeds = true;  // false: an autoset leaves the probe marker in place
+    int firmwareRebootMs = 2000;  // away this long after a firmware restart
 };
 
 std::string SimModelName(SimModel model);  // "ZRN40", ..., "ZRN40WL"
@@ -73,8 +76,10 @@ struct SimFaults {
     bool inUseByOtherPc = false;              // the in-use flag reads set whatever happened
     bool refuseTracePort = false;             // port 80 refuses connections
     TraceReplyFault traceFault = TraceReplyFault::None;  // trace replies (port 80 and "ZC:HTTP?")
-    std::vector<std::string> errorAfter;       // commands that put "-200,\"Execution error\"" in the error queue
-    std::vector<std::string> badBlockHeaderTo; // block replies to these start with '!' instead of '#'
+    SimFirmwareFaults firmware;                          // a phase of the firmware update fails
+    SimWifiFaults wifi;                                  // the Wi-Fi module refuses or stays silent
+    std::vector<std::string> errorAfter;        // commands that put "-200,\"Execution error\"" in the error queue
+    std::vector<std::string> badBlockHeaderTo;  // block replies to these start with '!' instead of '#'
 };
 
 // A reply to one command. `bytes` is empty and `answered` false when the
@@ -124,7 +129,15 @@ public:
     // The last firmware image loaded and whether it was installed.
     std::string loadedFirmware() const;
     int firmwareInstallCount() const;
-    std::map<std::string, std::string> wifiRecords() const;
+    std::map<std::string, std::string> wifiRecords() const;  // "S3", "S8", "S9": framed texts
+    SimWifiModule wifiModule() const;
+    void setWifiAccessPoints(const std::vector<SimAccessPoint>& accessPoints);
+    SimFirmwareState firmwareState() const;
+    // False while the instrument restarts after a firmware update; the links
+    // drop and refuse connections meanwhile.
+    bool online();
+    // The command session ended: network settings sent during it take effect.
+    void sessionClosed();
 
     // ---- Faults ----------------------------------------------------------
     SimFaults faults() const;
@@ -175,6 +188,7 @@ private:
     void applyBlockFaults(const std::string& command, SimReply* reply);
     void logCommand(SimLink link, const std::string& text, bool known);
     SimSettings settingsLocked() const;
+    SimReply firmwareStep(const SimFirmware::Outcome& outcome);
     std::string databaseBlockLocked() const;
 
     mutable std::mutex mutex_;
@@ -196,9 +210,9 @@ private:
     double horizontalOffsetSeconds_ = 0;
     std::deque<std::string> errors_;
     std::map<std::string, std::string> files_;
-    std::map<std::string, std::string> wifiRecords_;
-    std::string firmware_;
-    int firmwareInstalls_ = 0;
+    SimFirmware firmwareModule_;
+    SimWifiModule wifiModule_;
+    std::string pendingIp_, pendingMask_, pendingGateway_;  // applied at the session's close
     std::deque<SimLogEntry> log_;
     size_t logDropped_ = 0;
     std::string rawTcp_, rawUsb_;

@@ -235,6 +235,7 @@ void SimServer::spawn(int fd, SimLink link) {
     c->thread = std::thread([this, c] {
         if (c->link == SimLink::Trace) serveTrace(c);
         else serveCommands(c);
+        if (c->link != SimLink::Trace) instrument_.sessionClosed();
         if (c->link == SimLink::Usb) {
             std::lock_guard<std::mutex> l(connectionsMutex_);
             usbBusy_ = false;
@@ -273,6 +274,8 @@ void SimServer::acceptLoop() {
     while (running_) {
         reapFinished();
         if (options_.followAddress) followAddress();
+        const bool online = instrument_.online();
+        if (!online) dropConnections();
         // Port 80 refusing connections: the listener closes, and opens again on the same port.
         const bool refuse = instrument_.faults().refuseTracePort;
         if (options_.tracePort >= 0) {
@@ -301,7 +304,9 @@ void SimServer::acceptLoop() {
         for (int i = 1; i < n; ++i) {
             if (!(p[i].revents & POLLIN)) continue;
             int fd = accept4(p[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) spawn(fd, kinds[i]);
+            if (fd < 0) continue;
+            if (online) spawn(fd, kinds[i]);
+            else close(fd);  // restarting after a firmware update: nobody answers
         }
     }
 }

@@ -25,6 +25,7 @@ SimTraceSettings SimTraceSettingsOf(const SimSettings& s) {
     t.zoomStart = std::clamp(s.zoomStart, 0, kSimRecordSamples - 1);
     t.measurementsOn = s.measurementsAuto;
     t.measureSource = s.measureReference == 1 ? 1 : 0;
+    t.fftSamples = s.fftSamples;
     return t;
 }
 

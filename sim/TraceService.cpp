@@ -38,7 +38,10 @@ std::string MakeTraceReply(const SimTraceSettings& s, double timeSeconds, TraceR
     if (zoomFirst + zoomSpan > kSimRecordSamples) zoomFirst = kSimRecordSamples - zoomSpan;
     for (int ch = 0; ch < 2; ++ch) {
         if (!h.channelOn(ch)) continue;
-        SimDisplayRow(s, ch, start, 0.0, kSimRecordSamples, whole[ch]);
+        if (s.fftSamples)
+            SimSpectrumRow(s, ch, start, whole[ch]);
+        else
+            SimDisplayRow(s, ch, start, 0.0, kSimRecordSamples, whole[ch]);
         if (h.pointsPerChannel == 5000) SimDisplayRow(s, ch, start, zoomFirst, zoomSpan, zoom[ch]);
     }
     uint8_t measures[kMeasurementBlockBytes] = {};

@@ -66,6 +66,10 @@ Faults:
                        wrong-block-count, bad-points, bad-prefix, oversized
   --in-use             the instrument is in use by another PC
   --refuse-port80      the trace service refuses connections
+  --reboot-ms=N        time away after a firmware restart (default 2000)
+  --firmware-fault=P:K a firmware phase fails: P erase, load or install; K error or drop
+  --wifi-refuse=KEY    the Wi-Fi module refuses a record (S0, S3, S8, S9) or "program"
+  --wifi-join-fails    switching the Wi-Fi on never joins a network
 
 Other:
   --log                print every command as it arrives
@@ -145,13 +149,30 @@ bool Apply(Spec& s, const std::string& key, const std::string& value) {
         if (!found) Fail("unknown trace fault: " + value);
     } else if (key == "in-use") s.faults.inUseByOtherPc = value != "0";
     else if (key == "refuse-port80") s.faults.refuseTracePort = value != "0";
+    else if (key == "reboot-ms") s.config.firmwareRebootMs = static_cast<int>(Integer(key, value));
+    else if (key == "firmware-fault") {
+        const size_t colon = value.find(':');
+        const std::string phase = value.substr(0, colon),
+                          kind = colon == std::string::npos ? "" : value.substr(colon + 1);
+        const SimPhaseFault f = kind == "error"  ? SimPhaseFault::Error
+                                : kind == "drop" ? SimPhaseFault::DropLink
+                                                 : SimPhaseFault::None;
+        if (f == SimPhaseFault::None) Fail("unknown firmware fault: " + value);
+        if (phase == "erase") s.faults.firmware.erase = f;
+        else if (phase == "load") s.faults.firmware.load = f;
+        else if (phase == "install") s.faults.firmware.install = f;
+        else Fail("unknown firmware phase: " + value);
+    } else if (key == "wifi-refuse") {
+        if (value == "program") s.faults.wifi.refuseProgram = true;
+        else s.faults.wifi.refuseKeys.push_back(value);
+    } else if (key == "wifi-join-fails") s.faults.wifi.joinFails = value != "0";
     else return false;
     return true;
 }
 
 bool IsFlag(const std::string& key) {
     return key == "wifi-on" || key == "autoset-fails" || key == "no-tcp" || key == "usb" || key == "discovery" ||
-           key == "bad-checksum" || key == "in-use" || key == "refuse-port80";
+           key == "bad-checksum" || key == "in-use" || key == "refuse-port80" || key == "wifi-join-fails";
 }
 
 Spec ParseSpec(const Spec& defaults, const std::string& text) {

@@ -8,11 +8,15 @@
 #include "app/NouvelAppareil.h"
 #include "app/Main.h"
 #include "app/PremierLancement.h"
+#include "app/SetupAveugle.h"
 #include "app/RepriseLiaison.h"
 #include "windows/common/Hooks.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
+#include "windows/maintenance/Maintenance.h"
 #include "windows/panel/controleScope.h"
+#include "windows/views/TraceFFT.h"
+#include "windows/views/TraceXY.h"
 #include "windows/views/Zoom_S.h"
 #include "platform/ui/userint.h"
 
@@ -28,6 +32,17 @@ void InstallProgramHooks() {
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
+    h.saveInstrumentEntry = [] { SauverSetupAveugle(FichierConfigCourant); };
+    h.connectThroughList = [](int linkType) {
+        AffichePanelCom();
+        const int list = FenPrinc[FenComm].load();
+        if (list <= 0) return;
+        if (linkType >= 0) {
+            SetCtrlVal(list, COMM_LIAISON, linkType);
+            SelectionAppareil(list, COMM_LIAISON, EVENT_COMMIT, nullptr, 0, 0);
+        }
+        SelectionAppareil(list, COMM_OUVRIR, EVENT_COMMIT, nullptr, 0, 0);
+    };
     h.linkRestored = &ReprendreLiaison;
     h.openManual = &OuvrirManuel;
 }
@@ -36,8 +51,11 @@ void RegisterAllCallbacks() {
     InstallProgramHooks();
     RegisterMainCallbacks();
     RegisterTraceCallbacks();
+    RegisterTraceXYCallbacks();
+    RegisterTraceFFTCallbacks();
     RegisterControlPanelCallbacks();
     RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();
+    RegisterMaintenanceCallbacks();
 }

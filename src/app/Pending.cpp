@@ -16,20 +16,20 @@
 bool FeatureAvailable(Feature feature) {
     switch (feature) {
     case Feature::TraceFiles:
-    case Feature::Capture: return true;
+    case Feature::Capture:
     case Feature::XYView:
     case Feature::SpectrumView:
+    case Feature::NetworkSettings:
+    case Feature::Wifi:
+    case Feature::Firmware:
+    case Feature::TeachingEdition: return true;
     case Feature::MeasurementWindow:
     case Feature::Cursors:
     case Feature::RecordZoom:
     case Feature::AutoRange:
     case Feature::About:
     case Feature::Printing:
-    case Feature::Spreadsheet:
-    case Feature::NetworkSettings:
-    case Feature::Wifi:
-    case Feature::Firmware: return false;
-    case Feature::TeachingEdition: return true;
+    case Feature::Spreadsheet: return false;
     }
     return false;
 }
@@ -70,46 +70,6 @@ bool MeasurementWindowOpen() {
 
 // ---- Auto-range.
 void AutoRange(const AutoRangeCycle&) {}
-
-// ---- XY view.
-void CreatePanelTraceXY() {}
-int AjustTraceXY(int, int, void*, int, int) {
-    return 0;
-}
-void AfficheRepereXY() {}
-void ValeurCurseursXY() {}
-bool XYViewOpen() {
-    return FenPrinc[FenXY].load() > 0;
-}
-
-// ---- Spectrum view: it cannot be opened, so it is never reopened with the main window.
-int CreatePanelTraceFFT() {
-    return 0;
-}
-int ClosePanelTraceFFT() {
-    return 0;
-}
-int MajPanelTraceFFT() {
-    return 0;
-}
-void AffichageZoomOffFFT() {}
-void ValeurCurseursFFT() {}
-void AffichageCurseursFFT() {}
-void AfficheRepereFFT() {}
-void TraceCourbesFFT() {}
-bool SpectrumViewOpen() {
-    return FenPrinc[FenTraceFFT].load() > 0;
-}
-const uint32_t (*SpectrumRowsForReference())[kTracePoints] {
-    return nullptr;
-}
-const char* SpectrumPerDivText() {
-    return "";
-}
-
-// ---- Views reopened or closed with the main window.
-void ReopenDependentViews() {}
-void CloseDependentViews() {}
 
 // ---- Spreadsheet export: closes the spreadsheet application when this run started it.
 void FermerTableurSiLance() {}

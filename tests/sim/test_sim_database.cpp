@@ -157,8 +157,15 @@ TEST(SimDatabase, FilesFirmwareAndWifiRecords) {
     EXPECT_EQ(scope.feed(":*CLS\rZC:MAJS\r*WAI\rSYST:ERR?\r"), "0,No error\n\r");
     EXPECT_EQ(scope.firmwareInstallCount(), 1);
 
-    EXPECT_EQ(scope.feed("*CLS\r:SYST:COMM:WIFI:SET #16S3\nabc\rSYST:ERR?\r"), "0,No error\n\r");
-    EXPECT_EQ(scope.feed(":SYST:COMM:WIFI:GET? \"G3\"\r"), "abc\n\r");
+    // A whole record written under "S3" is read back under "G3"; text that is no
+    // record is refused.
+    const std::string z64(64, '0');
+    const std::string record = ":20000010" + z64 + "D0\r\n:20002010" + z64 + "B0\r\n:20004010" + z64 +
+                               "90\r\n:1E006010" + std::string(60, '0') + "72\r\n:00000001FF\r";
+    EXPECT_EQ(scope.feed("*CLS\r:SYST:COMM:WIFI:SET #3319S3\n" + record + "\rSYST:ERR?\r"), "0,No error\n\r");
+    EXPECT_EQ(scope.feed(":SYST:COMM:WIFI:GET? \"G3\"\r"), record + "\n\r");
+    EXPECT_EQ(scope.feed("*CLS\r:SYST:COMM:WIFI:SET #16S3\nabc\rSYST:ERR?\r"), "-224,\"Illegal parameter value\"\n\r");
+    EXPECT_EQ(scope.feed(":SYST:COMM:WIFI:GET? \"G3\"\r"), record + "\n\r");
     EXPECT_TRUE(scope.unknownCommands().empty());
 }
 

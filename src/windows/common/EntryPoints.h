@@ -35,3 +35,10 @@ int Presentation(int panel, int control, int event, void* callbackData, int even
 // ---- Printing -----------------------------------------------------------------
 // 1 while the print window was opened from the capture window.
 extern int ImprimZoom;
+
+// ---- Maintenance windows (Tools menu) -----------------------------------------
+// Each shows its window as a popup and returns its panel (the open one when it
+// is open already), or 0 / a negative status when it did not open.
+int CreatePanelNet();   // instrument network settings (panel 12)
+int CreatePanelWIFI();  // Wi-Fi module settings (panel 21): reads the module first
+int CreatePanelMAJ();   // firmware update (panel 6)

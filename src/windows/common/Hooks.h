@@ -11,6 +11,12 @@ struct ProgramHooks {
     void (*showInstrumentList)() = nullptr;
     // Re-reads the instrument and refreshes every open window.
     void (*refreshAll)() = nullptr;
+    // Writes the instrument's entry file (its setup, references and database).
+    void (*saveInstrumentEntry)() = nullptr;
+    // Shows the instrument list and connects to the entry last used, as the
+    // list's Open does: linkType 0 over the network, 1 over USB, -1 as the
+    // entry says.
+    void (*connectThroughList)(int linkType) = nullptr;
     // The refresh found the instrument again after it dropped its sessions
     // (switched off and on): the command session is made to serve again and the
     // panel re-read, or the user is told and offered the instrument list.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/SetupRecord.h"
+#include "core/WifiRecords.h"
 #include "link/ProgAveugleBlocks.h"
 #include "link/sim_fixture.h"
 
@@ -223,6 +224,7 @@ TEST_F(Blocks, FirmwareOverUsbInPieces) {
     const std::string image = Pattern(45016);
     const std::string path = Path("fw.bin");
     WriteFile(path, image);
+    EXPECT_GE(RAZFlash(session, 2), 0);  // the instrument loads only into erased memory
     EXPECT_GE(LoadFlash(session, path.c_str(), long(image.size()), 2), 0);
     EXPECT_EQ(scope->loadedFirmware(), image.substr(16));
     // Installing without an image: the instrument's error fails it.
@@ -236,7 +238,12 @@ TEST_F(Blocks, FirmwareOverUsbInPieces) {
 
 TEST_F(Blocks, WifiRecords) {
     Start();
-    const std::string value(316, 'A');
+    // A whole 126-byte record as the module takes it: 316 characters of text.
+    uint8_t record[kWifiRecordBuffer] = {};
+    for (int i = 0; i < kWifiRecordBytes; ++i) record[i] = uint8_t(0x41 + i % 26);
+    char text[kWifiTextBuffer] = {};
+    ASSERT_EQ(ConstruireTrameMatchPort(record, kWifiRecordBytes, kWifiRecordType, text, sizeof text), 316);
+    const std::string value(text);
     EXPECT_GE(WifiSetConf(session, "S3", value.data(), value.size()), 0);
     EXPECT_EQ(scope->wifiRecords()["S3"], value);
     EXPECT_EQ(Received()[0], "*CLS");
@@ -260,10 +267,10 @@ TEST_F(Blocks, WifiScanAndModule) {
     Start();
     ShortTimeout();
     char buffer[kWifiScanBuffer] = "Lab";
+    EXPECT_GE(WifiMonitor(session, 1), 0);  // the module answers in monitor mode
     EXPECT_EQ(WifiScan(session, buffer), 0);
-    EXPECT_NE(std::string(buffer).find("Lab,-48,WPA2"), std::string::npos);
+    EXPECT_NE(std::string(buffer).find("Lab,00:1A:2B:3C:4D:5E,-48dBm,WPA2"), std::string::npos);
     EXPECT_GE(WifiProg(session), 0);
-    EXPECT_GE(WifiMonitor(session, 1), 0);
     EXPECT_GE(WifiMonitor(session, 0), 0);
     EXPECT_EQ(Timeout(), 3000u);
     // A name holding a quote is not sent.

@@ -60,7 +60,7 @@ public:
     }
     void TearDown() override {
         Pauses() = savedPauses;
-        for (int entry : {FenCtrl, FenTrace, FenAstuce}) FenPrinc[entry] = 0;
+        for (int entry : {FenCtrl, FenTrace, FenAstuce, FenTraceFFT, FenXY}) FenPrinc[entry] = 0;
         gToolbar = 0;
         CtrlSMenuBar = 0;
         uitest::Reset();

@@ -321,7 +321,8 @@ const std::vector<ControlCase>& Cases() {
          },
          PANCTRL_FFT,
          1,
-         {":DISP:TRAC:X:PDIV 0.1E-6"},
+         // The view asks for the spectrum sample stream and the envelope acquisition.
+         {":DISP:TRAC:X:PDIV 0.1E-6", ":ZC:FFT 1", ":AVER:TYPE ENV"},
          [](FrontPanel& f) {
              EXPECT_EQ(::Setup.fftViewOpen, 1);
              EXPECT_EQ(data.requestedTimeBaseIndex, 6);
@@ -378,7 +379,8 @@ const std::vector<ControlCase>& Cases() {
          [] { ::Setup.fftViewOpen = 0; },
          PANCTRL_FFT,
          0,
-         {},
+         // Closing ends the spectrum sample stream and the envelope acquisition.
+         {":ZC:FFT 0", ":AVER:TYPE NORM"},
          [](FrontPanel& f) {
              int height = 0;
              GetPanelAttribute(f.panel, ATTR_HEIGHT, &height);

@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         Pauses() = savedPauses;
-        for (int entry : {FenCtrl, FenAstuce, FenTrace, FenComm}) FenPrinc[entry] = 0;
+        for (int entry : {FenCtrl, FenAstuce, FenTrace, FenComm, FenTraceFFT, FenXY}) FenPrinc[entry] = 0;
         gToolbar = 0;
         CtrlSMenuBar = 0;
         uitest::Reset();

@@ -1,0 +1,294 @@
+// The firmware-update window and its worker.
+#include "windows/maintenance/MAJSoft.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <string>
+#include <system_error>
+#include <filesystem>
+#include <thread>
+
+#include "core/FirmwareFile.h"
+#include "core/Langue.h"
+#include "core/LangueMaintenance.h"
+#include "core/SetupDatabase.h"
+#include "core/SetupRecord.h"
+#include "link/ProgAveugle.h"
+#include "link/communication.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/userint.h"
+#include "windows/common/EntryPoints.h"
+#include "windows/common/Fenetres.h"
+#include "windows/common/Hooks.h"
+#include "windows/common/Relabel.h"
+#include "windows/display/Trace.h"
+#include "windows/maintenance/TransfertsBloc.h"
+
+char FichierMaj[300] = "";
+int tailleMAJ = 0;
+int dureeRAZ = 0;
+std::atomic<int> chrono{0};
+std::atomic<int> MajOk{0};
+char supportSiteHost[100] = "support.zrn-instruments.example";
+
+namespace {
+
+constexpr int kLampes[4] = {MAJ_LAMPE_EFFACEMENT, MAJ_LAMPE_CHARGEMENT, MAJ_LAMPE_INSTALLATION, MAJ_LAMPE_FIN};
+constexpr int kPiloted[3] = {MAJ_PARCOURIR, MAJ_DEMARRER, MAJ_FERMER};
+// An upload that starts before 10 s shows 00:14 at its first tick: the tick adds its
+// second to 13.
+constexpr int kChronoUpload = 13;
+
+double gAttenteRedemarrage = 10.0;
+double gAttenteWifi = 10.0;
+std::thread gWorker;
+std::atomic<int> gEtapeEchec{0};
+bool gAcquisitionEnCours = false;  // the instrument ran when the update started
+
+void Lampe(int panel, int lamp, int on) {
+    // From the worker the change is posted to the window, never awaited.
+    SetCtrlVal(panel, lamp, on);
+}
+
+void Barre(int panel, int value, int percent) {
+    SetCtrlVal(panel, MAJ_PROGRESSION, value);
+    char caption[16];
+    std::snprintf(caption, sizeof caption, "%i %%", percent);
+    SetCtrlAttribute(panel, MAJ_PROGRESSION, ATTR_LABEL_TEXT, caption);
+}
+
+void FermerMAJ(int panel) {
+    SetWaitCursor(0);
+    RemovePopup(panel);
+    SetCtrlAttribute(panel, MAJ_TIMER, ATTR_ENABLED, 0);
+    chrono = 0;
+    DiscardPanel(panel);
+    if (FenPrinc[FenMAJ].load() == panel) FenPrinc[FenMAJ] = 0;
+}
+
+// A failed step: the instrument stays as the step left it; the display and the
+// acquisition start again, and the message names the step.
+void Echec(int panel, int step) {
+    LancerAffichageTrace();
+    if (gAcquisitionEnCours && session != VI_NULL) {
+        DialComGuard token;
+        RunStop(session, 0);
+    }
+    for (int c : kPiloted) SetCtrlAttribute(panel, c, ATTR_DIMMED, 0);
+    for (int lamp : kLampes) SetCtrlVal(panel, lamp, 0);
+    Barre(panel, 0, 0);
+    const char* phase = step == 1 ? MsgErreurMajSoftPh1() : step == 2 ? MsgErreurMajSoftPh2() : MsgErreurMajSoftPh3();
+    char text[1024];
+    std::snprintf(text, sizeof text, "%s%i -%s", MsgErreurFlash(), step, phase);
+    MessagePopup(MsgErreur(), text);
+}
+
+// Done: the instrument restarts with its new program; the windows of the old
+// session close and the program connects again through the instrument list.
+void Reussite() {
+    const bool wifi = DialWiFi.load() == 1;
+    if (Hooks().saveInstrumentEntry) Hooks().saveInstrumentEntry();
+    if (FenPrinc[FenZoomS].load() > 0) ClosePanelZoomS();
+    if (Hooks().closeProgram) Hooks().closeProgram(0);
+    if (wifi) Delay(gAttenteWifi);
+    if (Hooks().connectThroughList) Hooks().connectThroughList(-1);
+}
+
+void Tick(int panel) {
+    // 1.
+    const int elapsed = ++chrono;
+    SetCtrlVal(panel, MAJ_DUREE, ChronoMAJ(elapsed));
+    Barre(panel, std::min(elapsed, 4 * dureeRAZ), PourcentMAJ(elapsed, dureeRAZ));
+    // 2. The worker has ended or ends now; it never waits on this thread.
+    const int result = MajOk.load();
+    if (result == 0) return;
+    SetCtrlAttribute(panel, MAJ_TIMER, ATTR_ENABLED, 0);
+    SetWaitCursor(0);
+    if (gWorker.joinable()) gWorker.join();
+    MajOk = 0;
+    if (result == 1) {
+        Barre(panel, 4 * dureeRAZ, 100);
+        FermerMAJ(panel);
+        Reussite();
+    } else {
+        Echec(panel, gEtapeEchec.load());
+        FermerMAJ(panel);
+    }
+}
+
+void ChoisirFichierMAJ(int panel) {
+    char path[MAX_PATHNAME_LEN] = "";
+    const int status =
+        FileSelectPopup(Setup.firmwareFolder, "*.bin", "*.bin", BoutonOuvrir(), VAL_LOAD_BUTTON, 0, 1, 1, 0, path);
+    if (status <= 0) return;
+    if (VerifFichierMAJ(path) != 0) return;
+    std::snprintf(Setup.firmwareFolder, sizeof Setup.firmwareFolder, "%s", path);
+    SetCtrlVal(panel, MAJ_FICHIER, path);
+}
+
+void Demarrer(int panel) {
+    std::string path;
+    GetCtrlValString(panel, MAJ_FICHIER, &path);
+    if (path.size() >= sizeof FichierMaj) {
+        MessagePopup(MsgErreur(), MsgErreurOuvertureFichierFlash());
+        return;
+    }
+    std::snprintf(FichierMaj, sizeof FichierMaj, "%s", path.c_str());
+    if (VerifFichierMAJ(FichierMaj) != 0) return;
+    if (gWorker.joinable()) gWorker.join();
+    SetWaitCursor(1);
+    // The update holds the token from here to the worker's end.
+    TakeDialCom(DialComWait::UiThread);
+    gAcquisitionEnCours = data.stopped == 0;
+    RunStop(session, 1);
+    FermerAffichageTrace();
+    for (int c : kPiloted) SetCtrlAttribute(panel, c, ATTR_DIMMED, 1);
+    chrono = 0;
+    gEtapeEchec = 0;
+    SetCtrlAttribute(panel, MAJ_TIMER, ATTR_ENABLED, 0);  // restarts its interval
+    SetCtrlAttribute(panel, MAJ_TIMER, ATTR_ENABLED, 1);
+    MajOk = 0;
+    std::promise<void> handedOver;
+    std::future<void> ready = handedOver.get_future();
+    gWorker = std::thread([ready = std::move(ready)]() mutable {
+        ready.wait();
+        MAJSoft();
+    });
+    HandOverDialCom(gWorker.get_id());
+    handedOver.set_value();
+}
+
+}  // namespace
+
+std::string AdresseSupportMAJ(int language) {
+    std::string url = "https://";
+    url += supportSiteHost;
+    url += "/SUPPORT/support.asp?txtLangue=";
+    url += language == LANG_ENGLISH ? "uk" : "fr";
+    url += "&txtProcedure=&onglet=";
+    return url;
+}
+
+void ReglerAttentesMAJ(double afterRestartSeconds, double wifiSeconds) {
+    gAttenteRedemarrage = std::max(0.0, afterRestartSeconds);
+    gAttenteWifi = std::max(0.0, wifiSeconds);
+}
+
+int EtapeEchecMAJ() {
+    return gEtapeEchec.load();
+}
+
+int VerifFichierMAJ(const char* path) {
+    // 1.
+    std::error_code ec;
+    const auto size = path ? std::filesystem::file_size(path, ec) : 0;
+    if (!path || ec || !std::filesystem::is_regular_file(path, ec)) {
+        MessagePopup(MsgErreur(), MsgErreurOuvertureFichierFlash());
+        return -1;
+    }
+    // 2. and 3.
+    char head[kFirmwareHeadBytes] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        MessagePopup(MsgErreur(), MsgErreurOuvertureFichierFlash());
+        return -1;
+    }
+    in.read(head, sizeof head);
+    const size_t got = static_cast<size_t>(in.gcount());
+    switch (VerifEnteteMAJ(head, got, static_cast<long long>(size), Setup.modelName)) {
+    case kFirmwareAccepted: break;
+    case kFirmwareBadSize: MessagePopup(MsgErreur(), TailleFichierMAJ()); return -1;
+    default: MessagePopup(MsgErreur(), MsgErreurFichierFlash()); return -1;
+    }
+    // 4.
+    tailleMAJ = static_cast<int>(size);
+    dureeRAZ = DureeRAZ(static_cast<long long>(size));
+    if (const int panel = FenPrinc[FenMAJ].load(); panel > 0) {
+        SetCtrlAttribute(panel, MAJ_PROGRESSION, ATTR_MAX_VALUE, 4 * dureeRAZ);
+        char line[300];
+        std::snprintf(line, sizeof line, "%s : %i %s", PanelMAJTitle(), MinutesEstimeesMAJ(dureeRAZ), InfoMAJ());
+        SetCtrlVal(panel, MAJ_INFORMATION, line);
+    }
+    return 0;
+}
+
+void MAJSoft() {
+    const int panel = FenPrinc[FenMAJ].load();
+    int failed = 0;
+    // 1. Erase.
+    Lampe(panel, MAJ_LAMPE_EFFACEMENT, 1);
+    if (RAZFlash(session, dureeRAZ + 4) != 0) failed = 1;
+    // 2. Upload.
+    if (!failed) {
+        Lampe(panel, MAJ_LAMPE_EFFACEMENT, 0);
+        Lampe(panel, MAJ_LAMPE_CHARGEMENT, 1);
+        int now = chrono.load();
+        while (now < 10 && !chrono.compare_exchange_weak(now, kChronoUpload)) {}
+        if (LoadFlash(session, FichierMaj, static_cast<long>(tailleMAJ), dureeRAZ) != 0) failed = 2;
+    }
+    // 3. Install.
+    if (!failed) {
+        Lampe(panel, MAJ_LAMPE_CHARGEMENT, 0);
+        Lampe(panel, MAJ_LAMPE_INSTALLATION, 1);
+        if (ReleaseFlash(session, 2 * dureeRAZ + 10) != 0) failed = 3;
+    }
+    if (failed) {
+        gEtapeEchec = failed;
+        ReleaseDialCom();
+        MajOk = -1;
+        return;
+    }
+    // 4. Restart; the session ends here, the window thread reconnects.
+    Lampe(panel, MAJ_LAMPE_INSTALLATION, 0);
+    Lampe(panel, MAJ_LAMPE_FIN, 1);
+    ResetSystem(session);
+    CloseComm(&session, 1);
+    if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
+    CnxHttp = 0;
+    Delay(gAttenteRedemarrage);
+    ReleaseDialCom();
+    MajOk = 1;
+}
+
+int CreatePanelMAJ() {
+    if (const int open = FenPrinc[FenMAJ].load(); open > 0) return open;
+    const int panel = LoadPanel(0, kFichierUIR, PANEL_MAJ);
+    if (panel < 0) return panel;
+    FenPrinc[FenMAJ] = panel;
+    ChangeLanguePanelMAJ(panel);
+    int left = 0, width = 0;
+    GetCtrlAttribute(panel, MAJ_LEGENDE, ATTR_LEFT, &left);
+    GetCtrlAttribute(panel, MAJ_LEGENDE, ATTR_WIDTH, &width);
+    SetCtrlAttribute(panel, MAJ_LIEN_SUPPORT, ATTR_LEFT, left + width + 25);
+    SetCtrlVal(panel, MAJ_FICHIER, Setup.firmwareFolder);
+    SetCtrlAttribute(panel, MAJ_TIMER, ATTR_ENABLED, 0);
+    // The Tools menu shows it as a popup.
+    InstallPopup(panel);
+    return panel;
+}
+
+int UpgradeAppareil(int panel, int control, int event, void*, int, int) {
+    if (control == MAJ_TIMER && event == EVENT_TIMER_TICK) {
+        Tick(panel);
+        return 0;
+    }
+    if (control == MAJ_LIEN_SUPPORT && event == EVENT_LEFT_CLICK) {
+        OpenUrl(AdresseSupportMAJ(LangueAppli).c_str());
+        return 0;
+    }
+    if (event != EVENT_COMMIT) return 0;
+    switch (control) {
+    case MAJ_PARCOURIR: ChoisirFichierMAJ(panel); break;
+    case MAJ_DEMARRER: Demarrer(panel); break;
+    case MAJ_FERMER: FermerMAJ(panel); break;
+    default: break;
+    }
+    return 0;
+}
+
+void RegisterMAJSoftCallbacks() {
+    RegisterCallbacks({{"UpgradeAppareil", &UpgradeAppareil}});
+}

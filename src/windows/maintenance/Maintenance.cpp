@@ -1,0 +1,7 @@
+#include "windows/maintenance/Maintenance.h"
+
+void RegisterMaintenanceCallbacks() {
+    RegisterReseauCallbacks();
+    RegisterWifiCallbacks();
+    RegisterMAJSoftCallbacks();
+}

@@ -1,0 +1,217 @@
+// The firmware-update window: the file checks and the figures it derives, the
+// whole update at the simulated instrument with its restart and reconnection,
+// and each step's failure with the display and the acquisition started again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "core/FirmwareFile.h"
+#include "maintenance_fixture.h"
+
+using namespace maintest;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string FirmwareImage(size_t size, const char* signature = "x03432") {
+    std::string image(size, '\0');
+    for (size_t i = 0; i < size; ++i) image[i] = static_cast<char>((i * 13 + 7) & 0xFF);
+    std::memcpy(image.data(), signature, std::strlen(signature));
+    return image;
+}
+
+class MAJWindow : public MaintenanceAtSim {
+protected:
+    void SetUp() override {
+        MaintenanceAtSim::SetUp();
+        ReglerAttentesMAJ(0.6, 0.0);
+    }
+    void TearDown() override {
+        ReglerAttentesMAJ(10.0, 10.0);
+        MaintenanceAtSim::TearDown();
+    }
+    std::string WriteFirmware(const std::string& name, const std::string& bytes) {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    int Open() { return CreatePanelMAJ(); }
+    std::string BarCaption(int panel) {
+        char caption[64] = "";
+        GetCtrlAttribute(panel, MAJ_PROGRESSION, ATTR_LABEL_TEXT, caption);
+        return caption;
+    }
+    // Ticks the window's timer as its one-second timer would, until the window closes.
+    bool TickUntilClosed(int panel, std::chrono::seconds limit = 30s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (FenPrinc[FenMAJ].load() == panel && std::chrono::steady_clock::now() < end) {
+            uitest::TickTimer(panel, MAJ_TIMER);
+            uitest::ProcessEvents(20);
+        }
+        return FenPrinc[FenMAJ].load() == 0;
+    }
+};
+
+TEST_F(MAJWindow, FileChecksAndTheFiguresTheyGive) {
+    CopierTexte(::Setup.modelName, "ZRN40");
+    const int p = Open();
+    ASSERT_GT(p, 0);
+    EXPECT_EQ(uitest::WindowTitle(p), "Automatic update");
+    // 1000000 bytes: the time unit 9 s, a bar of 36, about a minute.
+    const std::string big = WriteFirmware("big.bin", FirmwareImage(1000000));
+    ASSERT_EQ(VerifFichierMAJ(big.c_str()), 0);
+    EXPECT_EQ(tailleMAJ, 1000000);
+    EXPECT_EQ(dureeRAZ, 9);
+    double maximum = 0;
+    GetCtrlAttribute(p, MAJ_PROGRESSION, ATTR_MAX_VALUE, &maximum);
+    EXPECT_EQ(maximum, 36.0);
+    EXPECT_EQ(uitest::Text(p, MAJ_INFORMATION), "Automatic update : 1 minute approx.");
+    const std::string small = WriteFirmware("small.bin", FirmwareImage(65535));
+    ASSERT_EQ(VerifFichierMAJ(small.c_str()), 0);
+    EXPECT_EQ(dureeRAZ, 2);
+    EXPECT_EQ(uitest::Text(p, MAJ_INFORMATION), "Automatic update : 0 minute approx.");
+    // Ticks without an update running: the percentage stays within 100.
+    SetCtrlAttribute(p, MAJ_TIMER, ATTR_ENABLED, 1);
+    for (int i = 0; i < 12; ++i) uitest::TickTimer(p, MAJ_TIMER);
+    SetCtrlAttribute(p, MAJ_TIMER, ATTR_ENABLED, 0);
+    EXPECT_EQ(uitest::Text(p, MAJ_DUREE), "00:12");
+    EXPECT_EQ(BarCaption(p), "100 %");
+    EXPECT_EQ(uitest::Value(p, MAJ_PROGRESSION), 8);
+    // Refusals, each with its message.
+    const std::string others = WriteFirmware("others.bin", FirmwareImage(100000, "X03711"));
+    struct {
+        const char* model;
+        std::string path;
+        int expected;
+        const char* message;
+    } rows[] = {
+        {"ZRN40", others, -1, "Wrong file update"},
+        {"ZRN30", others, 0, nullptr},
+        {"ZRN40", Path("missing.bin"), -1, "The file update can't be found."},
+        {"ZRN40", WriteFirmware("tiny.bin", FirmwareImage(100)), -1, nullptr},
+        {"ZRN40", WriteFirmware("text.bin", std::string(5000, 'z')), -1, "Wrong file update"},
+    };
+    for (const auto& r : rows) {
+        CopierTexte(::Setup.modelName, r.model);
+        uitest::ClearPopupLog();
+        if (r.expected != 0) uitest::AnswerNextPopup(1);
+        EXPECT_EQ(VerifFichierMAJ(r.path.c_str()), r.expected) << r.path;
+        if (r.message) {
+            EXPECT_TRUE(PopupSeen("ERROR !", r.message)) << r.path;
+        }
+        if (r.expected == 0) {
+            EXPECT_TRUE(uitest::PopupLog().empty());
+        }
+    }
+    ASSERT_EQ(uitest::Press(p, MAJ_FERMER), 0);
+    EXPECT_EQ(FenPrinc[FenMAJ].load(), 0);
+}
+
+TEST_F(MAJWindow, SupportPageFollowsTheLanguage) {
+    EXPECT_EQ(AdresseSupportMAJ(LANG_ENGLISH),
+              std::string("https://") + supportSiteHost + "/SUPPORT/support.asp?txtLangue=uk&txtProcedure=&onglet=");
+    for (int language : {LANG_FRENCH, LANG_GERMAN, LANG_SPANISH, LANG_ITALIAN})
+        EXPECT_NE(AdresseSupportMAJ(language).find("?txtLangue=fr&txtProcedure=&onglet="), std::string::npos);
+}
+
+class MAJUpdate : public MAJWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MAJUpdate, UpdatesRestartsAndConnectsAgain) {
+    const bool usb = GetParam();
+    SimConfig c;
+    c.ipAddress = "127.000.000.001";
+    c.firmwareRebootMs = 300;
+    Connect(c, "127.0.0.1", usb);
+    ASSERT_GT(FenPrinc[FenTrace].load(), 0);
+    const std::string image = FirmwareImage(100016);
+    const std::string path = WriteFirmware("fw.bin", image);
+    const int p = Open();
+    ASSERT_GT(p, 0);
+    SetCtrlVal(p, MAJ_FICHIER, path);
+    ASSERT_EQ(uitest::Press(p, MAJ_DEMARRER), 0);
+    EXPECT_EQ(FenPrinc[FenTrace].load(), 0) << "the display stops for the update";
+    for (int c2 : {MAJ_PARCOURIR, MAJ_DEMARRER, MAJ_FERMER}) {
+        int dimmed = 0;
+        GetCtrlAttribute(p, c2, ATTR_DIMMED, &dimmed);
+        EXPECT_EQ(dimmed, 1) << c2;
+    }
+    // The upload has begun: its first tick shows 14 s.
+    ASSERT_TRUE(scope->waitFor([](const SimLogEntry& e) { return e.text.rfind("ZC:LOADS", 0) == 0; }, 10s));
+    uitest::TickTimer(p, MAJ_TIMER);
+    EXPECT_EQ(uitest::Text(p, MAJ_DUREE), "00:14");
+    ASSERT_TRUE(TickUntilClosed(p));
+    EXPECT_TRUE(uitest::PopupLog().empty()) << uitest::PopupLog()[0].message;
+    EXPECT_EQ(EtapeEchecMAJ(), 0);
+    EXPECT_EQ(scope->firmwareInstallCount(), 1);
+    EXPECT_EQ(scope->loadedFirmware(), image.substr(16));
+    // Erase, upload, install, restart in that order, then a new session.
+    const int erase = Logged("ZC:RAZS"), load = Logged("ZC:LOADS"), install = Logged("ZC:MAJS"),
+              reset = Logged("SYST:RESET");
+    ASSERT_GE(erase, 0);
+    EXPECT_LT(erase, load);
+    EXPECT_LT(load, install);
+    EXPECT_LT(install, reset);
+    EXPECT_GT(Logged("ZC:USED 1"), reset);
+    ASSERT_NE(session, VI_NULL);
+    EXPECT_EQ(DialUSB.load(), usb ? 1 : 0);
+    EXPECT_GT(FenPrinc[FenCtrl].load(), 0);
+    EXPECT_EQ(FenPrinc[FenComm].load(), 0);
+    EXPECT_GT(FenPrinc[FenTrace].load(), 0);
+    EXPECT_EQ(DialCom.load(), 0);
+    EXPECT_TRUE(scope->unknownCommands().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, MAJUpdate, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Usb" : "Network"; });
+
+TEST_F(MAJWindow, EachFailedStepIsNamedAndTheDisplayStartsAgain) {
+    struct {
+        SimFirmwareFaults faults;
+        int step;
+        const char* phase;
+    } rows[] = {
+        {{SimPhaseFault::DropLink, SimPhaseFault::None, SimPhaseFault::None}, 1, "Memory formatting failed."},
+        {{SimPhaseFault::None, SimPhaseFault::Error, SimPhaseFault::None}, 2, "Program downloading failed."},
+        {{SimPhaseFault::None, SimPhaseFault::None, SimPhaseFault::Error}, 3, "Program writing failed."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.step);
+        SimConfig c;
+        c.ipAddress = "127.000.000.001";
+        Connect(c, "127.0.0.1");
+        ASSERT_EQ(data.stopped, 0);
+        const std::string path = WriteFirmware("fw.bin", FirmwareImage(50016));
+        scope->updateFaults([&](SimFaults& f) { f.firmware = r.faults; });
+        const int p = Open();
+        ASSERT_GT(p, 0);
+        SetCtrlVal(p, MAJ_FICHIER, path);
+        ASSERT_EQ(uitest::Press(p, MAJ_DEMARRER), 0);
+        uitest::AnswerNextPopup(1);
+        ASSERT_TRUE(TickUntilClosed(p));
+        EXPECT_EQ(EtapeEchecMAJ(), r.step);
+        ASSERT_EQ(uitest::PopupLog().size(), 1u);
+        const std::string message = uitest::PopupLog()[0].message;
+        EXPECT_EQ(uitest::PopupLog()[0].title, "ERROR !");
+        EXPECT_EQ(message.rfind("Update failure. - step " + std::to_string(r.step) + " -\n\n", 0), 0u) << message;
+        EXPECT_NE(message.find(r.phase), std::string::npos) << message;
+        EXPECT_EQ(scope->firmwareInstallCount(), 0);
+        EXPECT_GT(FenPrinc[FenTrace].load(), 0) << "the display runs again";
+        if (r.step > 1) {
+            EXPECT_TRUE(scope->waitForCommand(":TRIG:RUN:STAT 1", 2s)) << "the acquisition runs again";
+        }
+        EXPECT_EQ(DialCom.load(), 0);
+        EXPECT_EQ(MajOk.load(), 0);
+        // Leave this connection for the next row.
+        ToutFermer(0);
+        uitest::Reset();
+        for (auto& h : FenPrinc) h = 0;
+        uitest::ClearPopupLog();
+        server.reset();
+        scope.reset();
+    }
+}
+
+}  // namespace
