@@ -266,7 +266,6 @@ void CreateControleScope() {
     ChangeLangueMenuScope(bar);
     ChangeLanguePanelCTRL(panel);
     // The views this edition does not carry here stay visibly unavailable.
-    SetMenuBarAttribute(bar, MI_XY, ATTR_DIMMED, 1);
     SetMenuBarAttribute(bar, MI_PRINT, ATTR_DIMMED, 1);
 
     gToolbar = NewToolbar(panel, bar, "Marvilette");
@@ -284,7 +283,6 @@ void CreateControleScope() {
     AddToolbarItem(gToolbar, TOOLBAR_BUTTON, "bitmap/astuce.bmp", Raccourci(), &AstuceClavier, nullptr);
     AddToolbarItem(gToolbar, TOOLBAR_SEPARATOR, nullptr, nullptr, nullptr, nullptr);
     AddToolbarMenuItem(gToolbar, "bitmap/help.bmp", itemMenuAide(), MI_HELP);
-    SetToolbarItemAttribute(gToolbar, TBM_XY, ATTR_TOOLBAR_ITEM_DIMMED, 1);
     SetToolbarItemAttribute(gToolbar, TBM_PRINT, ATTR_TOOLBAR_ITEM_DIMMED, 1);
     DisplayToolbar(gToolbar);
 
@@ -578,6 +576,19 @@ void GestionMenuAffichage(int menuBar, int item, void*, int) {
         Setup.persistence = Setup.persistence ? 0 : 1;
         SetMenuBarAttribute(menuBar, MI_PERSISTENCE, ATTR_CHECKED, Setup.persistence);
         SetCtrlAttribute(panel, M_PERSISTENCE, ATTR_VISIBLE, Setup.persistence);
+        break;
+    case MI_XY:
+        if (data.xyShown == 0) {
+            data.xyShown = 2;
+            data.xySourceX = 0;
+            data.xySourceY = 1;
+            CreatePanelTraceXY();
+        } else if (const int xy = FenPrinc[FenXYM].load(); xy > 0) {
+            teaching::AjustTraceXY(xy, EVENT_CLOSE, nullptr, 0, 0);
+        } else {
+            data.xyShown = 0;
+            SetMenuBarAttribute(menuBar, MI_XY, ATTR_CHECKED, 0);
+        }
         break;
     case MI_MEAS_AUTO:
         if (data.cursorMode & 0x10) {

@@ -257,6 +257,15 @@ struct RefreshCountersM {
 };
 RefreshCountersM GetRefreshCountersM();
 
+// ---- 7.108: XY window -------------------------------------------------------------
+extern std::atomic<int> AfficheTraceXY;  // 1 while the XY window is open
+void CreatePanelTraceXY();
+int AjustTraceXY(int panel, int event, void* callbackData, int eventData1, int eventData2);
+void AfficheRepereXY();
+int RefVoieXY(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// The figure of one drawing cycle (refresh, window thread).
+void DrawXYFigure();
+
 // ---- 7.104: front panel, menus, toolbar ----------------------------------------------
 void CreateControleScope();
 void MAJ_controleScope();

@@ -472,6 +472,8 @@ void RegisterTeachingCallbacks() {
         {"ControleScope", &ControleScope},
         {"RefVoie", &RefVoie},
         {"Reglage", &Reglage},
+        {"AjustTraceXY", &teaching::AjustTraceXY},
+        {"RefVoieXY", &teaching::RefVoieXY},
         {"ControleTrace", &teaching::ControleTrace},
         {"ReglageMem", &teaching::ReglageMem},
         {"ControlReglageMem", &teaching::ControlReglageMem},

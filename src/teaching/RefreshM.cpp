@@ -208,6 +208,7 @@ void TraceCourbes(DrawState& st) {
     const bool persistence = Setup.persistence != 0;
     for (int k : order) DrawTrace(panel, st, k, st.plotSlot, persistence);
     RefreshGraph(panel, M_GRAPH);
+    if (AfficheTraceXY.load()) DrawXYFigure();
 }
 
 void ProcessReply(const TraceReply& reply, DrawState& st) {
@@ -260,6 +261,7 @@ void ProcessReply(const TraceReply& reply, DrawState& st) {
     if (st.markerRefresh) {
         st.markerRefresh = false;
         AfficheRepere();
+        AfficheRepereXY();
         ValeurCurseurs();
     }
     for (int ch = 0; ch < 2; ++ch) {
@@ -320,6 +322,7 @@ void LancerAffichageTrace() {
         gRun = run;
     }
     run->worker = std::thread([run] { Worker(run); });
+    if (data.xyShown == 2 && !AfficheTraceXY.load()) CreatePanelTraceXY();
     if ((data.cursorMode & 0x10) && !MesuresAutoAffichees.load()) {
         DialComGuard token;
         CreatePanelMeas();
@@ -347,6 +350,7 @@ void FermerAffichageTrace() {
         EffacerMessage();
     }
     TacheTraceActivee.store(0);
+    if (const int xy = FenPrinc[FenXYM].load(); xy > 0) teaching::AjustTraceXY(xy, EVENT_CLOSE, nullptr, 0, 0);
     if (MesuresAutoAffichees.load()) {
         DialComGuard token;
         ClosePanelMeas();

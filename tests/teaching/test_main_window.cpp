@@ -316,6 +316,12 @@ TEST_F(TeachingAtSim, WindowPictures) {
     uitest::Press(main, M_ZOOM_ON);
     ASSERT_TRUE(WaitProcessed(3));
     EXPECT_TRUE(uitest::GrabPanel(main).save(QString::fromStdString(out + "/marvilette-window-zoom.png")));
+    // The XY window.
+    uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_XY);
+    ASSERT_TRUE(WaitProcessed(3));
+    const int xy = FenPrinc[FenXYM].load();
+    ASSERT_GT(xy, 0);
+    EXPECT_TRUE(uitest::GrabPanel(xy).save(QString::fromStdString(out + "/marvilette-xy.png")));
 }
 
 TEST_F(TeachingAtSim, AFailedReplyIsRecoveredUnderThePleaseWaitBox) {
@@ -403,7 +409,7 @@ TEST_F(TeachingAtSim, PersistenceAndCopyWindowFromTheMenus) {
     EXPECT_FALSE(copied.isNull());
     EXPECT_GE(copied.width(), 530);
     // Views not available here are shown dimmed.
-    for (int item : {MI_XY, MI_PRINT}) {
+    for (int item : {MI_PRINT}) {
         int dimmed = 0;
         GetMenuBarAttribute(bar, item, ATTR_DIMMED, &dimmed);
         EXPECT_EQ(dimmed, 1) << item;
@@ -521,4 +527,43 @@ TEST_F(TeachingAtSim, SaveTraceAsTextKeepsItsFolder) {
     const auto log = uitest::PopupLog();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().message, "Choose the channel :");
+}
+
+TEST_F(TeachingAtSim, XYWindowOpensFromTheMenuKeepsItsGeometryAndStaysClosedAfterAStop) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    const int bar = GetPanelMenuBar(main);
+    uitest::ChooseMenuItem(bar, MI_XY);
+    const int xy = FenPrinc[FenXYM].load();
+    ASSERT_GT(xy, 0);
+    EXPECT_EQ(uitest::WindowTitle(xy), "- XY : X=CH1, Y=CH2");
+    EXPECT_EQ(data.xyShown, 2);
+    int checked = 0;
+    GetMenuBarAttribute(bar, MI_XY, ATTR_CHECKED, &checked);
+    EXPECT_EQ(checked, 1);
+    ASSERT_TRUE(WaitProcessed(3));
+    // Dragging the X marker (CH1) to the right end sets +4 divisions on CH1.
+    const size_t mark = LogMark();
+    uitest::MoveMarker(xy, 8, 5000);
+    EXPECT_DOUBLE_EQ(uitest::Value(main, M_OFFSET_TWIN_CH1), 4.0);
+    EXPECT_DOUBLE_EQ(uitest::Value(main, M_OFFSET_CH1), 4.0);
+    EXPECT_TRUE(WaitSent(":VOLT1:RANG:OFFS 2", mark) || CountSince(":VOLT1:RANG:OFFS", mark) == 1u);
+    // Its close box: unticked, geometry kept.
+    SetPanelPos(xy, 300, 200);
+    uitest::ClosePanel(xy);
+    EXPECT_EQ(FenPrinc[FenXYM].load(), 0);
+    GetMenuBarAttribute(bar, MI_XY, ATTR_CHECKED, &checked);
+    EXPECT_EQ(checked, 0);
+    EXPECT_EQ(teaching::Setup.windowGeometry[GEOM_M_XY].top, 300);
+    EXPECT_EQ(teaching::Setup.windowGeometry[GEOM_M_XY].left, 200);
+    // Open again, then stop and start the display: it stays closed.
+    data.xyShown = 0;
+    uitest::ChooseMenuItem(bar, MI_XY);
+    ASSERT_GT(FenPrinc[FenXYM].load(), 0);
+    FermerAffichageTrace();
+    EXPECT_EQ(FenPrinc[FenXYM].load(), 0);
+    LancerAffichageTrace();
+    EXPECT_EQ(FenPrinc[FenXYM].load(), 0);
+    ASSERT_TRUE(WaitProcessed(2));
 }
