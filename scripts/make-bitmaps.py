@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the toolbar's small bitmaps (24 x 24, 24-bit BMP) into resources/bitmap/.
+"""Draws the toolbar's small bitmaps (24 x 24, 24-bit BMP) and the instrument drawing of the
+start-up window (instrument.bmp, 100 x 72) into resources/bitmap/.
 
 Standard library only; run again after changing a drawing:
     python3 scripts/make-bitmaps.py
@@ -30,16 +31,19 @@ FONT = {
     "X": ["10001", "01010", "00100", "00100", "00100", "01010", "10001"],
     "Y": ["10001", "01010", "00100", "00100", "00100", "00100", "00100"],
     "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
 }
 
 
 class Canvas:
-    def __init__(self, bg=BG):
-        self.px = [[bg] * SIZE for _ in range(SIZE)]
+    def __init__(self, bg=BG, width=SIZE, height=SIZE):
+        self.width, self.height = width, height
+        self.px = [[bg] * width for _ in range(height)]
 
     def dot(self, x, y, c):
         x, y = int(round(x)), int(round(y))
-        if 0 <= x < SIZE and 0 <= y < SIZE:
+        if 0 <= x < self.width and 0 <= y < self.height:
             self.px[y][x] = c
 
     def line(self, x0, y0, x1, y1, c):
@@ -78,15 +82,15 @@ class Canvas:
             x += 6 * scale
 
     def save(self, name):
-        row_bytes = SIZE * 3
+        row_bytes = self.width * 3
         pad = (4 - row_bytes % 4) % 4
         body = bytearray()
-        for y in range(SIZE - 1, -1, -1):  # bottom row first
+        for y in range(self.height - 1, -1, -1):  # bottom row first
             for (r, g, b) in self.px[y]:
                 body += bytes((b, g, r))
             body += b"\0" * pad
         header = struct.pack("<2sIHHI", b"BM", 54 + len(body), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 24, 0, len(body), 2835, 2835, 0, 0)
+        info = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
         tmp = os.path.join(OUT, name + ".tmp")
         with open(tmp, "wb") as f:
             f.write(header + info + body)
@@ -101,6 +105,43 @@ def screen():
 
 def sine(c, colour, amp=5, phase=0.0, mid=11.5):
     c.curve(lambda x: mid - amp * math.sin((x - 2) / 19 * 2 * math.pi + phase), 2, 21, colour)
+
+
+def instrument():
+    """The two-channel oscilloscope seen from the front: its screen with both traces,
+    the knobs and keys beside it, and its name under the screen."""
+    w, h = 100, 72
+    c = Canvas(BG, w, h)
+    body, edge, panel = (0xD8, 0xD8, 0xD0), (0x50, 0x50, 0x50), (0xB8, 0xB8, 0xB0)
+    c.rect(2, 2, w - 3, h - 3, edge, body)
+    c.rect(5, 5, 63, 53, edge, SCREEN)
+    for x in range(11, 62, 10):  # graticule
+        for y in range(7, 53, 2):
+            c.dot(x, y, GREY)
+    for y in range(11, 53, 10):
+        for x in range(7, 63, 2):
+            c.dot(x, y, GREY)
+    c.curve(lambda x: 22 - 11 * math.sin((x - 6) / 57 * 4 * math.pi), 6, 62, RED)
+    level = lambda x: 36 if int((x - 6) / 14) % 2 == 0 else 46
+    prev = None
+    for x in range(6, 63):
+        y = level(x)
+        if prev is not None and prev != y:
+            c.line(x, prev, x, y, GREEN)
+        c.dot(x, y, GREEN)
+        prev = y
+    c.text("ZRN", 20, 58, INK)
+    c.rect(67, 5, w - 6, 53, edge, panel)  # control area
+    for cx, cy in ((76, 15), (88, 15), (76, 31), (88, 31)):
+        for i in range(72):
+            a = 2 * math.pi * i / 72
+            c.dot(cx + 4 * math.cos(a), cy + 4 * math.sin(a), INK)
+        c.line(cx, cy, cx + 3, cy - 3, INK)
+    for k, colour in enumerate((RED, GREEN, BLUE)):
+        c.rect(71 + 8 * k, 42, 76 + 8 * k, 47, edge, colour)
+    c.rect(70, 58, 78, 64, edge, GREY)  # inputs
+    c.rect(84, 58, 92, 64, edge, GREY)
+    return c
 
 
 def draw_all():
@@ -215,6 +256,8 @@ def draw_all():
             c.dot(11.5 + r * math.cos(a), 19 - r * math.sin(a), BLUE)
     c.rect(10, 18, 13, 20, BLUE, BLUE)
     icons["Wifi.bmp"] = c
+
+    icons["instrument.bmp"] = instrument()
 
     os.makedirs(OUT, exist_ok=True)
     for name, canvas in icons.items():

@@ -13,12 +13,15 @@
 #include "windows/common/Hooks.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
+#include "windows/panel/MeasurementWindow.h"
 #include "windows/maintenance/Maintenance.h"
 #include "windows/panel/controleScope.h"
 #include "windows/views/TraceFFT.h"
 #include "windows/views/TraceXY.h"
 #include "windows/views/Zoom_S.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
+#include "platform/visa/visa.h"
 
 void RegisterMainCallbacks() {
     RegisterCallbacks({
@@ -32,6 +35,7 @@ void InstallProgramHooks() {
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
+    h.renewHelpFiles = [] { MAJ_FichierAide(); };
     h.saveInstrumentEntry = [] { SauverSetupAveugle(FichierConfigCourant); };
     h.connectThroughList = [](int linkType) {
         AffichePanelCom();
@@ -45,6 +49,10 @@ void InstallProgramHooks() {
     };
     h.linkRestored = &ReprendreLiaison;
     h.openManual = &OuvrirManuel;
+    // A command that waits for a stalled instrument keeps the windows painting.
+    static_assert(int(VI_WAIT_QUERY) == kWaitQuery && int(VI_WAIT_SLICE) == kWaitSlice &&
+                  int(VI_WAIT_OVER) == kWaitOver);
+    viSetWaitHook(&PaintWhileWaiting);
 }
 
 void RegisterAllCallbacks() {
@@ -54,6 +62,7 @@ void RegisterAllCallbacks() {
     RegisterTraceXYCallbacks();
     RegisterTraceFFTCallbacks();
     RegisterControlPanelCallbacks();
+    RegisterMeasurementWindowCallbacks();
     RegisterZoomSCallbacks();
     RegisterNouveauCallbacks();
     RegisterPremierLancementCallbacks();

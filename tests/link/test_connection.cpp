@@ -129,6 +129,8 @@ TEST_F(LinkAtSim, SecondInitComLeavesTheTraceSessionAlone) {
     const ViSession http = HTTP_session;
     ASSERT_NE(http, VI_NULL);
     CloseComm(&session, 1);
+    // The release reaches the instrument before the next connection asks whether it is in use.
+    ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2)));
     EXPECT_EQ(Connect(), VI_SUCCESS);
     EXPECT_EQ(HTTP_session, http);
     EXPECT_EQ(CnxHttp.load(), 1);

@@ -8,6 +8,14 @@
 // the program runs in the middle of the wait. On any other thread it simply sleeps.
 void Delay(double seconds);
 
+// The window toolkit's part in a wait for an instrument (the program hands it to the
+// instrument layer, viSetWaitHook): the instrument layer asks whether the calling thread draws
+// windows (kWaitQuery), calls it between the short slices of its wait (kWaitSlice) and once when
+// the wait is over (kWaitOver). On the window thread the windows keep painting as in Delay, the
+// wait cursor shows once the wait lasts, and no other callback of the program runs meanwhile.
+enum BlockedWaitPhase { kWaitQuery = 0, kWaitSlice = 1, kWaitOver = 2 };
+bool PaintWhileWaiting(int phase);
+
 // A read-only resource (bitmap, help file, template): beside the executable, then the
 // install's share folder, then $ZRN_RESOURCE_DIR; empty when not found.
 std::string FindResourceFile(const std::string& relativeName);

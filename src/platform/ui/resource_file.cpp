@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <functional>
 #include <QJsonDocument>
 #include <map>
 #include <mutex>
@@ -146,21 +147,32 @@ bool readFragment(const QString& path, ResourceFile& out, int* status, std::stri
             md.name = m.value("name").toString().toStdString();
             md.callback = m.value("callback").toString().toStdString();
             md.dimmed = m.value("dimmed").toBool(false);
-            for (const auto& iv : m.value("items").toArray()) {
-                QJsonObject io = iv.toObject();
-                MenuItemDef it;
-                it.separator = io.value("separator").toBool(false);
-                it.id = io.value("id").toInt(0);
-                if (!it.separator && it.id <= 0)
-                    return fail(status, error, UIEResourceFile,
-                                QString("%1: menu item without id in menu bar %2").arg(path).arg(mb.id));
-                it.name = io.value("name").toString().toStdString();
-                it.callback = io.value("callback").toString(QString::fromStdString(md.callback)).toStdString();
-                it.shortcut = io.value("shortcut").toString().toStdString();
-                it.checked = io.value("checked").toBool(false);
-                it.dimmed = io.value("dimmed").toBool(false);
-                md.items.push_back(std::move(it));
-            }
+            // Items in order; an item holding "items" is a submenu of them.
+            std::function<bool(const QJsonArray&, const std::string&, std::vector<MenuItemDef>*, int)> readItems =
+                [&](const QJsonArray& list, const std::string& callback, std::vector<MenuItemDef>* into, int depth) {
+                    for (const auto& iv : list) {
+                        QJsonObject io = iv.toObject();
+                        MenuItemDef it;
+                        it.separator = io.value("separator").toBool(false);
+                        it.id = io.value("id").toInt(0);
+                        if (!it.separator && it.id <= 0) return false;
+                        it.name = io.value("name").toString().toStdString();
+                        it.callback = io.value("callback").toString(QString::fromStdString(callback)).toStdString();
+                        it.shortcut = io.value("shortcut").toString().toStdString();
+                        it.checked = io.value("checked").toBool(false);
+                        it.dimmed = io.value("dimmed").toBool(false);
+                        if (io.contains("items")) {
+                            if (depth > 4 || !readItems(io.value("items").toArray(), it.callback, &it.items, depth + 1))
+                                return false;
+                            it.callback.clear();  // a submenu opens; its items act
+                        }
+                        into->push_back(std::move(it));
+                    }
+                    return true;
+                };
+            if (!readItems(m.value("items").toArray(), md.callback, &md.items, 0))
+                return fail(status, error, UIEResourceFile,
+                            QString("%1: menu item without id in menu bar %2").arg(path).arg(mb.id));
             mb.menus.push_back(std::move(md));
         }
         out.menuBars.push_back(std::move(mb));

@@ -34,7 +34,9 @@
 //               { "id": 10, "name": "__Print...", "callback": "GestionMenuFichier", "shortcut": "Ctrl+P" },
 //               { "separator": true },
 //               { "id": 11, "name": "Grid", "checked": true, "dimmed": false,
-//                 "callback": "GestionMenuFichier" } ] } ] } ] }
+//                 "callback": "GestionMenuFichier" },
+//               { "id": 15, "name": "Average rate", "items": [      // a submenu
+//                   { "id": 17, "name": "No averaging", "callback": "GestionMenuHorizontal" } ] } ] } ] } ] }
 //
 // Control kinds: "command", "toggle", "binary", "numeric", "ring", "pictureRing", "listbox",
 // "string", "textbox", "textmsg", "led", "slide" (progress bar), "timer", "picture", "graph",
@@ -45,8 +47,10 @@
 // valued 0, 1, ...), valueType "int", "double" or "string"; picture rings: items as
 // [imageFile, value]. Binary switches and LEDs: onText, offText, onColor, offColor. Strings and
 // text boxes: maxLength, default text. Pictures: image. Graphs: see above, plus xname, yname.
-// A panel with "graphsUnder": true keeps its graphs under every other control (marks and
-// markers placed over a graph stay visible); otherwise controls stack in number order.
+// Every panel stacks its controls the same way, whatever their numbers: frames ("decoration")
+// at the bottom, then pictures, then graphs, then every other control in number order, so that
+// a frame or a graph never covers a control placed over it; frames and texts take no clicks.
+// ("graphsUnder", once needed for that, is still accepted and changes nothing.)
 // A marker is a small flag the user drags along one edge of a graph: "orientation" vertical
 // (it moves up and down between "min" and "max" tops) or horizontal (moves left and right
 // between min and max lefts); dropping it reports EVENT_MARKER_MOVED with its new top (or left)
@@ -83,6 +87,7 @@ struct PanelDef {
 
 struct MenuItemDef {
     int id = 0;
+    std::vector<MenuItemDef> items;  // a submenu's own items (empty for a plain item)
     std::string name;
     std::string callback;
     std::string shortcut;

@@ -1,6 +1,7 @@
 // Delays on the window thread, resource lookup, documents and web pages.
 #include "platform/ui/desktop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -30,6 +31,48 @@ void Delay(double seconds) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(left, 1'000'000)));
     }
     zrn::ui::HoldCallbacks(false);
+}
+
+namespace {
+// A wait shorter than this shows no wait cursor, so that quick commands do not flicker.
+constexpr qint64 kWaitCursorAfterMs = 150;
+
+struct BlockedWait {
+    bool holding = false;
+    bool cursor = false;
+    QElapsedTimer since;
+};
+BlockedWait& blockedWait() {
+    static BlockedWait w;
+    return w;
+}
+}  // namespace
+
+bool PaintWhileWaiting(int phase) {
+    if (!IsGuiThread()) return false;
+    BlockedWait& w = blockedWait();
+    switch (phase) {
+    case kWaitQuery: return true;
+    case kWaitSlice:
+        if (!w.holding) {
+            w.holding = true;
+            w.since.start();
+            zrn::ui::HoldCallbacks(true);
+        } else if (!w.cursor && w.since.elapsed() >= kWaitCursorAfterMs) {
+            w.cursor = true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        // Refreshes, repaints and drawing posted by the refresh thread; no input, timer tick,
+        // deferred call or other callback of the program.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    case kWaitOver:
+        if (w.cursor) QApplication::restoreOverrideCursor();
+        if (w.holding) zrn::ui::HoldCallbacks(false);
+        w = BlockedWait();
+        return true;
+    default: return false;
+    }
 }
 
 std::string FindResourceFile(const std::string& relativeName) {

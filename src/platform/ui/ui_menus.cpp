@@ -4,6 +4,7 @@
 #include "platform/ui/ui_model.h"
 
 #include <cstring>
+#include <functional>
 #include <iostream>
 
 namespace zrn::ui {
@@ -17,7 +18,10 @@ void FireMenuItem(int menuBar, int item) {
         MenuBar* mb = FindMenuBar(menuBar);
         if (!mb) return;
         MenuItem* e = mb->find(item);
-        if (!e || e->dimmed || e->separator) return;
+        if (!e || e->dimmed || e->separator || e->submenu) return;
+        // An item of a dimmed submenu cannot be reached either.
+        for (MenuItem* parent = mb->find(e->menuId); parent && parent->menuId; parent = mb->find(parent->menuId))
+            if (parent->dimmed) return;
         cb = e->cb;
         data = e->cbData;
         panel = mb->panel;
@@ -76,21 +80,29 @@ int LoadMenuBar(int panel, const char* resourceFile, int menuBarResourceId) {
             return UIECallbackNotFound;
         }
         mb->entries.push_back(e);
-        for (const auto& it : m.items) {
-            MenuItem i;
-            i.id = it.separator ? 0 : it.id;
-            i.menuId = m.id;
-            i.name = it.name;
-            i.separator = it.separator;
-            i.checked = it.checked;
-            i.dimmed = it.dimmed;
-            i.shortcut = it.shortcut;
-            if (!it.callback.empty() && !(i.cb = LookupMenuCallback(it.callback))) {
-                std::cerr << "LoadMenuBar: callback '" << it.callback << "' is not registered\n";
-                return UIECallbackNotFound;
+        // Items follow their menu; a submenu's items follow the submenu, whose number they carry.
+        std::function<int(const std::vector<MenuItemDef>&, int)> addItems = [&](const std::vector<MenuItemDef>& items,
+                                                                                int menuId) {
+            for (const auto& it : items) {
+                MenuItem i;
+                i.id = it.separator ? 0 : it.id;
+                i.menuId = menuId;
+                i.name = it.name;
+                i.separator = it.separator;
+                i.checked = it.checked;
+                i.dimmed = it.dimmed;
+                i.shortcut = it.shortcut;
+                i.submenu = !it.items.empty();
+                if (!it.callback.empty() && !(i.cb = LookupMenuCallback(it.callback))) {
+                    std::cerr << "LoadMenuBar: callback '" << it.callback << "' is not registered\n";
+                    return int(UIECallbackNotFound);
+                }
+                mb->entries.push_back(i);
+                if (int st = addItems(it.items, it.id); st < 0) return st;
             }
-            mb->entries.push_back(i);
-        }
+            return 0;
+        };
+        if (int st = addItems(m.items, m.id); st < 0) return st;
     }
     Lock l(ModelMutex());
     if (panel != 0 && !FindPanel(panel)) return UIEInvalidPanel;

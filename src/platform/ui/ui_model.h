@@ -132,6 +132,7 @@ struct MenuItem {
     int menuId = 0;  // the menu holding it; a menu itself has menuId 0
     std::string name;
     bool separator = false, checked = false, dimmed = false;
+    bool submenu = false;  // opens the items whose menuId is this item's number
     std::string shortcut;
     MenuCallbackPtr cb = nullptr;
     void* cbData = nullptr;
@@ -182,9 +183,12 @@ struct Panel {
     bool visible = false, dimmed = false;
     bool popup = false;
     bool sizable = true, movable = true, canMinimize = true, canMaximize = true;
-    bool graphsUnder = false;  // graphs lie under the other controls (marks drawn over a graph)
+    bool graphsUnder = false;  // read from the file; every panel now keeps its graphs under (see restack)
     bool closeItemVisible = true, titleBarVisible = true, floating = false, taskbarButton = true;
     int zoom = 0;  // 0 normal, 1 maximised, 2 minimised
+    // What the window adds around the panel's own area, as last seen by the window:
+    // the window manager's frame and the menu bar with the toolbar.
+    int frameTop = 0, frameLeft = 0, frameRight = 0, frameBottom = 0, menuHeight = 0;
     int backColor = VAL_LT_GRAY;
     PanelCallbackPtr cb = nullptr;
     void* cbData = nullptr;

@@ -476,7 +476,9 @@ int GetPanelAttribute(int panel, int attribute, int* value) {
         case ATTR_ACTIVE: *value = activePanel == p.handle; break;
         case ATTR_NUM_CTRLS: *value = int(p.controls.size()); break;
         case ATTR_PANEL_PARENT: *value = p.parent; break;
-        case ATTR_MENU_HEIGHT: *value = p.menuBar ? 22 : 0; break;
+        case ATTR_MENU_HEIGHT: *value = p.menuHeight; break;
+        case ATTR_TITLEBAR_THICKNESS: *value = p.frameTop; break;
+        case ATTR_FRAME_THICKNESS: *value = std::max(p.frameLeft, p.frameBottom); break;
         case ATTR_SYSTEM_WINDOW_HANDLE: *value = 0; break;
         default: return int(UIEBadAttribute);
         }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -90,7 +91,13 @@ public:
             row->addWidget(b);
             buttons_[n] = b;
         }
+        // The title bar shows the whole title, in its bold face, beside the window
+        // manager's icon and buttons.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        setMinimumWidth(QFontMetrics(bold).horizontalAdvance(windowTitle()) + kTitleBarButtonsRoom);
     }
+    static constexpr int kTitleBarButtonsRoom = 110;
     QPushButton* button(int n) { return buttons_.count(n) ? buttons_[n] : nullptr; }
     QLineEdit* response() { return response_; }
     std::vector<std::string> captions() const {
@@ -187,7 +194,7 @@ int GenericMessagePopup(const char* title, const char* message, const char* butt
         memcpy(responseBuffer, t.constData(), size_t(t.size()));
         responseBuffer[t.size()] = 0;
     }
-    logPopup({"generic", title ? title : "", message ? message : "", d.captions(), r});
+    logPopup({"generic", title ? title : "", message ? message : "", d.captions(), r, d.width()});
     return r;
 }
 
@@ -195,7 +202,7 @@ int MessagePopup(const char* title, const char* message) {
     if (!IsGuiThread()) return onGui([=] { return MessagePopup(title, message); });
     MessageDialog d(title, message, {"OK"}, 1, 1, false, 0);
     int r = runDialog(d, std::string("MessagePopup \"") + (title ? title : "") + "\"");
-    logPopup({"message", title ? title : "", message ? message : "", d.captions(), r});
+    logPopup({"message", title ? title : "", message ? message : "", d.captions(), r, d.width()});
     return 0;
 }
 
@@ -203,7 +210,7 @@ int ConfirmPopup(const char* title, const char* message) {
     if (!IsGuiThread()) return onGui([=] { return ConfirmPopup(title, message); });
     MessageDialog d(title, message, {"__Yes", "__No"}, 1, 2, false, 0);
     int r = runDialog(d, std::string("ConfirmPopup \"") + (title ? title : "") + "\"") == 1 ? 1 : 0;
-    logPopup({"confirm", title ? title : "", message ? message : "", d.captions(), r});
+    logPopup({"confirm", title ? title : "", message ? message : "", d.captions(), r, d.width()});
     return r;
 }
 
@@ -212,7 +219,7 @@ int PromptPopup(const char* title, const char* message, char* responseBuffer, in
     if (!IsGuiThread()) return onGui([=] { return PromptPopup(title, message, responseBuffer, maxResponseLength); });
     MessageDialog d(title, message, {"OK", "Cancel"}, 1, 2, true, maxResponseLength);
     int r = runDialog(d, std::string("PromptPopup \"") + (title ? title : "") + "\"");
-    logPopup({"prompt", title ? title : "", message ? message : "", d.captions(), r});
+    logPopup({"prompt", title ? title : "", message ? message : "", d.captions(), r, d.width()});
     if (r != 1) return 1;  // cancelled: the buffer is left as it was
     QByteArray t = boundedUtf8(d.response()->text(), maxResponseLength);
     memcpy(responseBuffer, t.constData(), size_t(t.size()));

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
@@ -136,26 +137,39 @@ protected:
             Lock l(ModelMutex());
             Panel* p = FindPanel(handle_);
             if (!p) return;
-            QPoint tl = canvas_->mapToGlobal(QPoint(0, 0));
-            p->top = tl.y();
-            p->left = tl.x();
+            // The stored position is the window's outer corner, as placed by applyWindow.
+            p->top = pos().y();
+            p->left = pos().x();
+            recordChrome(*p, p->menuHeight);
+            keepOnScreen(*p);
         }
         FirePanelEvent(handle_, EVENT_PANEL_MOVE, 0, 0);
     }
+    // A key pressed on a control goes to the control's callback, then to the panel's, once.
+    // The control's widget then has the key; a key it ignores climbs to this window, whose
+    // keyPressEvent must not report it a second time.
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
+        if (e->type() != QEvent::KeyPress || e == redelivered_) return false;
         auto* ke = static_cast<QKeyEvent*>(e);
         int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());
         if (!code) return false;
         int ctrl = o->property("zrnControl").toInt();
         int h = handle_;
+        QPointer<QObject> target(o);
         if (ctrl && FireControlEvent(h, ctrl, EVENT_KEYPRESS, code, 0)) return true;
         if (FirePanelEvent(h, EVENT_KEYPRESS, code, 0) != 0) return true;
         // Rings and numerics do not page: Page Up and Page Down are the panel's keys.
         const bool paging = ke->key() == Qt::Key_PageUp || ke->key() == Qt::Key_PageDown;
-        return paging && (qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractSpinBox*>(o));
+        if (!target) return true;  // the callback discarded the control
+        if (paging && (qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractSpinBox*>(o))) return true;
+        QEvent* outer = redelivered_;
+        redelivered_ = ke;
+        QCoreApplication::sendEvent(target, ke);
+        redelivered_ = outer;
+        return true;
     }
     void keyPressEvent(QKeyEvent* ke) override {
+        if (ke == redelivered_) return;  // already reported by the control's filter
         int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());
         if (code) FirePanelEvent(handle_, EVENT_KEYPRESS, code, 0);
     }
@@ -164,6 +178,9 @@ private:
     QWidget* makeWidget(Control& c);
     void syncControl(Panel& p, Control& c, QWidget* w);
     void applyWindow(Panel& p);
+    void recordChrome(Panel& p, int menuHeight);
+    void keepOnScreen(Panel& p);
+    void restack(Panel& p);
 
     int handle_;
     QWidget* canvas_;
@@ -171,6 +188,8 @@ private:
     std::map<int, QLabel*> labels_;
     std::map<int, QTimer*> timers_;
     bool syncing_ = false;
+    bool placing_ = false;           // placed by the program, until the window manager's frame is known
+    QEvent* redelivered_ = nullptr;  // the key event being handed to a control's widget
     bool shownOnce_ = false;
     int menuBarShown_ = 0;
     int toolbarShown_ = 0;
@@ -308,7 +327,12 @@ QWidget* PanelWindow::makeWidget(Control& c) {
         w = l;
         break;
     }
-    case CTRL_GRAPH: w = NewGraphWidget(canvas_, h, id, c.graph); break;
+    case CTRL_GRAPH:
+        // A graph is the backdrop of the texts and markers laid over it,
+        // whatever their numbers: it goes to the bottom of the stack.
+        w = NewGraphWidget(canvas_, h, id, c.graph);
+        w->lower();
+        break;
     case CTRL_MARKER: w = NewMarkerWidget(canvas_, h, id); break;
     case CTRL_SCROLL_BAR: {
         auto* sb = new QScrollBar(c.orientation == VAL_HORIZONTAL ? Qt::Horizontal : Qt::Vertical, canvas_);
@@ -344,17 +368,29 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     }
     w->setProperty("zrnControl", id);
     w->installEventFilter(this);
+    // A frame is drawn behind the controls it surrounds and takes none of their clicks.
+    // Texts report no clicks either: a click on a text over a graph reaches the graph.
+    if (c.kind == CTRL_DECORATION || c.kind == CTRL_TEXT_MSG) w->setAttribute(Qt::WA_TransparentForMouseEvents);
     static const std::set<int> labelled = {CTRL_NUMERIC,  CTRL_RING, CTRL_PICTURE_RING,  CTRL_LIST_BOX, CTRL_STRING,
                                            CTRL_TEXT_BOX, CTRL_LED,  CTRL_BINARY_SWITCH, CTRL_SLIDE};
-    if (labelled.count(c.kind)) labels_[id] = new QLabel(canvas_);
+    if (labelled.count(c.kind)) {
+        auto* label = new QLabel(canvas_);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setProperty("zrnLabelOf", id);
+        labels_[id] = label;
+    }
     return w;
 }
 
 static void setColours(QWidget* w, const Control& c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, qcolor(c.textColor));
-    pal.setColor(QPalette::ButtonText, qcolor(c.textColor));
-    pal.setColor(QPalette::Text, qcolor(c.textColor));
+    // The control's text colour is that of its usable states: a dimmed control keeps the
+    // style's grey, so that it looks dimmed.
+    QPalette pal = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::WindowText, qcolor(c.textColor));
+        pal.setColor(g, QPalette::ButtonText, qcolor(c.textColor));
+        pal.setColor(g, QPalette::Text, qcolor(c.textColor));
+    }
     if (c.bgColor != VAL_TRANSPARENT) {
         pal.setColor(QPalette::Window, qcolor(c.bgColor));
         pal.setColor(QPalette::Base, qcolor(c.bgColor));
@@ -387,6 +423,13 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     w->setVisible(c.visible);
     w->setEnabled(!c.dimmed);
     w->setToolTip(UiText(c.tooltip));
+    // What a screen reader says of the control: its caption, else its tool tip.
+    {
+        QString name = UiText(c.label);
+        name.remove(QStringLiteral("__"));
+        if (name.trimmed().isEmpty()) name = UiText(c.tooltip);
+        w->setAccessibleName(name);
+    }
     if (c.kind != CTRL_GRAPH && c.kind != CTRL_MARKER) setColours(w, c);
     if (auto it = labels_.find(c.id); it != labels_.end()) {
         QLabel* l = it->second;
@@ -461,7 +504,13 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
         te->setReadOnly(indicator);
         break;
     }
-    case CTRL_TEXT_MSG: static_cast<QLabel*>(w)->setText(UiText(c.text)); break;
+    case CTRL_TEXT_MSG: {
+        auto* l = static_cast<QLabel*>(w);
+        // A text given the height of two lines or more wraps at its words.
+        l->setWordWrap(c.height >= 2 * l->fontMetrics().lineSpacing());
+        l->setText(UiText(c.text));
+        break;
+    }
     case CTRL_LED: {
         auto* led = static_cast<LedWidget*>(w);
         led->on = c.num != 0;
@@ -496,6 +545,61 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     }
 }
 
+// The window manager's frame around a window: known once a window has been shown; before
+// that, the frame last seen on any window of ours (none under the offscreen platform).
+static QMargins FrameMargins(QWidget* w) {
+    static QMargins lastSeen;
+    if (w->isVisible() && w->windowHandle()) {
+        QMargins m = w->windowHandle()->frameMargins();
+        if (!m.isNull()) lastSeen = m;
+    }
+    return lastSeen;
+}
+
+static QRect PlaceOnScreen(int top, int left, QSize outer) {
+    QScreen* s = nullptr;
+    if (top != VAL_AUTO_CENTER && left != VAL_AUTO_CENTER) s = QGuiApplication::screenAt(QPoint(left, top));
+    if (!s) s = QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1280, 800);
+    if (top == VAL_AUTO_CENTER) top = area.top() + (area.height() - outer.height()) / 2;
+    if (left == VAL_AUTO_CENTER) left = area.left() + (area.width() - outer.width()) / 2;
+    left = std::max(area.left(), std::min(left, area.left() + area.width() - outer.width()));
+    top = std::max(area.top(), std::min(top, area.top() + area.height() - outer.height()));
+    return QRect(QPoint(left, top), outer);
+}
+
+void PanelWindow::recordChrome(Panel& p, int menuHeight) {
+    if (isWindow()) {
+        // The menu bar and the toolbar as they stand now (the toolbar may come after the window).
+        menuHeight = 0;
+        if (menuBarShown_ && menuBar()->isVisibleTo(this)) menuHeight += menuBar()->sizeHint().height();
+        if (toolbar_) menuHeight += toolbar_->sizeHint().height();
+    }
+    const QMargins frame = FrameMargins(this);
+    p.frameTop = frame.top();
+    p.frameLeft = frame.left();
+    p.frameRight = frame.right();
+    p.frameBottom = frame.bottom();
+    p.menuHeight = menuHeight;
+}
+
+// Once shown, the window's real frame is known: the placement is checked again with it.
+void PanelWindow::keepOnScreen(Panel& p) {
+    if (!placing_ || !isVisible()) return;
+    const QRect frame = frameGeometry();
+    const QRect place = PlaceOnScreen(frame.top(), frame.left(), frame.size());
+    if (place.topLeft() != frame.topLeft()) {
+        const bool wasSyncing = syncing_;
+        syncing_ = true;
+        move(place.topLeft());
+        syncing_ = wasSyncing;
+    }
+    p.top = place.top();
+    p.left = place.left();
+    recordChrome(p, p.menuHeight);
+    if (!windowHandle() || !windowHandle()->frameMargins().isNull()) placing_ = false;
+}
+
 void PanelWindow::applyWindow(Panel& p) {
     syncing_ = true;
     setWindowTitle(UiText(p.title));
@@ -511,11 +615,9 @@ void PanelWindow::applyWindow(Panel& p) {
     else canvas_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     int top = p.top, left = p.left;
     if (isWindow()) {
-        QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                        : QRect(0, 0, 1280, 800);
-        if (top == VAL_AUTO_CENTER) top = screen.top() + (screen.height() - p.height) / 2;
-        if (left == VAL_AUTO_CENTER) left = screen.left() + (screen.width() - p.width) / 2;
-        setGeometry(left, top - extra, p.width, p.height + extra);
+        // A panel's top and left are its window's outer corner (title bar and frame
+        // included), read and written alike, so a saved position comes back unchanged.
+        // The whole window is kept on the screen that holds it.
         Qt::WindowFlags f = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint;
         if (p.closeItemVisible) f |= Qt::WindowCloseButtonHint;
         if (p.canMinimize) f |= Qt::WindowMinimizeButtonHint;
@@ -529,6 +631,17 @@ void PanelWindow::applyWindow(Panel& p) {
             if (wasVisible) hide();
             setWindowModality(mod);
         }
+        const QMargins frame = FrameMargins(this);
+        const QSize outer(p.width + frame.left() + frame.right(), p.height + extra + frame.top() + frame.bottom());
+        const QRect place = PlaceOnScreen(top, left, outer);
+        top = place.top();
+        left = place.left();
+        p.top = top;
+        p.left = left;
+        recordChrome(p, extra);
+        resize(p.width, p.height + extra);
+        move(left, top);
+        placing_ = true;
     } else {
         if (top == VAL_AUTO_CENTER) top = 0;
         if (left == VAL_AUTO_CENTER) left = 0;
@@ -545,6 +658,7 @@ void PanelWindow::applyWindow(Panel& p) {
     } else if (isVisible()) {
         hide();
     }
+    if (isWindow() && p.zoom == 0) keepOnScreen(p);
     if (p.activeCtrl) {
         auto it = widgets_.find(p.activeCtrl);
         if (it != widgets_.end() && it->second) it->second->setFocus();
@@ -561,16 +675,10 @@ void PanelWindow::sync() {
         for (auto& [id, c] : p->controls)
             if (!widgets_.count(id) && !timers_.count(id)) {
                 QWidget* w = makeWidget(c);
-                if (w) widgets_[id] = w;
+                if (w) widgets_[id] = w, built = true;
                 c.dirty = true;
-                built = true;
             }
-        if (built && p->graphsUnder) {
-            // Graphs at the bottom in number order, every other control above them.
-            for (int pass = 0; pass < 2; ++pass)
-                for (auto& [id, w] : widgets_)
-                    if ((p->controls.at(id).kind == CTRL_GRAPH) == (pass == 0)) w->raise();
-        }
+        if (built) restack(*p);
         for (auto it = widgets_.begin(); it != widgets_.end();) {
             if (!p->controls.count(it->first)) {
                 it->second->deleteLater();
@@ -606,6 +714,30 @@ void PanelWindow::sync() {
         shownOnce_ = true;
         applyWindow(*p);
     }
+    if (isWindow()) recordChrome(*p, p->menuHeight);
+}
+
+static int StackingTier(int kind) {
+    switch (kind) {
+    case CTRL_DECORATION: return 0;
+    case CTRL_PICTURE: return 1;
+    case CTRL_GRAPH: return 2;
+    default: return 3;
+    }
+}
+
+// One stacking rule for every panel: frames at the bottom, then pictures, then graphs, then
+// every other control (and its label) in control-number order. A decoration or a graph thus
+// never lies over a control placed on it, whatever their numbers.
+void PanelWindow::restack(Panel& p) {
+    for (int tier = 0; tier <= 3; ++tier)
+        for (auto& [id, c] : p.controls) {
+            if (StackingTier(c.kind) != tier) continue;
+            auto it = widgets_.find(id);
+            if (it == widgets_.end()) continue;
+            it->second->raise();
+            if (auto l = labels_.find(id); l != labels_.end()) l->second->raise();
+        }
 }
 
 static PanelWindow* windowOf(Panel* p) {
@@ -672,6 +804,12 @@ void RebuildMenuBarWidget(int panel) {
             m->addSeparator();
             continue;
         }
+        if (e.submenu) {
+            QMenu* sub = m->addMenu(UiCaption(e.name));
+            sub->setEnabled(!e.dimmed);
+            menus[e.id] = sub;
+            continue;
+        }
         QAction* a = m->addAction(UiCaption(e.name));
         a->setEnabled(!e.dimmed);
         a->setCheckable(e.checked);
@@ -722,6 +860,8 @@ void RebuildToolbarWidget(int panel) {
             for (const auto& li : it.items) cb->addItem(UiText(li.label));
             cb->setCurrentIndex(it.index);
             if (it.width > 0) cb->setFixedWidth(it.width);
+            cb->setToolTip(UiText(it.tooltip));
+            cb->setAccessibleName(UiText(it.tooltip));
             QObject::connect(cb, &QComboBox::activated, cb, [tbh, item](int index) {
                 {
                     Lock l2(ModelMutex());
@@ -737,6 +877,8 @@ void RebuildToolbarWidget(int panel) {
         case TOOLBAR_PICTURE: {
             auto* lbl = new QLabel(bar);
             lbl->setPixmap(QPixmap(resolveImage(it.image)));
+            lbl->setToolTip(UiText(it.tooltip));
+            lbl->setAccessibleName(UiText(it.tooltip));
             act = bar->addWidget(lbl);
             break;
         }
@@ -765,7 +907,17 @@ QImage GrabPanelImage(int panel) {
 
 // ---- Event delivery ----
 
+// While the window thread waits (Delay, a wait for the instrument), the windows repaint but
+// no callback of the program runs: an event the window system still delivers then (a close
+// request, a resize) is handed to the program once the wait is over.
+static bool deferWhileHeld(std::function<void()> fire) {
+    if (!CallbacksHeld()) return false;
+    PostDeferredCall(std::move(fire));
+    return true;
+}
+
 int FireControlEvent(int panel, int control, int event, int d1, int d2) {
+    if (event != EVENT_TIMER_TICK && deferWhileHeld([=] { FireControlEvent(panel, control, event, d1, d2); })) return 0;
     CtrlCallbackPtr cb = nullptr;
     void* data = nullptr;
     {
@@ -781,6 +933,7 @@ int FireControlEvent(int panel, int control, int event, int d1, int d2) {
 }
 
 int FirePanelEvent(int panel, int event, int d1, int d2) {
+    if (deferWhileHeld([=] { FirePanelEvent(panel, event, d1, d2); })) return 0;
     PanelCallbackPtr cb = nullptr;
     void* data = nullptr;
     {

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QThread>
 #include <cmath>
 
@@ -212,6 +213,48 @@ int ClickWidget(int panel, int control) {
     QMouseEvent release(QEvent::MouseButtonRelease, c, w->mapToGlobal(c), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
     return 0;
+}
+
+namespace {
+QWidget* canvasOf(int panel) {
+    auto* w = qobject_cast<QMainWindow*>(widgetOf(panel, 0));
+    return w ? w->centralWidget() : nullptr;
+}
+int controlOfWidget(QWidget* w, QWidget* canvas) {
+    for (; w && w != canvas; w = w->parentWidget())
+        if (int id = w->property("zrnControl").toInt()) return id;
+    return 0;
+}
+}  // namespace
+
+int ClickAt(int panel, int top, int left) {
+    QWidget* canvas = canvasOf(panel);
+    if (!canvas) return UIEInvalidPanel;
+    QWidget* window = canvas->window();
+    if (!window->windowHandle()) window->winId();
+    const QPoint at = canvas->mapTo(window, QPoint(left, top));
+    QWindow* handle = window->windowHandle();
+    const QPointF global = window->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
+    return 0;
+}
+
+int ControlAt(int panel, int top, int left) {
+    QWidget* canvas = canvasOf(panel);
+    if (!canvas) return UIEInvalidPanel;
+    return controlOfWidget(canvas->childAt(QPoint(left, top)), canvas);
+}
+
+std::vector<int> StackingOrder(int panel) {
+    std::vector<int> out;
+    QWidget* canvas = canvasOf(panel);
+    if (!canvas) return out;
+    for (QObject* o : canvas->children())  // Qt keeps a widget's children bottom to top
+        if (int id = o->property("zrnControl").toInt()) out.push_back(id);
+    return out;
 }
 
 double Value(int panel, int control) {

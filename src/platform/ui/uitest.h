@@ -52,6 +52,13 @@ int SelectToolbarRing(int toolbar, int item, int value);
 // Real key and mouse events through the Qt widgets of a control (0: the panel window).
 int SendKeyToWidget(int panel, int control, int qtKey, int qtModifiers = 0);
 int ClickWidget(int panel, int control);
+// A left click at a point of the panel (panel coordinates), delivered through the window as
+// the window system delivers it: the widget on top at that point takes it.
+int ClickAt(int panel, int top, int left);
+// The control whose widget takes a click at that point (0: none, the panel itself).
+int ControlAt(int panel, int top, int left);
+// The panel's control widgets from the bottom of the stack to the top.
+std::vector<int> StackingOrder(int panel);
 
 // ---- Reading ----
 double Value(int panel, int control);            // NaN when the control has no number
@@ -83,6 +90,7 @@ struct PopupRecord {
     std::string kind, title, message;
     std::vector<std::string> buttons;  // captions as shown (accelerators as '&X')
     int result = 0;
+    int width = 0;  // of the box as shown, in pixels
 };
 std::vector<PopupRecord> PopupLog();
 void ClearPopupLog();

@@ -190,6 +190,12 @@ enum {
     ATTR_LABEL_VISIBLE,
     ATTR_ORIENTATION,
     ATTR_CURSOR_DRAGGABLE = 250,
+    // Panels, read only: the window manager's title bar and frame around a top-level panel
+    // (0 where there is none). A panel's ATTR_TOP and ATTR_LEFT are its window's outer corner,
+    // so the window covers ATTR_TITLEBAR_THICKNESS + ATTR_MENU_HEIGHT + ATTR_HEIGHT +
+    // ATTR_FRAME_THICKNESS pixels down and ATTR_WIDTH + 2 x ATTR_FRAME_THICKNESS across.
+    ATTR_TITLEBAR_THICKNESS = 260,
+    ATTR_FRAME_THICKNESS,
 };
 
 // Control kinds (ATTR_CTRL_KIND, NewCtrl).

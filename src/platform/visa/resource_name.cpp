@@ -1,6 +1,8 @@
 // Resource strings, find expressions and the small helpers of the back ends.
 #include "platform/visa/visa_session.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -30,6 +32,29 @@ int Deadline::RemainingMs(int capMs) const {
     int left = RemainingMs();
     if (left < 0 || left > capMs) return capMs;
     return left;
+}
+
+std::atomic<ViWaitHook> gWaitHook{nullptr};
+
+Deadline::~Deadline() {
+    if (!painted_) return;
+    if (ViWaitHook hook = gWaitHook.load()) hook(VI_WAIT_OVER);
+}
+
+int Deadline::SliceMs() const {
+    return SliceMs(-1);
+}
+
+int Deadline::SliceMs(int capMs) const {
+    int left = capMs < 0 ? RemainingMs() : RemainingMs(capMs);
+    ViWaitHook hook = gWaitHook.load();
+    if (!hook) return left;
+    if (painting_ < 0) painting_ = hook(VI_WAIT_QUERY) ? 1 : 0;
+    if (painting_ == 0) return left;
+    painted_ = true;
+    hook(VI_WAIT_SLICE);
+    left = capMs < 0 ? RemainingMs() : RemainingMs(capMs);
+    return left < 0 || left > kPaintSliceMs ? kPaintSliceMs : left;
 }
 
 // ---- InputQueue --------------------------------------------------------------
@@ -387,3 +412,7 @@ bool FindExpression::MayMatchUsb() const {
 }
 
 }  // namespace visa_detail
+
+void viSetWaitHook(ViWaitHook hook) {
+    visa_detail::gWaitHook.store(hook);
+}

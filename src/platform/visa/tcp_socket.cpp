@@ -179,7 +179,7 @@ public:
                 return done(VI_ERROR_CONN_LOST);
             }
             const bool pauseEnds = !io.suppressEnd && got > 0;
-            const int wait = pauseEnds ? deadline.RemainingMs(kReplyPauseMs) : deadline.RemainingMs();
+            const int wait = pauseEnds ? deadline.RemainingMs(kReplyPauseMs) : deadline.SliceMs();
             bool readable = false;
             int r;
             if (epoll_ >= 0) {
@@ -266,7 +266,7 @@ ViStatus SendOnSocket(int fd, const uint8_t* data, size_t count, size_t maxChunk
             return done((errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN) ? VI_ERROR_CONN_LOST
                                                                                      : VI_ERROR_IO);
         pollfd p[2] = {{fd, POLLOUT, 0}, {io.wake->Fd(), POLLIN, 0}};
-        if (poll(p, 2, deadline.RemainingMs()) == 0 && deadline.Expired()) return done(VI_ERROR_TMO);
+        if (poll(p, 2, deadline.SliceMs()) == 0 && deadline.Expired()) return done(VI_ERROR_TMO);
     }
     return done(VI_SUCCESS);
 }

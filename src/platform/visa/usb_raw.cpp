@@ -152,7 +152,7 @@ private:
         bool cancelled = false;
         bool aborted = false;
         while (!state.completed) {
-            const int stepMs = cancelled ? kEventStepMs : deadline.RemainingMs(kEventStepMs);
+            const int stepMs = cancelled ? kEventStepMs : deadline.SliceMs(kEventStepMs);
             timeval tv{0, stepMs * 1000};
             libusb_handle_events_timeout_completed(ctx, &tv, &state.completed);
             if (state.completed || cancelled) continue;

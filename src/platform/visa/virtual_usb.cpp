@@ -60,7 +60,7 @@ bool SocketPath(const ResourceName& name, std::string* path) {
 ViStatus WaitReadable(int fd, const Deadline& deadline, const IoOptions& io, short* revents) {
     for (;;) {
         pollfd p[2] = {{fd, POLLIN, 0}, {io.wake->Fd(), POLLIN, 0}};
-        int r = poll(p, 2, deadline.RemainingMs());
+        int r = poll(p, 2, deadline.SliceMs());
         if (io.Aborted()) return VI_ERROR_ABORT;
         if (r < 0) {
             if (errno == EINTR) continue;

@@ -145,3 +145,13 @@ inline ViStatus viRead(ViSession session, char* buffer, ViUInt32 count, ViUInt32
 // new wait. For a worker's own pauses see StopSignal in wake.h.
 void viAbortWaits(ViSession session);
 void viClearAbort(ViSession session);
+
+// Waits of a thread that draws windows. The program hands in its window toolkit's hook;
+// a read or write that has to wait for the instrument first asks it whether the calling
+// thread draws windows (VI_WAIT_QUERY, true: it does). If so, the wait goes in short slices
+// with the hook called before each (VI_WAIT_SLICE: paint what is pending), and once more when
+// the wait is over (VI_WAIT_OVER), so that the windows keep painting while an instrument
+// stalls. Other threads wait in one piece, as without a hook.
+enum ViWaitPhase { VI_WAIT_QUERY, VI_WAIT_SLICE, VI_WAIT_OVER };
+using ViWaitHook = bool (*)(int phase);
+void viSetWaitHook(ViWaitHook hook);

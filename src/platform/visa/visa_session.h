@@ -19,17 +19,31 @@ namespace visa_detail {
 class Deadline {
 public:
     explicit Deadline(ViUInt32 timeoutMs);
+    ~Deadline();
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
     bool Infinite() const { return infinite_; }
     bool Expired() const;
     // Milliseconds left, rounded up, as a poll() time-out (-1: infinite).
     int RemainingMs() const;
     // The smaller of RemainingMs() and capMs (capMs >= 0).
     int RemainingMs(int capMs) const;
+    // For a wait whose caller loops until the deadline: RemainingMs(), or RemainingMs(capMs),
+    // cut to one slice on a thread that draws windows, whose windows are painted first
+    // (see viSetWaitHook). A wait that ends early is simply started again by its loop.
+    int SliceMs() const;
+    int SliceMs(int capMs) const;
 
 private:
     bool infinite_;
     std::chrono::steady_clock::time_point end_;
+    mutable int painting_ = -1;  // -1 not asked yet, 0 no, 1 yes
+    mutable bool painted_ = false;
 };
+
+// The slice of a wait on a thread that draws windows, and the program's hook.
+constexpr int kPaintSliceMs = 20;
+extern std::atomic<ViWaitHook> gWaitHook;
 
 // What one read or write may do: its time limit, END handling, and the
 // session's stop request (a wake-up descriptor plus a sticky flag).

@@ -36,6 +36,24 @@ int Presentation(int panel, int control, int event, void* callbackData, int even
 // 1 while the print window was opened from the capture window.
 extern int ImprimZoom;
 
+// ---- Trace files (save, recall and text export of one channel) -------------
+int RappelTraceTRC(const char* path, int memory);
+int SauvegardeTraceTRC(const char* path, int channel);
+int SauvegardeTraceTXT(const char* path, int channel);
+
+// ---- Cursors of the XY view and the capture window, after a change of mode ---
+void AffichageCurseursXY();
+void AffichageCurseursZS();
+// The capture window's channel texts, after the vertical-scale setting changed.
+void AffichInfosVoiesZS();
+// Buttons 41 (print) and 42 (spreadsheet export) of the capture information panel.
+int OptionsZoom(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+
+// ---- Windows the menus open (each returns its panel, or a negative status) ---
+int CreatePanelPrint();    // print dialog; the caller shows it as a popup
+int CreatePanelAPropos();  // About window; the caller completes and shows it
+int CreatePanelSyst();     // system information; shown as a popup while FenSyst is set
+
 // ---- Maintenance windows (Tools menu) -----------------------------------------
 // Each shows its window as a popup and returns its panel (the open one when it
 // is open already), or 0 / a negative status when it did not open.

@@ -11,6 +11,8 @@ struct ProgramHooks {
     void (*showInstrumentList)() = nullptr;
     // Re-reads the instrument and refreshes every open window.
     void (*refreshAll)() = nullptr;
+    // Renews the names of the help files after a change of language.
+    void (*renewHelpFiles)() = nullptr;
     // Writes the instrument's entry file (its setup, references and database).
     void (*saveInstrumentEntry)() = nullptr;
     // Shows the instrument list and connects to the entry last used, as the

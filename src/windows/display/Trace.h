@@ -60,13 +60,33 @@ struct DisplayState {
 };
 extern DisplayState DataTrace;
 
-// The trace window's zoom record: where the trace graph lies in the window
-// and the zoom window in overview points 0 to 2500.
+// A zoom-window record: Zoom_TR holds the trace window's zoom (window in
+// overview points 0 to 2500, one point per 20 record samples, and where the
+// trace graph lies in the window); the capture window keeps its own.
 struct RecordZoom {
-    int graphLeft = 0;
-    int graphWidth = 0;
-    int windowStart = 0;
+    int shown[6] = {};     // CH1, CH2, MATH, MEM1, MEM2 at the snapshot
+    char unit[3][4] = {};  // unit texts of CH1, CH2, MATH
+    int16_t sensitivityIndex[3] = {};
+    float probeCoefficient[3] = {};
+    int ratio = 20;       // 20 = whole record
+    int windowStart = 0;  // Zoom_TR: overview points 0..2500
+    int windowCentre = 1250;
     int windowEnd = 2500;
+    int framePlot = 0;  // the frame marking the window on the overview
+    int overviewWidth = 0, overviewHeight = 0, overviewLeft = 0, overviewTop = 0;
+    int graphWidth = 0;
+    int graphHeight = 0;
+    int graphLeft = 0;
+    int graphTop = 0;
+    int readoutWidth = 0;
+    int cursor1 = 0, cursor2 = 0;
+    int channelMask = 0;
+    double timePerDivision = 0;
+    double windowTimePerDivision = 0;
+    double memoryTimePerDivision[3] = {};
+    double memoryWindowTimePerDivision[3] = {};
+    int triggerDelay = 0;  // trigger position in samples
+    int mathShown = 0, mathOperator = 0;
 };
 extern RecordZoom Zoom_TR;
 
@@ -90,10 +110,10 @@ enum TraceWindowControl {
     TRACE_OVERVIEW_TRIG_LEVEL = 33,
     TRACE_OVERVIEW_TRIG_POS = 34,
     TRACE_PAGE_RIGHT = 36,
-    TRACE_STEP_LEFT = 37,
+    TRACE_PAGE_LEFT = 37,
     TRACE_STEP_RIGHT = 38,
     TRACE_OVERVIEW_TRIGGER = 39,
-    TRACE_PAGE_LEFT = 40,
+    TRACE_STEP_LEFT = 40,
     TRACE_GRAPH = 41,
     TRACE_ZOOM_OUT = 42,
     TRACE_ZOOM_IN = 43,

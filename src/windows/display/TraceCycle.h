@@ -6,6 +6,7 @@
 
 #include "core/TraceMath.h"
 #include "core/TraceReply.h"
+#include "windows/display/TraceHooks.h"
 
 // Plot bookkeeping of one run (all handles 0 = none at the start of a run).
 struct TraceDrawState {
@@ -28,6 +29,10 @@ struct TraceRunState {
     int stopChange = 0;
     int lowestSensitivity = 3;
     int highestSensitivity = 14;
+    // The auto-range's pause and next step, left by the last processed frame
+    // for the worker (written on the window thread before the frame is
+    // reported done, read by the worker after that).
+    AutoRangeFollowUp autoRange;
 };
 
 // Starting values of a run (X sequences built, every plot forgotten).

@@ -109,6 +109,7 @@ void ResetTraceRunState(TraceRunState& st, int modelNumber) {
     st.stopChange = 0;
     st.lowestSensitivity = modelNumber == 40 ? 1 : 3;
     st.highestSensitivity = 14;
+    st.autoRange = AutoRangeFollowUp{};
 }
 
 void TraceCourbes(TraceDrawState& st, int status) {

@@ -6,6 +6,7 @@
 // Every one of them runs on the window thread.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "core/TraceReply.h"
 
@@ -36,7 +37,16 @@ struct AutoRangeCycle {
     int lowestSensitivity = 3;  // 1 on model 40, 3 on the others
     int highestSensitivity = 14;
 };
-void AutoRange(const AutoRangeCycle& cycle);
+// What the auto-range leaves for later: a pause of the auto-range alone
+// (waited out by the refresh worker, never by the window thread, and cut
+// short by a stop), then, when there is one, the next step, run on the
+// window thread, which may leave a further pause and step.
+struct AutoRangeFollowUp {
+    uint32_t pauseMs = 0;
+    std::function<AutoRangeFollowUp()> next;
+    bool empty() const { return pauseMs == 0 && !next; }
+};
+AutoRangeFollowUp AutoRange(const AutoRangeCycle& cycle);
 
 // Main panel (TraceWindow.cpp): runs the panel's callback for `control` with
 // the commit event, as a user's change does; returns the callback's result.

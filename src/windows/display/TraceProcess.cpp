@@ -131,7 +131,7 @@ void ProcessTraceReply(const TraceReply& reply, bool draw, TraceRunState& st) {
     ar.previousRate = st.previousRate;
     ar.lowestSensitivity = st.lowestSensitivity;
     ar.highestSensitivity = st.highestSensitivity;
-    AutoRange(ar);
+    st.autoRange = AutoRange(ar);
     // 17.
     st.previousRate = h.rate24();
 }

@@ -19,6 +19,7 @@
 #include "windows/display/TraceCycle.h"
 #include "windows/display/TraceHooks.h"
 #include "windows/display/TraceTimings.h"
+#include "windows/panel/MeasurementWindow.h"
 #include "link/GestionConfig.h"
 #include "link/TraceSession.h"
 #include "link/communication.h"
@@ -128,6 +129,37 @@ void HandOver(const std::shared_ptr<RefreshRun>& run, const TraceReply& reply, b
     run->frameDone.wait(lock, [&] { return !run->framePending || run->stop.Raised(); });
 }
 
+// Runs the auto-range's pauses and steps that the last frame left: each
+// pause here holds off only the auto-range (the window thread goes on), and
+// ends at once on a stop; each step runs on the window thread and is awaited.
+// No step starts once the stop has been requested.
+void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
+    constexpr int kMostSteps = 8;
+    for (int i = 0; i < kMostSteps; ++i) {
+        if (run->stop.Raised() || TacheTraceActivee.load() == 0) return;
+        AutoRangeFollowUp f = std::move(run->state.autoRange);
+        run->state.autoRange = AutoRangeFollowUp{};
+        if (f.empty()) return;
+        if (f.pauseMs > 0) run->stop.Pause(f.pauseMs);
+        if (!f.next || run->stop.Raised() || TacheTraceActivee.load() == 0) return;
+        {
+            std::lock_guard<std::mutex> lock(run->mutex);
+            run->framePending = true;
+        }
+        auto next = f.next;
+        PostDeferredCall([run, next] {
+            if (!run->stop.Raised() && TacheTraceActivee.load() != 0) run->state.autoRange = next();
+            {
+                std::lock_guard<std::mutex> lock(run->mutex);
+                run->framePending = false;
+            }
+            run->frameDone.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(run->mutex);
+        run->frameDone.wait(lock, [&] { return !run->framePending || run->stop.Raised(); });
+    }
+}
+
 void WakeHandOver(RefreshRun& run) {
     { std::lock_guard<std::mutex> lock(run.mutex); }
     run.frameDone.notify_all();
@@ -224,8 +256,10 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
             else LiaisonPerdue = 0;
             sessionWasLost = false;
         }
-        if (!ended && accepted && TacheTraceActivee.load() != 0 && !run->stop.Raised())
+        if (!ended && accepted && TacheTraceActivee.load() != 0 && !run->stop.Raised()) {
             HandOver(run, *reply, usb || stoppedCycleCounter <= 1);
+            RunAutoRangeFollowUps(run);
+        }
         if (TacheTraceActivee.load() == 0 || run->stop.Raised()) ended = true;
     }
     // Acknowledgement of the stop (also when the run ended by itself).
@@ -282,6 +316,12 @@ void LancerAffichageTrace() {
         std::shared_ptr<RefreshRun> self = run;
         TacheRefreshTrace(&self);
     });
+    // The measurement window comes back with the display; its opening sends a
+    // command while the refresh already polls, so it holds the link token.
+    if ((data.cursorMode & 0x10) != 0 && MesuresAutoAffichees.load() == 0) {
+        DialComGuard token;
+        CreatePanelMeas();
+    }
     ReopenDependentViews();
 }
 
@@ -319,6 +359,9 @@ void FermerAffichageTrace() {
     }
     TacheTraceActivee.store(0);
     CloseDependentViews();
+    // The refresh has ended: the measurement window's closing sends its command
+    // on a free link.
+    if (MeasurementWindowOpen()) ClosePanelMeas();
 }
 
 void SetRefreshTimings(const RefreshTimings& t) {

@@ -177,7 +177,9 @@ int RefCallback(int, int item, int event, void*, int, int) {
         break;
     }
     case TB_SCREENSHOT: TraceToReference(); break;
-    case TB_MARVILETTE: StartTeachingEdition(); break;
+    case TB_MARVILETTE:
+        if (FeatureAvailable(Feature::TeachingEdition)) StartTeachingEdition();
+        break;
     default: break;
     }
     return 0;

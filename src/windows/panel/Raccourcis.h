@@ -23,3 +23,6 @@ void GestionMenuAffichage(int menuBar, int menuItem, void* callbackData, int pan
 void GestionMenuMesure(int menuBar, int menuItem, void* callbackData, int panel);
 void GestionMenuUtilitaire(int menuBar, int menuItem, void* callbackData, int panel);
 void GestionMenuAide(int menuBar, int menuItem, void* callbackData, int panel);
+// Dims the menu items (and their toolbar buttons) that open a window this
+// build does not have yet; the refresh of the main panel's menus calls it.
+void DimUnavailableMenuItems();

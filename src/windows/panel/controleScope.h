@@ -32,7 +32,7 @@ enum MainPanelControl {
     PANCTRL_TRIG_SOURCE = 28,    // ring: 0 CH1, 1 CH2, 4 line
     PANCTRL_SLOPE_RISING = 29,   // toggle
     PANCTRL_SLOPE_FALLING = 30,  // toggle
-    PANCTRL_TRIG_FRAME = 31,     // decoration of the trigger controls
+    PANCTRL_TRIG_FRAME = 31,     // unit of the trigger level (text beside 32)
     PANCTRL_TRIG_LEVEL = 32,     // numeric: trigger level
     PANCTRL_LEVEL_50 = 33,       // button: level to 50 %
     PANCTRL_TIMEBASE = 36,       // ring: time-base index
@@ -120,6 +120,11 @@ void CreateControleScope();
 // dataTrace[0] and [1], SensibFFT, and the channel texts of the trace, XY and
 // spectrum windows.
 void MajParametresVoies(int panel);
+// Decimals of the probe numerics, counted on the probe's decimal value rather than on its
+// float rounding: at construction and after typing 5 for a fraction 0 < f < 0.01, else 2;
+// at a refresh 2 when the value has at most two decimals, else 5.
+int ProbePrecision(float probe);
+int ProbeRefreshPrecision(float probe);
 // Full refresh of the main panel, its menus and the toolbar's reference list.
 // The caller holds the link token DialCom.
 void MAJ_controleScope();

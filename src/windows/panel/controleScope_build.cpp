@@ -2,7 +2,9 @@
 // lists, tool tips, and the refresh of every control from the instrument's
 // setup database `data` and the application record `Setup`.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +15,7 @@
 #include "core/SetupRecord.h"
 #include "core/References.h"
 #include "windows/display/Trace.h"
+#include "windows/common/Hooks.h"
 #include "windows/display/TraceHooks.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
@@ -131,9 +134,18 @@ void CopyText(char* out, size_t size, const std::string& text) {
     std::snprintf(out, size, "%s", text.c_str());
 }
 
-int ProbePrecision(double probe) {
-    const double f = probe - std::trunc(probe);
-    return f > 0 && f < 0.01 ? 5 : 2;
+// The decimals of a probe coefficient as the user wrote it: the shortest decimal text that
+// reads back as the same 32-bit float (0.1f is 0.1, not 0.100000001490116).
+std::string ProbeFraction(float probe) {
+    char text[64];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, probe, std::chars_format::fixed);
+    if (ec != std::errc()) return {};
+    std::string s(text, end);
+    const size_t dot = s.find('.');
+    if (dot == std::string::npos) return {};
+    std::string fraction = s.substr(dot + 1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    return fraction;
 }
 
 // The channel controls and records of one slot.
@@ -314,6 +326,7 @@ void RefreshMenus() {
     Check(MENU_FREE_CURSORS, data.freeCursors != 0);
     if (data.freeCursors == 0) Check(MENU_ATTACHED, (mode & CURSOR_ATTACHED) != 0);
     for (int l = 0; l < LANG_COUNT; ++l) Check(MENU_LANGUAGE0 + l, l == LangueAppli);
+    DimUnavailableMenuItems();
 }
 
 // Sends the horizontal position again (the caller holds the link token).
@@ -326,6 +339,17 @@ void SendPosition() {
 }
 
 }  // namespace
+
+int ProbePrecision(float probe) {
+    // 5 decimals for a fractional part f with 0 < f < 0.01, otherwise 2.
+    const std::string f = ProbeFraction(probe);
+    return f.size() > 2 && f.compare(0, 2, "00") == 0 ? 5 : 2;
+}
+
+int ProbeRefreshPrecision(float probe) {
+    // 2 decimals when 100 x p is a whole number, otherwise 5.
+    return ProbeFraction(probe).size() <= 2 ? 2 : 5;
+}
 
 const char* TriggerFilterText(int filter) {
     switch (filter) {
@@ -348,7 +372,7 @@ void MajParametresVoies(int panel) {
     for (int c = 0; c < 2; ++c) {
         const ChannelSlot& s = kSlots[c];
         const double p = dataTrace[c].probeCoefficient;
-        SetCtrlAttribute(panel, s.probe, ATTR_PRECISION, 100 * p - std::trunc(100 * p + 0.1) == 0 ? 2 : 5);
+        SetCtrlAttribute(panel, s.probe, ATTR_PRECISION, ProbeRefreshPrecision(static_cast<float>(p)));
         SetCtrlVal(panel, s.probe, p);
         if (Live(c).memory == 0) SetCtrlVal(panel, s.ring, int(dataTrace[c].sensitivityIndex));
         SetCtrlVal(panel, s.coupling, int(dataTrace[c].coupling));
@@ -470,6 +494,11 @@ void MAJ_controleScope() {
     }
     // 7.
     SetCtrlVal(panel, PANCTRL_XY, data.xyShown == 2 ? 1 : 0);
+    // The switches of a view that is not built yet are dimmed, and XY stays off whatever the
+    // saved record says (the spectrum switch follows its window, which cannot open).
+    SetDimmed(panel, PANCTRL_FFT, !FeatureAvailable(Feature::SpectrumView));
+    SetDimmed(panel, PANCTRL_XY, !FeatureAvailable(Feature::XYView));
+    if (!FeatureAvailable(Feature::XYView) && FenPrinc[FenXY].load() <= 0) SetCtrlVal(panel, PANCTRL_XY, 0);
     SetCtrlVal(panel, PANCTRL_FFT_LINEAR, data.fftScale == 0 ? 1 : 0);
     SetCtrlVal(panel, PANCTRL_FFT_LOG, data.fftScale != 0 ? 1 : 0);
     SetCtrlVal(panel, PANCTRL_FFT_UNIT, data.fftScale == 0 ? "Volt/div" : "dB/div");

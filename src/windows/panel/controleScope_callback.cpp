@@ -17,6 +17,7 @@
 #include "core/SetupRecord.h"
 #include "core/References.h"
 #include "windows/display/Trace.h"
+#include "windows/common/Hooks.h"
 #include "windows/display/TraceHooks.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
@@ -240,10 +241,8 @@ void Probe(int panel, int control, int c) {
         SondeVx(session, c, typed);
         MAJ_controleScope();
     }
-    const double p = stored;
-    const double f = p - std::trunc(p);
-    SetCtrlAttribute(panel, control, ATTR_PRECISION, (f > 0.0 && f < 0.01) ? 5 : 2);
-    SetCtrlVal(panel, control, p);
+    SetCtrlAttribute(panel, control, ATTR_PRECISION, ProbePrecision(stored));
+    SetCtrlVal(panel, control, static_cast<double>(stored));
     CursorReadouts();
 }
 
@@ -269,6 +268,7 @@ bool VerticalAutoset(int c) {
     } else if (DataTrace.zoomOn && TracePanel() > 0) {
         ControleTrace(TracePanel(), TRACE_ZOOM_OFF, EVENT_COMMIT, nullptr, 0, 0);
     }
+    MajPanelTrace();
     MajPanelTraceFFT();
     if (XYViewOpen()) ValeurCurseursXY();
     SetWaitCursor(0);
@@ -518,9 +518,15 @@ void FullAutoset() {
             AffichageZoomOffFFT();
             ModeRoll = 0;
             StopRefresh = 0;
+            // The autoset may have chosen another trigger source: a later change of the
+            // trigger mode restores this one, not the one from before the autoset.
+            if (data.triggerSource == 0 || data.triggerSource == 1) MemSrcTrig = data.triggerSource;
             UpdateMeasureReference();
             MAJ_controleScope();
             AffichageCurseurs();
+            // The trace window's labels (time per division) follow the new settings at once,
+            // so a reference taken now is captioned with them.
+            MajPanelTrace();
             MajPanelTraceFFT();
             if (MeasurementWindowOpen() && FenPrinc[FenMeas] > 0)
                 ChangeLanguePanelMeas(FenPrinc[FenMeas], data.measureReference == 1 ? 1 : 0);
@@ -665,9 +671,17 @@ int ControleScope(int panel, int control, int event, void*, int, int) {
         break;
     }
     case PANCTRL_AUTOSET: FullAutoset(); break;
-    case PANCTRL_XY: XYView(); break;
+    case PANCTRL_XY:
+        // Until the XY window exists the switch stays off and opens nothing.
+        if (data.xyShown == 0 && !FeatureAvailable(Feature::XYView)) SetCtrlVal(panel, PANCTRL_XY, 0);
+        else XYView();
+        break;
     case PANCTRL_RUNSTOP: RunStopButton(); break;
-    case PANCTRL_FFT: SpectrumView(panel); break;
+    case PANCTRL_FFT:
+        // The same for the spectrum view; closing it is always allowed.
+        if (IntValue(panel, PANCTRL_FFT) && !FeatureAvailable(Feature::SpectrumView)) SetCtrlVal(panel, PANCTRL_FFT, 0);
+        else SpectrumView(panel);
+        break;
     case PANCTRL_CURSORS: GestionMenuMesure(CtrlSMenuBar, kMenuAttachedCursors, nullptr, Panel()); break;
     case PANCTRL_CAPTURE: CaptureAcquisition(); break;
     case PANCTRL_FFT_LINEAR:

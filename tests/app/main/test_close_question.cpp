@@ -18,6 +18,14 @@ protected:
         ASSERT_NE(session, VI_NULL);
         ASSERT_GT(FenPrinc[FenCtrl].load(), 0) << "the main window is built";
         uitest::ClearPopupLog();
+        // The instrument answers in order: once it has answered this, every
+        // command of the connection has been logged (a later log clearing
+        // cannot miss one still on its way).
+        DialComGuard token;  // on USB the refresh shares the session
+        ViUInt32 n = 0;
+        viWrite(session, reinterpret_cast<ViConstBuf>("*OPC?\r"), 6, &n);
+        char reply[64];
+        viRead(session, reinterpret_cast<ViBuf>(reply), sizeof reply, &n);
     }
 };
 

@@ -70,12 +70,14 @@ TEST_F(TraceWindow, OpensInsideTheScreenAndLaysOutItsGraph) {
     ASSERT_EQ(PanelAttr(p, ATTR_HEIGHT), 500);
     ASSERT_EQ(PanelAttr(p, ATTR_WIDTH), 700);
     EXPECT_EQ(DataTrace.plotHeight, 460);
-    EXPECT_EQ(DataTrace.plotWidth, 677);
+    // Without measurement cursors the graph's left edge is at -2.
+    EXPECT_EQ(DataTrace.graphLeft, -2);
+    EXPECT_EQ(DataTrace.plotWidth, 679);
     EXPECT_EQ(Attr(TRACE_GRAPH, ATTR_HEIGHT), 478);
-    EXPECT_EQ(Attr(TRACE_GRAPH, ATTR_WIDTH), 710);
+    EXPECT_EQ(Attr(TRACE_GRAPH, ATTR_WIDTH), 712);
     EXPECT_EQ(Attr(TRACE_STATUS, ATTR_LEFT), 580);
     EXPECT_EQ(Attr(TRACE_STATUS, ATTR_TOP), 468);
-    EXPECT_EQ(Zoom_TR.graphWidth, 710);
+    EXPECT_EQ(Zoom_TR.graphWidth, 712);
     EXPECT_EQ(DataTrace.lastRun, -1);
     EXPECT_EQ(DataTrace.triggerCursorLocked, 1);
     EXPECT_EQ(Attr(TRACE_UNLOCK, ATTR_VISIBLE), 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "windows/common/Hooks.h"
 #include "windows/frontpanel/frontpanel_fixture.h"
 
 namespace {
@@ -211,7 +212,10 @@ const std::vector<ControlCase>& Cases() {
          {},
          PANCTRL_TIMEBASE,
          3,
-         {":DISP:TRAC:ZOOM:H 0,20", ":DISP:TRAC:X:PDIV 10E-9"},
+         // The display zoom shows 10 ns/div over the 100 ns/div record (ratio 2
+         // around the trigger sample); the cursor set then sends the cursor window.
+         {":DISP:TRAC:ZOOM:H 0,20", ":DISP:TRAC:X:PDIV 10E-9", ":DISP:TRAC:ZOOM:H 22500,2", ":DISP:CURS:TIME1:POS 0",
+          ":DISP:CURS:TIME2:POS 49999"},
          [](FrontPanel&) {
              EXPECT_EQ(data.timeBaseIndex, 6);
              EXPECT_EQ(data.requestedTimeBaseIndex, 3);
@@ -344,7 +348,7 @@ const std::vector<ControlCase>& Cases() {
          [] { data.shownCh1 = 0; },
          PANCTRL_CH1,
          1,
-         {":DISP:TRAC:STAT1 1"},
+         {":DISP:TRAC:STAT1 1", ":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999"},
          [](FrontPanel& f) {
              EXPECT_EQ(data.shownCh1, 1);
              EXPECT_EQ(f.Int(PANCTRL_CH1), 1);
@@ -391,7 +395,14 @@ const std::vector<ControlCase>& Cases() {
         // The capture and the attached cursors belong to windows still being
         // built: for now their buttons reach a stand-in and send nothing.
         {"capture (stand-in)", SimModel::ZRN40, {}, PANCTRL_CAPTURE, kPress, {}, {}},
-        {"attached cursors (stand-in)", SimModel::ZRN40, {}, PANCTRL_CURSORS, kPress, {}, {}},
+        // Cursors 1 and 2 at their first places, display points 250 and 2250.
+        {"attached cursors",
+         SimModel::ZRN40,
+         {},
+         PANCTRL_CURSORS,
+         kPress,
+         {":DISP:CURS:TIME1:POS 5000", ":DISP:CURS:TIME2:POS 45000"},
+         {}},
         {"CH2 off",
          SimModel::ZRN40,
          [] {
@@ -400,7 +411,7 @@ const std::vector<ControlCase>& Cases() {
          },
          PANCTRL_CH2,
          0,
-         {":DISP:TRAC:STAT2 0"},
+         {":DISP:TRAC:STAT2 0", ":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999"},
          [](FrontPanel&) {
              EXPECT_EQ(data.shownCh2, 0);
              EXPECT_EQ(data.refWanted2, 0);
@@ -411,6 +422,12 @@ const std::vector<ControlCase>& Cases() {
 }
 
 TEST_P(ControlTable, SendsStoresAndShows) {
+    // A view that is not built yet keeps its switch off and dimmed (UserMends in
+    // tests/windows/panel): its switch is checked here once the view exists.
+    const ControlCase& c = GetParam();
+    if ((c.control == PANCTRL_FFT && !FeatureAvailable(Feature::SpectrumView)) ||
+        (c.control == PANCTRL_XY && !FeatureAvailable(Feature::XYView)))
+        GTEST_SKIP() << "the view is not built yet";
     Run(GetParam());
 }
 

@@ -37,7 +37,8 @@ TEST_F(Modes, RollAnsweredNoChangesNothing) {
     Build(SimModel::ZRN40, [] { data.couplingCh1 = 0; });
     uitest::AnswerNextPopup(kNo);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_TRIG_MODE, 3), 0);
-    EXPECT_EQ(Settings(), Strings{});
+    // Only the cursor set is rebuilt, which sends the cursor window again.
+    EXPECT_EQ(Settings(), (Strings{":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999"}));
     ASSERT_EQ(PopupMessages().size(), 1u);
     EXPECT_EQ(PopupMessages()[0], MessageRoll());
     EXPECT_EQ(uitest::PopupLog()[0].title, MsgInformation());
@@ -56,7 +57,7 @@ TEST_F(Modes, RollAnsweredYesForcesDcAnd200msAndSingleWithoutSource) {
     uitest::AnswerNextPopup(kYes);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_TRIG_MODE, 3), 0);
     EXPECT_EQ(Settings(), (Strings{":INP1:COUP DC", ":INP2:COUP DC", ":DISP:TRAC:X:PDIV 200E-3", ":INIT:NAME EDGE",
-                                   ":TRIG:SOUR NONE"}));
+                                   ":TRIG:SOUR NONE", ":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999"}));
     EXPECT_EQ(data.couplingCh1, 1);
     EXPECT_EQ(data.couplingCh2, 1);
     EXPECT_EQ(data.timeBaseIndex, 25);
@@ -84,7 +85,8 @@ TEST_F(Modes, RollChosenTwiceStillRestoresTheSourceOfItsEntry) {
     Settings();
     scope->clearLog();
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_TRIG_MODE, 0), 0);
-    EXPECT_EQ(Settings(), (Strings{":INIT:CONT:NAME EDGE,ON", ":TRIG:ATRIG ON", ":TRIG:SOUR INT2"}));
+    EXPECT_EQ(Settings(), (Strings{":INIT:CONT:NAME EDGE,ON", ":TRIG:ATRIG ON", ":TRIG:SOUR INT2",
+                                   ":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999"}));
     EXPECT_EQ(data.triggerSource, 1);
     EXPECT_EQ(data.triggerMode, 0);
     EXPECT_EQ(ModeRoll, 0);
@@ -95,8 +97,9 @@ TEST_F(Modes, FasterTimeBaseInRollAnsweredYesLeavesRollThenApplies) {
     EnterRoll();
     uitest::AnswerNextPopup(kYes);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_TIMEBASE, 23), 0);  // 50 ms/div
-    EXPECT_EQ(Settings(), (Strings{":INIT:CONT:NAME EDGE,ON", ":TRIG:ATRIG ON", ":TRIG:SOUR INT2",
-                                   ":DISP:TRAC:ZOOM:H 0,20", ":DISP:TRAC:X:PDIV 50E-3"}));
+    EXPECT_EQ(Settings(),
+              (Strings{":INIT:CONT:NAME EDGE,ON", ":TRIG:ATRIG ON", ":TRIG:SOUR INT2", ":DISP:CURS:TIME1:POS 0",
+                       ":DISP:CURS:TIME2:POS 49999", ":DISP:TRAC:ZOOM:H 0,20", ":DISP:TRAC:X:PDIV 50E-3"}));
     EXPECT_EQ(PopupMessages(), Strings{MessageSortieRoll()});
     EXPECT_EQ(ModeRoll, 0);
     EXPECT_EQ(data.triggerMode, 0);
@@ -125,7 +128,8 @@ TEST_F(Modes, SingleModeSwitchesAutoRangesOffWithAdvice) {
     StopRefresh = 1;
     uitest::AnswerNextPopup(1);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_TRIG_MODE, 2), 0);
-    EXPECT_EQ(Settings(), (Strings{":INIT:NAME EDGE", ":TRIG:SOUR INT1"}));
+    EXPECT_EQ(Settings(),
+              (Strings{":INIT:NAME EDGE", ":TRIG:SOUR INT1", ":DISP:CURS:TIME1:POS 0", ":DISP:CURS:TIME2:POS 49999"}));
     EXPECT_EQ(PopupMessages(), Strings{MessageModeMono()});
     EXPECT_EQ(uitest::PopupLog()[0].title, MsgAttention());
     EXPECT_EQ(AutoRangeV, 0);
@@ -240,7 +244,8 @@ TEST_F(Modes, TimeBaseWithTheDisplayZoomOnStartsFromTheWholeRecord) {
     EXPECT_EQ(sent[0], ":DISP:TRAC:ZOOM:H 0,20");
     EXPECT_EQ(sent[1], ":DISP:TRAC:X:PDIV 2E-3");
     EXPECT_EQ(data.timeBaseIndex, 19);
-    EXPECT_EQ(data.zoomMode, 0);
+    // The display zoom is then entered again at the new time base.
+    EXPECT_EQ(data.zoomMode, 2);
 }
 
 TEST_F(Modes, Ch2OffEndsMem2AndMovesTheMeasurementReference) {
@@ -250,7 +255,8 @@ TEST_F(Modes, Ch2OffEndsMem2AndMovesTheMeasurementReference) {
     PtRef[1][0] = 5;
     SetCtrlAttribute(trace, TRACE_REF2_LABEL, ATTR_VISIBLE, 1);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_CH2, 0), 0);
-    EXPECT_EQ(Settings(), (Strings{":DISP:TRAC:STAT2 0", ":DISP:CURS:REF INT1"}));
+    EXPECT_EQ(Settings(), (Strings{":DISP:TRAC:STAT2 0", ":DISP:CURS:REF INT1", ":DISP:CURS:TIME1:POS 0",
+                                   ":DISP:CURS:TIME2:POS 49999"}));
     EXPECT_EQ(data.memorySlot2, 0);
     EXPECT_EQ(data.refWanted2, 0);
     EXPECT_EQ(PtRef[1][0], 0);

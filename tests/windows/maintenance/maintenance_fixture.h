@@ -75,6 +75,13 @@ protected:
         ASSERT_NE(session, VI_NULL) << "the entry did not connect";
         ASSERT_GT(FenPrinc[FenCtrl].load(), 0);
         uitest::ClearPopupLog();
+        // The instrument answers in order: once it has answered this, every
+        // command of the connection has been logged and the clearing misses none.
+        DialComGuard token;  // on USB the refresh shares the session
+        ViUInt32 n = 0;
+        viWrite(session, reinterpret_cast<ViConstBuf>("*OPC?\r"), 6, &n);
+        char reply[64];
+        viRead(session, reinterpret_cast<ViBuf>(reply), sizeof reply, &n);
         scope->clearLog();
     }
     // Commands received since the log was cleared, as the log shows them.

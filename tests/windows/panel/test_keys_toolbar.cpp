@@ -1,6 +1,7 @@
 // Keys of the main control panel, its close question, the toolbar items that
 // act now and the shortcut-keys window, against the simulated instrument.
 #include "ctrl_fixture.h"
+#include "windows/common/Hooks.h"
 #include "core/References.h"
 
 namespace {
@@ -190,6 +191,8 @@ TEST_F(ToolbarItems, TraceToRefSetsThenClearsEveryReference) {
 }
 
 TEST_F(ToolbarItems, XYButtonPressesTheXYToggle) {
+    // Until the XY view exists its item is dimmed (UserMends.ViewsNotBuiltYetKeepTheirSwitchesOff).
+    if (!FeatureAvailable(Feature::XYView)) GTEST_SKIP() << "the XY view is not built yet";
     Build(SimModel::ZRN40);
     data.xyShown = 0;
     uitest::PressToolbarItem(gToolbar, TB_XY);

@@ -1,0 +1,140 @@
+// A command that waits on the window thread for an instrument that does not answer: the
+// windows keep painting, the wait cursor shows, and no other callback of the program runs
+// until the wait is over.
+#include "ui_fixture.h"
+
+#include "platform/ui/desktop.h"
+#include "platform/visa/peers.h"
+#include "platform/visa/visa.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kStatusText = 12;  // a text message of the every-kind panel
+constexpr int kTicker = 15;      // its timer
+
+struct SeenDuringWait {
+    bool looked = false;
+    std::string text;
+    bool waitCursor = false;
+    bool deferredRan = false;
+    int ticks = 0;
+    int closes = 0;
+};
+
+int CountEvents(const std::vector<Received>& r, int control, int event) {
+    return int(
+        std::count_if(r.begin(), r.end(), [&](const Received& e) { return e.control == control && e.event == event; }));
+}
+
+class BlockedWait : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        viSetWaitHook(&PaintWhileWaiting);
+    }
+    void TearDown() override {
+        viSetWaitHook(nullptr);
+        UiTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(BlockedWait, AStalledInstrumentLeavesTheWindowsPaintingAndNothingElseRunning) {
+    // The instrument takes every command and never answers.
+    visa_test::TcpPeer instrument([](int fd) {
+        while (!visa_test::ReadCommand(fd).empty()) {}
+    });
+    ViSession rm = VI_NULL, s = VI_NULL;
+    ASSERT_EQ(viOpenDefaultRM(&rm), VI_SUCCESS);
+    ASSERT_EQ(viOpen(rm, instrument.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
+    ASSERT_EQ(viSetAttribute(s, VI_ATTR_TMO_VALUE, 1500), VI_SUCCESS);
+
+    int p = load(1);
+    DisplayPanel(p);
+    SetCtrlVal(p, kStatusText, "RUN");
+    SetCtrlAttribute(p, kTicker, ATTR_INTERVAL, 0.05);
+    SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 1);
+    uitest::ProcessEvents(20);
+    takeReceived();
+
+    // During the wait: the refresh thread writes the status, the user closes the window,
+    // a deferred call is pending; a look at the window 700 ms in records what it shows.
+    std::atomic<bool> deferredRan{false};
+    PostDeferredCall([&] { deferredRan = true; });
+    std::thread refresher([p] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        SetCtrlVal(p, kStatusText, "STOP");
+    });
+    SeenDuringWait seen;
+    QObject scope;  // the looks below end with the test
+    QTimer::singleShot(300, &scope, [p] { uitest::ControlWidget(p, 0)->close(); });
+    QTimer::singleShot(700, &scope, [&] {
+        seen.looked = true;
+        seen.text = uitest::WidgetText(p, kStatusText);
+        seen.waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        seen.deferredRan = deferredRan;
+        auto r = takeReceived();
+        seen.ticks = CountEvents(r, kTicker, EVENT_TIMER_TICK);
+        seen.closes = CountEvents(r, 0, EVENT_CLOSE);
+    });
+
+    ViUInt32 n = 0;
+    ASSERT_EQ(viWrite(s, "*IDN?\r", 6, &n), VI_SUCCESS);
+    char reply[64];
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(viRead(s, reply, sizeof reply, &n), VI_ERROR_TMO);
+    EXPECT_GE(t.elapsed(), 1400);
+    refresher.join();
+
+    ASSERT_TRUE(seen.looked) << "the window thread did not run during the wait";
+    EXPECT_EQ(seen.text, "STOP");
+    EXPECT_TRUE(seen.waitCursor);
+    EXPECT_FALSE(seen.deferredRan);
+    EXPECT_EQ(seen.ticks, 0);
+    EXPECT_EQ(seen.closes, 0);
+    // Over: the cursor is back, the held close request and deferred call run.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    uitest::ProcessEvents(50);
+    EXPECT_TRUE(deferredRan);
+    EXPECT_EQ(CountEvents(takeReceived(), 0, EVENT_CLOSE), 1);
+    SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 0);
+    viClose(s);
+    viClose(rm);
+}
+
+TEST_F(BlockedWait, AnotherThreadWaitsInOnePieceWithoutTouchingTheWindows) {
+    visa_test::TcpPeer instrument([](int fd) {
+        while (!visa_test::ReadCommand(fd).empty()) {}
+    });
+    ViSession rm = VI_NULL, s = VI_NULL;
+    ASSERT_EQ(viOpenDefaultRM(&rm), VI_SUCCESS);
+    ASSERT_EQ(viOpen(rm, instrument.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
+    ASSERT_EQ(viSetAttribute(s, VI_ATTR_TMO_VALUE, 300), VI_SUCCESS);
+    EXPECT_TRUE(PaintWhileWaiting(kWaitQuery));  // this is the window thread
+    ViStatus status = VI_SUCCESS;
+    bool asked = true;
+    std::thread worker([&] {
+        asked = PaintWhileWaiting(kWaitQuery);
+        ViUInt32 n = 0;
+        viWrite(s, "*IDN?\r", 6, &n);
+        char reply[16];
+        status = viRead(s, reply, sizeof reply, &n);
+    });
+    worker.join();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(status, VI_ERROR_TMO);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    viClose(s);
+    viClose(rm);
+}

@@ -1,0 +1,133 @@
+// What a user sees of a panel's layout, read from its real widgets: controls that overlap,
+// captions wider than their room, controls outside the panel, a title wider than the window.
+#pragma once
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QWidget>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/uitest.h"
+#include "platform/ui/userint.h"
+
+namespace layouttest {
+
+// Room the window manager's title bar takes beside the title: icon and three buttons.
+constexpr int kTitleBarButtons = 110;
+
+inline std::string Name(int control) {
+    return control ? "control " + std::to_string(control) : std::string("panel");
+}
+
+inline int TextWidth(const QWidget* w, const QString& text) {
+    const QFontMetrics fm(w->font());
+    int widest = 0;
+    for (const QString& line : text.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+inline QString Plain(QString caption) {
+    caption.replace("&&", "\x01");
+    caption.remove('&');
+    caption.replace("\x01", "&");
+    return caption;
+}
+
+// The faults of one shown panel, each as a line of text; empty when the layout is sound.
+// followers: texts that move with a trace or the trigger point (a channel's marker label, the
+// trigger mark); they pass over the other texts as the signal moves, so they are checked
+// against the panel's edges only.
+inline std::vector<std::string> LayoutFaults(int panel, const std::string& where, const std::set<int>& followers = {}) {
+    std::vector<std::string> faults;
+    auto* window = qobject_cast<QMainWindow*>(uitest::ControlWidget(panel, 0));
+    if (!window) return {where + ": no window"};
+    QWidget* canvas = window->centralWidget();
+    const QRect area = canvas->rect();
+    struct Piece {
+        int control;
+        bool label;
+        QRect rect;
+    };
+    std::vector<Piece> pieces;
+    for (QObject* o : canvas->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isVisibleTo(canvas)) continue;
+        const int control = w->property("zrnControl").toInt();
+        const int labelOf = w->property("zrnLabelOf").toInt();
+        if (!control && !labelOf) continue;
+        const int id = control ? control : labelOf;
+        int kind = 0;
+        GetCtrlAttribute(panel, id, ATTR_CTRL_KIND, &kind);
+        // Frames, graphs, pictures and a graph's markers lie under the controls they hold.
+        if (kind == CTRL_DECORATION || kind == CTRL_GRAPH || kind == CTRL_PICTURE || kind == CTRL_MARKER) continue;
+        const std::string name = where + ": " + Name(id) + (labelOf ? " (its label)" : "");
+        const QRect r = w->geometry();
+        if (!r.intersects(area)) continue;  // beyond the window's edge, out of sight (the spectrum controls)
+        if (!area.contains(r)) faults.push_back(name + " is cut by the panel's edge");
+        pieces.push_back({id, labelOf != 0, r});
+        // Captions wider or taller than their room.
+        const QFontMetrics fm(w->font());
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            const QString text = Plain(b->text());
+            if (TextWidth(w, text) + 8 > r.width() || fm.height() + 2 > r.height())
+                faults.push_back(name + ": caption \"" + text.toStdString() + "\" wider than its button");
+        } else if (auto* l = qobject_cast<QLabel*>(w); l && !labelOf && l->pixmap().isNull()) {
+            const QString text = l->text();
+            const int lines = int(text.split('\n').size());
+            bool fits = true;
+            if (l->wordWrap()) {
+                const QRect need = fm.boundingRect(QRect(0, 0, r.width(), 10000), Qt::TextWordWrap, text);
+                for (const QString& word : text.split(QRegularExpression("\\s+")))
+                    if (fm.horizontalAdvance(word) > r.width()) fits = false;
+                if (need.height() > r.height() + 3) fits = false;
+            } else {
+                fits = TextWidth(w, text) <= r.width() && lines * fm.lineSpacing() <= r.height() + 3;
+            }
+            if (!text.isEmpty() && !fits)
+                faults.push_back(name + ": text \"" + text.toStdString() + "\" does not fit in " +
+                                 std::to_string(r.width()) + " x " + std::to_string(r.height()) + " (one line " +
+                                 std::to_string(TextWidth(w, text)) + " x " + std::to_string(fm.lineSpacing()) + ")");
+        } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+            QStyleOptionComboBox opt;
+            opt.initFrom(cb);
+            opt.rect = cb->rect();
+            opt.frame = true;
+            const QRect room = cb->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cb);
+            for (int i = 0; i < cb->count(); ++i)
+                if (!cb->itemText(i).isEmpty() && TextWidth(w, cb->itemText(i)) > room.width())
+                    faults.push_back(name + ": item \"" + cb->itemText(i).toStdString() + "\" wider than its list");
+        }
+    }
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j) {
+            const Piece& a = pieces[i];
+            const Piece& b = pieces[j];
+            if (a.control == b.control || !a.rect.intersects(b.rect)) continue;
+            if (followers.count(a.control) || followers.count(b.control)) continue;
+            faults.push_back(where + ": " + Name(a.control) + (a.label ? " (its label)" : "") + " overlaps " +
+                             Name(b.control) + (b.label ? " (its label)" : ""));
+        }
+    // The title, in the title bar's bold face, with the window manager's buttons beside it.
+    int parent = 0;
+    GetPanelAttribute(panel, ATTR_PANEL_PARENT, &parent);
+    if (parent == 0) {
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const QString title = window->windowTitle();
+        if (QFontMetrics(bold).horizontalAdvance(title) + kTitleBarButtons > window->width())
+            faults.push_back(where + ": title \"" + title.toStdString() + "\" wider than the window (" +
+                             std::to_string(QFontMetrics(bold).horizontalAdvance(title)) + " + " +
+                             std::to_string(kTitleBarButtons) + " > " + std::to_string(window->width()) + ")");
+    }
+    return faults;
+}
+
+}  // namespace layouttest

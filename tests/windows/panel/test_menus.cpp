@@ -1,0 +1,287 @@
+// The main window's six menus against a simulated instrument: every item's
+// commands, check marks and dimming, the file items through scripted file
+// dialogs, and the items whose windows this build does not have.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "platform/ui/uitest.h"
+#include "windows/common/Hooks.h"
+#include "windows/display/Trace.h"
+#include "windows/panel/MeasurementWindow.h"
+#include "windows/panel/ctrl_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class Menus : public ctrltest::CtrlPanelAtSim {
+protected:
+    void TearDown() override {
+        FermerAffichageTrace();
+        if (FenPrinc[FenMeas].load() > 0) {
+            DialComGuard token;
+            ClosePanelMeas();
+        }
+        data.cursorMode = 0;
+        data.freeCursors = 0;
+        CtrlPanelAtSim::TearDown();
+    }
+    void Open(const std::function<void()>& prepare = {}) {
+        Build(SimModel::ZRN40, prepare);
+        ClearLog();
+    }
+    int Choose(int item) { return uitest::ChooseMenuItem(CtrlSMenuBar, item); }
+    bool Checked(int item) const {
+        int v = -1;
+        GetMenuBarAttribute(CtrlSMenuBar, item, ATTR_CHECKED, &v);
+        return v == 1;
+    }
+    bool Dimmed(int item) const {
+        int v = -1;
+        GetMenuBarAttribute(CtrlSMenuBar, item, ATTR_DIMMED, &v);
+        return v == 1;
+    }
+};
+
+TEST_F(Menus, ItemsOfWindowsNotBuiltAreDimmedAndTheOthersWork) {
+    Open();
+    // Print, Wi-Fi (no module in this instrument), export, system information, About.
+    for (int item : {10, 44, 45, 53, 59}) {
+        EXPECT_TRUE(Dimmed(item)) << item;
+        EXPECT_LT(Choose(item), 0) << item;
+    }
+    for (int item : {3, 4, 5, 7, 8, 12, 14, 17, 23, 24, 26, 27, 28, 35, 36, 37, 41, 43, 48, 54, 56, 58})
+        EXPECT_FALSE(Dimmed(item)) << item;
+    int dimmed = -1;
+    GetToolbarItemAttribute(gToolbar, TB_PRINT, ATTR_TOOLBAR_ITEM_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    GetToolbarItemAttribute(gToolbar, TB_EXCEL, ATTR_TOOLBAR_ITEM_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    // Reached all the same (a toolbar or a key), an item without its window does nothing.
+    ClearLog();
+    GestionMenuFichier(CtrlSMenuBar, 10, nullptr, panel);
+    GestionMenuUtilitaire(CtrlSMenuBar, 53, nullptr, panel);
+    GestionMenuAide(CtrlSMenuBar, 59, nullptr, panel);
+    EXPECT_TRUE(uitest::PopupLog().empty());
+    for (const std::string& t : Sent("")) EXPECT_EQ(t, "*OPC?");
+}
+
+TEST_F(Menus, HorizontalMinMaxAndAveraging) {
+    Open();
+    ASSERT_EQ(Choose(14), 0);
+    EXPECT_TRUE(Checked(14));
+    ASSERT_EQ(Choose(14), 0);
+    EXPECT_FALSE(Checked(14));
+    ASSERT_EQ(Choose(19), 0);  // average of 4
+    EXPECT_TRUE(Checked(19));
+    EXPECT_FALSE(Checked(17));
+    EXPECT_EQ(data.averagingIndex, 2);
+    EXPECT_EQ(Sent(":AVER"), (Strings{":AVER:TYPE ENV", ":AVER:TYPE NORM", ":AVER:COUN 4"}));
+    EXPECT_FALSE(DialComHeldByMe());
+}
+
+TEST_F(Menus, DisplayModesAndPersistence) {
+    Open([] {
+        data.displayMode = 1;
+        ::Setup.persistence = 0;
+        MemModeAff = 1;
+    });
+    ASSERT_EQ(Choose(27), 0);  // envelope
+    EXPECT_TRUE(Checked(27));
+    EXPECT_FALSE(Checked(26));
+    ASSERT_EQ(Choose(28), 0);  // persistence forces vector mode
+    EXPECT_TRUE(Checked(28));
+    EXPECT_FALSE(Checked(27));
+    EXPECT_EQ(data.displayMode, 1);
+    ASSERT_EQ(Choose(28), 0);  // and gives back the mode in use before
+    EXPECT_EQ(data.displayMode, 2);
+    EXPECT_TRUE(Checked(27));
+    ASSERT_EQ(Choose(28), 0);
+    ASSERT_EQ(Choose(26), 0);  // vector while persistence is on: persistence goes off
+    EXPECT_EQ(::Setup.persistence, 0);
+    EXPECT_FALSE(Checked(28));
+    EXPECT_EQ(Sent(":DISP:TRAC:MODE"), (Strings{":DISP:TRAC:MODE ENV", ":DISP:TRAC:MODE NORM", ":DISP:TRAC:MODE ENV",
+                                                ":DISP:TRAC:MODE NORM", ":DISP:TRAC:MODE NORM"}));
+    const int grid = data.gridShown;
+    ASSERT_EQ(Choose(23), 0);
+    EXPECT_EQ(data.gridShown, grid ? 0 : 1);
+    const int scale = ::Setup.verticalScaleShown;
+    ASSERT_EQ(Choose(24), 0);
+    EXPECT_EQ(::Setup.verticalScaleShown, scale ? 0 : 1);
+    EXPECT_EQ(Checked(24), scale == 0);
+}
+
+TEST_F(Menus, MeasurementModesExcludeOneAnother) {
+    Open();
+    ASSERT_EQ(Choose(37), 0);  // free cursors: bit 1 with free cursors
+    EXPECT_EQ(data.cursorMode, 0x1);
+    EXPECT_EQ(data.freeCursors, 1);
+    EXPECT_TRUE(Checked(37));
+    ASSERT_EQ(Choose(37), 0);  // and off again
+    EXPECT_EQ(data.cursorMode, 0);
+    EXPECT_EQ(data.freeCursors, 0);
+
+    ASSERT_EQ(Choose(39), 0);  // automatic phase on CH1
+    EXPECT_EQ(data.cursorMode, 0x8);
+    EXPECT_EQ(data.phaseTrace, 0);
+    ASSERT_EQ(Choose(40), 0);  // moves it to CH2
+    EXPECT_EQ(data.cursorMode, 0x8);
+    EXPECT_EQ(data.phaseTrace, 1);
+    EXPECT_TRUE(Checked(40));
+    EXPECT_FALSE(Checked(39));
+    ASSERT_EQ(Choose(40), 0);  // the same item again: off
+    EXPECT_EQ(data.cursorMode, 0);
+    EXPECT_FALSE(Checked(40));
+
+    ASSERT_EQ(Choose(41), 0);  // manual phase
+    EXPECT_EQ(data.cursorMode, 0x2);
+    ASSERT_EQ(Choose(36), 0);  // attached cursors replace it
+    EXPECT_EQ(data.cursorMode, 0x1);
+    EXPECT_TRUE(Checked(36));
+    EXPECT_FALSE(Checked(41));
+    ASSERT_EQ(Choose(33), 0);  // reference CH2
+    EXPECT_EQ(data.measureReference, 1);
+    EXPECT_TRUE(Checked(33));
+    EXPECT_EQ(Sent(":DISP:CURS:REF"), (Strings{":DISP:CURS:REF INT2"}));
+    EXPECT_FALSE(DialComHeldByMe());
+}
+
+TEST_F(Menus, AutomaticMeasurementsOpenAndCloseTheWindow) {
+    // CH1 off, CH2 on: the reference moves to CH2 before the window opens.
+    Open([] {
+        data.shownCh1 = 0;
+        data.measureReference = 0;
+    });
+    ASSERT_EQ(Choose(35), 0);
+    EXPECT_EQ(data.measureReference, 1);
+    EXPECT_GT(FenPrinc[FenMeas].load(), 0);
+    EXPECT_TRUE(Checked(35));
+    EXPECT_EQ(data.cursorMode & 0x10, 0x10);
+    const Strings sent = Sent(":");
+    const auto ref = std::find(sent.begin(), sent.end(), ":DISP:CURS:REF INT2");
+    const auto on = std::find(sent.begin(), sent.end(), ":MEAS:AUTO 1");
+    ASSERT_NE(ref, sent.end());
+    ASSERT_NE(on, sent.end());
+    EXPECT_LT(ref, on);
+    ClearLog();
+    ASSERT_EQ(Choose(35), 0);
+    EXPECT_EQ(FenPrinc[FenMeas].load(), 0);
+    EXPECT_FALSE(Checked(35));
+    EXPECT_EQ(data.cursorMode & 0x10, 0);
+    EXPECT_EQ(Sent(":MEAS:AUTO"), (Strings{":MEAS:AUTO 0"}));
+}
+
+TEST_F(Menus, SelfTestReportsItsResult) {
+    Open();
+    uitest::AnswerNextPopup(1);
+    ASSERT_EQ(Choose(54), 0);
+    const auto log = uitest::PopupLog();
+    ASSERT_EQ(log.size(), 1u);
+    // The simulated instrument passes every test.
+    EXPECT_EQ(log[0].title, "AutoTest");
+    EXPECT_EQ(log[0].message, MsgNoErreurAutoTest());
+    EXPECT_EQ(Sent(":SYST:AUTOT"), (Strings{":SYST:AUTOT", ":SYST:AUTOTEST?"}));
+}
+
+TEST_F(Menus, SaveThenRecallASetupFile) {
+    Open([] { data.timeBaseIndex = data.requestedTimeBaseIndex = 15; });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.path().toStdString() + "/bench.cfg";
+    uitest::AnswerNextFileSelect(path, VAL_NEW_FILE_SELECTED);
+    ASSERT_EQ(Choose(8), 0);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_EQ(std::string(::Setup.setupFolder), dir.path().toStdString());
+
+    // A cancelled dialog changes nothing.
+    uitest::AnswerNextFileSelect("", VAL_NO_FILE_SELECTED);
+    ClearLog();
+    ASSERT_EQ(Choose(7), 0);
+    EXPECT_TRUE(Sent(":TRIG:RUN").empty());
+
+    data.timeBaseIndex = data.requestedTimeBaseIndex = 20;
+    uitest::AnswerNextFileSelect(path, VAL_EXISTING_FILE_SELECTED);
+    ClearLog();
+    ASSERT_EQ(Choose(7), 0);
+    // Stopped first, then the database goes out; the panel is rebuilt.
+    const Strings sent = Sent("");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], ":TRIG:RUN:STAT 0");
+    EXPECT_EQ(data.timeBaseIndex, 15);
+    EXPECT_FALSE(DialComHeldByMe());
+    EXPECT_EQ(DialCom.load(), 0);
+}
+
+TEST_F(Menus, TraceFilesNeedTheNetworkLinkThenAskTheChannel) {
+    Open();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int link = CnxEthernet.load();
+    CnxEthernet = 0;
+    uitest::AnswerNextPopup(1);
+    ASSERT_EQ(Choose(4), 0);
+    ASSERT_EQ(uitest::PopupLog().size(), 1u);
+    EXPECT_EQ(uitest::PopupLog()[0].message, "Function only possible if ETHERNET link is running");
+    EXPECT_EQ(uitest::PopupLog()[0].title, "WARNING !");
+    CnxEthernet = 1;
+    uitest::ClearPopupLog();
+    const std::string path = dir.path().toStdString() + "/ch2.trc";
+    uitest::AnswerNextFileSelect(path, VAL_NEW_FILE_SELECTED);
+    uitest::AnswerNextPopup(2);  // CH2
+    ASSERT_EQ(Choose(4), 0);
+    const auto log = uitest::PopupLog();
+    ASSERT_GE(log.size(), 2u);  // the file dialog, then the channel question
+    EXPECT_EQ(log[1].message, "Choose the channel :");
+    EXPECT_EQ(log[1].buttons, (Strings{"CH1", "CH2"}));
+    EXPECT_EQ(std::string(::Setup.traceFolder), dir.path().toStdString());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_FALSE(DialComHeldByMe());
+    CnxEthernet = link;
+}
+
+TEST_F(Menus, NetworkItemOpensTheNetworkWindow) {
+    Open();
+    ASSERT_EQ(Choose(43), 0);
+    uitest::ProcessEvents(10);
+    EXPECT_GT(FenPrinc[FenNet].load(), 0);
+    EXPECT_FALSE(DialComHeldByMe());
+}
+
+TEST_F(Menus, LanguageItemRebuildsTheMainWindowInThatLanguage) {
+    Open();
+    ::Setup.windowGeometry[GEOM_TRACE] = {60, 0, 440, 640};
+    ASSERT_EQ(Choose(49), 0);  // French
+    EXPECT_EQ(LangueAppli, LANG_FRENCH);
+    EXPECT_TRUE(Checked(49));
+    EXPECT_FALSE(Checked(48));
+    std::string caption;
+    GetMenuBarAttributeText(CtrlSMenuBar, 7, ATTR_ITEM_NAME, &caption);
+    EXPECT_EQ(caption, "Rappeler une configuration ...");
+}
+
+int gManualModel = 0;
+int RecordManual(int model) {
+    gManualModel = model;
+    return 0;
+}
+
+TEST_F(Menus, HelpOpensTheManualOfTheModel) {
+    Open();
+    ::Setup.modelNumber = 30;
+    const auto saved = Hooks().openManual;
+    Hooks().openManual = &RecordManual;
+    gManualModel = 0;
+    ASSERT_EQ(Choose(58), 0);
+    EXPECT_EQ(gManualModel, 30);
+    // Without the program's help files: a message, never silence.
+    Hooks().openManual = nullptr;
+    uitest::AnswerNextPopup(1);
+    ASSERT_EQ(Choose(58), 0);
+    EXPECT_EQ(uitest::PopupLog().size(), 1u);
+    Hooks().openManual = saved;
+}
+
+}  // namespace
