@@ -22,14 +22,14 @@ bool FeatureAvailable(Feature feature) {
     case Feature::MeasurementWindow:
     case Feature::Cursors:
     case Feature::RecordZoom:
-    case Feature::AutoRange: return true;
+    case Feature::AutoRange:
     case Feature::About:
     case Feature::Printing:
-    case Feature::Spreadsheet: return true;
-    case Feature::TeachingEdition: return false;
+    case Feature::Spreadsheet:
     case Feature::NetworkSettings:
     case Feature::Wifi:
-    case Feature::Firmware: return true;
+    case Feature::Firmware:
+    case Feature::TeachingEdition: return true;
     }
     return false;
 }

@@ -270,7 +270,9 @@ struct LanguageRowTable;
     X(MeasCurseurs)               \
     X(MeasLabelVamp)              \
     X(itemMenuScreenShot)         \
-    X(MsgEchecConnexionEthernet)
+    X(MsgEchecConnexionEthernet) \
+    X(RaccourciClavier1) \
+    X(RaccourciClavier2)
 
 #define LANGUE_TABLES_ALL(X)  \
     LANGUE_TABLES_MESSAGES(X) \

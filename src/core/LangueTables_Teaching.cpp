@@ -29,5 +29,17 @@ const LanguageTable MsgEchecConnexionEthernet = {
      "rete o tramite USB?\n  (Dopo aver acceso l'oscilloscopio, attendere 10 secondi prima di riprovare)\n\n- Lo "
      "strumento è già pilotato da un'altra applicazione?\n  (Lo strumento non può essere pilotato da due applicazioni "
      "contemporaneamente)\n"}};
+const LanguageTable RaccourciClavier1 = {{
+    "F1 : Autoset CH1\rF2 : Autoset CH2\rF3 : Full Autoset\r",
+    "F1 : Autoset CH1\rF2 : Autoset CH2\rF3 : Autoset complet\r",
+    "F1 : Autoset CH1\rF2 : Autoset CH2\rF3 : Vollständiges Autoset\r",
+    "F1 : Autoset CH1\rF2 : Autoset CH2\rF3 : Autoset completo\r",
+    "F1 : Autoset CH1\rF2 : Autoset CH2\rF3 : Autoset completo\r"}};
+const LanguageTable RaccourciClavier2 = {{
+    "F5 : Higher sensitivity of CH1\rF6 : Lower sensitivity of CH1\rF7 : Higher sensitivity of CH2\rF8 : Lower sensitivity of CH2\rF9 : Lower trigger level\rF10 : Higher trigger level\rF11 : Slower time base\rF12 : Faster time base\r(If the Zoom is active Page UP & Page Down are used to set the Zoom.)\r",
+    "F5 : Sensibilité plus élevée de CH1\rF6 : Sensibilité plus faible de CH1\rF7 : Sensibilité plus élevée de CH2\rF8 : Sensibilité plus faible de CH2\rF9 : Niveau de déclenchement plus bas\rF10 : Niveau de déclenchement plus haut\rF11 : Base de temps plus lente\rF12 : Base de temps plus rapide\r(Si le zoom est actif, Page préc. et Page suiv. règlent le zoom.)\r",
+    "F5 : Höhere Empfindlichkeit von CH1\rF6 : Niedrigere Empfindlichkeit von CH1\rF7 : Höhere Empfindlichkeit von CH2\rF8 : Niedrigere Empfindlichkeit von CH2\rF9 : Triggerpegel niedriger\rF10 : Triggerpegel höher\rF11 : Langsamere Zeitbasis\rF12 : Schnellere Zeitbasis\r(Bei aktivem Zoom stellen Bild auf und Bild ab den Zoom ein.)\r",
+    "F5 : Mayor sensibilidad de CH1\rF6 : Menor sensibilidad de CH1\rF7 : Mayor sensibilidad de CH2\rF8 : Menor sensibilidad de CH2\rF9 : Nivel de disparo más bajo\rF10 : Nivel de disparo más alto\rF11 : Base de tiempos más lenta\rF12 : Base de tiempos más rápida\r(Con el zoom activo, Re Pág y Av Pág ajustan el zoom.)\r",
+    "F5 : Sensibilità maggiore di CH1\rF6 : Sensibilità minore di CH1\rF7 : Sensibilità maggiore di CH2\rF8 : Sensibilità minore di CH2\rF9 : Livello di trigger più basso\rF10 : Livello di trigger più alto\rF11 : Base dei tempi più lenta\rF12 : Base dei tempi più veloce\r(Con lo zoom attivo, Pag su e Pag giù regolano lo zoom.)\r"}};
 
 }  // namespace teaching

@@ -1,0 +1,103 @@
+#include "core/TeachingFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+
+namespace teaching {
+namespace {
+
+constexpr std::string_view kMarker = "#BEGIN";
+constexpr size_t kMarkerSearch = 49;
+
+int MarkerPosition(const uint8_t* bytes, size_t size) {
+    const size_t limit = std::min(size, kMarkerSearch);
+    if (!bytes || limit < kMarker.size()) return -1;
+    for (size_t p = 0; p + kMarker.size() <= limit; ++p) {
+        bool same = true;
+        for (size_t k = 0; k < kMarker.size() && same; ++k)
+            same = std::toupper(bytes[p + k]) == static_cast<unsigned char>(kMarker[k]);
+        if (same) return static_cast<int>(p);
+    }
+    return -1;
+}
+
+template <size_t N>
+void Terminate(char (&field)[N]) {
+    field[N - 1] = 0;
+}
+
+}  // namespace
+
+std::string EncodeDataFileM(const DataFileM& file) {
+    std::string out;
+    out.reserve(kDataFileSizeM);
+    out.append(kDataFileTitleM);
+    out.append(reinterpret_cast<const char*>(&file.setup), sizeof file.setup);
+    out.append(reinterpret_cast<const char*>(file.ptRef), sizeof file.ptRef);
+    out.append(reinterpret_cast<const char*>(file.unitRef), sizeof file.unitRef);
+    out.append(kDataFileTrailerM);
+    return out;
+}
+
+int DecodeDataFileM(const uint8_t* bytes, size_t size, DataFileM* out) {
+    const int p = MarkerPosition(bytes, size);
+    if (p < 0) return DATA_M_NO_MARKER;
+    const size_t start = static_cast<size_t>(p) + kMarker.size() + 1;  // after "#BEGIN" and its line feed
+    if (size < start || size - start < kDataBodySizeM) return DATA_M_TRUNCATED;
+    DataFileM f;
+    std::memcpy(&f.setup, bytes + start, sizeof f.setup);
+    std::memcpy(f.ptRef, bytes + start + sizeof f.setup, sizeof f.ptRef);
+    std::memcpy(f.unitRef, bytes + start + sizeof f.setup + sizeof f.ptRef, sizeof f.unitRef);
+    Terminate(f.setup.modelName);
+    Terminate(f.setup.identityExtra);
+    Terminate(f.setup.serialNumber);
+    Terminate(f.setup.traceFolder);
+    for (auto& caption : f.unitRef) caption[kRefCaptionM - 1] = 0;
+    *out = f;
+    return DATA_M_OK;
+}
+
+void ClampGeometryM(SetupRecordM& record, int screenHeight, int screenWidth) {
+    for (GeometryM& g : record.windowGeometry) {
+        if (g.top < 20) g.top = 20;
+        if (screenHeight > 0 && g.top > screenHeight) g.top = screenHeight;
+        if (g.left < 0) g.left = 0;
+        if (screenWidth > 0 && g.left > screenWidth - 20) g.left = screenWidth - 20;
+    }
+}
+
+std::string EncodeSettingsM(int language) {
+    return "1\n" + std::to_string(language) + "\n";
+}
+
+int DecodeSettingsM(std::string_view text, SettingsM* out) {
+    SettingsM s;
+    auto line = [&](std::string_view& rest) {
+        const size_t nl = rest.find('\n');
+        std::string_view l = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+        while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.remove_suffix(1);
+        while (!l.empty() && l.front() == ' ') l.remove_prefix(1);
+        return l;
+    };
+    auto number = [](std::string_view l, int* v) {
+        return !l.empty() && std::from_chars(l.data(), l.data() + l.size(), *v).ec == std::errc();
+    };
+    if (text.size() > 4096) {
+        *out = SettingsM{};
+        return SETTINGS_M_GARBAGE;
+    }
+    std::string_view rest = text;
+    if (!number(line(rest), &s.firstRunDone)) {
+        *out = SettingsM{};
+        return SETTINGS_M_GARBAGE;
+    }
+    int lang = 0;
+    if (number(line(rest), &lang) && lang >= 0 && lang <= 4) s.language = lang;
+    *out = s;
+    return SETTINGS_M_OK;
+}
+
+}  // namespace teaching

@@ -1,0 +1,493 @@
+// The teaching edition's program frame: start-up on the first USB instrument,
+// its data file "Marvilette.mrv" and settings file "setupM.7up", its link
+// (InitCom, ScrutationUSB), the end of the program.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "teaching/LienM.h"
+#include "teaching/Marvilette.h"
+
+namespace teaching {
+
+SetupRecordM Setup = {};
+int ModeleScope = 0;
+char FichierConfigCourant[600] = "";
+
+int HautMonitor = 0;
+int LargMonitor = 0;
+
+namespace {
+
+ViSession gResourceManager = VI_NULL;
+
+const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// The executable's date as the start-up panel shows it.
+std::string StartDate(int day, int month, int year, int language) {
+    char text[40];
+    if (language == LANG_ENGLISH)
+        std::snprintf(text, sizeof text, "%02d %s %d", day, (month >= 1 && month <= 12) ? kMonths[month - 1] : "",
+                      year);
+    else std::snprintf(text, sizeof text, "%02d-%02d-%d", day, month, year);
+    return text;
+}
+
+bool WriteAtomically(const std::string& path, const std::string& bytes) {
+    return WriteFileAtomically(path, bytes) == 0;
+}
+
+PleaseWaitBox Box() {
+    return {kResourceFile, FenMessageM, &FenPrinc[FenMessageM]};
+}
+
+std::string AppFolder() {
+    return ProgramDataFolder();
+}
+
+std::string ReadFile(const std::string& path, bool* ok) {
+    std::ifstream in(path, std::ios::binary);
+    *ok = static_cast<bool>(in);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void FileMessage(const char* text) {
+    LinkMessage(TitreErreurFichier(), text);
+}
+
+void Defaults() {
+    RazTableauPtRef(55);
+    CopierTexte(Setup.identityExtra, sizeof Setup.identityExtra, "xxx");
+    InitDatabase();
+    data.shownCh1 = 1;
+    data.shownCh2 = 1;
+    data.stopped = 0;
+    Setup.windowGeometry[GEOM_M_MAIN] = {30, 5, 580, 720};
+    Setup.windowGeometry[GEOM_M_XY] = {520, 25, 360, 440};
+    Setup.persistence = 0;
+}
+
+// The first run: the language chooser (panel 6). Buttons 2 to 6 give the
+// five languages; the program asked to end meanwhile keeps English.
+void FirstRun() {
+    const int chooser = LoadPanel(0, kResourceFile, FenLangueM);
+    FenPrinc[FenLangueM] = chooser > 0 ? chooser : 0;
+    int language = LANG_ENGLISH;
+    if (chooser > 0) {
+        InstallPopup(chooser);
+        SetWaitCursor(0);
+        for (;;) {
+            int panel = 0, control = 0;
+            const int event = GetUserEvent(1, &panel, &control);
+            if (event <= EVENT_NONE) break;
+            if (event != EVENT_COMMIT || panel != chooser) continue;
+            if (control >= 2 && control <= 6) {
+                language = control - 2;
+                break;
+            }
+        }
+        RemovePopup(chooser);
+        DiscardPanel(chooser);
+    }
+    FenPrinc[FenLangueM] = 0;
+    LangueAppli = language;
+    MAJ_FichierAide(ModeleScope);
+    SauveConfig();
+}
+
+}  // namespace
+
+// ---- Settings file -------------------------------------------------------------------
+
+void ChargeConfig() {
+    const std::string path = AppFolder() + "/" + kSettingsFileName;
+    bool ok = false;
+    const std::string text = ReadFile(path, &ok);
+    SettingsM s;
+    if (!ok || DecodeSettingsM(text, &s) != SETTINGS_M_OK || s.firstRunDone == 0) {
+        FirstRun();
+    } else {
+        LangueAppli = s.language;
+    }
+    if (LangueAppli < 0 || LangueAppli > 4) LangueAppli = 0;
+}
+
+void SauveConfig() {
+    const std::string path = AppFolder() + "/" + kSettingsFileName;
+    WriteAtomically(path, EncodeSettingsM(LangueAppli));
+}
+
+// ---- Data file ---------------------------------------------------------------------------
+
+void LireSetupAveugle(const char* path, int) {
+    std::memset(data.ipAddress, 0, sizeof data.ipAddress);
+    bool ok = false;
+    const std::string bytes = path ? ReadFile(path, &ok) : std::string();
+    if (!ok) {
+        FileMessage(MsgErreurOuvertureFichierConfig());
+        Defaults();
+        return;
+    }
+    auto file = std::make_unique<DataFileM>();
+    const int rc = DecodeDataFileM(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file.get());
+    if (rc != DATA_M_OK) {
+        FileMessage(MsgErreurFichierSetup());
+        RazTableauPtRef(55);
+        const std::string companion = std::string(path) + ".CFG";
+        if (ChargeConfigScope(companion.c_str(), 1) == 0) InitDatabase();
+        return;
+    }
+    Setup = file->setup;
+    std::memcpy(PtRef, file->ptRef, sizeof PtRef);
+    std::memcpy(UnitRef, file->unitRef, sizeof UnitRef);
+    ClampGeometryM(Setup, HautMonitor, LargMonitor);
+    const std::string companion = std::string(path) + ".CFG";
+    if (ChargeConfigScope(companion.c_str(), 0) == 0) InitDatabase();
+}
+
+void SauverSetupAveugle(const char* path) {
+    if (!path) return;
+    auto file = std::make_unique<DataFileM>();
+    file->setup = Setup;
+    std::memcpy(file->ptRef, PtRef, sizeof PtRef);
+    std::memcpy(file->unitRef, UnitRef, sizeof UnitRef);
+    if (!WriteAtomically(path, EncodeDataFileM(*file))) FileMessage(MsgErreurCreationFichierSetup());
+    data.memorySlot1 = 0;
+    data.memorySlot2 = 0;
+    const std::string companion = std::string(path) + ".CFG";
+    SauveConfigScope(companion.c_str());
+}
+
+// ---- Please-wait box ------------------------------------------------------------------------
+
+void AfficherMessage(int parent, const char* title, const char* text) {
+    ::AfficherMessage(Box(), parent, title, text);
+}
+
+void EffacerMessage() {
+    ::EffacerMessage(Box());
+}
+
+// ---- Link ------------------------------------------------------------------------------------
+
+std::string PremiereRessourceUSB(int resourceManager) {
+    char expression[200];
+    std::snprintf(expression, sizeof expression,
+                  "USB?*RAW{VI_ATTR_MANF_ID == 0x%04X && (VI_ATTR_MODEL_CODE == 0x%04X || "
+                  "VI_ATTR_MODEL_CODE == 0x%04X)}",
+                  usbManufacturerId, usbModelCode40, usbModelCodeOthers);
+    ViFindList found = 0;
+    ViUInt32 count = 0;
+    char desc[VI_FIND_BUFLEN] = {};
+    if (resourceManager == VI_NULL || viFindRsrc(resourceManager, expression, &found, &count, desc) < 0 || count == 0)
+        return {};
+    viClose(found);
+    return desc;
+}
+
+int InitCom(const char* resource, int* sessionOut) {
+    CnxEthernet = 0;
+    ViStatus status = viOpenDefaultRM(&rmSession);
+    if (status < 0) {
+        rmSession = VI_NULL;
+        return status;
+    }
+    ViSession s = VI_NULL;
+    status = viOpen(rmSession, resource, VI_EXCLUSIVE_LOCK, 0, &s);
+    if (status < 0) {
+        viClose(rmSession);
+        rmSession = VI_NULL;
+        return kInitComOpenFailed;
+    }
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
+    viSetBuf(s, VI_READ_BUF | VI_WRITE_BUF, 50000);
+    viSetAttribute(s, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
+    viSetAttribute(s, VI_ATTR_RD_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
+    viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
+    viFlush(s, VI_WRITE_BUF);
+    viFlush(s, VI_READ_BUF);
+    char reply[1501] = {};
+    ViUInt32 got = 0, written = 0;
+    viWrite(s, "\r*IDN?\r", 7, &written);
+    const ViStatus idn = viRead(s, reply, 1500, &got);
+    if (idn < 0) {
+        viClose(s);
+        viClose(rmSession);
+        rmSession = VI_NULL;
+        return idn;
+    }
+    Identification id;
+    ParseIdentification(reply, got, &id);
+    std::memcpy(::Setup.modelName, id.modelName, sizeof id.modelName);
+    ::Setup.firmwareVersion = id.firmwareVersion;
+    std::memcpy(::Setup.identityExtra, id.identityExtra, sizeof id.identityExtra);
+    std::memcpy(::Setup.serialNumber, id.serialNumber, sizeof id.serialNumber);
+    ::Setup.modelNumber = id.modelNumber;
+    ModeleScope = id.modelNumber;
+    SelectSensRange(id.modelNumber);
+    const char used[] = "ZC:USED 1\r";
+    viWrite(s, used, sizeof used - 1, &written);
+    const char format[] = "FORM:DATA INT;DINT OFF\r";
+    viWrite(s, format, sizeof format - 1, &written);
+    CnxEthernet = 1;
+    *sessionOut = static_cast<int>(s);
+    return idn;
+}
+
+int ScrutationUSB() {
+    AfficherMessage(FenPrinc[FenCtrlM].load(), TitreErreurCommunication(), MsgErreurPasDeCommunication());
+    ::ScrutationUSB();
+    EffacerMessage();
+    return 0;
+}
+
+namespace {
+bool gNetworkRead = false;
+}
+
+bool NetworkSettingsRead() {
+    return gNetworkRead;
+}
+
+bool LireReglagesReseau() {
+    // The instrument keeps its own address, mask and gateway: they are read
+    // back before the stored setup is sent, and everything else stays as held.
+    const InstrumentDatabase held = data;
+    // A checksum that cannot match: a database that was really received
+    // always carries its own.
+    data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data)) + 1;
+    LireConfig();
+    const bool received = data.checksum == DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));
+    InstrumentDatabase merged = held;
+    if (received) {
+        std::memcpy(merged.ipAddress, data.ipAddress, sizeof merged.ipAddress);
+        std::memcpy(merged.networkMask, data.networkMask, sizeof merged.networkMask);
+        std::memcpy(merged.gatewayAddress, data.gatewayAddress, sizeof merged.gatewayAddress);
+        merged.networkFlag = data.networkFlag;
+    }
+    data = merged;
+    gNetworkRead = received;
+    return received;
+}
+
+// ---- Frame --------------------------------------------------------------------------------------
+
+void MajPanel() {
+    const int panel = FenPrinc[FenCtrlM].load();
+    if (panel <= 0) return;
+    DiscardToolbarM();
+    ChangeLanguePanelMeas(panel, data.measureReference);
+    CreateControleScope();
+    DisplayPanel(panel);
+    if (TacheTraceActivee.load() == 0) {
+        SetWaitCursor(1);
+        LancerAffichageTrace();
+        SetWaitCursor(0);
+    }
+    MajPanelTrace();
+    teaching::AjustTrace(panel, EVENT_PANEL_SIZE, nullptr, 0, 0);
+}
+
+void ToutFermer(int) {
+    data.memorySlot1 = 0;
+    data.memorySlot2 = 0;
+    FermerAffichageTrace();
+    if (const int astuce = FenPrinc[FenAstuceM].load(); astuce > 0) PanelAstuceM(astuce, EVENT_CLOSE, nullptr, 0, 0);
+    const int panel = FenPrinc[FenCtrlM].load();
+    if (panel > 0) {
+        GeometryM& g = Setup.windowGeometry[GEOM_M_MAIN];
+        GetPanelAttribute(panel, ATTR_TOP, &g.top);
+        GetPanelAttribute(panel, ATTR_LEFT, &g.left);
+        GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
+        GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
+    }
+    if (session != VI_NULL) {
+        {
+            DialComGuard token;
+            ConfigUsine(session);
+        }
+        Delay(1.0);
+        CloseComm(&session, 1);
+        SauverSetupAveugle(FichierConfigCourant);
+        SauveConfig();
+    }
+    if (panel > 0) HidePanel(panel);
+    if (ToolbarM() > 0) DiscardToolbarM();
+}
+
+int MainCallBack(int, int, int event, void*, int, int) {
+    if (event == EVENT_END_TASK) {
+        // The session is ending: no question can be answered any more. The
+        // data file is saved and the instrument released as at a close.
+        if (FenPrinc[FenCtrlM].load() > 0 && session != VI_NULL) {
+            ToutFermer(0);
+            QuitUserInterface(0);
+        } else {
+            teaching::AjustTrace(FenPrinc[FenCtrlM].load(), EVENT_CLOSE, nullptr, 0, 0);
+        }
+    }
+    return 0;
+}
+
+int MarvilletteStart(bool* connected) {
+    if (connected) *connected = false;
+    zrn::ChooseEdition(zrn::EditionKind::Teaching);
+    LinkEdition.teaching = zrn::Edition().kind == zrn::EditionKind::Teaching;
+    SetProgramName(kProgramName);
+    RegisterTeachingCallbacks();
+    // 1.
+    TacheTraceActivee = 0;
+    viOpenDefaultRM(&gResourceManager);
+    ChargeConfig();
+    // 2.
+    const int apropos = LoadPanel(0, kResourceFile, FenAProposM);
+    if (apropos < 0) {
+        std::fprintf(stderr, "%s: %s\n", TitreErreurFichier(), MsgErreurFichierUIR());
+        MessagePopup(TitreErreurFichier(), MsgErreurFichierUIR());
+        if (gResourceManager != VI_NULL) viClose(gResourceManager);
+        return 1;
+    }
+    FenPrinc[FenAProposM] = apropos;
+    // 3.
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %s", kProgramName, kProgramVersion);
+    SetCtrlVal(apropos, 5, text);
+    int month = 0, day = 0, year = 0;
+    const std::string exe = ExecutableFolder() + "/" + kProgramName;
+    if (GetFileDate(exe.c_str(), &month, &day, &year) == 0 || GetFileDate("/proc/self/exe", &month, &day, &year) == 0)
+        SetCtrlVal(apropos, 3, StartDate(day, month, year, LangueAppli).c_str());
+    SetCtrlAttribute(apropos, 3, ATTR_VISIBLE, 1);
+    InstallPopup(apropos);
+    int monitor = 0;
+    GetPrimaryMonitor(&monitor);
+    GetMonitorAttribute(monitor, ATTR_HEIGHT_MONITOR, &HautMonitor);
+    GetMonitorAttribute(monitor, ATTR_WIDTH_MONITOR, &LargMonitor);
+    FenPrinc[FenAstuceM] = 0;
+    // 4.
+    DialUSB = 1;
+    // 5. and 6.
+    const std::string resource = PremiereRessourceUSB(gResourceManager);
+    int opened = 0;
+    const int result = resource.empty() ? -1 : InitCom(resource.c_str(), &opened);
+    if (resource.empty() || result < 0) {
+        RemovePopup(apropos);
+        DiscardPanel(apropos);
+        FenPrinc[FenAProposM] = 0;
+        std::fprintf(stderr, "%s: %s\n", TitreErreurCommunication(), MsgEchecConnexionEthernet());
+        MessagePopup(TitreErreurCommunication(), MsgEchecConnexionEthernet());
+        if (gResourceManager != VI_NULL) viClose(gResourceManager);
+        gResourceManager = VI_NULL;
+        return 0;
+    }
+    CopierTexte(RessourceName[1], sizeof RessourceName[1], resource);
+    session = static_cast<ViSession>(opened);
+    // 7.
+    SetWaitCursor(1);
+    const SetupRecord identified = ::Setup;
+    // 8.
+    const int main = LoadPanel(0, kResourceFile, FenCtrlM);
+    FenPrinc[FenCtrlM] = main;
+    SetCtrlVal(main, M_MODEL10, ModeleScope == 10 ? 1 : 0);
+    // 9.
+    std::snprintf(FichierConfigCourant, sizeof FichierConfigCourant, "%s/%s", AppFolder().c_str(), kDataFileName);
+    LireSetupAveugle(FichierConfigCourant, 0);
+    // 10.
+    std::memcpy(Setup.modelName, identified.modelName, sizeof Setup.modelName);
+    Setup.firmwareVersion = identified.firmwareVersion;
+    std::memcpy(Setup.identityExtra, identified.identityExtra, sizeof Setup.identityExtra);
+    std::memcpy(Setup.serialNumber, identified.serialNumber, sizeof Setup.serialNumber);
+    int number = 0;
+    if (std::sscanf(Setup.modelName, "ZRN%d", &number) != 1) number = identified.modelNumber;
+    Setup.modelNumber = number == 10 ? 30 : number;
+    ::Setup.modelNumber = Setup.modelNumber;
+    // 11.
+    if (Setup.modelNumber == 30) {
+        if (data.sensitivityCh1 < 3) data.sensitivityCh1 = 3;
+        if (data.sensitivityCh2 < 3) data.sensitivityCh2 = 3;
+    }
+    // 12.
+    int failures = 0;
+    {
+        DialComGuard token;
+        // Without the instrument's own network settings the stored setup is
+        // not sent: it would overwrite them.
+        if (LireReglagesReseau()) EnvoyerConfig();
+        ValeurAutotest(session, &failures);
+    }
+    // 13.
+    TacheTraceActivee = 0;
+    const GeometryM& g = Setup.windowGeometry[GEOM_M_MAIN];
+    SetPanelPos(main, g.top, g.left);
+    SetPanelSize(main, g.height, g.width);
+    // 14.
+    ResetDialCom();
+    MajPanel();
+    // 15.
+    RemovePopup(apropos);
+    DiscardPanel(apropos);
+    FenPrinc[FenAProposM] = 0;
+    SetWaitCursor(0);
+    // 16.
+    if (failures != 0) {
+        char message[400];
+        std::snprintf(message, sizeof message, "%s n\xC2\xB0 0x%x", MsgErreurAutoTest(),
+                      static_cast<unsigned>(failures));
+        MessagePopup(TitreErreurAutoTest(), message);
+    }
+    // 17.
+    SetActivePanel(main);
+    InstallMainCallback(MainCallBack, nullptr, 1);
+    if (connected) *connected = true;
+    return 0;
+}
+
+void MarvilletteEnd() {
+    if (session != VI_NULL) {
+        FermerAffichageTrace();
+        CloseComm(&session, 0);
+    }
+    if (gResourceManager != VI_NULL) viClose(gResourceManager);
+    gResourceManager = VI_NULL;
+}
+
+int MarvilletteMain(int, char**) {
+    bool connected = false;
+    const int rc = MarvilletteStart(&connected);
+    if (rc != 0 || !connected) return rc;
+    RunUserInterface();
+    // 18.
+    MarvilletteEnd();
+    return 0;
+}
+
+void RegisterTeachingCallbacks() {
+    RegisterCallbacks({
+        {"AjustTrace", &AjustTrace},
+        {"ControleScope", &ControleScope},
+        {"RefVoie", &RefVoie},
+        {"Reglage", &Reglage},
+        {"AjustTraceXY", &teaching::AjustTraceXY},
+        {"RefVoieXY", &teaching::RefVoieXY},
+        {"ControleTrace", &teaching::ControleTrace},
+        {"ReglageMem", &teaching::ReglageMem},
+        {"ControlReglageMem", &teaching::ControlReglageMem},
+        {"GestionMenuFichier", &GestionMenuFichier},
+        {"GestionMenuAffichage", &GestionMenuAffichage},
+        {"GestionMenuAide", &GestionMenuAide},
+        {"PanelAstuce", &PanelAstuceM},
+        {"Presentation", &::Presentation},
+    });
+    AutosetViewHooks hooks;
+    hooks.spectrumViewOpen = [] { return false; };
+    hooks.referenceHoldsTrace = [](int slot) { return RefSlotFilledM(slot); };
+    hooks.clearReference = [](int slot) { RazTableauPtRef(slot); };
+    SetAutosetViewHooks(hooks);
+}
+
+}  // namespace teaching

@@ -1,0 +1,11 @@
+// The teaching edition's executable.
+#include <QApplication>
+
+#include "platform/sys/utility.h"
+#include "teaching/Marvilette.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SetProgramName(teaching::kProgramName);
+    return teaching::MarvilletteMain(argc, argv);
+}

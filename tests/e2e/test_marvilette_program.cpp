@@ -1,0 +1,134 @@
+// The real Marvilette executable, offscreen, against a zrn-sim process on the
+// virtual USB bus: it starts on the first USB instrument, polls its traces,
+// and on SIGTERM saves its data file and releases the instrument.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/SetupDatabase.h"
+#include "core/TeachingFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+bool WaitForOutput(QProcess& p, std::string& seen, const std::string& text, int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        p.waitForReadyRead(50);
+        seen += p.readAllStandardOutput().toStdString();
+        seen += p.readAllStandardError().toStdString();
+        if (seen.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+class MarvilletteProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = QString(ZRN_BINARY_DIR) + "/Marvilette";
+        simulator = QString(ZRN_BINARY_DIR) + "/zrn-sim";
+        if (!fs::exists(program.toStdString()) || !fs::exists(simulator.toStdString()))
+            GTEST_SKIP() << "Marvilette and zrn-sim are built by the default target";
+        ASSERT_TRUE(bus.isValid());
+        ASSERT_TRUE(dataHome.isValid());
+        sim.setProgram(simulator);
+        sim.setArguments(
+            {"--no-tcp", "--usb", "--usb-dir", bus.path(), "--model", "ZRN30", "--serial", "ZR30002", "--log"});
+        sim.start();
+        ASSERT_TRUE(sim.waitForStarted(3000));
+        ASSERT_TRUE(WaitForOutput(sim, simLog, "usb ", 3000)) << simLog;
+
+        // Not a first run, English; a data file and its setup database written
+        // with the file codecs.
+        appFolder = dataHome.path().toStdString() + "/Marvilette";
+        fs::create_directories(appFolder);
+        WriteAll(appFolder + "/setupM.7up", "1\n0\n");
+        auto file = std::make_unique<teaching::DataFileM>();
+        std::memset(file.get(), 0, sizeof *file);
+        file->setup.windowGeometry[0] = {30, 5, 580, 720};
+        file->setup.windowGeometry[1] = {520, 25, 360, 440};
+        WriteAll(appFolder + "/Marvilette.mrv", teaching::EncodeDataFileM(*file));
+        InstrumentDatabase db = MakeDefaultDatabase();
+        db.shownCh1 = 1;
+        db.shownCh2 = 1;
+        const std::vector<uint8_t> cfg = EncodeCfgBytes(db);
+        WriteAll(appFolder + "/Marvilette.mrv.CFG", std::string(cfg.begin(), cfg.end()));
+    }
+
+    void TearDown() override {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished(2000);
+        }
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            if (!sim.waitForFinished(3000)) sim.kill();
+        }
+    }
+
+    QString program, simulator;
+    QTemporaryDir bus, dataHome;
+    QProcess sim, app;
+    std::string simLog, appFolder;
+};
+
+TEST_F(MarvilletteProgram, StartsOnTheUsbInstrumentPollsAndSavesOnSigterm) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_DATA_HOME", dataHome.path());
+    env.insert("ZRN_VIRTUAL_USB_DIR", bus.path());
+    app.setProcessEnvironment(env);
+    app.setProgram(program);
+    app.start();
+    ASSERT_TRUE(app.waitForStarted(3000));
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 1", 8000)) << simLog;
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "SYST:SET #3572", 8000)) << simLog;
+    ASSERT_TRUE(WaitForOutput(sim, simLog, ":SYST:AUTOTEST?", 8000)) << simLog;
+    // Live traces over USB.
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", 8000)) << simLog;
+    fs::remove(appFolder + "/Marvilette.mrv");
+
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(8000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 0", 3000)) << simLog;
+    EXPECT_EQ(simLog.find("unknown command"), std::string::npos) << simLog;
+    // The port-80 service and the network queries are never used.
+    EXPECT_EQ(simLog.find("GET /"), std::string::npos);
+
+    const std::string bytes = ReadAll(appFolder + "/Marvilette.mrv");
+    ASSERT_EQ(bytes.size(), 20793u);
+    teaching::DataFileM saved{};
+    ASSERT_EQ(teaching::DecodeDataFileM(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &saved),
+              teaching::DATA_M_OK);
+    EXPECT_STREQ(saved.setup.modelName, "ZRN30");
+    EXPECT_STREQ(saved.setup.serialNumber, "ZR30002");
+    EXPECT_EQ(saved.setup.modelNumber, 30);
+    EXPECT_EQ(ReadAll(appFolder + "/setupM.7up"), "1\n0\n");
+}
+
+}  // namespace
