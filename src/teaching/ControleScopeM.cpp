@@ -265,8 +265,7 @@ void CreateControleScope() {
     const int bar = GetPanelMenuBar(panel);
     ChangeLangueMenuScope(bar);
     ChangeLanguePanelCTRL(panel);
-    // The views this edition does not carry here stay visibly unavailable.
-    SetMenuBarAttribute(bar, MI_PRINT, ATTR_DIMMED, 1);
+    SetMenuBarAttribute(bar, MI_PRINT, ATTR_DIMMED, 0);
 
     gToolbar = NewToolbar(panel, bar, "Marvilette");
     AddToolbarMenuItem(gToolbar, "bitmap/remanence.bmp", itemMenuAffichModeAffRemanence(), MI_PERSISTENCE);
@@ -283,7 +282,6 @@ void CreateControleScope() {
     AddToolbarItem(gToolbar, TOOLBAR_BUTTON, "bitmap/astuce.bmp", Raccourci(), &AstuceClavier, nullptr);
     AddToolbarItem(gToolbar, TOOLBAR_SEPARATOR, nullptr, nullptr, nullptr, nullptr);
     AddToolbarMenuItem(gToolbar, "bitmap/help.bmp", itemMenuAide(), MI_HELP);
-    SetToolbarItemAttribute(gToolbar, TBM_PRINT, ATTR_TOOLBAR_ITEM_DIMMED, 1);
     DisplayToolbar(gToolbar);
 
     SetCtrlAttribute(panel, M_POSITION, ATTR_MAX_VALUE, 10.0);
@@ -553,6 +551,7 @@ void GestionMenuFichier(int menuBar, int item, void*, int) {
         }
         break;
     }
+    case MI_PRINT: OuvrirImpression(); break;
     case MI_EXIT: teaching::AjustTrace(panel, EVENT_CLOSE, nullptr, 0, 0); break;
     default: break;
     }

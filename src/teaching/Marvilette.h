@@ -266,6 +266,29 @@ int RefVoieXY(int panel, int control, int event, void* callbackData, int eventDa
 // The figure of one drawing cycle (refresh, window thread).
 void DrawXYFigure();
 
+// ---- Printing: the print window (panel 5) -----------------------------------------
+enum PrintControlM {
+    PRINTM_IMPRIMER = 2,
+    PRINTM_ANNULER = 3,
+    PRINTM_TITRE = 4,         // the title line of the pages
+    PRINTM_CASE_CTRL = 5,     // the main window
+    PRINTM_CASE_XY = 6,       // the XY window, offered while it is open
+    PRINTM_ORIENTATION = 7,   // 0 landscape, 1 portrait
+    PRINTM_NOM_IMPRIMANTE = 10,
+    PRINTM_LISTE_IMPRIMANTES = 11,
+};
+// The first margins of the report and their step when the printer refuses the page layout.
+inline constexpr double kMargePremiereM = 1.25;
+inline constexpr double kMargePasM = 0.2;
+inline constexpr int kEssaisMargesM = 9;
+// Loads and fills the print window into FenPrinc[FenPrintM]; the caller shows
+// it as a popup. Returns the panel or the loader's negative status.
+int CreatePanelPrint();
+// Callback of controls 2, 3 and 11.
+int Imprimer(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// The File menu's Print item (and the toolbar's print button): opens the print window.
+void OuvrirImpression();
+
 // ---- 7.104: front panel, menus, toolbar ----------------------------------------------
 void CreateControleScope();
 void MAJ_controleScope();

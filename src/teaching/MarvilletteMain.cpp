@@ -480,6 +480,7 @@ void RegisterTeachingCallbacks() {
         {"GestionMenuFichier", &GestionMenuFichier},
         {"GestionMenuAffichage", &GestionMenuAffichage},
         {"GestionMenuAide", &GestionMenuAide},
+        {"ImprimerM", &teaching::Imprimer},
         {"PanelAstuce", &PanelAstuceM},
         {"Presentation", &::Presentation},
     });

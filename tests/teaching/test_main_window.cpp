@@ -408,12 +408,10 @@ TEST_F(TeachingAtSim, PersistenceAndCopyWindowFromTheMenus) {
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_FALSE(copied.isNull());
     EXPECT_GE(copied.width(), 530);
-    // Views not available here are shown dimmed.
-    for (int item : {MI_PRINT}) {
-        int dimmed = 0;
-        GetMenuBarAttribute(bar, item, ATTR_DIMMED, &dimmed);
-        EXPECT_EQ(dimmed, 1) << item;
-    }
+    // Print is usable from the menu.
+    int dimmed = 1;
+    GetMenuBarAttribute(bar, MI_PRINT, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
 }
 
 TEST_F(TeachingAtSim, DisplayZoomStepsThroughTheRecord) {

@@ -26,6 +26,7 @@ namespace {
 
 struct Item {
     bool image = false;
+    bool pageBreak = false;
     QImage picture;
 };
 
@@ -35,6 +36,8 @@ struct Report {
     std::string header[3];
     int imageFit = 2;
     int headerSize = 2;
+    std::string title;
+    double titlePoints = 9.0;
     std::string outputFile;
     std::vector<Item> items;
 };
@@ -83,11 +86,18 @@ Layout LayOut(const Report& r, QSizeF area, double headerBand, double line) {
     const double usable = bottom - top;
     double y = top;
     int page = 0;
+    // A page break takes effect at the next image: neither a blank page nor
+    // an empty last one.
+    bool breakPending = false;
     for (const Item& it : r.items) {
+        if (it.pageBreak) {
+            breakPending = breakPending || y > top;
+            continue;
+        }
         if (!it.image) {
             // An empty line at the top of a page takes no room, nor does one
             // past the bottom: lines alone never start a page.
-            if (y > top) y = std::min(y + line, bottom);
+            if (y > top && !breakPending) y = std::min(y + line, bottom);
             continue;
         }
         if (it.picture.isNull() || it.picture.width() <= 0 || usable <= 0) continue;
@@ -98,10 +108,11 @@ Layout LayOut(const Report& r, QSizeF area, double headerBand, double line) {
             w = w * usable / h;
             h = usable;
         }
-        if (y + h > bottom && y > top) {
+        if ((y + h > bottom || breakPending) && y > top) {
             ++page;
             y = top;
         }
+        breakPending = false;
         out.images.push_back({page, QRectF(0, y, w, h), &it.picture});
         y += h;
     }
@@ -131,7 +142,12 @@ int Paint(const Report& r, QPrinter& printer) {
     const QFontMetricsF bm(bodyFont, &printer);
     const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
     const QSizeF area = paint.size();
-    const double band = hm.lineSpacing() * 2.0;
+    QFont titleFont("DejaVu Sans");
+    titleFont.setPointSizeF(r.titlePoints);
+    const QFontMetricsF tm(titleFont, &printer);
+    // The header line, then the title line (or an empty one).
+    const double titleLine = r.title.empty() ? hm.lineSpacing() : std::max(hm.lineSpacing(), tm.lineSpacing());
+    const double band = hm.lineSpacing() + titleLine;
     const Layout layout = LayOut(r, area, band, bm.lineSpacing());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (int page = 0; page < layout.pages; ++page) {
@@ -144,6 +160,11 @@ int Paint(const Report& r, QPrinter& printer) {
                          FieldCodes(r.header[1], page + 1, layout.pages));
         painter.drawText(headerRect, Qt::AlignRight | Qt::AlignVCenter,
                          FieldCodes(r.header[2], page + 1, layout.pages));
+        if (!r.title.empty()) {
+            painter.setFont(titleFont);
+            painter.drawText(QRectF(0, hm.lineSpacing(), area.width(), titleLine), Qt::AlignHCenter | Qt::AlignVCenter,
+                             QString::fromStdString(r.title));
+        }
         for (const Placed& p : layout.images)
             if (p.page == page) painter.drawImage(p.rect, *p.image);
     }
@@ -203,9 +224,13 @@ int PrintOnBackEnd(const Report& r, const std::string& name, const std::function
     const QPageLayout pl = PageLayoutOf(r);
     const QSizeF area = pl.paintRectPixels(100).size();
     const double line = 100.0 * 10 / 72 * 1.2;
-    const Layout layout = LayOut(r, area, 2.0 * 100.0 * HeaderPoints(r) / 72 * 1.2, line);
+    const double headerLine = 100.0 * HeaderPoints(r) / 72 * 1.2;
+    const double titleLine = r.title.empty() ? headerLine : std::max(headerLine, 100.0 * r.titlePoints / 72 * 1.2);
+    const Layout layout = LayOut(r, area, headerLine + titleLine, line);
     job.pageCount = layout.pages;
+    job.title = r.title;
     for (const Item& it : r.items) {
+        if (it.pageBreak) continue;
         if (!it.image) {
             ++job.newLines;
             continue;
@@ -259,6 +284,10 @@ int NIReport_SetReportAttribute(int report, int attribute, double value) {
         r->margins[attribute - NIREPORT_ATTR_LEFT_MARGIN] = value;
         return NIREPORT_SUCCESS;
     case NIREPORT_ATTR_IMAGE_FIT: r->imageFit = static_cast<int>(value); return NIREPORT_SUCCESS;
+    case NIREPORT_ATTR_TITLE_SIZE:
+        if (!std::isfinite(value) || value < 6 || value > 24) return NIREPORT_ERR_BAD_VALUE;
+        r->titlePoints = value;
+        return NIREPORT_SUCCESS;
     default: return NIREPORT_ERR_BAD_VALUE;
     }
 }
@@ -272,6 +301,7 @@ int NIReport_SetReportAttribute(int report, int attribute, const char* text) {
     case NIREPORT_ATTR_HEADER_CENTRE:
     case NIREPORT_ATTR_HEADER_RIGHT: r->header[attribute - NIREPORT_ATTR_HEADER_LEFT] = t; return NIREPORT_SUCCESS;
     case NIREPORT_ATTR_OUTPUT_FILE: r->outputFile = t; return NIREPORT_SUCCESS;
+    case NIREPORT_ATTR_TITLE: r->title = t; return NIREPORT_SUCCESS;
     default: return NIREPORT_ERR_BAD_VALUE;
     }
 }
@@ -302,6 +332,15 @@ int NIReport_NewLine(int report) {
     auto r = Find(report);
     if (!r) return NIREPORT_ERR_INVALID_REPORT;
     r->items.push_back(Item{});
+    return NIREPORT_SUCCESS;
+}
+
+int NIReport_NewPage(int report) {
+    auto r = Find(report);
+    if (!r) return NIREPORT_ERR_INVALID_REPORT;
+    Item it;
+    it.pageBreak = true;
+    r->items.push_back(std::move(it));
     return NIREPORT_SUCCESS;
 }
 

@@ -28,9 +28,11 @@ enum {
     NIREPORT_ATTR_RIGHT_MARGIN = 5,
     NIREPORT_ATTR_TOP_MARGIN = 6,
     NIREPORT_ATTR_BOTTOM_MARGIN = 7,
+    NIREPORT_ATTR_TITLE = 9,  // a title line under the header line, centred, on every page
     NIREPORT_ATTR_HEADER_LEFT = 11,  // texts of the header line, left, centre and right
     NIREPORT_ATTR_HEADER_CENTRE = 12,
     NIREPORT_ATTR_HEADER_RIGHT = 13,
+    NIREPORT_ATTR_TITLE_SIZE = 20,   // the title line's point size, 6 to 24 (9 when not set)
     NIREPORT_ATTR_IMAGE_FIT = 21,    // 2: images take the width between the margins
     NIREPORT_ATTR_OUTPUT_FILE = 30,  // the file that the "PDF file" destination writes
 };
@@ -61,6 +63,8 @@ int NIReport_SetTextAttribute(int report, int attribute, int value);
 // Reads the image at once: the file may be deleted as soon as this returns.
 int NIReport_AppendImageFile(int report, const char* path, const char* options);
 int NIReport_NewLine(int report);
+// Starts a new page: what follows goes on the next page.
+int NIReport_NewPage(int report);
 // Lays the report out and prints it. `wait` 1: returns once the job is handed
 // to the printer (or the file is complete); the only mode there is.
 int NIReport_Print(int report, const char* printer, int wait);
@@ -75,6 +79,7 @@ struct NIReportJob {
     bool landscape = false;
     int pageCount = 0;
     std::vector<std::string> headerTexts;        // per page: left, centre, right, as printed
+    std::string title;                           // the title line, as printed (empty: none)
     std::vector<int> imageWidths, imageHeights;  // the images in report order, in pixels
     int newLines = 0;
 };

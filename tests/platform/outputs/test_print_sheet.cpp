@@ -94,6 +94,58 @@ TEST(Report, ImagesFlowOverPages) {
     }
 }
 
+TEST(Report, APageBreakStartsAPageOnlyBetweenImages) {
+    QTemporaryDir dir;
+    const std::string path = WriteImage(dir, "small.bmp", 1000, 100);  // 2.71 cm high on a landscape page
+    // I an image, P a page break, L an empty line.
+    const std::pair<const char*, int> cases[] = {
+        {"II", 1}, {"IPI", 2}, {"PI", 1}, {"IPPI", 2}, {"IP", 1}, {"IPLI", 2}, {"IPIPI", 3}, {"", 1},
+    };
+    for (const auto& [items, expected] : cases) {
+        int r = 0;
+        NIReport_New(&r);
+        NIReport_SetReportAttribute(r, NIREPORT_ATTR_ORIENTATION, 1.0);
+        for (const char* c = items; *c; ++c) {
+            if (*c == 'I') ASSERT_EQ(NIReport_AppendImageFile(r, path.c_str(), ""), NIREPORT_SUCCESS);
+            else if (*c == 'P') ASSERT_EQ(NIReport_NewPage(r), NIREPORT_SUCCESS);
+            else ASSERT_EQ(NIReport_NewLine(r), NIREPORT_SUCCESS);
+        }
+        int pages = -1;
+        NIReport_RegisterBackEnd("Counter", [&pages](const NIReportJob& job) {
+            pages = job.pageCount;
+            return 0;
+        });
+        EXPECT_EQ(NIReport_Print(r, "Counter", 1), NIREPORT_SUCCESS);
+        EXPECT_EQ(pages, expected) << items;
+        NIReport_UnregisterBackEnd("Counter");
+        NIReport_Discard(r);
+    }
+    EXPECT_EQ(NIReport_NewPage(123456), NIREPORT_ERR_INVALID_REPORT);
+}
+
+TEST(Report, ATitleLineUnderTheHeaderOnEveryPage) {
+    QTemporaryDir dir;
+    int r = 0;
+    ASSERT_EQ(NIReport_New(&r), NIREPORT_SUCCESS);
+    for (double bad : {5.0, 25.0, std::nan("")})
+        EXPECT_EQ(NIReport_SetReportAttribute(r, NIREPORT_ATTR_TITLE_SIZE, bad), NIREPORT_ERR_BAD_VALUE) << bad;
+    EXPECT_EQ(NIReport_SetReportAttribute(r, NIREPORT_ATTR_TITLE_SIZE, 9.0), NIREPORT_SUCCESS);
+    EXPECT_EQ(NIReport_SetReportAttribute(r, NIREPORT_ATTR_TITLE, "Bench 4 rise time"), NIREPORT_SUCCESS);
+    const std::string img = WriteImage(dir, "small.bmp", 1000, 100);
+    NIReport_AppendImageFile(r, img.c_str(), "");
+    NIReport_NewPage(r);
+    NIReport_AppendImageFile(r, img.c_str(), "");
+    const std::string pdf = dir.filePath("titled.pdf").toStdString();
+    NIReport_SetReportAttribute(r, NIREPORT_ATTR_OUTPUT_FILE, pdf.c_str());
+    ASSERT_EQ(NIReport_Print(r, kNIReportPdfPrinter, 1), NIREPORT_SUCCESS);
+    NIReport_Discard(r);
+    QProcess p;
+    p.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(text.count("Bench 4 rise time"), 2) << text.toStdString();
+}
+
 TEST(Report, APdfFileIsCompleteOrAbsent) {
     QTemporaryDir dir;
     int r = 0;
