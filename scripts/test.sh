@@ -31,6 +31,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_WERROR=ON >
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300 | tee ctest.log)
 report_skips build
+
+echo "== benchmarks (a short run of each: they build and run; their figures come from longer runs)"
+for b in build/bench/bench_*; do
+  [ -f "$b" ] && [ -x "$b" ] || continue
+  name=$(basename "$b")
+  "$b" --benchmark_min_time=0.01 > "build/$name.log" 2>&1 || { echo "-- $name failed"; tail -n 30 "build/$name.log"; exit 1; }
+  echo "-- $name ran"
+done
 # The simulated instrument never links the window toolkit.
 if ldd build/zrn-sim | grep -q 'libQt6Widgets'; then echo "zrn-sim links Qt Widgets"; exit 1; fi
 
