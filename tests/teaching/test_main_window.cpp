@@ -149,7 +149,18 @@ TEST_F(TeachingAtSim, KeysStepTheirControlsAndCommitOnce) {
     uitest::PressKey(main, 0, VAL_F3_VKEY);
     EXPECT_TRUE(WaitSent(":AUTOS:EXE", mark));
     EXPECT_EQ(CountSince(":AUTOS:EXE", mark), 1u);
-    // F4 and letters do nothing.
+    // F4 and letters do nothing. The autoset's own follow-up (the cursor positions the
+    // display sends after it) is let through first: the link is quiet but for the polls.
+    auto onlyPolls = [&](size_t from) {
+        for (const auto& e : scope->logSince(from))
+            if (e.text != "ZC:HTTP?") return false;
+        return true;
+    };
+    for (int i = 0; i < 10; ++i) {
+        const size_t settle = LogMark();
+        uitest::ProcessEvents(300);
+        if (onlyPolls(settle)) break;
+    }
     const size_t quiet = LogMark();
     uitest::PressKey(main, 0, VAL_F4_VKEY);
     uitest::PressKey(main, 0, 'a');
