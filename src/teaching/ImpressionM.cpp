@@ -1,7 +1,5 @@
 // The teaching edition's print window: pictures of its main window and of its
 // XY window in one report, on a printer or into a PDF file.
-#include <QDir>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cctype>
 #include <cstdio>
@@ -21,14 +19,6 @@
 namespace teaching {
 namespace {
 
-bool MemeNom(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // A text field of the setup record, which need not end in a zero byte.
 std::string Champ(const char* field, size_t size) {
     return std::string(field, strnlen(field, size));
@@ -39,19 +29,6 @@ void FermerPanelPrint() {
     if (panel <= 0) return;
     RemovePopup(panel);
     DiscardPanel(panel);
-}
-
-// The file of the "PDF file" destination, asked of the user; empty when cancelled.
-std::string FichierPdfChoisi() {
-    char chemin[MAX_PATHNAME_LEN] = {};
-    QString depart = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (depart.isEmpty() || !QDir(depart).exists()) depart = QDir::homePath();
-    const int r = FileSelectPopup(depart.toUtf8().constData(), "*.pdf", "*.pdf", PanelPrintTitle(), VAL_SAVE_BUTTON, 0,
-                                  1, 1, 1, chemin);
-    if (r == VAL_NO_FILE_SELECTED || r < 0 || chemin[0] == '\0') return {};
-    std::string path = chemin;
-    if (path.size() < 4 || !MemeNom(path.substr(path.size() - 4), ".pdf")) path += ".pdf";
-    return path;
 }
 
 void RapportMarges(int rapport, double marge) {
@@ -98,33 +75,7 @@ void ImprimerFenetres(int panel, const std::vector<int>& fenetres) {
     char nom[sizeof NomPrinter] = {};
     GetCtrlVal(panel, PRINTM_NOM_IMPRIMANTE, nom);
     std::snprintf(NomPrinter, sizeof NomPrinter, "%s", nom);
-    const bool pdf = MemeNom(NomPrinter, kNIReportPdfPrinter);
-    int status = NIREPORT_SUCCESS;
-    bool imprime = true;
-    if (pdf) {
-        const std::string fichier = FichierPdfChoisi();
-        if (fichier.empty()) imprime = false;
-        else NIReport_SetReportAttribute(rapport, NIREPORT_ATTR_OUTPUT_FILE, fichier.c_str());
-    }
-    if (imprime) {
-        // A printer that refuses the page layout is tried again with wider margins.
-        for (int essai = 0; essai < kEssaisMargesM; ++essai) {
-            RapportMarges(rapport, kMargePremiereM + kMargePasM * essai);
-            status = NIReport_Print(rapport, NomPrinter, 1);
-            if (status != NIREPORT_ERR_PAGE_LAYOUT) break;
-        }
-    }
-    NIReport_Discard(rapport);
-    SetWaitCursor(0);
-    if (imprime && status < 0) {
-        // Said to the user rather than lost: the program goes on.
-        if (pdf) {
-            MessagePopup(MsgErreur(), MsgErreurCreationFichier());
-        } else {
-            const std::string texte = std::string(MsgErreur()) + "\n\n" + NomPrinter;
-            MessagePopup(PanelPrintTitle(), texte.c_str());
-        }
-    }
+    EnvoyerRapport(rapport, kMargePremiereM, kMargePasM, kEssaisMargesM);
 }
 
 }  // namespace
@@ -135,17 +86,7 @@ int CreatePanelPrint() {
     FenPrinc[FenPrintM] = panel;
     ChangeLanguePanelPrint(panel);
     if (ImprimZoom == 0 && FenPrinc[FenXYM].load() > 0) SetCtrlAttribute(panel, PRINTM_CASE_XY, ATTR_DIMMED, 0);
-    std::string parDefaut;
-    std::vector<std::string> imprimantes;
-    NIReport_GetPrinters(&parDefaut, &imprimantes);
-    if (NomPrinter[0] == '\0') std::snprintf(NomPrinter, sizeof NomPrinter, "%s", parDefaut.c_str());
-    SetCtrlVal(panel, PRINTM_NOM_IMPRIMANTE, NomPrinter);
-    int choisie = 0;
-    for (size_t i = 0; i < imprimantes.size(); ++i) {
-        InsertListItem(panel, PRINTM_LISTE_IMPRIMANTES, -1, imprimantes[i].c_str(), static_cast<int>(i));
-        if (MemeNom(imprimantes[i], NomPrinter)) choisie = static_cast<int>(i);
-    }
-    if (!imprimantes.empty()) SetCtrlIndex(panel, PRINTM_LISTE_IMPRIMANTES, choisie);
+    RemplirImprimantes(panel, PRINTM_NOM_IMPRIMANTE, PRINTM_LISTE_IMPRIMANTES);
     SetCtrlVal(panel, PRINTM_ORIENTATION, TypOrientation);
     char titre[120];
     std::snprintf(titre, sizeof titre, "%s v%.2f SN: %s", Champ(Setup.modelName, sizeof Setup.modelName).c_str(),

@@ -104,6 +104,12 @@ void ImprimerFenetres(int panel, const std::vector<int>& fenetres) {
     char nom[sizeof NomPrinter] = {};
     GetCtrlVal(panel, PRINT_NOM_IMPRIMANTE, nom);
     std::snprintf(NomPrinter, sizeof NomPrinter, "%s", nom);
+    EnvoyerRapport(rapport, kMargePremiere, kMargePas, kEssaisMarges);
+}
+
+}  // namespace
+
+void EnvoyerRapport(int rapport, double premiereMarge, double pas, int essais) {
     const bool pdf = MemeNom(NomPrinter, kNIReportPdfPrinter);
     int status = NIREPORT_SUCCESS;
     bool imprime = true;
@@ -114,8 +120,8 @@ void ImprimerFenetres(int panel, const std::vector<int>& fenetres) {
     }
     if (imprime) {
         // A printer that refuses the page layout is tried again with wider margins.
-        for (int essai = 0; essai < kEssaisMarges; ++essai) {
-            const double marge = kMargePremiere + kMargePas * essai;
+        for (int essai = 0; essai < essais; ++essai) {
+            const double marge = premiereMarge + pas * essai;
             for (int a = NIREPORT_ATTR_LEFT_MARGIN; a <= NIREPORT_ATTR_BOTTOM_MARGIN; ++a)
                 NIReport_SetReportAttribute(rapport, a, marge);
             status = NIReport_Print(rapport, NomPrinter, 1);
@@ -135,7 +141,19 @@ void ImprimerFenetres(int panel, const std::vector<int>& fenetres) {
     }
 }
 
-}  // namespace
+void RemplirImprimantes(int panel, int controleNom, int controleListe) {
+    std::string parDefaut;
+    std::vector<std::string> imprimantes;
+    NIReport_GetPrinters(&parDefaut, &imprimantes);
+    if (NomPrinter[0] == '\0') std::snprintf(NomPrinter, sizeof NomPrinter, "%s", parDefaut.c_str());
+    SetCtrlVal(panel, controleNom, NomPrinter);
+    int choisie = 0;
+    for (size_t i = 0; i < imprimantes.size(); ++i) {
+        InsertListItem(panel, controleListe, -1, imprimantes[i].c_str(), static_cast<int>(i));
+        if (MemeNom(imprimantes[i], NomPrinter)) choisie = static_cast<int>(i);
+    }
+    if (!imprimantes.empty()) SetCtrlIndex(panel, controleListe, choisie);
+}
 
 int CreatePanelPrint() {
     const int panel = LoadPanel(0, kFichierUIR, PRINT_PANEL);
@@ -147,17 +165,7 @@ int CreatePanelPrint() {
         if (FenPrinc[FenXY].load() > 0) SetCtrlAttribute(panel, 6, ATTR_DIMMED, 0);
         if (FenPrinc[FenMeas].load() > 0) SetCtrlAttribute(panel, 8, ATTR_DIMMED, 0);
     }
-    std::string parDefaut;
-    std::vector<std::string> imprimantes;
-    NIReport_GetPrinters(&parDefaut, &imprimantes);
-    if (NomPrinter[0] == '\0') std::snprintf(NomPrinter, sizeof NomPrinter, "%s", parDefaut.c_str());
-    SetCtrlVal(panel, PRINT_NOM_IMPRIMANTE, NomPrinter);
-    int choisie = 0;
-    for (size_t i = 0; i < imprimantes.size(); ++i) {
-        InsertListItem(panel, PRINT_LISTE_IMPRIMANTES, -1, imprimantes[i].c_str(), static_cast<int>(i));
-        if (MemeNom(imprimantes[i], NomPrinter)) choisie = static_cast<int>(i);
-    }
-    if (!imprimantes.empty()) SetCtrlIndex(panel, PRINT_LISTE_IMPRIMANTES, choisie);
+    RemplirImprimantes(panel, PRINT_NOM_IMPRIMANTE, PRINT_LISTE_IMPRIMANTES);
     SetCtrlVal(panel, PRINT_ORIENTATION, TypOrientation);
     return panel;
 }

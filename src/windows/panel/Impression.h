@@ -32,3 +32,12 @@ void RegisterImpressionCallbacks();
 inline constexpr double kMargePremiere = 1.3;
 inline constexpr double kMargePas = 0.2;
 inline constexpr int kEssaisMarges = 9;
+
+// Sends a built report to NomPrinter ("PDF file" asks the user for the file):
+// margins from premiereMarge, `pas` wider each time the printer refuses the page
+// layout, at most `essais` tries. Discards the report, takes the wait cursor off
+// and tells the user of a failure; the program goes on.
+void EnvoyerRapport(int rapport, double premiereMarge, double pas, int essais);
+// Fills a printer name box and list with the printers the system knows (and
+// "PDF file"), the one last chosen selected.
+void RemplirImprimantes(int panel, int controleNom, int controleListe);
