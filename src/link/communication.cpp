@@ -103,8 +103,8 @@ void SetLinkMessageObserver(std::function<void(const std::string&, const std::st
 
 // ---------------------------------------------------------------------------
 // ---------------------------------------------------------------------------
-int InitCom(const char* resource, ViSession* sessionOut) {
-    CnxEthernet = 0;
+ViStatus OuvrirSessionCommande(const char* resource, ViSession* out) {
+    *out = VI_NULL;
     ViStatus status = viOpenDefaultRM(&rmSession);
     if (status < 0) {
         rmSession = VI_NULL;
@@ -117,8 +117,6 @@ int InitCom(const char* resource, ViSession* sessionOut) {
         rmSession = VI_NULL;
         return kInitComOpenFailed;
     }
-    *sessionOut = s;
-
     viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
     viSetBuf(s, VI_READ_BUF | VI_WRITE_BUF, 50000);
     viSetAttribute(s, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
@@ -126,6 +124,15 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
     viFlush(s, VI_WRITE_BUF);
     viFlush(s, VI_READ_BUF);
+    *out = s;
+    return VI_SUCCESS;
+}
+
+int InitCom(const char* resource, ViSession* sessionOut) {
+    CnxEthernet = 0;
+    ViSession s = VI_NULL;
+    if (const ViStatus opened = OuvrirSessionCommande(resource, &s); opened < 0) return opened;
+    *sessionOut = s;
 
     // Identification.
     char reply[1501];

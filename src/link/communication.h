@@ -26,6 +26,12 @@ extern char RessourceName[2][300];
 constexpr int kInitComOpenFailed = -1;
 constexpr int kInitComInUse = -2;
 
+// Opens the default resource manager into rmSession and the instrument with an
+// exclusive lock, with the command session's settings (3000 ms time-out,
+// 50000-byte buffers flushed on access, END not suppressed, both flushed).
+// On failure nothing stays open: the resource manager's status, or
+// kInitComOpenFailed when the instrument could not be opened.
+ViStatus OuvrirSessionCommande(const char* resource, ViSession* out);
 int InitCom(const char* resource, ViSession* sessionOut);
 void CloseComm(ViSession* sessionInOut, int release);
 void CloseCommHTTP(ViSession* sessionInOut);

@@ -193,25 +193,8 @@ std::string PremiereRessourceUSB(int resourceManager) {
 
 int InitCom(const char* resource, int* sessionOut) {
     CnxEthernet = 0;
-    ViStatus status = viOpenDefaultRM(&rmSession);
-    if (status < 0) {
-        rmSession = VI_NULL;
-        return status;
-    }
     ViSession s = VI_NULL;
-    status = viOpen(rmSession, resource, VI_EXCLUSIVE_LOCK, 0, &s);
-    if (status < 0) {
-        viClose(rmSession);
-        rmSession = VI_NULL;
-        return kInitComOpenFailed;
-    }
-    viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
-    viSetBuf(s, VI_READ_BUF | VI_WRITE_BUF, 50000);
-    viSetAttribute(s, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
-    viSetAttribute(s, VI_ATTR_RD_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
-    viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
-    viFlush(s, VI_WRITE_BUF);
-    viFlush(s, VI_READ_BUF);
+    if (const ViStatus opened = OuvrirSessionCommande(resource, &s); opened < 0) return opened;
     char reply[1501] = {};
     ViUInt32 got = 0, written = 0;
     viWrite(s, "\r*IDN?\r", 7, &written);
