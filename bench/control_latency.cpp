@@ -1,10 +1,14 @@
 // Latency of a main-panel control: from the commit of the CH1 coupling ring
 // (as a user's change reaches the panel's callback) to the arrival of the last
-// byte of its command at the simulated instrument, against a bare write of the
-// same command on a plain TCP socket to the same instrument in the same run.
-// Goal: the control within 2x the bare write. The panel refresh that follows
-// the command (MAJ_controleScope) is not part of the measured latency; the
-// control's timing stops at the command's arrival.
+// byte of its command at the simulated instrument, reported as a distribution
+// (median, p90) over many commits. Beside it, in the same run and measured the
+// same way, a write of the same bytes on the program's own command session and
+// a bare write on a plain TCP socket to the same instrument: at tens of
+// microseconds all three are set by thread wake-ups, so they are shown as
+// figures of their own, not as a ratio. The panel refresh that follows the
+// command (MAJ_controleScope) is not part of the measured latency.
+//
+// ZRN_BENCH_SHORT=1 (or --short): 20 commits of each instead of 400.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -161,14 +165,15 @@ void BM_SessionWrite(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_SessionWrite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
-BENCHMARK(BM_BareSocketWrite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
-BENCHMARK(BM_CouplingControl)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
-
-double Median(std::vector<double> v) {
+double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+void Report(const char* what, const std::vector<double>& ns) {
+    std::printf("%-56s median %7.1f us   p90 %7.1f us   (%zu)\n", what, Percentile(ns, 0.5) / 1000,
+                Percentile(ns, 0.9) / 1000, ns.size());
 }
 
 }  // namespace
@@ -176,18 +181,25 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    bool shortRun = false;
+    for (int i = 1; i < argc; ++i) shortRun = shortRun || std::strcmp(argv[i], "--short") == 0;
+    if (const char* e = std::getenv("ZRN_BENCH_SHORT"); e && *e && std::strcmp(e, "0") != 0) shortRun = true;
+    const int commits = shortRun ? 20 : 400;
+    benchmark::RegisterBenchmark("BM_SessionWrite", BM_SessionWrite)
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(commits);
+    benchmark::RegisterBenchmark("BM_BareSocketWrite", BM_BareSocketWrite)
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(commits);
+    benchmark::RegisterBenchmark("BM_CouplingControl", BM_CouplingControl)
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(commits);
     benchmark::Initialize(&argc, argv);
     if (!Prepare()) {
         std::fprintf(stderr, "could not set up the instrument and the panel\n");
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
-    const double control = Median(gControlNs), bare = Median(gBareNs), direct = Median(gSessionNs);
-    std::printf("median write on the program's session -> command at instrument: %.1f us\n", direct / 1000);
-    std::printf("median control commit -> command at instrument: %.1f us\n", control / 1000);
-    std::printf("median bare socket write -> command at instrument: %.1f us\n", bare / 1000);
-    if (bare > 0) std::printf("ratio control / bare socket: %.2f (goal <= 2)\n", control / bare);
-    if (direct > 0) std::printf("ratio control / session write: %.2f\n", control / direct);
+    Report("control commit -> command at instrument", gControlNs);
+    Report("write on the program's session -> command at instrument", gSessionNs);
+    Report("bare socket write -> command at instrument", gBareNs);
     if (!gScope->unknownCommands().empty())
         std::printf("unknown command at the instrument: %s\n", gScope->unknownCommands().front().c_str());
     FenPrinc[FenCtrl] = 0;

@@ -3,7 +3,8 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang pkg-config qt6-base-dev libfftw3-dev libusb-1.0-0-dev
       libxlsxwriter-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
-      libclang-rt-14-dev iproute2 util-linux libreoffice-calc-nogui poppler-utils python3-xlrd)
+      libclang-rt-14-dev iproute2 util-linux libreoffice-calc-nogui poppler-utils python3-xlrd
+      xvfb libx11-dev libxtst-dev libxdamage-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

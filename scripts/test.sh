@@ -33,11 +33,16 @@ cmake --build build -j"$jobs"
 report_skips build
 
 echo "== benchmarks (a short run of each: they build and run; their figures come from longer runs)"
+# ZRN_BENCH_SHORT: the timed and live benchmarks (start-up, end to end, live CPU, command
+# latency) run a few rounds only. The live ones start their own Xvfb; without one the end-to-end
+# run says why it skipped and the others draw offscreen.
 for b in build/bench/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue
   name=$(basename "$b")
-  "$b" --benchmark_min_time=0.01 > "build/$name.log" 2>&1 || { echo "-- $name failed"; tail -n 30 "build/$name.log"; exit 1; }
-  echo "-- $name ran"
+  start=$SECONDS
+  ZRN_BENCH_SHORT=1 "$b" --benchmark_min_time=0.01 > "build/$name.log" 2>&1 \
+    || { echo "-- $name failed"; tail -n 30 "build/$name.log"; exit 1; }
+  echo "-- $name ran ($((SECONDS - start)) s)$(grep -m1 '^skipped:' "build/$name.log" | sed 's/^/ /')"
 done
 # The simulated instrument never links the window toolkit.
 if ldd build/zrn-sim | grep -q 'libQt6Widgets'; then echo "zrn-sim links Qt Widgets"; exit 1; fi

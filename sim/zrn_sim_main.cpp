@@ -73,6 +73,8 @@ Faults:
 
 Other:
   --log                print every command as it arrives
+  --log-times          with --log, each line starts with the command's arrival
+                       time in microseconds on the system's monotonic clock
   --list-commands      print the commands the simulator knows and exit
   --help               this text
 )";
@@ -219,6 +221,7 @@ int main(int argc, char** argv) {
     Spec defaults;
     std::vector<std::string> specTexts;
     bool printLog = false;
+    bool printTimes = false;
     const char* envUsb = std::getenv(kVirtualUsbDirEnv);
     std::string usbDir = envUsb ? envUsb : "";
     for (int i = 1; i < argc; ++i) {
@@ -237,13 +240,14 @@ int main(int argc, char** argv) {
         if (eq != std::string::npos) {
             value = key.substr(eq + 1);
             key = key.substr(0, eq);
-        } else if (key == "log" || IsFlag(key)) {
+        } else if (key == "log" || key == "log-times" || IsFlag(key)) {
             value = "1";
         } else {
             if (i + 1 >= argc) Fail("missing value for --" + key);
             value = argv[++i];
         }
         if (key == "log") printLog = true;
+        else if (key == "log-times") printTimes = true;
         else if (key == "instrument") specTexts.push_back(value);
         else if (key == "usb-dir") usbDir = value;
         else if (!Apply(defaults, key, value)) Fail("unknown option --" + key + " (see --help)");
@@ -285,9 +289,15 @@ int main(int argc, char** argv) {
             std::vector<size_t> seen(scopes.size(), 0);
             while (!stopping) {
                 for (size_t i = 0; i < scopes.size(); ++i) {
-                    for (const SimLogEntry& e : scopes[i]->logSince(seen[i], &seen[i]))
+                    for (const SimLogEntry& e : scopes[i]->logSince(seen[i], &seen[i])) {
+                        if (printTimes) {
+                            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                e.time.time_since_epoch());
+                            std::printf("@%lld ", static_cast<long long>(us.count()));
+                        }
                         std::printf("[%s %s] %s%s\n", specs[i].config.serial.c_str(), SimLinkName(e.link),
                                     e.text.c_str(), e.known ? "" : "   <- unknown");
+                    }
                 }
                 std::fflush(stdout);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));

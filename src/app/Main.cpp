@@ -19,6 +19,7 @@
 #include "app/SetupAveugle.h"
 #include "windows/display/Trace.h"
 #include "link/communication.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/resource_file.h"
 #include "platform/ui/userint.h"
 #include "platform/sys/utility.h"
@@ -137,10 +138,19 @@ void AppliquerLigneCommande(const std::vector<std::string>& args) {
     SelectionAppareil(liste, COMM_OUVRIR, EVENT_COMMIT, nullptr, 0, 0);
 }
 
+// The start-up probe: once the instrument list's window is shown and painted, its time since
+// the start of main, the deliberate hold of the start-up panel, and the moment on the system's
+// monotonic clock (microseconds), so that a caller outside can time the whole start.
 void SignalerListeAffichee() {
     if (!std::getenv("ZRN_STARTUP_PROBE")) return;
-    const double ms = std::chrono::duration<double, std::milli>(Horloge::now() - gDebut).count();
-    std::printf("list-shown %.1f hold %.1f\n", ms, DelaiPanneauDemarrage() * 1000.0);
+    const int liste = FenPrinc[FenComm].load();
+    const bool montree = liste > 0 && PaintPanelWhenShown(liste, 10.0) == 0;
+    const auto maintenant = Horloge::now();
+    const double ms = std::chrono::duration<double, std::milli>(maintenant - gDebut).count();
+    const long long us =
+        std::chrono::duration_cast<std::chrono::microseconds>(maintenant.time_since_epoch()).count();
+    if (montree) std::printf("list-shown %.1f hold %.1f at %lld\n", ms, DelaiPanneauDemarrage() * 1000.0, us);
+    else std::printf("list-not-shown %.1f\n", ms);
     std::fflush(stdout);
 }
 

@@ -8,6 +8,11 @@
 // the program runs in the middle of the wait. On any other thread it simply sleeps.
 void Delay(double seconds);
 
+// For the start-up probe: waits (painting, as in Delay) until the window system shows the
+// panel's window, then paints the window and hands it to the window system at once. 0 then,
+// -1 when the window did not show within `seconds`.
+int PaintPanelWhenShown(int panel, double seconds);
+
 // The window toolkit's part in a wait for an instrument (the program hands it to the
 // instrument layer, viSetWaitHook): the instrument layer asks whether the calling thread draws
 // windows (kWaitQuery), calls it between the short slices of its wait (kWaitSlice) and once when

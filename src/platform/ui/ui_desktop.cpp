@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
+#include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <thread>
 
@@ -31,6 +33,31 @@ void Delay(double seconds) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(left, 1'000'000)));
     }
     zrn::ui::HoldCallbacks(false);
+}
+
+int PaintPanelWhenShown(int panel, double seconds) {
+    if (!IsGuiThread()) return -1;
+    QElapsedTimer t;
+    t.start();
+    zrn::ui::HoldCallbacks(true);
+    int status = -1;
+    for (;;) {
+        QPointer<QWidget> w;
+        {
+            std::lock_guard l(zrn::ui::ModelMutex());
+            if (zrn::ui::Panel* p = zrn::ui::FindPanel(panel)) w = p->window;
+        }
+        if (w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()) {
+            w->repaint();  // painted and flushed to the window system before it returns
+            status = 0;
+            break;
+        }
+        if (t.elapsed() > qint64(seconds * 1000)) break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    zrn::ui::HoldCallbacks(false);
+    return status;
 }
 
 namespace {
