@@ -96,8 +96,9 @@ int main(int argc, char** argv) {
         const double rate = requests > 1 ? (requests - 1) / (static_cast<double>(last - first) / 1e6) : 0;
 
         const double percent = 100.0 * cpu / elapsed;
-        std::printf("%-20s CPU %5.2f %% of one core (aim < %.0f %%)   X server %5.2f %%   over %.1f s\n", c.name,
-                    percent, c.aim, 100.0 * xcpu / elapsed, elapsed);
+        std::printf("%-20s CPU %5.2f %% of one core (aim < %.0f %%)   over %.1f s", c.name, percent, c.aim, elapsed);
+        if (xvfb.pid > 0) std::printf("   (the X server apart: %.2f %%)", 100.0 * xcpu / elapsed);
+        std::printf("\n");
         if (!sim.unknown.empty()) {
             std::printf("unknown command at the instrument: %s\n", sim.unknown.front().c_str());
             ++failures;

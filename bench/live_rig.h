@@ -3,7 +3,8 @@
 // a loopback address of its own with its command log timed on the system's
 // monotonic clock, and Calvendor_VX connected to it with "-conf".
 //
-// Short runs: ZRN_BENCH_SHORT=1 (scripts/test.sh sets it) or --short.
+// Short runs: ZRN_BENCH_SHORT=1 (scripts/test.sh sets it) or --short. ZRN_XVFB: the X
+// server to start (default /usr/bin/Xvfb); set and empty, the windows are drawn offscreen.
 #pragma once
 
 #include <fcntl.h>
@@ -169,12 +170,17 @@ inline double CpuSeconds(pid_t pid) {
 // An X server of our own: Xvfb on a free display, one screen of w x h x 24. Empty
 // display and `why` when it cannot start.
 inline std::string StartXvfb(Child& x, int w, int h, std::string* why) {
-    const char* paths[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+    // ZRN_XVFB names the X server to start; set and empty, none is started.
+    const char* chosen = std::getenv("ZRN_XVFB");
     std::string xvfb;
-    for (const char* p : paths)
-        if (access(p, X_OK) == 0) xvfb = p;
-    if (xvfb.empty()) {
-        *why = "Xvfb is not installed";
+    if (chosen) {
+        xvfb = chosen;
+    } else {
+        for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
+            if (access(p, X_OK) == 0) xvfb = p;
+    }
+    if (xvfb.empty() || access(xvfb.c_str(), X_OK) != 0) {
+        *why = chosen && !*chosen ? "none wanted (ZRN_XVFB is empty)" : "Xvfb is not installed";
         return {};
     }
     int fds[2];
