@@ -2,7 +2,7 @@
 #include "app/PremierLancement.h"
 
 #include "app/ConfigAppli.h"
-#include "app/LangueAide.h"
+#include "windows/common/LangueAide.h"
 #include "windows/common/Fenetres.h"
 
 void FenetresPremierLancement() {
