@@ -63,6 +63,21 @@ ZoomOnChoice ChooseZoomOn(bool restore, int requestedIndex, int timeBaseIndex, d
 struct OverviewWindow {
     int start = 0, centre = 1250, end = 2500;
 };
+// The window held in a zoom record's windowStart, windowCentre, windowEnd.
+template <class Record>
+OverviewWindow OverviewOfRecord(const Record& z) {
+    OverviewWindow w;
+    w.start = z.windowStart;
+    w.centre = z.windowCentre;
+    w.end = z.windowEnd;
+    return w;
+}
+template <class Record>
+void StoreOverviewInRecord(const OverviewWindow& w, Record* z) {
+    z->windowStart = w.start;
+    z->windowCentre = w.centre;
+    z->windowEnd = w.end;
+}
 // Width of the window in overview points for a ratio: trunc(2500 x r / 20).
 int OverviewWidth(double ratio);
 // The window of a zoom start (AffichageZoom).

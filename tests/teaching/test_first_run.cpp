@@ -9,6 +9,7 @@
 
 #include "core/Langue.h"
 #include "platform/ui/desktop.h"
+#include "support/rule_installers.h"
 #include "teaching_fixture.h"
 #include "windows/common/PremierLancement.h"
 
@@ -40,12 +41,7 @@ protected:
 
     // An installer that records the destination it was given and the rule.
     void RecordingInstaller(int exitStatus) {
-        const std::string d = work.path().toStdString();
-        const std::string script = d + "/install-rule";
-        std::ofstream(script) << "#!/bin/sh\necho \"$2\" > \"" << d << "/called\"\ncat \"$1\" > \"" << d
-                              << "/rule\"\nexit " << exitStatus << "\n";
-        fs::permissions(script, fs::perms::owner_all);
-        setenv(kUdevInstallerEnv, script.c_str(), 1);
+        setenv(kUdevInstallerEnv, ruletest::WriteRecordingInstaller(work.path().toStdString(), exitStatus).c_str(), 1);
     }
     std::string Recorded(const char* name) const { return ReadAll(work.path().toStdString() + "/" + name); }
 
@@ -144,10 +140,7 @@ TEST_F(TeachingFirstRun, EachButtonGivesItsLanguageAndAFailedInstallationSaysHow
 TEST_F(TeachingFirstRun, TheDriverWaitBoxIsPanelThreeInTheChosenLanguage) {
     setenv(kVirtualUsbDirEnv, usbDir.path().toUtf8().constData(), 1);
     const std::string d = work.path().toStdString();
-    const std::string script = d + "/slow-installer";
-    std::ofstream(script) << "#!/bin/sh\ntouch \"" << d << "/called\"\nn=0\nwhile [ ! -f \"" << d
-                          << "/seen\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\nexit 0\n";
-    fs::permissions(script, fs::perms::owner_all);
+    const std::string script = ruletest::WriteWaitingInstaller(d);
     setenv(kUdevInstallerEnv, script.c_str(), 1);
     std::string title, text;
     int entry = 0;

@@ -56,17 +56,11 @@ void KeepZoom(double r) {
 }
 
 OverviewWindow CurrentOverview() {
-    OverviewWindow w;
-    w.start = Zoom_TR.windowStart;
-    w.centre = Zoom_TR.windowCentre;
-    w.end = Zoom_TR.windowEnd;
-    return w;
+    return OverviewOfRecord(Zoom_TR);
 }
 
 void StoreOverview(const OverviewWindow& w) {
-    Zoom_TR.windowStart = w.start;
-    Zoom_TR.windowCentre = w.centre;
-    Zoom_TR.windowEnd = w.end;
+    StoreOverviewInRecord(w, &Zoom_TR);
 }
 
 void DrawFrame(int panel) {
