@@ -457,6 +457,7 @@ void RegisterTeachingCallbacks() {
         {"Reglage", &Reglage},
         {"AjustTraceXY", &teaching::AjustTraceXY},
         {"RefVoieXY", &teaching::RefVoieXY},
+        {"ReglageXY", &teaching::ReglageXY},
         {"ControleTrace", &teaching::ControleTrace},
         {"ReglageMem", &teaching::ReglageMem},
         {"ControlReglageMem", &teaching::ControlReglageMem},
