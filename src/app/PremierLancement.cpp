@@ -14,7 +14,7 @@
 #include "app/ConfigAppli.h"
 #include "windows/common/Fenetres.h"
 #include "core/Langue.h"
-#include "app/LangueAide.h"
+#include "windows/common/LangueAide.h"
 #include "windows/common/Relabel.h"
 #include "app/Main.h"
 #include "platform/ui/userint.h"
