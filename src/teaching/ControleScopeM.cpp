@@ -360,6 +360,7 @@ int ControleScope(int panel, int control, int event, void*, int, int) {
             MAJ_controleScope();
         }
         ValeurCurseurs();
+        ValeurCurseursXY();
         break;
     }
     case M_OFFSET_CH1:

@@ -179,6 +179,9 @@ TEST_F(TeachingXY, CursorReadoutsFollowTheCursorsAndPositions) {
     ASSERT_EQ(DataTrace.positionCh1, 33);
     ASSERT_EQ(DataTrace.positionCh2, -45);
     ASSERT_EQ(DataTrace.xyCursor1, 1);
+    // Channel texts: "CH1" and "CH2" followed by the channel's settings.
+    EXPECT_EQ(Text(XY_INFO_X).rfind("CH1: 500mV-", 0), 0u) << Text(XY_INFO_X);
+    EXPECT_EQ(Text(XY_INFO_Y).rfind("CH2: 2V-", 0), 0u) << Text(XY_INFO_Y);
     // Divisions k from the centre at x = 128 + k x 255 / 8.
     const auto at = [](double k) { return 128.0 + k * 255.0 / 8.0; };
     struct Case {
@@ -198,6 +201,14 @@ TEST_F(TeachingXY, CursorReadoutsFollowTheCursorsAndPositions) {
         uitest::DragCursor(xy, XY_GRAPH, 2, at(c.x2), at(c.y2));
         for (int i = 0; i < 6; ++i) EXPECT_EQ(Text(readouts[i]), c.texts[i]) << c.x1 << " " << c.y1;
     }
+    // CH1 to 2 V/div: the readouts of the last case follow at once, and so
+    // does the channel text.
+    uitest::SetValueAsUser(main, M_SENS_LIST_CH1, 9);
+    EXPECT_EQ(Text(XY_X1), "X1 = 4.00V");
+    EXPECT_EQ(Text(XY_X2), "X2 = -10.0V");
+    EXPECT_EQ(Text(XY_DX), "dX = 14.0V");
+    EXPECT_EQ(Text(XY_INFO_X).rfind("CH1: 2V-", 0), 0u) << Text(XY_INFO_X);
+    uitest::SetValueAsUser(main, M_SENS_LIST_CH1, 7);
     // The refresh keeps them: a source that is off shows no values.
     data.shownCh1 = 0;
     data.shownCh2 = 0;
@@ -210,9 +221,6 @@ TEST_F(TeachingXY, CursorReadoutsFollowTheCursorsAndPositions) {
     EXPECT_EQ(Text(XY_DY), "dY = ");
     data.shownCh1 = 1;
     data.shownCh2 = 1;
-    // Channel texts: "CH1" and "CH2" followed by the channel's settings.
-    EXPECT_EQ(Text(XY_INFO_X).rfind("CH1: 500mV-", 0), 0u) << Text(XY_INFO_X);
-    EXPECT_EQ(Text(XY_INFO_Y).rfind("CH2: 2V-", 0), 0u) << Text(XY_INFO_Y);
 }
 
 // The screenshot button freezes both traces: their captions reach the XY
