@@ -832,9 +832,10 @@ int SetPlotAttribute(int panel, int control, int plotHandle, int attribute, int 
     return withGraph(panel, control, [&](Panel& pn, Control& c, Graph& g) {
         for (auto& sp : g.plots) {
             if (sp->handle != plotHandle) continue;
-            auto p = std::make_shared<Plot>(*sp);  // plots are immutable: replace
+            auto p = std::make_shared<Plot>(*sp);  // plots are immutable: replaced (sharing their points)
             switch (attribute) {
             case ATTR_TRACE_COLOR: p->color = value; break;
+            case ATTR_PLOT_FILL_COLOR: p->fillColor = value; break;
             case ATTR_PLOT_STYLE:
             case ATTR_TRACE_STYLE: p->plotStyle = value; break;
             case ATTR_LINE_STYLE: p->lineStyle = value; break;

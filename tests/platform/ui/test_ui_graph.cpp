@@ -252,3 +252,27 @@ TEST_F(UiTest, TraceBandsPaintThePixelsOfTheirPolygon) {
         EXPECT_EQ(countDifferent(got, expected), 0);
     }
 }
+
+TEST_F(UiTest, PlotTakesANewFillColourKeepingItsPoints) {
+    int p = load(2);
+    DisplayPanel(p);
+    double xs[] = {100, 2000, 2000, 100}, ys[] = {50, 50, 200, 200};
+    int h = PlotPolygon(p, 41, xs, ys, 4, VAL_DOUBLE, VAL_DOUBLE, VAL_YELLOW, VAL_RED);
+    ASSERT_GT(h, 0);
+    const auto before = uitest::GraphPlots(p, 41);
+    QImage img = uitest::GrabControl(p, 41);
+    const int red = countColour(img, qRgb(255, 0, 0));
+    EXPECT_GT(red, 10000);
+    EXPECT_EQ(SetPlotAttribute(p, 41, h, ATTR_PLOT_FILL_COLOR, VAL_BLUE), 0);
+    img = uitest::GrabControl(p, 41);
+    EXPECT_EQ(countColour(img, qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(countColour(img, qRgb(0, 0, 255)), red);
+    EXPECT_GT(countColour(img, qRgb(255, 255, 0)), 100);
+    const auto after = uitest::GraphPlots(p, 41);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].handle, h);
+    EXPECT_EQ(after[0].fillColor, VAL_BLUE);
+    EXPECT_EQ(after[0].color, VAL_YELLOW);
+    EXPECT_EQ(after[0].points, before[0].points);
+    EXPECT_EQ(SetPlotAttribute(p, 41, h + 1, ATTR_PLOT_FILL_COLOR, VAL_BLUE), UIEInvalidPlot);
+}
