@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QWidget>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -182,6 +183,7 @@ struct Scratch {
     std::vector<QPointF> pts;
     std::vector<QRect> spans;
     std::vector<double> edgeA, edgeB;  // a band's two edges at each pixel column's centre
+    QImage mask;                       // the graph's size, all 0 between uses: outlines are stroked here
 };
 
 // The pixels a paint may write straight into: the raster engine's 32-bit image (a
@@ -226,21 +228,24 @@ Pixels pixelsOf(QPainter& g, const QRect& area) {
 
 // Fills one-pixel-wide vertical spans (neighbours of equal extent merged), clipped to the
 // plot area: straight into the pixels where it can, else as rectangles through the painter.
-void fillSpans(QPainter& g, const Pixels& px, std::vector<QRect>& spans, const QColor& colour) {
+void fillSpans(QPainter& g, const Pixels& px, const std::vector<QRect>& spans, const QColor& colour) {
     if (px.bits) {
         const QRgb rgb = colour.rgba();
+        const int cl = px.clip.left(), cr = px.clip.right(), ct = px.clip.top(), cb = px.clip.bottom();
         for (const QRect& s : spans) {
-            const QRect r = s & px.clip;
-            if (r.isEmpty()) continue;
-            QRgb* row = px.bits + qsizetype(r.top() + px.dy) * px.stride + (r.left() + px.dx);
-            const int w = r.width();
-            for (int y = r.top(); y <= r.bottom(); ++y, row += px.stride)
-                for (int x = 0; x < w; ++x) row[x] = rgb;
+            const int l = std::max(s.left(), cl), r = std::min(s.right(), cr);
+            const int t = std::max(s.top(), ct), b = std::min(s.bottom(), cb);
+            if (l > r || t > b) continue;
+            QRgb* row = px.bits + qsizetype(t + px.dy) * px.stride + (l + px.dx);
+            if (l == r) {
+                for (int y = t; y <= b; ++y, row += px.stride) *row = rgb;
+            } else {
+                for (int y = t; y <= b; ++y, row += px.stride) std::fill(row, row + (r - l + 1), rgb);
+            }
         }
     } else {
         for (const QRect& r : spans) g.fillRect(r, colour);
     }
-    spans.clear();
 }
 
 void addSpan(std::vector<QRect>& spans, int column, int top, int bottom) {
@@ -320,6 +325,7 @@ void drawPoints(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const
         }
         flush();
         fillSpans(g, px, spans, qc(p.color));
+        spans.clear();
         return;
     }
     std::vector<QPointF>& pts = sc.pts;
@@ -354,41 +360,154 @@ void bandEdge(const QPointF* pts, size_t from, size_t to, size_t n, const Column
     }
 }
 
+}  // namespace
+
+// What painting keeps of a polygon plot for the axes and plot area it was drawn with:
+// whether it is a band and, if so, its pixels as vertical spans, the fill's and the
+// outline's. Its colours may change (persistence shades): the spans stay.
+struct PlotPaintCache {
+    double key[8] = {};
+    bool band = false;
+    bool outlineKept = false;  // the outline's spans are read back at the second paint
+    std::vector<QRect> fill, outline;
+};
+
+namespace {
+
+void mapPoints(Scratch& sc, const Plot& p, const Mapper& m) {
+    const size_t n = p.ys().size();
+    sc.pts.resize(n);
+    for (size_t i = 0; i < n; ++i) sc.pts[i] = m.pt(p.xs()[i], p.ys()[i]);
+}
+
+std::array<double, 8> mapperKey(const Mapper& m) {
+    return {m.a.left, m.a.top, m.a.width, m.a.height, m.x0, m.xs, m.y0, m.ys};
+}
+
+// The pixels the painter lights stroking the closed outline pts (mapped, clipped to the
+// plot area), read back from the mask as vertical spans; the mask is left all 0. A
+// segment lights pixels within a pixel of it, so each column is read only where the
+// segments that come within a pixel of it pass (two pixels of margin).
+void strokeOutline(Scratch& sc, const Columns& cols, const QRectF& area, std::vector<QRect>& out) {
+    const std::vector<QPointF>& pts = sc.pts;
+    const size_t n = pts.size();
+    {
+        QPainter mp(&sc.mask);
+        mp.setClipRect(area);
+        mp.setPen(QColor(Qt::white));
+        mp.drawPolygon(pts.data(), int(n));
+    }
+    const size_t width = size_t(cols.right - cols.left + 1);
+    std::vector<double>& lo = sc.edgeA;
+    std::vector<double>& hi = sc.edgeB;
+    lo.assign(width, std::numeric_limits<double>::infinity());
+    hi.assign(width, -std::numeric_limits<double>::infinity());
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF a = pts[i], b = pts[(i + 1) % n];
+        const QPointF& l = a.x() <= b.x() ? a : b;
+        const QPointF& r = a.x() <= b.x() ? b : a;
+        const double c0 = std::max(double(cols.left), std::floor(l.x()) - 2);
+        const double c1 = std::min(double(cols.right), std::floor(r.x()) + 2);
+        if (c0 > c1) continue;
+        const double slope = r.x() > l.x() ? (r.y() - l.y()) / (r.x() - l.x()) : 0;
+        for (int c = int(c0); c <= int(c1); ++c) {
+            double ya, yb;
+            if (r.x() > l.x()) {
+                const double xa = std::clamp(c - 1.0, l.x(), r.x()), xb = std::clamp(c + 2.0, l.x(), r.x());
+                ya = l.y() + (xa - l.x()) * slope;
+                yb = l.y() + (xb - l.x()) * slope;
+            } else {
+                ya = l.y();
+                yb = r.y();
+            }
+            const size_t k = size_t(c - cols.left);
+            lo[k] = std::min(lo[k], std::min(ya, yb));
+            hi[k] = std::max(hi[k], std::max(ya, yb));
+        }
+    }
+    const int top = std::max(0, int(std::floor(area.top())) - 1);
+    const int bottom = std::min(sc.mask.height() - 1, int(std::ceil(area.bottom())) + 1);
+    const qsizetype stride = sc.mask.bytesPerLine() / 4;
+    QRgb* bits = reinterpret_cast<QRgb*>(sc.mask.bits());
+    out.clear();
+    for (size_t k = 0; k < width; ++k) {
+        const int c = cols.left + int(k);
+        if (c < 0 || c >= sc.mask.width() || !(lo[k] <= hi[k])) continue;
+        const int r0 = std::max(top, int(std::floor(std::max(lo[k], double(top))) - 2));
+        const int r1 = std::min(bottom, int(std::ceil(std::min(hi[k], double(bottom))) + 2));
+        int run = -1;
+        QRgb* p = bits + qsizetype(r0) * stride + c;
+        for (int r = r0; r <= r1; ++r, p += stride) {
+            if (*p & 0xFFFFFF) {
+                *p = 0xFF000000u;
+                if (run < 0) run = r;
+            } else if (run >= 0) {
+                addSpan(out, c, run, r - 1);
+                run = -1;
+            }
+        }
+        if (run >= 0) addSpan(out, c, run, r1);
+    }
+}
+
 // A filled polygon that runs forward along x and comes back (a trace's band between its
 // two edges) is filled as one vertical span per pixel column: the rows whose pixel
 // centre lies between the two edges at the column's centre, which is where the
-// rasterizer fills. Its outline is then stroked by the painter as the polygon's would be,
-// so that the pixels are the polygon's. False for any other shape (drawn as a polygon).
+// rasterizer fills. Its outline is the painter's own stroke of the polygon; a plot
+// painted again (a persistence shade) has it read back as spans once. The spans are kept
+// with the plot's points for the next paints, whatever its colours become. False for
+// any other shape (drawn as a polygon).
 bool drawBand(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const Mapper& m) {
-    const std::vector<QPointF>& pts = sc.pts;
-    const size_t n = pts.size();
-    if (n < 3 || p.fillColor == VAL_TRANSPARENT) return false;
-    for (const QPointF& q : pts)
-        if (!std::isfinite(q.x()) || !std::isfinite(q.y())) return false;
-    size_t turn = 0;  // forward to pts[turn], then back to pts[0]
-    while (turn + 1 < n && pts[turn + 1].x() >= pts[turn].x()) ++turn;
-    for (size_t i = turn; i < n; ++i)
-        if (pts[(i + 1) % n].x() > pts[i].x()) return false;
-    const Columns cols(m.a);
-    const size_t width = size_t(cols.right - cols.left + 1);
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    sc.edgeA.assign(width, none);
-    sc.edgeB.assign(width, none);
-    bandEdge(pts.data(), 0, turn, n, cols, sc.edgeA);
-    bandEdge(pts.data(), turn, n, n, cols, sc.edgeB);
-    std::vector<QRect>& spans = sc.spans;
-    spans.clear();
-    for (size_t i = 0; i < width; ++i) {
-        const double a = sc.edgeA[i], b = sc.edgeB[i];
-        if (std::isnan(a) || std::isnan(b)) continue;
-        const double lo = std::clamp(std::min(a, b), cols.top, cols.bottom);
-        const double hi = std::clamp(std::max(a, b), cols.top, cols.bottom);
-        const int top = int(std::ceil(lo - 0.5)), bottom = int(std::floor(hi - 0.5));
-        if (top <= bottom) addSpan(spans, cols.left + int(i), top, bottom);
+    if (p.fillColor == VAL_TRANSPARENT) return false;
+    auto& cache = p.points->paintCache;
+    const auto key = mapperKey(m);
+    if (!cache || !std::equal(key.begin(), key.end(), cache->key)) {
+        if (!cache) cache = std::make_shared<PlotPaintCache>();
+        std::copy(key.begin(), key.end(), cache->key);
+        cache->band = cache->outlineKept = false;
+        cache->fill.clear();
+        cache->outline.clear();
+        const size_t n = p.ys().size();
+        mapPoints(sc, p, m);
+        const std::vector<QPointF>& pts = sc.pts;
+        if (n < 3) return false;
+        for (const QPointF& q : pts)
+            if (!std::isfinite(q.x()) || !std::isfinite(q.y()) || std::abs(q.x()) > 1e9 || std::abs(q.y()) > 1e9)
+                return false;
+        size_t turn = 0;  // forward to pts[turn], then back to pts[0]
+        while (turn + 1 < n && pts[turn + 1].x() >= pts[turn].x()) ++turn;
+        for (size_t i = turn; i < n; ++i)
+            if (pts[(i + 1) % n].x() > pts[i].x()) return false;
+        const Columns cols(m.a);
+        const size_t width = size_t(cols.right - cols.left + 1);
+        constexpr double none = std::numeric_limits<double>::quiet_NaN();
+        sc.edgeA.assign(width, none);
+        sc.edgeB.assign(width, none);
+        bandEdge(pts.data(), 0, turn, n, cols, sc.edgeA);
+        bandEdge(pts.data(), turn, n, n, cols, sc.edgeB);
+        for (size_t i = 0; i < width; ++i) {
+            const double a = sc.edgeA[i], b = sc.edgeB[i];
+            if (std::isnan(a) || std::isnan(b)) continue;
+            const double lo = std::clamp(std::min(a, b), cols.top, cols.bottom);
+            const double hi = std::clamp(std::max(a, b), cols.top, cols.bottom);
+            const int top = int(std::ceil(lo - 0.5)), bottom = int(std::floor(hi - 0.5));
+            if (top <= bottom) addSpan(cache->fill, cols.left + int(i), top, bottom);
+        }
+        cache->band = true;
+        // First paint: the outline straight from the painter.
+        fillSpans(g, px, cache->fill, qc(p.fillColor));
+        g.setPen(qc(p.color));
+        g.drawPolygon(pts.data(), int(n));
+        return true;
     }
-    fillSpans(g, px, spans, qc(p.fillColor));
-    g.setPen(qc(p.color));
-    g.drawPolygon(pts.data(), int(n));
+    if (!cache->band) return false;
+    if (!cache->outlineKept) {
+        mapPoints(sc, p, m);
+        strokeOutline(sc, Columns(m.a), QRectF(m.a.left, m.a.top, m.a.width, m.a.height), cache->outline);
+        cache->outlineKept = true;
+    }
+    fillSpans(g, px, cache->fill, qc(p.fillColor));
+    fillSpans(g, px, cache->outline, qc(p.color));
     return true;
 }
 
@@ -396,10 +515,10 @@ void drawPlot(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const M
     switch (p.kind) {
     case Plot::Points: drawPoints(g, px, sc, p, m); break;
     case Plot::Polygon: {
+        if (drawBand(g, px, sc, p, m)) break;
         std::vector<QPointF>& pts = sc.pts;
         pts.resize(p.ys().size());
         for (size_t i = 0; i < pts.size(); ++i) pts[i] = m.pt(p.xs()[i], p.ys()[i]);
-        if (drawBand(g, px, sc, p, m)) break;
         g.setPen(qc(p.color));
         g.setBrush(p.fillColor == VAL_TRANSPARENT ? QBrush() : QBrush(qc(p.fillColor)));
         g.drawPolygon(pts.data(), int(pts.size()));
@@ -541,6 +660,10 @@ protected:
         g.setClipRect(area);
         const Pixels px = pixelsOf(g, area.toAlignedRect() & area.toRect());
         Mapper m(a, axes);
+        if (scratch_.mask.size() != size()) {
+            scratch_.mask = QImage(size(), QImage::Format_RGB32);
+            scratch_.mask.fill(0);
+        }
         for (const auto& p : plots) drawPlot(g, px, scratch_, *p, m);
         for (const auto& c : cursors) drawCursor(g, c, m);
     }

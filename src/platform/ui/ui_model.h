@@ -44,9 +44,11 @@ struct ListItem {
 // One plot of a graph; immutable once made (the painter copies the pointer).
 // A plot's points, never changed once plotted: a plot given a new colour or style
 // shares them with the plot it replaces.
+struct PlotPaintCache;  // what the graph's painting keeps of a plot (window thread only)
 struct PlotPoints {
     std::vector<double> x;  // empty for PlotY: x = index
     std::vector<double> y;
+    mutable std::shared_ptr<PlotPaintCache> paintCache;
 };
 
 struct Plot {

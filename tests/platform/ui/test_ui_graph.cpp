@@ -233,23 +233,31 @@ TEST_F(UiTest, TraceBandsPaintThePixelsOfTheirPolygon) {
         DeleteGraphPlot(p, 41, VAL_ALL_PLOTS, VAL_IMMEDIATE_DRAW);
         SetAxisScalingMode(p, 41, VAL_XAXIS, VAL_MANUAL, c.xmin, c.xmax);
         SetAxisScalingMode(p, 41, VAL_LEFT_YAXIS, VAL_MANUAL, c.ymin, c.ymax);
-        QImage expected = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
+        const QImage empty = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
         const Band b = band(*c.samples, c.shifted);
-        ASSERT_GT(PlotPolygon(p, 41, b.x.data(), b.y.data(), b.x.size(), VAL_DOUBLE, VAL_DOUBLE, c.line, c.fill), 0);
-        const QImage got = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
-        {
-            std::vector<QPointF> pts(b.x.size());
-            const double xs = width / (c.xmax - c.xmin), ys = height / (c.ymax - c.ymin);
-            for (size_t i = 0; i < pts.size(); ++i)
-                pts[i] = QPointF(left + (b.x[i] - c.xmin) * xs, top + (c.ymax - b.y[i]) * ys);
-            QPainter g(&expected);
+        std::vector<QPointF> pts(b.x.size());
+        const double xs = width / (c.xmax - c.xmin), ys = height / (c.ymax - c.ymin);
+        for (size_t i = 0; i < pts.size(); ++i)
+            pts[i] = QPointF(left + (b.x[i] - c.xmin) * xs, top + (c.ymax - b.y[i]) * ys);
+        auto polygon = [&](int line, int fill) {
+            QImage img = empty;
+            QPainter g(&img);
             g.setClipRect(QRectF(left, top, width, height));
-            g.setPen(QColor::fromRgb(QRgb(c.line)));
-            g.setBrush(QColor::fromRgb(QRgb(c.fill)));
+            g.setPen(QColor::fromRgb(QRgb(line)));
+            g.setBrush(QColor::fromRgb(QRgb(fill)));
             g.drawPolygon(pts.data(), int(pts.size()));
-        }
+            return img;
+        };
+        const int h = PlotPolygon(p, 41, b.x.data(), b.y.data(), b.x.size(), VAL_DOUBLE, VAL_DOUBLE, c.line, c.fill);
+        ASSERT_GT(h, 0);
+        QImage got = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
         EXPECT_GT(countColour(got, QRgb(c.fill)), 1000);
-        EXPECT_EQ(countDifferent(got, expected), 0);
+        EXPECT_EQ(countDifferent(got, polygon(c.line, c.fill)), 0);
+        // Painted again in other colours (as a persistence shade), the same pixels.
+        SetPlotAttribute(p, 41, h, ATTR_TRACE_COLOR, 0x804040);
+        SetPlotAttribute(p, 41, h, ATTR_PLOT_FILL_COLOR, c.line == c.fill ? 0x804040 : 0x408040);
+        got = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(countDifferent(got, polygon(0x804040, c.line == c.fill ? 0x804040 : 0x408040)), 0);
     }
 }
 
