@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "app/LangueAide.h"
+#include "windows/common/LangueAide.h"
 #include "app/ListeAppareils.h"
 #include "app/NouvelAppareil.h"
 #include "app/Main.h"

@@ -10,7 +10,6 @@
 #include "windows/common/Relabel.h"
 #include "core/SetupRecord.h"
 #include "platform/sys/utility.h"
-#include "platform/visa/virtual_usb.h"
 
 namespace {
 
@@ -72,40 +71,7 @@ void InstallerPremierLancement(PremierLancementFenetres windows) {
     gFenetresPremierLancement = windows;
 }
 
-int LangueDepuisBoutonChoix(int control) {
-    int l = control - 2;
-    return (l >= LANG_ENGLISH && l < LANG_COUNT) ? l : -1;
-}
-
 void TerminerPremierLancement() {
     SauveConfig();
     PremConnect = 1;
-}
-
-std::string RegleUdevInstruments() {
-    char line[200];
-    std::string rule = "# ZRN oscilloscopes: USB access for the users of this computer\n";
-    for (uint16_t model : {usbModelCode40, usbModelCodeOthers}) {
-        std::snprintf(line, sizeof line,
-                      "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"%04x\", ATTR{idProduct}==\"%04x\", "
-                      "MODE=\"0666\", TAG+=\"uaccess\"\n",
-                      usbManufacturerId, model);
-        rule += line;
-    }
-    return rule;
-}
-
-bool InstallerPiloteUSB(const std::string& rulesFolder, std::string* message) {
-    std::string path = rulesFolder + "/" + kNomRegleUdev;
-    std::string err;
-    if (EcrireFichierAtomique(path, RegleUdevInstruments(), &err)) {
-        if (message) message->clear();
-        return true;
-    }
-    if (message) {
-        *message = "The USB access rule could not be installed (" + err +
-                   ").\nAs administrator, write this rule into " + path + " and run \"udevadm control --reload\":\n\n" +
-                   RegleUdevInstruments();
-    }
-    return false;
 }

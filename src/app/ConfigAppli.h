@@ -5,6 +5,7 @@
 
 #include "core/SettingsFile.h"
 #include "platform/sys/utility.h"
+#include "windows/common/PremierLancement.h"
 
 int LireFichierReglages(const std::string& path, AppSettings* out);
 // Writes the file through a temporary name renamed into place; false on failure
@@ -27,24 +28,12 @@ void SauveConfig();
 
 // ---- First run -------------------------------------------------------------
 
-// The windows of the first run (language chooser, the two messages, the driver
-// wait box, InstallerPiloteUSB between them). Installed by the window layer;
-// without it the first run only records the settings.
+// The windows of the first run (DeroulerPremierLancement on the program's own
+// panels). Installed by the program; without them the first run only records
+// the settings.
 using PremierLancementFenetres = void (*)();
 void InstallerPremierLancement(PremierLancementFenetres windows);
-
-// Language of a chooser button: controls 2 to 6 give 0 to 4; other controls -1.
-int LangueDepuisBoutonChoix(int control);
 
 // The end of a first run: writes the settings (line 1 is "1" from now on) and
 // sets PremConnect.
 void TerminerPremierLancement();
-
-// The USB access rule that lets the program open the instruments without
-// privileges (what a driver installation is on this system).
-std::string RegleUdevInstruments();
-constexpr const char* kDossierReglesUdev = "/etc/udev/rules.d";
-constexpr const char* kNomRegleUdev = "70-zrn-oscilloscopes.rules";
-// Writes the rule into rulesFolder. Returns true when written; otherwise message
-// tells the user the command that installs it.
-bool InstallerPiloteUSB(const std::string& rulesFolder, std::string* message);

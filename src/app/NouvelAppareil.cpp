@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/ConfigAppli.h"
-#include "app/LangueAide.h"
+#include "windows/common/LangueAide.h"
 #include "windows/common/Fenetres.h"
 #include "core/Langue.h"
 #include "windows/common/Relabel.h"

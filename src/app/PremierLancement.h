@@ -1,8 +1,7 @@
-// The windows of the first run: the language chooser (panel 9), the two
-// messages around the instrument's reconnection and the driver wait box
-// (panel 4) while the USB access rule is installed.
+// The full program's first run: the shared first run on its own windows, the
+// language chooser (panel 9) and the driver wait box (panel 4).
 #pragma once
-#include <string>
+#include "windows/common/PremierLancement.h"
 
 enum {
     PANEL_LANGUE = 9,
@@ -16,11 +15,3 @@ enum {
 void FenetresPremierLancement();
 // Installs FenetresPremierLancement as the first run's windows.
 void RegisterPremierLancementCallbacks();
-
-// The driver step. ZRN_UDEV_INSTALLER names a program that installs the rule in
-// place of writing it into /etc/udev/rules.d (a packager's helper, or a harmless
-// stand-in on a test bench); it is started without a shell as
-// "<program> <rule file> <destination>" and succeeds with exit status 0.
-// Returns true when installed; otherwise message explains how to install it.
-constexpr const char* kUdevInstallerEnv = "ZRN_UDEV_INSTALLER";
-bool InstallerPiloteUSBPremierLancement(std::string* message);

@@ -78,6 +78,44 @@ ZoomSteps ZoomOutStep(int baseIndex, ZoomSteps s, double largestRatio, TimeBaseT
     return s;
 }
 
+ZoomOnChoice ChooseZoomOn(bool restore, int requestedIndex, int timeBaseIndex, double ratio, int32_t zoomStart,
+                          int32_t triggerDelay, KeptZoom* kept, TimeBaseTable table) {
+    ZoomOnChoice c;
+    c.ratio = Ratio(ratio);
+    c.zoomStart = zoomStart;
+    c.displayedIndex = timeBaseIndex;
+    const int base = std::max(timeBaseIndex, 0);
+    const double chosen = RatioOfChosenIndex(requestedIndex);
+    if (restore) {
+        if (requestedIndex < kLowestAcquisitionIndex && chosen > 0) {
+            c.ratio = chosen;
+            kept->baseIndex = kLowestAcquisitionIndex;
+            c.zoomStart = ZoomWindowStart(-static_cast<double>(triggerDelay), c.ratio);
+        } else {
+            kept->baseIndex = base;
+            c.zoomStart = std::clamp<int32_t>(c.zoomStart, 0, ZoomWindowStart(kRecordSamples, c.ratio));
+        }
+        c.displayedIndex = DisplayedIndexFor(kept->baseIndex, c.ratio, table);
+    } else if (kept->ratio == kWholeRecordRatio || kept->baseIndex != timeBaseIndex) {
+        // Nothing kept for this time base.
+        kept->baseIndex = base;
+        const ZoomSteps s = FirstZoomStep(base, {c.ratio, c.displayedIndex}, table);
+        c.ratio = s.ratio;
+        c.displayedIndex = s.displayedIndex;
+        c.zoomStart = ZoomWindowStart(kRecordSamples / 2, c.ratio);
+    } else {
+        kept->baseIndex = base;
+        c.ratio = kept->ratio;
+        c.zoomStart = kept->start;
+        c.displayedIndex = kept->displayedIndex;
+        return c;
+    }
+    kept->ratio = c.ratio;
+    kept->start = std::clamp<int32_t>(c.zoomStart, 0, kRecordSamples);
+    kept->displayedIndex = std::clamp(c.displayedIndex, 0, kLastTimeBaseIndex);
+    return c;
+}
+
 int OverviewWidth(double ratio) {
     return std::clamp(SaturatingTrunc(kOverviewPoints * Ratio(ratio) / 20), 0, kOverviewPoints);
 }

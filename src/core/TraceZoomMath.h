@@ -37,10 +37,47 @@ ZoomSteps FirstZoomStep(int baseIndex, ZoomSteps current, TimeBaseTable table);
 ZoomSteps ZoomInStep(int baseIndex, ZoomSteps current, TimeBaseTable table);
 ZoomSteps ZoomOutStep(int baseIndex, ZoomSteps current, double largestRatio, TimeBaseTable table);
 
+// The zoom a display keeps for its next zoom-on: ratio, window start and
+// displayed index, and the acquisition index they were made for.
+struct KeptZoom {
+    double ratio = kWholeRecordRatio;
+    int32_t start = 0;
+    int displayedIndex = kLowestAcquisitionIndex;
+    int baseIndex = 0;
+};
+// The zoom a zoom-on shows: ratio, first record sample, displayed index.
+struct ZoomOnChoice {
+    double ratio = kWholeRecordRatio;
+    int32_t zoomStart = 0;
+    int displayedIndex = 0;
+};
+// Zoom on. restore: the zoom held by the settings comes back (a display opening
+// with the zoom on, or a chosen time base 2..5 shown as a zoom over the
+// 100 ns/div record around the trigger); otherwise the user's button, which
+// resumes the kept zoom of this time base or makes one step in from the whole
+// record around the record's centre. `kept` is brought up to date.
+ZoomOnChoice ChooseZoomOn(bool restore, int requestedIndex, int timeBaseIndex, double ratio, int32_t zoomStart,
+                          int32_t triggerDelay, KeptZoom* kept, TimeBaseTable table);
+
 // ---- Overview window -----------------------------------------------------
 struct OverviewWindow {
     int start = 0, centre = 1250, end = 2500;
 };
+// The window held in a zoom record's windowStart, windowCentre, windowEnd.
+template <class Record>
+OverviewWindow OverviewOfRecord(const Record& z) {
+    OverviewWindow w;
+    w.start = z.windowStart;
+    w.centre = z.windowCentre;
+    w.end = z.windowEnd;
+    return w;
+}
+template <class Record>
+void StoreOverviewInRecord(const OverviewWindow& w, Record* z) {
+    z->windowStart = w.start;
+    z->windowCentre = w.centre;
+    z->windowEnd = w.end;
+}
 // Width of the window in overview points for a ratio: trunc(2500 x r / 20).
 int OverviewWidth(double ratio);
 // The window of a zoom start (AffichageZoom).

@@ -645,10 +645,8 @@ void GestionMenuAide(int, int item, void*, int) {
         char text[64];
         std::snprintf(text, sizeof text, "%s %s", kProgramName, kProgramVersion);
         SetCtrlVal(p, 5, text);
-        // The links work once the About window's own callback is there.
-        const int linksDimmed = FeatureAvailable(Feature::About) ? 0 : 1;
-        SetCtrlAttribute(p, 8, ATTR_DIMMED, linksDimmed);
-        SetCtrlAttribute(p, 9, ATTR_DIMMED, linksDimmed);
+        SetCtrlAttribute(p, 8, ATTR_DIMMED, 0);
+        SetCtrlAttribute(p, 9, ATTR_DIMMED, 0);
         for (int c : {9, 10, 11}) SetCtrlAttribute(p, c, ATTR_VISIBLE, ModeleScope != 10);
         InstallPopup(p);
     }

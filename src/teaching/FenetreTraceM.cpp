@@ -80,16 +80,23 @@ int CreatePanelTrace() {
     DataTrace.lastStatus = -1;
     DataTrace.lastRun = -1;
     DataTrace.triggerSource = -1;
+    DataTrace.positionCh1 = data.offsetCh1;
+    DataTrace.positionCh2 = data.offsetCh2;
+    DataTrace.traceShown[0] = data.shownCh1;
+    DataTrace.traceShown[1] = data.shownCh2;
+    DataTrace.triggerLevel[0] = data.triggerLevelCh1;
+    DataTrace.triggerLevel[1] = data.triggerLevelCh2;
+    DataTrace.triggerPosition = data.triggerDelay / 5000.0;
+    DataTrace.plotWidth = 416;
+    DataTrace.plotHeight = 345;
+    // Nothing kept for the next zoom-on; the zoom comes back on when the
+    // settings hold it on.
+    DataTrace.savedRatio = 20.0;
+    DataTrace.savedZoomStart = 0;
+    DataTrace.savedZoomIndex = 6;
+    DataTrace.zoomOn = data.zoomMode == 2;
     if (panel <= 0) return panel;
-    // The display starts on the whole record.
-    if (data.zoomMode != 0 || data.zoomStart != 0 || data.decimation != 20.0f) {
-        data.zoomMode = 0;
-        data.zoomStart = 0;
-        data.decimation = 20.0f;
-        DialComGuard token;
-        ZoomH(session, 0, 20.0f);
-    }
-    AffichageZoomOff();
+    if (!DataTrace.zoomOn) AffichageZoomOff();
     SetCtrlAttribute(panel, M_MARKER_CH1, ATTR_TEXT_COLOR, static_cast<int>(TraceColour(0)));
     SetCtrlAttribute(panel, M_MARKER_CH2, ATTR_TEXT_COLOR, static_cast<int>(TraceColour(1)));
     for (int c : {M_T1, M_CH1_Y1, M_CH2_Y1}) SetCtrlAttribute(panel, c, ATTR_TEXT_COLOR, kBlue);
@@ -108,6 +115,12 @@ int CreatePanelTrace() {
     SetCursorAttribute(panel, M_GRAPH, 1, ATTR_CURSOR_COLOR, kBlue);
     SetCursorAttribute(panel, M_GRAPH, 1, ATTR_CROSS_HAIR_STYLE, VAL_SHORT_CROSS);
     SetCursorAttribute(panel, M_GRAPH, 1, ATTR_CURSOR_DRAGGABLE, 0);
+    if (DataTrace.zoomOn) {
+        // The display has not started polling yet: the link is free.
+        DialComGuard token;
+        TimeBase(session, data.requestedTimeBaseIndex);
+        teaching::ControleTrace(panel, M_ZOOM_ON, EVENT_COMMIT, nullptr, 1, 0);
+    }
     MajPanelTrace();
     teaching::AjustTrace(panel, EVENT_PANEL_SIZE, nullptr, 0, 0);
     return panel;

@@ -236,8 +236,6 @@ int ControlReglageMem(int panel, int control, int event, void* callbackData, int
 int ReglageMem(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 void AffichageZoomOff();
 void AffichageZoom();
-// The zoom window's first record sample for a centre sample and a ratio.
-int ZoomStartFor(double centre, double ratio);
 void AffichageCurseurs();
 void ValeurCurseurs();
 void AffichageReference();

@@ -10,6 +10,7 @@
 
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
+#include "windows/common/PremierLancement.h"
 
 namespace teaching {
 
@@ -73,31 +74,17 @@ void Defaults() {
     Setup.persistence = 0;
 }
 
-// The first run: the language chooser (panel 6). Buttons 2 to 6 give the
-// five languages; the program asked to end meanwhile keeps English.
+// The first run, on the teaching edition's own chooser (panel 6) and driver
+// wait box (panel 3), with its own manual; then "setupM.7up" records it.
 void FirstRun() {
-    const int chooser = LoadPanel(0, kResourceFile, FenLangueM);
-    FenPrinc[FenLangueM] = chooser > 0 ? chooser : 0;
-    int language = LANG_ENGLISH;
-    if (chooser > 0) {
-        InstallPopup(chooser);
-        SetWaitCursor(0);
-        for (;;) {
-            int panel = 0, control = 0;
-            const int event = GetUserEvent(1, &panel, &control);
-            if (event <= EVENT_NONE) break;
-            if (event != EVENT_COMMIT || panel != chooser) continue;
-            if (control >= 2 && control <= 6) {
-                language = control - 2;
-                break;
-            }
-        }
-        RemovePopup(chooser);
-        DiscardPanel(chooser);
-    }
-    FenPrinc[FenLangueM] = 0;
-    LangueAppli = language;
-    MAJ_FichierAide(ModeleScope);
+    PanneauxPremierLancement f;
+    f.resourceFile = kResourceFile;
+    f.chooserPanel = FenLangueM;
+    f.chooserEntry = FenLangueM;
+    f.driverPanel = FenDriverM;
+    f.driverEntry = FenDriverM;
+    f.helpFiles = [] { MAJ_FichierAide(ModeleScope); };
+    DeroulerPremierLancement(f);
     SauveConfig();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/TraceZoomMath.h"
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
 
@@ -28,6 +29,40 @@ double Tbase(int index) {
     return TbaseRangeAt(std::clamp(index, 0, kLastIndex));
 }
 
+// The current ratio, or the whole record when the settings hold none usable.
+double CurrentRatio() {
+    const double r = data.decimation;
+    return std::isfinite(r) && r >= 1.0 && r <= kLargestRatio ? r : kLargestRatio;
+}
+
+// The page and step buttons of this window by the role they share with the
+// full program's trace window.
+int SharedPagingControl(int control) {
+    switch (control) {
+    case M_PAGE_RIGHT: return 36;
+    case M_PAGE_LEFT: return 37;
+    case M_STEP_RIGHT: return 38;
+    case M_STEP_LEFT: return 40;
+    default: return 0;
+    }
+}
+
+OverviewWindow CurrentOverview() {
+    return OverviewOfRecord(Zoom_TR);
+}
+
+void StoreOverview(const OverviewWindow& w) {
+    StoreOverviewInRecord(w, &Zoom_TR);
+}
+
+// The window's frame on the overview graph.
+void DrawFrame(int panel) {
+    if (Zoom_TR.framePlot > 0) DeleteGraphPlot(panel, M_OVERVIEW, Zoom_TR.framePlot, VAL_DELAYED_DRAW);
+    const int plot =
+        PlotRectangle(panel, M_OVERVIEW, Zoom_TR.windowStart, 251, Zoom_TR.windowEnd, 5, VAL_WHITE, VAL_TRANSPARENT);
+    Zoom_TR.framePlot = plot > 0 ? plot : 0;
+}
+
 void ShowTimePerDiv(int panel, int index) {
     SetCtrlVal(panel, M_TIME_PER_DIV, Format_uniteText(Tbase(index), "s/div").c_str());
 }
@@ -37,31 +72,18 @@ void SendZoom(double ratio) {
     ZoomH(session, data.zoomStart, static_cast<float>(ratio));
 }
 
-void ZoomOn(int panel) {
+void ZoomOn(int panel, bool restore) {
     DataTrace.zoomOn = 1;
-    double r = data.decimation > 0 ? data.decimation : kLargestRatio;
-    int z = data.timeBaseIndex;
-    if (DataTrace.savedRatio == 0 || DataTrace.savedRatio == kLargestRatio ||
-        DataTrace.zoomBaseIndex != data.timeBaseIndex) {
-        // Nothing kept for this time base: one step in from the whole record.
-        DataTrace.zoomBaseIndex = data.timeBaseIndex;
-        if (z != 0 && r != 1.0) {
-            const double next = Tbase(z - 1) * 20.0 / Tbase(DataTrace.zoomBaseIndex);
-            if (next >= 1.0) {
-                r = next;
-                z = z - 1;
-            }
-        }
-        data.zoomStart = ZoomStartFor(25000, r);
-        DataTrace.savedRatio = r;
-        DataTrace.savedZoomStart = data.zoomStart;
-        DataTrace.savedZoomIndex = z;
-    } else {
-        DataTrace.zoomBaseIndex = data.timeBaseIndex;
-        r = DataTrace.savedRatio;
-        data.zoomStart = DataTrace.savedZoomStart;
-        z = DataTrace.savedZoomIndex;
-    }
+    KeptZoom kept{DataTrace.savedRatio, DataTrace.savedZoomStart, DataTrace.savedZoomIndex, DataTrace.zoomBaseIndex};
+    const ZoomOnChoice choice = ChooseZoomOn(restore, data.requestedTimeBaseIndex, data.timeBaseIndex, CurrentRatio(),
+                                             data.zoomStart, data.triggerDelay, &kept, TbaseRangeAt);
+    DataTrace.zoomBaseIndex = kept.baseIndex;
+    DataTrace.savedRatio = kept.ratio;
+    DataTrace.savedZoomStart = kept.start;
+    DataTrace.savedZoomIndex = kept.displayedIndex;
+    const double r = choice.ratio;
+    const int z = choice.displayedIndex;
+    data.zoomStart = choice.zoomStart;
     data.decimation = static_cast<float>(r);
     DataTrace.zoomIndex = z;
     {
@@ -89,23 +111,15 @@ void ZoomOn(int panel) {
 
 void ZoomStep(int panel, bool in) {
     if (!DataTrace.zoomOn) return;
-    double r = data.decimation > 0 ? data.decimation : kLargestRatio;
-    int z = DataTrace.zoomIndex;
+    double r = CurrentRatio();
     const double centre = std::trunc(1250.0 * r + data.zoomStart);
-    if (in) {
-        if (z != 0 && r != 1.0) {
-            const double next = std::trunc(Tbase(z - 1) * 20.0 / Tbase(DataTrace.zoomBaseIndex) + 0.5);
-            if (next > 0.9) {
-                r = next;
-                z = z - 1;
-            }
-        }
-    } else if (z != kLastIndex && r < kLargestRatio) {
-        r = std::min(Tbase(z + 1) * 20.0 / Tbase(DataTrace.zoomBaseIndex), kLargestRatio);
-        z = z + 1;
-    }
+    const ZoomSteps now{r, DataTrace.zoomIndex};
+    const ZoomSteps step = in ? ZoomInStep(DataTrace.zoomBaseIndex, now, TbaseRangeAt)
+                              : ZoomOutStep(DataTrace.zoomBaseIndex, now, kLargestRatio, TbaseRangeAt);
+    r = step.ratio;
+    const int z = step.displayedIndex;
     data.decimation = static_cast<float>(r);
-    data.zoomStart = ZoomStartFor(centre, r);
+    data.zoomStart = ZoomWindowStart(centre, r);
     DataTrace.zoomIndex = z;
     DataTrace.savedRatio = r;
     DataTrace.savedZoomStart = data.zoomStart;
@@ -144,12 +158,6 @@ void ZoomOff() {
 
 }  // namespace
 
-int ZoomStartFor(double centre, double ratio) {
-    double start = std::max(std::trunc(centre - 1250.0 * ratio), 0.0);
-    start = std::min(start, std::trunc(50000.0 - 2500.0 * ratio));
-    return static_cast<int>(std::max(start, 0.0));
-}
-
 void AffichageZoomOff() {
     DataTrace.zoomOn = 0;
     const int panel = MainPanel();
@@ -167,56 +175,30 @@ void AffichageZoom() {
     const int panel = MainPanel();
     if (panel <= 0) return;
     DeleteGraphPlot(panel, M_OVERVIEW, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
-    const int w = static_cast<int>(2500.0 * Zoom_TR.ratio / 20.0);
-    Zoom_TR.windowStart = data.zoomStart * 2500 / 50000;
-    Zoom_TR.windowCentre = Zoom_TR.windowStart + w / 2;
-    Zoom_TR.windowEnd = Zoom_TR.windowStart + w;
-    Zoom_TR.framePlot =
-        PlotRectangle(panel, M_OVERVIEW, Zoom_TR.windowStart, 251, Zoom_TR.windowEnd, 5, VAL_WHITE, VAL_TRANSPARENT);
+    Zoom_TR.framePlot = 0;
+    StoreOverview(OverviewOf(data.zoomStart, Zoom_TR.ratio));
+    DrawFrame(panel);
     SetGraphCursor(panel, M_OVERVIEW, 1, Zoom_TR.windowCentre, 128);
 }
 
 int ReglageMem(int panel, int control, int event, void*, int, int) {
     if (event != EVENT_VAL_CHANGED && event != EVENT_COMMIT) return 0;
-    if (!DataTrace.zoomOn) return 0;
-    const int w = std::max(1, static_cast<int>(2500.0 * Zoom_TR.ratio / 20.0));
+    if (!DataTrace.zoomOn || panel <= 0) return 0;
     double x = 0, y = 0;
     GetGraphCursor(panel, control, 1, &x, &y);
-    x = std::clamp(x, w / 2.0, 2500.0 - w / 2.0);
-    SetGraphCursor(panel, control, 1, x, 128);
-    const int c = static_cast<int>(x);
-    if (c > Zoom_TR.windowCentre) {
-        Zoom_TR.windowEnd = std::min(c + w / 2, 2500);
-        Zoom_TR.windowStart = Zoom_TR.windowEnd - w;
-        Zoom_TR.windowCentre = Zoom_TR.windowEnd - w / 2;
-    } else {
-        Zoom_TR.windowStart = c - w / 2 < 1 ? 0 : c - w / 2;
-        Zoom_TR.windowCentre = Zoom_TR.windowStart + w / 2;
-        Zoom_TR.windowEnd = Zoom_TR.windowStart + w;
-    }
-    if (Zoom_TR.framePlot > 0) DeleteGraphPlot(panel, control, Zoom_TR.framePlot, VAL_DELAYED_DRAW);
-    Zoom_TR.framePlot =
-        PlotRectangle(panel, control, Zoom_TR.windowStart, 251, Zoom_TR.windowEnd, 5, VAL_WHITE, VAL_TRANSPARENT);
+    const OverviewMove m = MoveOverview(x, Zoom_TR.ratio, CurrentOverview());
+    SetGraphCursor(panel, control, 1, m.cursorX, 128);
+    StoreOverview(m.window);
+    DrawFrame(panel);
     // Where the trigger lies against the window.
     Zoom_TR.triggerDelay = data.triggerDelay;
-    const double e = Zoom_TR.windowEnd * 20.0, s = Zoom_TR.windowStart * 20.0,
-                 t = -static_cast<double>(data.triggerDelay);
-    const int L = DataTrace.graphLeft;
     int graphWidth = 0;
     GetCtrlAttribute(panel, M_GRAPH, ATTR_WIDTH, &graphWidth);
-    if (t > e) {
-        SetCtrlVal(panel, M_OVERVIEW_TRIGGER, "T>");
-        SetCtrlAttribute(panel, M_OVERVIEW_TRIGGER, ATTR_LEFT, L + graphWidth - 23);
-    } else if (t < s) {
-        SetCtrlVal(panel, M_OVERVIEW_TRIGGER, "<T");
-        SetCtrlAttribute(panel, M_OVERVIEW_TRIGGER, ATTR_LEFT, L);
-    } else {
-        SetCtrlVal(panel, M_OVERVIEW_TRIGGER, "T");
-        SetCtrlAttribute(panel, M_OVERVIEW_TRIGGER, ATTR_LEFT,
-                         L + static_cast<int>((graphWidth - 26) * (t - s) / std::max(e - s, 1.0)) + 5);
-    }
+    const TriggerIndicator t = TriggerIndicatorFor(m.window, Zoom_TR.triggerDelay, DataTrace.graphLeft, graphWidth);
+    SetCtrlVal(panel, M_OVERVIEW_TRIGGER, t.text);
+    SetCtrlAttribute(panel, M_OVERVIEW_TRIGGER, ATTR_LEFT, t.left);
     if (event != EVENT_COMMIT) return 0;
-    data.zoomStart = std::min(Zoom_TR.windowStart * 50000 / 2500, 47500);
+    data.zoomStart = ZoomStartOf(m.window);
     DataTrace.savedZoomStart = data.zoomStart;
     SendZoom(data.decimation);
     PositionTrigger();
@@ -229,24 +211,18 @@ int ReglageMem(int panel, int control, int event, void*, int, int) {
 
 int ControlReglageMem(int panel, int control, int event, void*, int, int) {
     if (event != EVENT_COMMIT || !DataTrace.zoomOn) return 0;
-    const double w = Zoom_TR.windowEnd - Zoom_TR.windowStart;
+    const int shared = SharedPagingControl(control);
+    if (shared == 0) return 0;
     double x = 0, y = 0;
     GetGraphCursor(panel, M_OVERVIEW, 1, &x, &y);
-    switch (control) {
-    case M_PAGE_RIGHT: x = std::min(x + 0.8 * w, 2499.0); break;
-    case M_PAGE_LEFT: x = std::max(x - 0.8 * w, 0.0); break;
-    case M_STEP_RIGHT: x = std::min(x + 0.1 * w, 2499.0); break;
-    case M_STEP_LEFT: x = std::max(x - 0.1 * w, 0.0); break;
-    default: return 0;
-    }
-    SetGraphCursor(panel, M_OVERVIEW, 1, x, 128);
+    SetGraphCursor(panel, M_OVERVIEW, 1, PagedOverviewX(shared, x, CurrentOverview()), 128);
     return teaching::ReglageMem(panel, M_OVERVIEW, EVENT_COMMIT, nullptr, 0, 0);
 }
 
-int ControleTrace(int panel, int control, int event, void*, int, int) {
+int ControleTrace(int panel, int control, int event, void*, int eventData1, int) {
     if (event != EVENT_COMMIT) return 0;
     switch (control) {
-    case M_ZOOM_ON: ZoomOn(panel); break;
+    case M_ZOOM_ON: ZoomOn(panel, eventData1 != 0); break;
     case M_ZOOM_IN: ZoomStep(panel, true); break;
     case M_ZOOM_OUT: ZoomStep(panel, false); break;
     case M_ZOOM_OFF: ZoomOff(); break;

@@ -192,6 +192,11 @@ bool quitPending = false;
 int quitCode = 0;
 }  // namespace
 
+void ClearPendingQuit() {
+    std::lock_guard l(userMx);
+    quitPending = false;
+}
+
 void QueueUserEvent(int event, int panel, int control) {
     std::lock_guard l(userMx);
     if (userEvents.size() >= 64) userEvents.pop_front();

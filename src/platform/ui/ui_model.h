@@ -243,6 +243,8 @@ int FirePanelEvent(int panel, int event, int d1, int d2);
 void FireMenuItem(int menuBar, int item);
 void FireToolbarItem(int toolbar, int item, int event);
 void QueueUserEvent(int event, int panel, int control);
+// Forgets a QuitUserInterface that no event loop has taken yet.
+void ClearPendingQuit();
 int CallMainCallback(int event, int d1, int d2);
 
 // Callbacks and timers are held back while the window thread waits inside Delay.

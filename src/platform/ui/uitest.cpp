@@ -373,6 +373,7 @@ void Reset() {
     ClearPopupLog();
     int p, c;
     while (GetUserEvent(0, &p, &c) != EVENT_NONE) {}
+    ClearPendingQuit();
     ResumeTimerCallbacks();
     ProcessEvents();
 }

@@ -31,23 +31,3 @@ struct ProgramHooks {
 // helpers below.
 ProgramHooks& Hooks();
 
-// The features that are not built yet: windows dim the menu items, toolbar
-// items and controls that would open them.
-enum class Feature {
-    TraceFiles,  // save, recall and export of traces, save and recall of setups
-    Capture,     // capture window over the instrument's full records
-    XYView,
-    SpectrumView,
-    MeasurementWindow,
-    Cursors,
-    RecordZoom,  // zoom over the instrument record
-    AutoRange,
-    About,  // About and system-information windows
-    Printing,
-    Spreadsheet,
-    NetworkSettings,
-    Wifi,
-    Firmware,
-    TeachingEdition,  // starting the teaching edition from the full program
-};
-bool FeatureAvailable(Feature feature);

@@ -56,17 +56,11 @@ void KeepZoom(double r) {
 }
 
 OverviewWindow CurrentOverview() {
-    OverviewWindow w;
-    w.start = Zoom_TR.windowStart;
-    w.centre = Zoom_TR.windowCentre;
-    w.end = Zoom_TR.windowEnd;
-    return w;
+    return OverviewOfRecord(Zoom_TR);
 }
 
 void StoreOverview(const OverviewWindow& w) {
-    Zoom_TR.windowStart = w.start;
-    Zoom_TR.windowCentre = w.centre;
-    Zoom_TR.windowEnd = w.end;
+    StoreOverviewInRecord(w, &Zoom_TR);
 }
 
 void DrawFrame(int panel) {
@@ -79,34 +73,16 @@ void DrawFrame(int panel) {
 void ZoomOn(int panel, bool restore) {
     DataTrace.zoomOn = 1;
     gLargestRatio = kWholeRecordRatio;
-    gZoomIndex = data.timeBaseIndex;
-    double r = CurrentRatio();
-    if (restore) {
-        const double chosen = RatioOfChosenIndex(data.requestedTimeBaseIndex);
-        if (data.requestedTimeBaseIndex < kLowestAcquisitionIndex && chosen > 0) {
-            r = chosen;
-            DataTrace.zoomBaseIndex = kLowestAcquisitionIndex;
-            data.zoomMode = 2;
-            data.zoomStart = ZoomWindowStart(-static_cast<double>(data.triggerDelay), r);
-        } else {
-            DataTrace.zoomBaseIndex = static_cast<uint16_t>(std::max<int>(data.timeBaseIndex, 0));
-            data.zoomStart = std::clamp<int32_t>(data.zoomStart, 0, ZoomWindowStart(kRecordSamples, r));
-        }
-        gZoomIndex = DisplayedIndexFor(DataTrace.zoomBaseIndex, r, TimeBaseAt);
-        KeepZoom(r);
-    } else if (DataTrace.savedRatio == kWholeRecordRatio || DataTrace.zoomBaseIndex != data.timeBaseIndex) {
-        DataTrace.zoomBaseIndex = static_cast<uint16_t>(std::max<int>(data.timeBaseIndex, 0));
-        const ZoomSteps s = FirstZoomStep(DataTrace.zoomBaseIndex, {r, gZoomIndex}, TimeBaseAt);
-        r = s.ratio;
-        gZoomIndex = s.displayedIndex;
-        data.zoomStart = ZoomWindowStart(25000, r);
-        KeepZoom(r);
-    } else {
-        DataTrace.zoomBaseIndex = static_cast<uint16_t>(std::max<int>(data.timeBaseIndex, 0));
-        r = DataTrace.savedRatio;
-        data.zoomStart = DataTrace.savedZoomStart;
-        gZoomIndex = DataTrace.savedZoomIndex;
-    }
+    KeptZoom kept{DataTrace.savedRatio, DataTrace.savedZoomStart, DataTrace.savedZoomIndex, DataTrace.zoomBaseIndex};
+    const ZoomOnChoice choice = ChooseZoomOn(restore, data.requestedTimeBaseIndex, data.timeBaseIndex, CurrentRatio(),
+                                             data.zoomStart, data.triggerDelay, &kept, TimeBaseAt);
+    DataTrace.zoomBaseIndex = static_cast<uint16_t>(std::max(kept.baseIndex, 0));
+    DataTrace.savedRatio = kept.ratio;
+    DataTrace.savedZoomStart = static_cast<uint16_t>(std::clamp<int32_t>(kept.start, 0, kRecordSamples));
+    DataTrace.savedZoomIndex = static_cast<uint16_t>(std::clamp(kept.displayedIndex, 0, kLastTimeBaseIndex));
+    const double r = choice.ratio;
+    data.zoomStart = choice.zoomStart;
+    gZoomIndex = choice.displayedIndex;
     data.decimation = static_cast<float>(r);
     {
         DialComGuard token;

@@ -1,8 +1,7 @@
 // The six menus of the main window: File, Horizontal, Display, Measurement,
 // Tools and Help. Each menu has one callback that receives the item number;
 // the toolbar and the panel's cursor button reach some items through the same
-// callbacks. Items that open a window this build does not have are dimmed
-// (DimUnavailableMenuItems) and do nothing if reached all the same.
+// callbacks.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -131,7 +130,6 @@ bool ChooseFile(char* folder, size_t folderSize, const char* types, const char* 
 // ---- File --------------------------------------------------------------------
 
 void TraceFileItem(int menuBar, int item) {
-    if (!FeatureAvailable(Feature::TraceFiles)) return;
     if (CnxEthernet.load() == 0) {
         MessagePopup(MsgAttention(), MsgCmdePossibleAvecEthernet());
         return;
@@ -191,7 +189,6 @@ void GestionMenuFichier(int menuBar, int item, void*, int panel) {
         break;
     }
     case M_PRINT:
-        if (!FeatureAvailable(Feature::Printing)) break;
         ImprimZoom = 0;
         if (CreatePanelPrint() > 0 && FenPrinc[FenPrint].load() > 0) InstallPopup(FenPrinc[FenPrint].load());
         break;
@@ -393,7 +390,6 @@ void SelfTest() {
 }
 
 void WifiItem(int menuBar) {
-    if (!FeatureAvailable(Feature::Wifi)) return;
     if (DialWiFi.load() == 0) {
         if (ActivWiFi.load() != 0) {
             DialComGuard token;
@@ -414,7 +410,6 @@ void WifiItem(int menuBar) {
 }
 
 void ExportItem() {
-    if (!FeatureAvailable(Feature::Spreadsheet) || !FeatureAvailable(Feature::Capture)) return;
     if (FenPrinc[FenZoomS].load() > 0) {
         const int answer =
             GenericMessagePopup(MsgAttention(), MsgEcraserEchant(), MsgOui(), MsgNon(), nullptr, nullptr, 0, 0,
@@ -430,19 +425,15 @@ void ExportItem() {
 
 void GestionMenuUtilitaire(int menuBar, int item, void*, int) {
     switch (item) {
-    case M_NETWORK:
-        if (FeatureAvailable(Feature::NetworkSettings)) CreatePanelNet();
-        break;
+    case M_NETWORK: CreatePanelNet(); break;
     case M_WIFI: WifiItem(menuBar); break;
     case M_EXPORT: ExportItem(); break;
     case M_SYSTEM_INFO:
-        if (FeatureAvailable(Feature::About) && CreatePanelSyst() > 0 && FenPrinc[FenSyst].load() > 0)
+        if (CreatePanelSyst() > 0 && FenPrinc[FenSyst].load() > 0)
             InstallPopup(FenPrinc[FenSyst].load());
         break;
     case M_SELF_TEST: SelfTest(); break;
-    case M_FIRMWARE:
-        if (FeatureAvailable(Feature::Firmware)) CreatePanelMAJ();
-        break;
+    case M_FIRMWARE: CreatePanelMAJ(); break;
     default:
         if (item >= M_LANGUAGE_FIRST && item <= M_LANGUAGE_LAST) {
             SetWaitCursor(1);
@@ -471,7 +462,6 @@ void OpenManual() {
 const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 void AboutWindow() {
-    if (!FeatureAvailable(Feature::About)) return;
     const int panel = CreatePanelAPropos();
     if (panel <= 0) return;
     const int model = Setup.modelNumber;
@@ -506,24 +496,7 @@ void GestionMenuAide(int, int item, void*, int) {
     else if (item == M_ABOUT) AboutWindow();
 }
 
-void DimUnavailableMenuItems() {
-    const int bar = CtrlSMenuBar;
-    if (bar <= 0) return;
-    auto dim = [bar](int item, bool off) { SetMenuBarAttribute(bar, item, ATTR_DIMMED, off ? 1 : 0); };
-    const bool traceFiles = FeatureAvailable(Feature::TraceFiles);
-    for (int i : {M_OPEN_TRC, M_SAVE_TRC, M_SAVE_TXT}) dim(i, !traceFiles);
-    const bool print = FeatureAvailable(Feature::Printing);
-    const bool exportable = FeatureAvailable(Feature::Spreadsheet) && FeatureAvailable(Feature::Capture);
-    dim(M_PRINT, !print);
-    dim(M_EXPORT, !exportable);
-    dim(M_NETWORK, !FeatureAvailable(Feature::NetworkSettings));
-    dim(M_WIFI, !FeatureAvailable(Feature::Wifi) || ModuleWifi.load() == 0);
-    dim(M_FIRMWARE, !FeatureAvailable(Feature::Firmware));
-    dim(M_SYSTEM_INFO, !FeatureAvailable(Feature::About));
-    dim(M_ABOUT, !FeatureAvailable(Feature::About));
-    dim(M_MEAS_AUTO, !FeatureAvailable(Feature::MeasurementWindow));
-    if (gToolbar > 0) {
-        SetToolbarItemAttribute(gToolbar, TB_PRINT, ATTR_TOOLBAR_ITEM_DIMMED, print ? 0 : 1);
-        SetToolbarItemAttribute(gToolbar, TB_EXCEL, ATTR_TOOLBAR_ITEM_DIMMED, exportable ? 0 : 1);
-    }
+void DimWifiMenuItem() {
+    // The Wi-Fi item works only on an instrument with its Wi-Fi module.
+    if (CtrlSMenuBar > 0) SetMenuBarAttribute(CtrlSMenuBar, M_WIFI, ATTR_DIMMED, ModuleWifi.load() == 0 ? 1 : 0);
 }

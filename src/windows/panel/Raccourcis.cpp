@@ -135,6 +135,8 @@ void TraceToReference() {
 // The teaching edition is installed beside this program; it is started from
 // there, never from the writable application folder.
 void StartTeachingEdition() {
+    // Without it there the program is not closed for nothing (the item is dimmed then).
+    if (FileExists((ExecutableFolder() + "/Marvilette").c_str(), nullptr) != 1) return;
     SetWaitCursor(1);
     if (Hooks().closeProgram) Hooks().closeProgram(0);
     QuitUserInterface(0);
@@ -177,9 +179,7 @@ int RefCallback(int, int item, int event, void*, int, int) {
         break;
     }
     case TB_SCREENSHOT: TraceToReference(); break;
-    case TB_MARVILETTE:
-        if (FeatureAvailable(Feature::TeachingEdition)) StartTeachingEdition();
-        break;
+    case TB_MARVILETTE: StartTeachingEdition(); break;
     default: break;
     }
     return 0;

@@ -25,4 +25,4 @@ void GestionMenuUtilitaire(int menuBar, int menuItem, void* callbackData, int pa
 void GestionMenuAide(int menuBar, int menuItem, void* callbackData, int panel);
 // Dims the menu items (and their toolbar buttons) that open a window this
 // build does not have yet; the refresh of the main panel's menus calls it.
-void DimUnavailableMenuItems();
+void DimWifiMenuItem();

@@ -87,15 +87,11 @@ void BuildMainToolbar(int panel, int menuBar) {
         }
     }
     SetToolbarAttribute(bar, ATTR_TOOLBAR_ICON_SIZE, kIconSize);
-    // Items whose window or program is not built yet are dimmed; the teaching
-    // edition is started from beside this program, so without it there the
-    // item stays dimmed rather than closing the program for nothing.
-    SetToolbarItemAttribute(bar, TB_XY, ATTR_TOOLBAR_ITEM_DIMMED, FeatureAvailable(Feature::XYView) ? 0 : 1);
-    SetToolbarItemAttribute(bar, TB_FFT, ATTR_TOOLBAR_ITEM_DIMMED, FeatureAvailable(Feature::SpectrumView) ? 0 : 1);
+    // The teaching edition is started from beside this program, so without it
+    // there the item stays dimmed rather than closing the program for nothing.
     const std::string teaching = ExecutableFolder() + "/Marvilette";
     const bool teachingThere = FileExists(teaching.c_str(), nullptr) == 1;
-    SetToolbarItemAttribute(bar, TB_MARVILETTE, ATTR_TOOLBAR_ITEM_DIMMED,
-                            FeatureAvailable(Feature::TeachingEdition) && teachingThere ? 0 : 1);
+    SetToolbarItemAttribute(bar, TB_MARVILETTE, ATTR_TOOLBAR_ITEM_DIMMED, teachingThere ? 0 : 1);
     MajToolbarReference();
     DisplayToolbar(bar);
 }

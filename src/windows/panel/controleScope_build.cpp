@@ -326,7 +326,7 @@ void RefreshMenus() {
     Check(MENU_FREE_CURSORS, data.freeCursors != 0);
     if (data.freeCursors == 0) Check(MENU_ATTACHED, (mode & CURSOR_ATTACHED) != 0);
     for (int l = 0; l < LANG_COUNT; ++l) Check(MENU_LANGUAGE0 + l, l == LangueAppli);
-    DimUnavailableMenuItems();
+    DimWifiMenuItem();
 }
 
 // Sends the horizontal position again (the caller holds the link token).
@@ -494,11 +494,6 @@ void MAJ_controleScope() {
     }
     // 7.
     SetCtrlVal(panel, PANCTRL_XY, data.xyShown == 2 ? 1 : 0);
-    // The switches of a view that is not built yet are dimmed, and XY stays off whatever the
-    // saved record says (the spectrum switch follows its window, which cannot open).
-    SetDimmed(panel, PANCTRL_FFT, !FeatureAvailable(Feature::SpectrumView));
-    SetDimmed(panel, PANCTRL_XY, !FeatureAvailable(Feature::XYView));
-    if (!FeatureAvailable(Feature::XYView) && FenPrinc[FenXY].load() <= 0) SetCtrlVal(panel, PANCTRL_XY, 0);
     SetCtrlVal(panel, PANCTRL_FFT_LINEAR, data.fftScale == 0 ? 1 : 0);
     SetCtrlVal(panel, PANCTRL_FFT_LOG, data.fftScale != 0 ? 1 : 0);
     SetCtrlVal(panel, PANCTRL_FFT_UNIT, data.fftScale == 0 ? "Volt/div" : "dB/div");

@@ -671,17 +671,9 @@ int ControleScope(int panel, int control, int event, void*, int, int) {
         break;
     }
     case PANCTRL_AUTOSET: FullAutoset(); break;
-    case PANCTRL_XY:
-        // Until the XY window exists the switch stays off and opens nothing.
-        if (data.xyShown == 0 && !FeatureAvailable(Feature::XYView)) SetCtrlVal(panel, PANCTRL_XY, 0);
-        else XYView();
-        break;
+    case PANCTRL_XY: XYView(); break;
     case PANCTRL_RUNSTOP: RunStopButton(); break;
-    case PANCTRL_FFT:
-        // The same for the spectrum view; closing it is always allowed.
-        if (IntValue(panel, PANCTRL_FFT) && !FeatureAvailable(Feature::SpectrumView)) SetCtrlVal(panel, PANCTRL_FFT, 0);
-        else SpectrumView(panel);
-        break;
+    case PANCTRL_FFT: SpectrumView(panel); break;
     case PANCTRL_CURSORS: GestionMenuMesure(CtrlSMenuBar, kMenuAttachedCursors, nullptr, Panel()); break;
     case PANCTRL_CAPTURE: CaptureAcquisition(); break;
     case PANCTRL_FFT_LINEAR:

@@ -268,8 +268,8 @@ void SetCaptureWindowHooks(CaptureWindowHooks hooks) {
 }
 
 bool CaptureWindowOffers(int control) {
-    if (control == IZS_PRINT) return FeatureAvailable(Feature::Printing) && gHooks.print != nullptr;
-    if (control == IZS_EXPORT) return FeatureAvailable(Feature::Spreadsheet) && gHooks.exportSheet != nullptr;
+    if (control == IZS_PRINT) return gHooks.print != nullptr;
+    if (control == IZS_EXPORT) return gHooks.exportSheet != nullptr;
     return false;
 }
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/LangueAide.h"
+#include "windows/common/LangueAide.h"
 #include "app/newinst/newinst_fixture.h"
 #include "core/Langue.h"
 #include "platform/ui/desktop.h"

@@ -18,6 +18,7 @@
 #include "app/PremierLancement.h"
 #include "app/main/app_fixture.h"
 #include "platform/ui/uitest.h"
+#include "support/rule_installers.h"
 
 namespace {
 
@@ -52,12 +53,7 @@ protected:
 
     // An installer that records its arguments and the rule it was given.
     std::string RecordingInstaller(int exitStatus) {
-        const std::string script = dir.path().toStdString() + "/install-rule";
-        std::ofstream(script) << "#!/bin/sh\necho \"$2\" > \"" << dir.path().toStdString()
-                              << "/called\"\ncat \"$1\" > \"" << dir.path().toStdString() << "/rule\"\nexit "
-                              << exitStatus << "\n";
-        fs::permissions(script, fs::perms::owner_all);
-        return script;
+        return ruletest::WriteRecordingInstaller(dir.path().toStdString(), exitStatus);
     }
 
     // Presses a chooser button as soon as the chooser waits for it.
@@ -107,10 +103,7 @@ TEST_F(FirstRun, GermanIsChosenAndEveryTextFollowsIt) {
 // until the box has been read shows it relabelled in the chosen language.
 TEST_F(FirstRun, TheDriverWaitBoxIsShownInTheChosenLanguage) {
     const std::string d = dir.path().toStdString();
-    const std::string script = d + "/slow-installer";
-    std::ofstream(script) << "#!/bin/sh\ntouch \"" << d << "/called\"\nn=0\nwhile [ ! -f \"" << d
-                          << "/seen\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\nexit 0\n";
-    fs::permissions(script, fs::perms::owner_all);
+    const std::string script = ruletest::WriteWaitingInstaller(d);
     setenv(kUdevInstallerEnv, script.c_str(), 1);
     std::string title, text;
     std::thread reader([&] {

@@ -44,6 +44,46 @@ TEST(ZoomMath, ChosenFastTimeBasesShowAsAZoomOfTheHundredNanosecondRecord) {
     EXPECT_EQ(DisplayedIndexFor(99, 20, TimeBase), 0);  // no such time base: the first index
 }
 
+TEST(ZoomMath, ZoomOnRestoresResumesOrStepsIn) {
+    const struct {
+        const char* what;
+        bool restore;
+        int requested, acquisition;
+        double ratio;
+        int32_t start, triggerDelay;
+        KeptZoom kept;
+        double wantRatio;
+        int32_t wantStart;
+        int wantShown;
+        KeptZoom wantKept;
+    } cases[] = {
+        // The settings hold 5 ms/div at ratio 4: that window, 1 ms/div shown, and kept.
+        {"restore", true, 20, 20, 4, 20000, 0, {}, 4, 20000, 18, {4, 20000, 18, 20}},
+        // A start outside the record is brought back inside it.
+        {"restore outside", true, 20, 20, 4, 49000, 0, {}, 4, 40000, 18, {4, 40000, 18, 20}},
+        // A chosen 10 ns/div: ratio 2 over the 100 ns/div record around the trigger sample.
+        {"restore fast", true, 3, 6, 20, 0, -25000, {}, 2, 22500, 3, {2, 22500, 3, 6}},
+        // The button with nothing kept at 5 ms/div: ratio 8 (2 ms/div) around the centre.
+        {"first step", false, 20, 20, 20, 0, 0, {}, 8, 15000, 19, {8, 15000, 19, 20}},
+        // The button with a zoom kept for this time base resumes it.
+        {"resume", false, 20, 20, 20, 0, 0, {2, 22500, 17, 20}, 2, 22500, 17, {2, 22500, 17, 20}},
+        // A zoom kept for another time base is not resumed.
+        {"other base", false, 20, 20, 20, 0, 0, {2, 22500, 17, 21}, 8, 15000, 19, {8, 15000, 19, 20}},
+    };
+    for (const auto& c : cases) {
+        KeptZoom kept = c.kept;
+        const ZoomOnChoice z = ChooseZoomOn(c.restore, c.requested, c.acquisition, c.ratio, c.start, c.triggerDelay,
+                                            &kept, TimeBase);
+        EXPECT_DOUBLE_EQ(z.ratio, c.wantRatio) << c.what;
+        EXPECT_EQ(z.zoomStart, c.wantStart) << c.what;
+        EXPECT_EQ(z.displayedIndex, c.wantShown) << c.what;
+        EXPECT_DOUBLE_EQ(kept.ratio, c.wantKept.ratio) << c.what;
+        EXPECT_EQ(kept.start, c.wantKept.start) << c.what;
+        EXPECT_EQ(kept.displayedIndex, c.wantKept.displayedIndex) << c.what;
+        EXPECT_EQ(kept.baseIndex, c.wantKept.baseIndex) << c.what;
+    }
+}
+
 TEST(ZoomMath, ZoomInFromFiveMillisecondsEndsAtRatioOne) {
     ZoomSteps s = FirstZoomStep(20, {20, 20}, TimeBase);
     EXPECT_DOUBLE_EQ(s.ratio, 8);

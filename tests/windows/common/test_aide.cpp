@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/Langue.h"
-#include "app/LangueAide.h"
+#include "windows/common/LangueAide.h"
 #include "windows/common/Relabel.h"
 #include "platform/sys/utility.h"
 

@@ -422,12 +422,6 @@ const std::vector<ControlCase>& Cases() {
 }
 
 TEST_P(ControlTable, SendsStoresAndShows) {
-    // A view that is not built yet keeps its switch off and dimmed (UserMends in
-    // tests/windows/panel): its switch is checked here once the view exists.
-    const ControlCase& c = GetParam();
-    if ((c.control == PANCTRL_FFT && !FeatureAvailable(Feature::SpectrumView)) ||
-        (c.control == PANCTRL_XY && !FeatureAvailable(Feature::XYView)))
-        GTEST_SKIP() << "the view is not built yet";
     Run(GetParam());
 }
 

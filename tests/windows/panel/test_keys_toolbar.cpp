@@ -191,8 +191,6 @@ TEST_F(ToolbarItems, TraceToRefSetsThenClearsEveryReference) {
 }
 
 TEST_F(ToolbarItems, XYButtonPressesTheXYToggle) {
-    // Until the XY view exists its item is dimmed (UserMends.ViewsNotBuiltYetKeepTheirSwitchesOff).
-    if (!FeatureAvailable(Feature::XYView)) GTEST_SKIP() << "the XY view is not built yet";
     Build(SimModel::ZRN40);
     data.xyShown = 0;
     uitest::PressToolbarItem(gToolbar, TB_XY);

@@ -156,41 +156,16 @@ TEST_F(UserMends, AtTheBuiltInPlacesTheTwoWindowsDoNotCoverEachOther) {
     else EXPECT_GT(window.top(), main.bottom());
 }
 
-TEST_F(UserMends, ViewsNotBuiltYetKeepTheirSwitchesOff) {
-    if (FeatureAvailable(Feature::XYView) && FeatureAvailable(Feature::SpectrumView) &&
-        FeatureAvailable(Feature::TeachingEdition))
-        GTEST_SKIP() << "every view is built";
-    Build(SimModel::ZRN40, [] { data.xyShown = 0; });
-    ::Setup.fftViewOpen = 0;
-    struct Case {
-        int control;
-        Feature feature;
-        int toolbarItem;
-    };
-    for (const Case& c : {Case{PANCTRL_XY, Feature::XYView, TB_XY}, Case{PANCTRL_FFT, Feature::SpectrumView, TB_FFT}}) {
-        if (FeatureAvailable(c.feature)) continue;
-        EXPECT_EQ(Attr(c.control, ATTR_DIMMED), 1) << c.control;
-        int dimmed = 0;
-        GetToolbarItemAttribute(gToolbar, c.toolbarItem, ATTR_TOOLBAR_ITEM_DIMMED, &dimmed);
-        EXPECT_EQ(dimmed, 1) << c.toolbarItem;
-        ClearLog();
-        // Even pressed from code, the switch stays off and changes no saved state.
-        SetCtrlVal(panel, c.control, 1);
-        ControleScope(panel, c.control, EVENT_COMMIT, nullptr, 0, 0);
-        EXPECT_EQ(Int(c.control), 0);
-        EXPECT_EQ(data.xyShown, 0);
-        EXPECT_EQ(::Setup.fftViewOpen, 0);
-        EXPECT_TRUE(Sent(":DISP").empty());
-    }
-    if (!FeatureAvailable(Feature::TeachingEdition)) {
-        int dimmed = 0;
-        GetToolbarItemAttribute(gToolbar, TB_MARVILETTE, ATTR_TOOLBAR_ITEM_DIMMED, &dimmed);
-        EXPECT_EQ(dimmed, 1);
-        // Reached anyway, it does not close the program.
-        RefCallback(panel, TB_MARVILETTE, EVENT_COMMIT, nullptr, 0, 0);
-        EXPECT_NE(session, VI_NULL);
-        EXPECT_GT(FenPrinc[FenCtrl].load(), 0);
-    }
+TEST_F(UserMends, TheTeachingItemIsDimmedWithoutTheTeachingProgramBesideIt) {
+    // The test program's folder holds no "Marvilette": the item is dimmed and,
+    // reached anyway, does not close the program.
+    Build(SimModel::ZRN40);
+    int dimmed = 0;
+    GetToolbarItemAttribute(gToolbar, TB_MARVILETTE, ATTR_TOOLBAR_ITEM_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    RefCallback(panel, TB_MARVILETTE, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_NE(session, VI_NULL);
+    EXPECT_GT(FenPrinc[FenCtrl].load(), 0);
 }
 
 TEST_F(UserMends, ProbeDecimalsFollowTheDecimalValue) {
