@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -184,6 +185,8 @@ struct Scratch {
     std::vector<QRect> spans;
     std::vector<double> edgeA, edgeB;  // a band's two edges at each pixel column's centre
     QImage mask;                       // the graph's size, all 0 between uses: outlines are stroked here
+    std::vector<int> count;            // per column, then where its runs start in `runs`
+    std::vector<std::pair<int, int>> runs;
 };
 
 // The pixels a paint may write straight into: the raster engine's 32-bit image (a
@@ -370,9 +373,44 @@ struct PlotPaintCache {
     bool band = false;
     bool outlineKept = false;  // the outline's spans are read back at the second paint
     std::vector<QRect> fill, outline;
+    std::vector<QRect> both;  // their union, for a band whose line and fill colours are the same
 };
 
 namespace {
+
+// The union of two lists of vertical spans over the columns first..last, as spans.
+void unionOfSpans(Scratch& sc, int first, int last, const std::vector<QRect>& a, const std::vector<QRect>& b,
+                  std::vector<QRect>& out) {
+    out.clear();
+    if (last < first) return;
+    const size_t width = size_t(last - first + 1);
+    sc.count.assign(width + 1, 0);
+    auto each = [&](auto&& fn) {
+        for (const auto* list : {&a, &b})
+            for (const QRect& r : *list)
+                for (int c = std::max(r.left(), first); c <= std::min(r.right(), last); ++c) fn(c, r);
+    };
+    each([&](int c, const QRect&) { ++sc.count[size_t(c - first) + 1]; });
+    for (size_t i = 1; i <= width; ++i) sc.count[i] += sc.count[i - 1];
+    sc.runs.resize(size_t(sc.count[width]));
+    std::vector<int> at(sc.count.begin(), sc.count.end() - 1);
+    each([&](int c, const QRect& r) { sc.runs[size_t(at[size_t(c - first)]++)] = {r.top(), r.bottom()}; });
+    for (size_t i = 0; i < width; ++i) {
+        auto from = sc.runs.begin() + sc.count[i], to = sc.runs.begin() + sc.count[i + 1];
+        if (from == to) continue;
+        std::sort(from, to);
+        int t = from->first, bottom = from->second;
+        for (auto it = from + 1; it != to; ++it) {
+            if (it->first <= bottom + 1) {
+                bottom = std::max(bottom, it->second);
+            } else {
+                addSpan(out, first + int(i), t, bottom);
+                t = it->first, bottom = it->second;
+            }
+        }
+        addSpan(out, first + int(i), t, bottom);
+    }
+}
 
 void mapPoints(Scratch& sc, const Plot& p, const Mapper& m) {
     const size_t n = p.ys().size();
@@ -467,6 +505,7 @@ bool drawBand(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const M
         cache->band = cache->outlineKept = false;
         cache->fill.clear();
         cache->outline.clear();
+        cache->both.clear();
         const size_t n = p.ys().size();
         mapPoints(sc, p, m);
         const std::vector<QPointF>& pts = sc.pts;
@@ -503,11 +542,17 @@ bool drawBand(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const M
     if (!cache->band) return false;
     if (!cache->outlineKept) {
         mapPoints(sc, p, m);
-        strokeOutline(sc, Columns(m.a), QRectF(m.a.left, m.a.top, m.a.width, m.a.height), cache->outline);
+        const Columns cols(m.a);
+        strokeOutline(sc, cols, QRectF(m.a.left, m.a.top, m.a.width, m.a.height), cache->outline);
+        unionOfSpans(sc, cols.left, cols.right, cache->fill, cache->outline, cache->both);
         cache->outlineKept = true;
     }
-    fillSpans(g, px, cache->fill, qc(p.fillColor));
-    fillSpans(g, px, cache->outline, qc(p.color));
+    if (p.fillColor == p.color) {
+        fillSpans(g, px, cache->both, qc(p.color));
+    } else {
+        fillSpans(g, px, cache->fill, qc(p.fillColor));
+        fillSpans(g, px, cache->outline, qc(p.color));
+    }
     return true;
 }
 
