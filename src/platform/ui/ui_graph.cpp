@@ -185,6 +185,9 @@ struct Scratch {
     std::vector<QRect> spans;
     std::vector<double> edgeA, edgeB;  // a band's two edges at each pixel column's centre
     QImage mask;                       // the graph's size, all 0 between uses: outlines are stroked here
+    // Whether the last paint painted a band again (a graph that keeps its older plots):
+    // then a new band's outline is read back at its first paint already.
+    bool paintedAgain = false, keepAtOnce = false;
     std::vector<int> count;            // per column, then where its runs start in `runs`
     std::vector<std::pair<int, int>> runs;
 };
@@ -492,7 +495,8 @@ void strokeOutline(Scratch& sc, const Columns& cols, const QRectF& area, std::ve
 // two edges) is filled as one vertical span per pixel column: the rows whose pixel
 // centre lies between the two edges at the column's centre, which is where the
 // rasterizer fills. Its outline is the painter's own stroke of the polygon; a plot
-// painted again (a persistence shade) has it read back as spans once. The spans are kept
+// painted again (a persistence shade) has it read back as spans once (at its first paint
+// already on a graph that paints its plots again). The spans are kept
 // with the plot's points for the next paints, whatever its colours become. False for
 // any other shape (drawn as a polygon).
 bool drawBand(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const Mapper& m) {
@@ -533,11 +537,15 @@ bool drawBand(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const M
             if (top <= bottom) addSpan(cache->fill, cols.left + int(i), top, bottom);
         }
         cache->band = true;
-        // First paint: the outline straight from the painter.
-        fillSpans(g, px, cache->fill, qc(p.fillColor));
-        g.setPen(qc(p.color));
-        g.drawPolygon(pts.data(), int(n));
-        return true;
+        if (!sc.keepAtOnce) {
+            // First paint: the outline straight from the painter.
+            fillSpans(g, px, cache->fill, qc(p.fillColor));
+            g.setPen(qc(p.color));
+            g.drawPolygon(pts.data(), int(n));
+            return true;
+        }
+    } else if (cache->band) {
+        sc.paintedAgain = true;
     }
     if (!cache->band) return false;
     if (!cache->outlineKept) {
@@ -709,6 +717,8 @@ protected:
             scratch_.mask = QImage(size(), QImage::Format_RGB32);
             scratch_.mask.fill(0);
         }
+        scratch_.keepAtOnce = scratch_.paintedAgain;
+        scratch_.paintedAgain = false;
         for (const auto& p : plots) drawPlot(g, px, scratch_, *p, m);
         for (const auto& c : cursors) drawCursor(g, c, m);
     }

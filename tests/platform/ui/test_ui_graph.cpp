@@ -258,6 +258,11 @@ TEST_F(UiTest, TraceBandsPaintThePixelsOfTheirPolygon) {
         SetPlotAttribute(p, 41, h, ATTR_PLOT_FILL_COLOR, c.line == c.fill ? 0x804040 : 0x408040);
         got = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(countDifferent(got, polygon(0x804040, c.line == c.fill ? 0x804040 : 0x408040)), 0);
+        // Plotted anew on a graph that has just painted a plot again: the same pixels.
+        DeleteGraphPlot(p, 41, h, VAL_DELAYED_DRAW);
+        ASSERT_GT(PlotPolygon(p, 41, b.x.data(), b.y.data(), b.x.size(), VAL_DOUBLE, VAL_DOUBLE, c.line, c.fill), 0);
+        got = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(countDifferent(got, polygon(c.line, c.fill)), 0);
     }
 }
 
