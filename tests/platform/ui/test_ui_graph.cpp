@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QWidget>
 #include <cmath>
 #include <vector>
 
@@ -288,4 +290,39 @@ TEST_F(UiTest, PlotTakesANewFillColourKeepingItsPoints) {
     EXPECT_EQ(after[0].color, VAL_YELLOW);
     EXPECT_EQ(after[0].points, before[0].points);
     EXPECT_EQ(SetPlotAttribute(p, 41, h + 1, ATTR_PLOT_FILL_COLOR, VAL_BLUE), UIEInvalidPlot);
+}
+
+TEST_F(UiTest, GraphOnTheScreenShowsWhatItsGrabShows) {
+    // Painted into the window's backing store (straight into its pixels where it can), the
+    // graph shows the same pixels as rendered on its own.
+    int p = load(2);
+    DisplayPanel(p);
+    std::vector<double> s(2500);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = 128 + 90 * std::sin(double(i / 2) * 0.03) + (i % 2 ? 4 : -4);
+    const Band b = band(s, false);
+    PlotPolygon(p, 41, b.x.data(), b.y.data(), b.x.size(), VAL_DOUBLE, VAL_DOUBLE, VAL_RED, VAL_RED);
+    auto y = sine(2500, 60, 40);
+    PlotY(p, 41, y.data(), y.size(), VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_GREEN);
+    QWidget* w = uitest::ControlWidget(p, 41);
+    ASSERT_NE(w, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {  // the band's first paint, then its kept spans
+        RefreshGraph(p, 41);
+        uitest::ProcessEvents();
+        w->repaint();
+        QScreen* screen = w->screen();
+        ASSERT_NE(screen, nullptr);
+        const QPoint at = w->mapToGlobal(QPoint(0, 0));
+        const QImage shown =
+            screen->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage own = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), own.size());
+        int left = 0, top = 0, width = 0, height = 0;
+        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_LEFT, &left);
+        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_TOP, &top);
+        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_WIDTH, &width);
+        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_HEIGHT, &height);
+        const QRect area(left, top, width, height);
+        EXPECT_GT(countColour(own.copy(area), qRgb(255, 0, 0)), 1000);
+        EXPECT_EQ(countDifferent(shown.copy(area), own.copy(area)), 0) << "pass " << pass;
+    }
 }
