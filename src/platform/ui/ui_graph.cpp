@@ -184,7 +184,8 @@ struct Scratch {
     std::vector<QPointF> pts;
     std::vector<QRect> spans;
     std::vector<double> edgeA, edgeB;  // a band's two edges at each pixel column's centre
-    QImage mask;                       // the graph's size, all 0 between uses: outlines are stroked here
+    QImage mask;  // the graph's size, all 0 between uses: outlines are stroked here (made when first needed)
+    QSize size;   // the graph's
     // Whether the last paint painted a band again (a graph that keeps its older plots):
     // then a new band's outline is read back at its first paint already.
     bool paintedAgain = false, keepAtOnce = false;
@@ -432,6 +433,10 @@ std::array<double, 8> mapperKey(const Mapper& m) {
 void strokeOutline(Scratch& sc, const Columns& cols, const QRectF& area, std::vector<QRect>& out) {
     const std::vector<QPointF>& pts = sc.pts;
     const size_t n = pts.size();
+    if (sc.mask.isNull()) {
+        sc.mask = QImage(sc.size, QImage::Format_RGB32);
+        sc.mask.fill(0);
+    }
     {
         QPainter mp(&sc.mask);
         mp.setClipRect(area);
@@ -713,10 +718,8 @@ protected:
         g.setClipRect(area);
         const Pixels px = pixelsOf(g, area.toAlignedRect() & area.toRect());
         Mapper m(a, axes);
-        if (scratch_.mask.size() != size()) {
-            scratch_.mask = QImage(size(), QImage::Format_RGB32);
-            scratch_.mask.fill(0);
-        }
+        if (!scratch_.mask.isNull() && scratch_.mask.size() != size()) scratch_.mask = QImage();
+        scratch_.size = size();
         scratch_.keepAtOnce = scratch_.paintedAgain;
         scratch_.paintedAgain = false;
         for (const auto& p : plots) drawPlot(g, px, scratch_, *p, m);
