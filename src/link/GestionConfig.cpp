@@ -123,7 +123,7 @@ void DrainLateBytes(ViSession s) {
 
 }  // namespace
 
-void LireConfig() {
+bool LireConfig() {
     const ViSession s = session;
     const float fftZoomPercent = data.fftZoomPercent;
     const int32_t fftFirstLine = data.fftFirstLine;
@@ -171,7 +171,7 @@ void LireConfig() {
         if (!complete) DrainLateBytes(s);
         if (why == DatabaseError::Checksum) LinkMessage(TitreErreurChecksum(), MsgErreurChecksumConfiguration());
         else LinkMessage(MsgErreur(), MsgErreurLectureConfiguration());
-        return;
+        return false;
     }
     ClampDatabaseIndices(&received);
     CorrigerChampsReseau(&received);
@@ -185,6 +185,7 @@ void LireConfig() {
     data.fftOffsetCh1 = fftOffsetCh1;
     data.fftOffsetCh2 = fftOffsetCh2;
     if (LinkEdition.teaching) data.freeCursors = freeCursors;
+    return true;
 }
 
 void EnvoyerConfig() {

@@ -12,8 +12,9 @@ bool AdresseIPValide(const char* field, size_t size);
 // loaded, sent or saved with valid ones (the built-in defaults before any).
 int CorrigerChampsReseau(InstrumentDatabase* db);
 
-// Instrument and file operations on `data`.
-void LireConfig();
+// Instrument and file operations on `data`. LireConfig: false (and `data`
+// untouched) when no whole database with a valid checksum came.
+bool LireConfig();
 void EnvoyerConfig();
 int ChargeConfigScope(const char* path, int networkFromFile);
 void SauveConfigScope(const char* path);

@@ -8,6 +8,7 @@
 
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
+#include "windows/views/TraceXY.h"
 
 namespace teaching {
 
@@ -208,6 +209,10 @@ void MajParametresVoies() {
         dataTrace[c].sensitivityIndex = static_cast<uint16_t>(sens);
         dataTrace[c].coupling = c == 0 ? data.couplingCh1 : data.couplingCh2;
         dataTrace[c].timeBase = static_cast<uint16_t>(data.timeBaseIndex);
+        dataTrace[c].probeCoefficient = c == 0 ? data.probeCh1 : data.probeCh2;
+        dataTrace[c].bandwidth = c == 0 ? data.bandwidthCh1 : data.bandwidthCh2;
+        std::snprintf(dataTrace[c].unitText, sizeof dataTrace[c].unitText, "%.3s",
+                      c == 0 ? data.unitCh1 : data.unitCh2);
         for (int ctl : {M_SENS_KNOB_CH1 + c, M_SENS_LIST_CH1 + c, M_COUPLING_CH1 + c})
             SetCtrlAttribute(panel, ctl, ATTR_DIMMED, 0);
         SetCtrlVal(panel, M_SENS_KNOB_CH1 + c, sens);
@@ -215,6 +220,7 @@ void MajParametresVoies() {
         SetCtrlVal(panel, M_COUPLING_CH1 + c, static_cast<int>(c == 0 ? data.couplingCh1 : data.couplingCh2));
         MajValDecadrage(panel, c);
     }
+    MajInfosXY();
 }
 
 void MAJ_controleScope() {
@@ -354,6 +360,7 @@ int ControleScope(int panel, int control, int event, void*, int, int) {
             MAJ_controleScope();
         }
         ValeurCurseurs();
+        ValeurCurseursXY();
         break;
     }
     case M_OFFSET_CH1:
@@ -465,6 +472,7 @@ int RefCallback(int, int item, int event, void*, int, int) {
         data.measureReference = static_cast<int16_t>(value);
         SelectionCouleurMesures(value);
         AffichageCurseurs();
+        ValeurCurseursXY();
         char title[100];
         std::snprintf(title, sizeof title, "%s CH%i", MeasTitle(), value + 1);
         SetCtrlVal(panel, M_MEAS_TITLE, title);
@@ -484,6 +492,8 @@ int RefCallback(int, int item, int event, void*, int, int) {
         }
         SetCtrlAttribute(panel, M_REF1_LABEL, ATTR_VISIBLE, data.refWanted1 != 0);
         SetCtrlAttribute(panel, M_REF2_LABEL, ATTR_VISIBLE, data.refWanted2 != 0);
+        const bool both = RefSlotFilledM(data.xySourceX == 1) && RefSlotFilledM(data.xySourceY == 1);
+        XYReferenceLabelsShown(FenPrinc[FenXYM].load(), both);
     }
     return 0;
 }
@@ -614,6 +624,10 @@ void GestionMenuAffichage(int menuBar, int item, void*, int) {
             SetToolbarItemAttribute(gToolbar, TBM_MEAS_REF, ATTR_TOOLBAR_ITEM_DIMMED, (data.cursorMode & 0x10) == 0);
         AffichageCurseurs();
         teaching::AjustTrace(panel, EVENT_PANEL_SIZE, nullptr, 0, 0);
+        if (const int xy = FenPrinc[FenXYM].load(); xy > 0) {
+            AffichageCurseursXY();
+            teaching::AjustTraceXY(xy, EVENT_PANEL_SIZE, nullptr, 0, 0);
+        }
         break;
     default: break;
     }

@@ -9,6 +9,7 @@
 
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
+#include "windows/views/TraceXY.h"
 
 namespace teaching {
 
@@ -388,7 +389,9 @@ void AffichageReference() {
         std::memcpy(UnitRef[k], caption.data(), caption.size());
         SetCtrlVal(panel, k == 0 ? M_REF1_LABEL : M_REF2_LABEL, UnitRef[k]);
         SetCtrlAttribute(panel, k == 0 ? M_REF1_LABEL : M_REF2_LABEL, ATTR_VISIBLE, 1);
+        XYReferenceCaption(FenPrinc[FenXYM].load(), k, static_cast<int>(RefColour(k)), UnitRef[k]);
     }
+    if (AfficheTraceXY.load()) AfficheRepereXY();
 }
 
 // ---- The main window's callback: keys, close, resize -------------------------------------

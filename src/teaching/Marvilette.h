@@ -170,7 +170,9 @@ struct DisplayStateM {
     int savedZoomStart;
     int savedZoomIndex;
     int zoomBaseIndex;
-    int zoomIndex;  // the time-base index the zoom window shows
+    int xyPlotHeight, xyPlotWidth;  // size of the XY graph
+    int xyCursor1, xyCursor2;       // the XY cursors' numbers, 0 while they are off
+    int zoomIndex;                  // the time-base index the zoom window shows
 };
 extern DisplayStateM DataTrace;
 
@@ -261,6 +263,11 @@ void CreatePanelTraceXY();
 int AjustTraceXY(int panel, int event, void* callbackData, int eventData1, int eventData2);
 void AfficheRepereXY();
 int RefVoieXY(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+void AffichageCurseursXY();
+void ValeurCurseursXY();
+// The channel texts 23 and 22: "CH1" and "CH2" followed by the channel's settings.
+void MajInfosXY();
+int ReglageXY(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 // The figure of one drawing cycle (refresh, window thread).
 void DrawXYFigure();
 
@@ -268,10 +275,10 @@ void DrawXYFigure();
 enum PrintControlM {
     PRINTM_IMPRIMER = 2,
     PRINTM_ANNULER = 3,
-    PRINTM_TITRE = 4,         // the title line of the pages
-    PRINTM_CASE_CTRL = 5,     // the main window
-    PRINTM_CASE_XY = 6,       // the XY window, offered while it is open
-    PRINTM_ORIENTATION = 7,   // 0 landscape, 1 portrait
+    PRINTM_TITRE = 4,        // the title line of the pages
+    PRINTM_CASE_CTRL = 5,    // the main window
+    PRINTM_CASE_XY = 6,      // the XY window, offered while it is open
+    PRINTM_ORIENTATION = 7,  // 0 landscape, 1 portrait
     PRINTM_NOM_IMPRIMANTE = 10,
     PRINTM_LISTE_IMPRIMANTES = 11,
 };

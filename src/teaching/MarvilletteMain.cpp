@@ -229,11 +229,9 @@ bool LireReglagesReseau() {
     // The instrument keeps its own address, mask and gateway: they are read
     // back before the stored setup is sent, and everything else stays as held.
     const InstrumentDatabase held = data;
-    // A checksum that cannot match: a database that was really received
-    // always carries its own.
-    data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data)) + 1;
-    LireConfig();
-    const bool received = data.checksum == DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));
+    // Whether the database really came: the fields the reader keeps from the
+    // held setup (cursor mode, XY window...) make a checksum test unreliable.
+    const bool received = LireConfig();
     InstrumentDatabase merged = held;
     if (received) {
         std::memcpy(merged.ipAddress, data.ipAddress, sizeof merged.ipAddress);
@@ -444,6 +442,7 @@ void RegisterTeachingCallbacks() {
         {"Reglage", &Reglage},
         {"AjustTraceXY", &teaching::AjustTraceXY},
         {"RefVoieXY", &teaching::RefVoieXY},
+        {"ReglageXY", &teaching::ReglageXY},
         {"ControleTrace", &teaching::ControleTrace},
         {"ReglageMem", &teaching::ReglageMem},
         {"ControlReglageMem", &teaching::ControlReglageMem},

@@ -263,6 +263,7 @@ void ProcessReply(const TraceReply& reply, DrawState& st) {
         AfficheRepere();
         AfficheRepereXY();
         ValeurCurseurs();
+        if (AfficheTraceXY.load()) ValeurCurseursXY();
     }
     for (int ch = 0; ch < 2; ++ch) {
         const int on = h.channelOn(ch) ? 1 : 0;

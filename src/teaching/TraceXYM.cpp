@@ -1,12 +1,16 @@
 // The teaching edition's XY window (panel 9): CH1 against CH2 in a window of
-// its own, its position markers (which set the offsets in divisions through
-// the main window) and its geometry kept in the data file.
+// its own. Its layout, markers, cursors and readouts are the full program's XY
+// view (windows/views/TraceXY) on this edition's display state, with the
+// XY window's own left edge `xyGraphLeft`; the markers set the offsets in
+// divisions through the main window.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
+#include "windows/views/TraceXY.h"
 
 namespace teaching {
 
@@ -14,64 +18,81 @@ std::atomic<int> AfficheTraceXY{0};
 
 namespace {
 
-enum {
-    XYM_LABEL_X_CH1 = 2,
-    XYM_LABEL_Y_CH1 = 4,
-    XYM_MARKER_Y_CH1 = 6,
-    XYM_MARKER_Y_CH2 = 7,
-    XYM_MARKER_X_CH1 = 8,
-    XYM_MARKER_X_CH2 = 9,
-    XYM_INFO_Y = 22,
-    XYM_INFO_X = 23,
-    XYM_GRAPH = 24,
-};
-
 int Panel() {
     return FenPrinc[FenXYM].load();
 }
-int Position(int s) {
-    return s == 0 ? DataTrace.positionCh1 : DataTrace.positionCh2;
+int SourceX() {
+    return data.xySourceX == 1 ? 1 : 0;
+}
+int SourceY() {
+    return data.xySourceY == 1 ? 1 : 0;
 }
 
-void Layout(int panel) {
-    int h = 0, w = 0;
-    GetPanelAttribute(panel, ATTR_HEIGHT, &h);
-    GetPanelAttribute(panel, ATTR_WIDTH, &w);
-    SetCtrlAttribute(panel, XYM_GRAPH, ATTR_LEFT, DataTrace.xyGraphLeft);
-    SetCtrlAttribute(panel, XYM_GRAPH, ATTR_HEIGHT, std::max(h, 20));
-    SetCtrlAttribute(panel, XYM_GRAPH, ATTR_WIDTH, std::max(w + 8 - DataTrace.xyGraphLeft, 20));
-    AfficheRepereXY();
-    ProcessDrawEvents();
+// This edition's window on its display state: the XY window's own left edge,
+// the edition's colours, its two reference slots.
+XYWindowState State() {
+    const auto& ed = zrn::Edition();
+    XYWindowState s;
+    s.panel = Panel();
+    XYTakeDisplayState(s, DataTrace, &DataTrace.xyGraphLeft);
+    for (int k = 0; k < 2; ++k) {
+        s.traceColour[k] = static_cast<int>(ed.traceColour[k]);
+        s.referenceColour[k] = static_cast<int>(ed.referenceColour[k]);
+        s.referenceText[k] = UnitRef[k];
+    }
+    s.referencesStored = RefSlotFilledM(SourceX()) && RefSlotFilledM(SourceY());
+    // The channel texts stay as the opening left them.
+    s.infoTextsFollowMarkers = false;
+    return s;
+}
+
+// The channel text of a source: "CH1" or "CH2" followed by what the edition's
+// GetInfosVoie writes.
+std::string ChannelText(int main, int source) {
+    char info[200] = {};
+    std::snprintf(info, sizeof info, "%s", source == 0 ? "CH1" : "CH2");
+    if (main > 0) GetInfosVoie(main, source, info, sizeof info);
+    return info;
 }
 
 }  // namespace
+
+void MajInfosXY() {
+    const int panel = Panel(), main = FenPrinc[FenCtrlM].load();
+    if (panel <= 0) return;
+    SetCtrlVal(panel, XY_INFO_X, ChannelText(main, SourceX()).c_str());
+    SetCtrlVal(panel, XY_INFO_Y, ChannelText(main, SourceY()).c_str());
+}
 
 void CreatePanelTraceXY() {
     if (Panel() > 0) return;
     const int panel = LoadPanel(0, kResourceFile, FenXYM);
     if (panel <= 0) return;
     FenPrinc[FenXYM] = panel;
-    DataTrace.xyGraphLeft = -2;
     GeometryM g = Setup.windowGeometry[GEOM_M_XY];
     if (g.top < 23) g.top = 22;
     if (g.left < 1) g.left = 0;
     SetPanelPos(panel, g.top, g.left);
     if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
-    const int main = FenPrinc[FenCtrlM].load();
-    char x[200] = "CH1", y[200] = "CH2";
-    if (main > 0) {
-        GetInfosVoie(main, data.xySourceX == 1 ? 1 : 0, x, sizeof x);
-        GetInfosVoie(main, data.xySourceY == 1 ? 1 : 0, y, sizeof y);
+    AfficheTraceXY = 1;
+    const auto& ed = zrn::Edition();
+    const int sx = SourceX(), sy = SourceY();
+    for (int k = 0; k < 2; ++k) {
+        const int colour = static_cast<int>(ed.traceColour[k]);
+        for (int c : {XY_MARKER_Y_CH1 + k, XY_MARKER_X_CH1 + k, XY_LABEL_X_CH1 + k, XY_LABEL_Y_CH1 + k})
+            SetCtrlAttribute(panel, c, ATTR_TEXT_COLOR, colour);
     }
-    SetCtrlVal(panel, XYM_INFO_X, x);
-    SetCtrlVal(panel, XYM_INFO_Y, y);
-    SetCtrlAttribute(panel, XYM_INFO_X, ATTR_TEXT_COLOR, static_cast<int>(zrn::Edition().traceColour[0]));
-    SetCtrlAttribute(panel, XYM_INFO_Y, ATTR_TEXT_COLOR, static_cast<int>(zrn::Edition().traceColour[1]));
+    const int main = FenPrinc[FenCtrlM].load();
+    MajInfosXY();
+    SetCtrlAttribute(panel, XY_INFO_X, ATTR_TEXT_COLOR, static_cast<int>(ed.traceColour[sx]));
+    SetCtrlAttribute(panel, XY_INFO_Y, ATTR_TEXT_COLOR, static_cast<int>(ed.traceColour[sy]));
+    SetCtrlAttribute(panel, XY_TITLE_X, ATTR_TEXT_COLOR, static_cast<int>(ed.traceColour[sx]));
+    SetCtrlAttribute(panel, XY_TITLE_Y, ATTR_TEXT_COLOR, static_cast<int>(ed.traceColour[sy]));
     const std::string title = std::string("- ") + titreXY();
     SetPanelAttribute(panel, ATTR_TITLE, title.c_str());
-    AfficheTraceXY = 1;
+    AffichageCurseursXY();
+    teaching::AjustTraceXY(panel, EVENT_PANEL_SIZE, nullptr, 0, 0);
     DisplayPanel(panel);
-    Layout(panel);
     if (main > 0) SetMenuBarAttribute(GetPanelMenuBar(main), MI_XY, ATTR_CHECKED, 1);
 }
 
@@ -88,94 +109,65 @@ int AjustTraceXY(int panel, int event, void*, int, int) {
         FenPrinc[FenXYM] = 0;
         const int main = FenPrinc[FenCtrlM].load();
         if (main > 0) SetMenuBarAttribute(GetPanelMenuBar(main), MI_XY, ATTR_CHECKED, 0);
-    } else if (event == EVENT_PANEL_SIZE) {
-        Layout(panel);
+    } else if (event == EVENT_PANEL_SIZE && panel > 0 && panel == Panel()) {
+        XYLayout(State());
     }
     return 0;
 }
 
-void AfficheRepereXY() {
-    const int panel = Panel();
-    if (panel <= 0) return;
-    int h = 0, w = 0;
-    GetCtrlAttribute(panel, XYM_GRAPH, ATTR_PLOT_AREA_HEIGHT, &h);
-    GetCtrlAttribute(panel, XYM_GRAPH, ATTR_PLOT_AREA_WIDTH, &w);
-    for (int c = XYM_LABEL_X_CH1; c <= XYM_MARKER_X_CH2; ++c) SetCtrlAttribute(panel, c, ATTR_VISIBLE, 0);
-    const int left = DataTrace.xyGraphLeft;
-    const int sx = data.xySourceX == 1 ? 1 : 0, sy = data.xySourceY == 1 ? 1 : 0;
-    if ((DataTrace.channelMask >> sx) & 1) {
-        const int p = Position(sx);
-        double x = p > 88 ? w + 15 : p < -88 ? 2 : (4.0 + p / 22.0) * w / 8.0 + 8.0;
-        const int xi = static_cast<int>(x);
-        SetCtrlAttribute(panel, XYM_MARKER_X_CH1 + sx, ATTR_TOP, 0);
-        SetCtrlAttribute(panel, XYM_MARKER_X_CH1 + sx, ATTR_LEFT, xi + left);
-        SetCtrlAttribute(panel, XYM_LABEL_X_CH1 + sx, ATTR_TOP, 0);
-        SetCtrlAttribute(panel, XYM_LABEL_X_CH1 + sx, ATTR_LEFT, xi + 3 + left);
-        SetCtrlAttribute(panel, XYM_MARKER_X_CH1 + sx, ATTR_VISIBLE, 1);
-        SetCtrlAttribute(panel, XYM_LABEL_X_CH1 + sx, ATTR_VISIBLE, 1);
-    }
-    if ((DataTrace.channelMask >> sy) & 1) {
-        const int p = Position(sy);
-        double y = p > 88 ? 0 : p < -88 ? h + 8 : (4.0 - p / 22.0) * h / 8.0 + 8.0;
-        const int yi = static_cast<int>(y);
-        SetCtrlAttribute(panel, XYM_MARKER_Y_CH1 + sy, ATTR_LEFT, std::max(left, 0));
-        SetCtrlAttribute(panel, XYM_MARKER_Y_CH1 + sy, ATTR_TOP, yi);
-        SetCtrlAttribute(panel, XYM_LABEL_Y_CH1 + sy, ATTR_LEFT, std::max(left, 0));
-        SetCtrlAttribute(panel, XYM_LABEL_Y_CH1 + sy, ATTR_TOP, yi - 9);
-        SetCtrlAttribute(panel, XYM_MARKER_Y_CH1 + sy, ATTR_VISIBLE, 1);
-        SetCtrlAttribute(panel, XYM_LABEL_Y_CH1 + sy, ATTR_VISIBLE, 1);
-    }
-}
-
-int RefVoieXY(int panel, int control, int event, void*, int eventData1, int) {
-    if (event != EVENT_MARKER_MOVED) return 0;
+int RefVoieXY(int, int control, int event, void*, int eventData1, int) {
     double d = 0.0;
     int k = 0;
-    if (control == XYM_MARKER_Y_CH1 || control == XYM_MARKER_Y_CH2) {
-        k = control - XYM_MARKER_Y_CH1;
-        int h = 0;
-        GetCtrlAttribute(panel, XYM_GRAPH, ATTR_PLOT_AREA_HEIGHT, &h);
-        if (h < 8) return 0;
-        const int t = std::clamp(eventData1 - 8, 0, h);
-        d = (h - t) / (h / 8.0) - 4.0;
-    } else if (control == XYM_MARKER_X_CH1 || control == XYM_MARKER_X_CH2) {
-        k = control - XYM_MARKER_X_CH1;
-        int w = 0;
-        GetCtrlAttribute(panel, XYM_GRAPH, ATTR_PLOT_AREA_WIDTH, &w);
-        if (w < 8) return 0;
-        const int t = std::clamp(eventData1 - std::max(DataTrace.xyGraphLeft, 0) - 8, 0, w);
-        d = 4.0 - (w - t) / (w / 8.0);
-    } else {
-        return 0;
-    }
+    if (!XYMarkerDropped(State(), control, event, eventData1, &k, &d)) return 0;
     const int main = FenPrinc[FenCtrlM].load();
     if (main <= 0) return 0;
+    // Divisions, not volts: the offsets of this edition are typed in divisions.
     SetCtrlVal(main, M_OFFSET_TWIN_CH1 + k, d);
     SetCtrlVal(main, M_OFFSET_CH1 + k, d);
     teaching::ControleScope(main, M_OFFSET_CH1 + k, EVENT_COMMIT, nullptr, 0, 0);
     return 0;
 }
 
+void AfficheRepereXY() {
+    XYPlaceMarkers(State());
+}
+
+void AffichageCurseursXY() {
+    const int panel = Panel();
+    if (panel <= 0) return;
+    // The readout column moved the graph's left edge: lay the window out again.
+    if (XYCursorSet(State())) XYLayout(State());
+    AfficheRepereXY();
+}
+
+void ValeurCurseursXY() {
+    XYCursorReadouts(State());
+}
+
+int ReglageXY(int panel, int control, int event, void*, int, int) {
+    return XYGraphEvent(panel, control, event, &teaching::ValeurCurseursXY);
+}
+
 void DrawXYFigure() {
     const int panel = Panel();
     if (panel <= 0) return;
     const int sx = data.xySourceX == 1 ? 1 : 0, sy = data.xySourceY == 1 ? 1 : 0;
-    DeleteGraphPlot(panel, XYM_GRAPH, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
+    DeleteGraphPlot(panel, XY_GRAPH, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
     if (!DataTrace.traceShown[sx] || !DataTrace.traceShown[sy]) {
-        RefreshGraph(panel, XYM_GRAPH);
+        RefreshGraph(panel, XY_GRAPH);
         return;
     }
     int32_t fx[kPointsM], fy[kPointsM];
     if (RefSlotFilledM(sx) && RefSlotFilledM(sy)) {
         BuildYSequence(PtRef[sx], fx);
         BuildYSequence(PtRef[sy], fy);
-        PlotPolygon(panel, XYM_GRAPH, fx, fy, kPointsM, VAL_INTEGER, VAL_INTEGER, kCouleurXYReference,
+        PlotPolygon(panel, XY_GRAPH, fx, fy, kPointsM, VAL_INTEGER, VAL_INTEGER, kCouleurXYReference,
                     kCouleurXYReference);
     }
     BuildYSequence(Pt[sx], fx);
     BuildYSequence(Pt[sy], fy);
-    PlotPolygon(panel, XYM_GRAPH, fx, fy, kPointsM, VAL_INTEGER, VAL_INTEGER, kCouleurXYLive, kCouleurXYLive);
-    RefreshGraph(panel, XYM_GRAPH);
+    PlotPolygon(panel, XY_GRAPH, fx, fy, kPointsM, VAL_INTEGER, VAL_INTEGER, kCouleurXYLive, kCouleurXYLive);
+    RefreshGraph(panel, XY_GRAPH);
 }
 
 }  // namespace teaching

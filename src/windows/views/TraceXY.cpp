@@ -50,9 +50,6 @@ int SourceX() {
 int SourceY() {
     return data.xySourceY == 1 ? 1 : 0;
 }
-int Position(int s) {
-    return s == 0 ? DataTrace.positionCh1 : DataTrace.positionCh2;
-}
 bool Shown(int s) {
     return s == 0 ? data.shownCh1 != 0 : data.shownCh2 != 0;
 }
@@ -71,24 +68,26 @@ void PutCursorsBack(int panel) {
     for (int c = 0; c < 2; ++c) SetGraphCursor(panel, XY_GRAPH, c + 1, g_keptX[c], g_keptY[c]);
 }
 
+// The full program's window: panel 20 on the trace window's display state.
+XYWindowState State() {
+    XYWindowState s;
+    s.panel = Panel();
+    XYTakeDisplayState(s, DataTrace, &DataTrace.graphLeft);
+    for (int k = 0; k < 2; ++k) {
+        s.traceColour[k] = CouleurTrace[k];
+        s.referenceColour[k] = CouleurTraceRef[k];
+        s.referenceText[k] = UnitRef[k];
+    }
+    s.referencesStored = RefSlotFilled(SourceX()) && RefSlotFilled(SourceY());
+    s.infoTextsWanted = Setup.verticalScaleShown != 0;
+    return s;
+}
+
 void Layout(int panel) {
     int maximised = 0;
     GetPanelAttribute(panel, ATTR_WINDOW_ZOOM, &maximised);
     if (maximised == kWindowMaximised && Setup.verticalScaleShown == 0) RunVerticalScaleMenuItem();
-    const bool bothCursors = DataTrace.xyCursor1 != 0 && DataTrace.xyCursor2 != 0;
-    if (bothCursors) KeepCursors(panel);
-    int h = 0, w = 0;
-    GetPanelAttribute(panel, ATTR_HEIGHT, &h);
-    GetPanelAttribute(panel, ATTR_WIDTH, &w);
-    DataTrace.xyPlotHeight = h;
-    SetCtrlAttribute(panel, XY_GRAPH, ATTR_HEIGHT, std::max(h, 20));
-    DataTrace.xyPlotWidth = w + 8 - DataTrace.graphLeft;
-    SetCtrlAttribute(panel, XY_GRAPH, ATTR_WIDTH, std::max(DataTrace.xyPlotWidth, 20));
-    SetCtrlAttribute(panel, XY_INFO_X, ATTR_LEFT, DataTrace.graphLeft + 8);
-    SetCtrlAttribute(panel, XY_INFO_Y, ATTR_LEFT, DataTrace.graphLeft + 8);
-    if (bothCursors) PutCursorsBack(panel);
-    AfficheRepereXY();
-    ProcessDrawEvents();
+    XYLayout(State());
 }
 
 void CloseBox() {
@@ -123,6 +122,8 @@ bool XYViewOpen() {
 double XYCursorDivisions(double x, int position) {
     return 8.0 * (x - 128.0) / 255.0 - (position / 22);
 }
+
+// ---- The full program's window -------------------------------------------------------
 
 void CreatePanelTraceXY() {
     if (Panel() > 0) ClosePanelTraceXY();
@@ -192,19 +193,73 @@ int AjustTraceXY(int panel, int event, void*, int, int) {
 }
 
 void AfficheRepereXY() {
+    XYPlaceMarkers(State());
+}
+
+int RefVoieXY(int, int control, int event, void*, int eventData1, int) {
+    double d = 0.0;
+    int k = 0;
+    if (!XYMarkerDropped(State(), control, event, eventData1, &k, &d)) return 0;
+    const double v = ScaleOf(k);
+    const UnitPrefix prefix = PrefixForScale(v);
+    const int main = FenPrinc[FenCtrl].load();
+    if (main <= 0 || !std::isfinite(v * d)) return 0;
+    SetCtrlVal(main, kMainOffset + k, v * d * prefix.toDisplayed);
+    CommitMainPanelControl(kMainOffset + k);
+    return 0;
+}
+
+void AffichageCurseursXY() {
     const int panel = Panel();
+    if (panel <= 0) return;
+    // The readout column moved the graph's left edge: lay the window out again.
+    if (XYCursorSet(State())) Layout(panel);
+    AfficheRepereXY();
+}
+
+void ValeurCurseursXY() {
+    XYCursorReadouts(State());
+}
+
+int ReglageXY(int panel, int control, int event, void*, int, int) {
+    return XYGraphEvent(panel, control, event, &ValeurCurseursXY);
+}
+
+// ---- Shared by both programs' XY windows ---------------------------------------------
+
+void XYLayout(const XYWindowState& s) {
+    const int panel = s.panel;
+    if (panel <= 0) return;
+    const bool bothCursors = *s.cursor1 != 0 && *s.cursor2 != 0;
+    if (bothCursors) KeepCursors(panel);
+    int h = 0, w = 0;
+    GetPanelAttribute(panel, ATTR_HEIGHT, &h);
+    GetPanelAttribute(panel, ATTR_WIDTH, &w);
+    *s.plotHeight = h;
+    SetCtrlAttribute(panel, XY_GRAPH, ATTR_HEIGHT, std::max(h, 20));
+    *s.plotWidth = w + 8 - *s.graphLeft;
+    SetCtrlAttribute(panel, XY_GRAPH, ATTR_WIDTH, std::max(*s.plotWidth, 20));
+    SetCtrlAttribute(panel, XY_INFO_X, ATTR_LEFT, *s.graphLeft + 8);
+    SetCtrlAttribute(panel, XY_INFO_Y, ATTR_LEFT, *s.graphLeft + 8);
+    if (bothCursors) PutCursorsBack(panel);
+    XYPlaceMarkers(s);
+    ProcessDrawEvents();
+}
+
+void XYPlaceMarkers(const XYWindowState& s) {
+    const int panel = s.panel;
     if (panel <= 0) return;
     int h = 0, w = 0;
     GetCtrlAttribute(panel, XY_GRAPH, ATTR_PLOT_AREA_HEIGHT, &h);
     GetCtrlAttribute(panel, XY_GRAPH, ATTR_PLOT_AREA_WIDTH, &w);
     for (int c = XY_LABEL_X_CH1; c <= XY_MARKER_X_CH2; ++c) SetVisible(panel, c, false);
-    const int left = DataTrace.graphLeft;
+    const int left = *s.graphLeft;
 
     const int sx = SourceX();
-    const bool xOn = (DataTrace.channelMask >> sx & 1) != 0;
-    SetVisible(panel, XY_INFO_X, xOn && Setup.verticalScaleShown != 0);
+    const bool xOn = (s.channelMask >> sx & 1) != 0;
+    if (s.infoTextsFollowMarkers) SetVisible(panel, XY_INFO_X, xOn && s.infoTextsWanted);
     if (xOn) {
-        const int p = Position(sx);
+        const int p = s.position[sx];
         double x = 0.0;
         int labelOffset = 3, height = 10;
         if (p > 88) {
@@ -229,10 +284,10 @@ void AfficheRepereXY() {
     }
 
     const int sy = SourceY();
-    const bool yOn = (DataTrace.channelMask >> sy & 1) != 0;
-    SetVisible(panel, XY_INFO_Y, yOn && Setup.verticalScaleShown != 0);
+    const bool yOn = (s.channelMask >> sy & 1) != 0;
+    if (s.infoTextsFollowMarkers) SetVisible(panel, XY_INFO_Y, yOn && s.infoTextsWanted);
     if (yOn) {
-        const int p = Position(sy);
+        const int p = s.position[sy];
         double y = 0.0;
         int labelOffset = 9, width = 10;
         if (p > 88) {
@@ -256,29 +311,26 @@ void AfficheRepereXY() {
         SetVisible(panel, label, true);
     }
 
-    SetCtrlAttribute(panel, XY_REF_X, ATTR_TEXT_COLOR, CouleurTraceRef[sx]);
-    SetCtrlVal(panel, XY_REF_X, UnitRef[sx]);
-    SetCtrlAttribute(panel, XY_REF_Y, ATTR_TEXT_COLOR, CouleurTraceRef[sy]);
-    SetCtrlVal(panel, XY_REF_Y, UnitRef[sy]);
-    const bool refs = RefSlotFilled(sx) && RefSlotFilled(sy);
-    SetVisible(panel, XY_REF_X, refs);
-    SetVisible(panel, XY_REF_Y, refs);
+    SetCtrlAttribute(panel, XY_REF_X, ATTR_TEXT_COLOR, s.referenceColour[sx]);
+    SetCtrlVal(panel, XY_REF_X, s.referenceText[sx]);
+    SetCtrlAttribute(panel, XY_REF_Y, ATTR_TEXT_COLOR, s.referenceColour[sy]);
+    SetCtrlVal(panel, XY_REF_Y, s.referenceText[sy]);
+    XYReferenceLabelsShown(panel, s.referencesStored);
     SetCtrlAttribute(panel, XY_REF_X, ATTR_TOP, h - 2);
     SetCtrlAttribute(panel, XY_REF_Y, ATTR_TOP, h - 2);
     SetCtrlAttribute(panel, XY_REF_X, ATTR_LEFT, left + 10);
     SetCtrlAttribute(panel, XY_REF_Y, ATTR_LEFT, w / 2 + 10 + left);
 }
 
-int RefVoieXY(int panel, int control, int event, void*, int eventData1, int) {
-    if (event != EVENT_MARKER_MOVED) return 0;
-    double d = 0.0;
-    int k = 0;
+bool XYMarkerDropped(const XYWindowState& s, int control, int event, int position, int* channel, double* divisions) {
+    const int panel = s.panel;
+    if (panel <= 0 || event != EVENT_MARKER_MOVED) return false;
     if (control == XY_MARKER_Y_CH1 || control == XY_MARKER_Y_CH2) {
-        k = control - XY_MARKER_Y_CH1;
+        const int k = control - XY_MARKER_Y_CH1;
         int h = 0;
         GetCtrlAttribute(panel, XY_GRAPH, ATTR_PLOT_AREA_HEIGHT, &h);
-        if (h < 8) return 0;  // too small a window to measure against
-        int t = eventData1 - 8;
+        if (h < 8) return false;  // too small a window to measure against
+        int t = position - 8;
         if (t > h) {
             SetCtrlAttribute(panel, control, ATTR_TOP, h + 8);
             SetCtrlAttribute(panel, XY_LABEL_Y_CH1 + k, ATTR_TOP, h - 1);
@@ -289,14 +341,17 @@ int RefVoieXY(int panel, int control, int event, void*, int eventData1, int) {
             SetCtrlAttribute(panel, XY_LABEL_Y_CH1 + k, ATTR_TOP, -1);
             t = 0;
         }
-        d = (h - t) / (h / 8.0) - 4.0;
-    } else if (control == XY_MARKER_X_CH1 || control == XY_MARKER_X_CH2) {
-        k = control - XY_MARKER_X_CH1;
-        const int l = std::max(DataTrace.graphLeft, 0);
+        *channel = k;
+        *divisions = (h - t) / (h / 8.0) - 4.0;
+        return true;
+    }
+    if (control == XY_MARKER_X_CH1 || control == XY_MARKER_X_CH2) {
+        const int k = control - XY_MARKER_X_CH1;
+        const int l = std::max(*s.graphLeft, 0);
         int w = 0;
         GetCtrlAttribute(panel, XY_GRAPH, ATTR_PLOT_AREA_WIDTH, &w);
-        if (w < 8) return 0;
-        int t = eventData1 - l - 8;
+        if (w < 8) return false;
+        int t = position - l - 8;
         SetCtrlAttribute(panel, control, ATTR_HEIGHT, 10);
         if (t > w) {
             SetCtrlAttribute(panel, control, ATTR_LEFT, l + w + 8);
@@ -308,37 +363,31 @@ int RefVoieXY(int panel, int control, int event, void*, int eventData1, int) {
             SetCtrlAttribute(panel, XY_LABEL_X_CH1 + k, ATTR_LEFT, l + 8 + 3);
             t = 0;
         }
-        d = 4.0 - (w - t) / (w / 8.0);
-    } else {
-        return 0;
+        *channel = k;
+        *divisions = 4.0 - (w - t) / (w / 8.0);
+        return true;
     }
-    const double v = ScaleOf(k);
-    const UnitPrefix prefix = PrefixForScale(v);
-    const int main = FenPrinc[FenCtrl].load();
-    if (main <= 0 || !std::isfinite(v * d)) return 0;
-    SetCtrlVal(main, kMainOffset + k, v * d * prefix.toDisplayed);
-    CommitMainPanelControl(kMainOffset + k);
-    return 0;
+    return false;
 }
 
-void AffichageCurseursXY() {
-    const int panel = Panel();
-    if (panel <= 0) return;
-    const int previousLeft = DataTrace.graphLeft;
-    if (DataTrace.xyCursor1 != 0) KeepCursors(panel);
+bool XYCursorSet(const XYWindowState& s) {
+    const int panel = s.panel;
+    if (panel <= 0) return false;
+    const int previousLeft = *s.graphLeft;
+    if (*s.cursor1 != 0) KeepCursors(panel);
     const int xReadouts[] = {XY_FRAME_X, XY_TITLE_X, XY_X1, XY_X2, XY_DX};
     const int yReadouts[] = {XY_FRAME_Y, XY_TITLE_Y, XY_Y1, XY_Y2, XY_DY};
     if ((data.cursorMode & (0x1 | 0x2 | 0x8)) != 0) {
         const int sx = SourceX(), sy = SourceY();
-        DataTrace.xyCursor1 = 1;
-        DataTrace.xyCursor2 = 2;
+        *s.cursor1 = 1;
+        *s.cursor2 = 2;
         SetCtrlAttribute(panel, XY_GRAPH, ATTR_NUM_CURSORS, 2);
         SetCtrlVal(panel, XY_TITLE_X, SourceTitle('X', sx));
-        SetCtrlAttribute(panel, XY_TITLE_X, ATTR_TEXT_COLOR, CouleurTrace[sx]);
-        SetCtrlAttribute(panel, XY_DX, ATTR_TEXT_COLOR, CouleurTrace[sx]);
+        SetCtrlAttribute(panel, XY_TITLE_X, ATTR_TEXT_COLOR, s.traceColour[sx]);
+        SetCtrlAttribute(panel, XY_DX, ATTR_TEXT_COLOR, s.traceColour[sx]);
         SetCtrlVal(panel, XY_TITLE_Y, SourceTitle('Y', sy));
-        SetCtrlAttribute(panel, XY_TITLE_Y, ATTR_TEXT_COLOR, CouleurTrace[sy]);
-        SetCtrlAttribute(panel, XY_DY, ATTR_TEXT_COLOR, CouleurTrace[sy]);
+        SetCtrlAttribute(panel, XY_TITLE_Y, ATTR_TEXT_COLOR, s.traceColour[sy]);
+        SetCtrlAttribute(panel, XY_DY, ATTR_TEXT_COLOR, s.traceColour[sy]);
         for (int c : xReadouts) SetVisible(panel, c, true);
         for (int c : yReadouts) SetVisible(panel, c, true);
         const int colours[2] = {kCursor1Colour, kCursor2Colour};
@@ -348,34 +397,32 @@ void AffichageCurseursXY() {
             SetCursorAttribute(panel, XY_GRAPH, c + 1, ATTR_CROSS_HAIR_STYLE, VAL_LONG_CROSS);
             SetCursorAttribute(panel, XY_GRAPH, c + 1, ATTR_CURSOR_POINT_STYLE, VAL_SIMPLE_DOT);
         }
-        DataTrace.graphLeft = 128;
+        *s.graphLeft = 128;
         SetCtrlAttribute(panel, XY_GRAPH, ATTR_LEFT, 128);
         PutCursorsBack(panel);
-        ValeurCurseursXY();
+        XYCursorReadouts(s);
     } else {
-        DataTrace.xyCursor1 = DataTrace.xyCursor2 = 0;
+        *s.cursor1 = *s.cursor2 = 0;
         SetCtrlAttribute(panel, XY_GRAPH, ATTR_NUM_CURSORS, 0);
-        DataTrace.graphLeft = -2;
+        *s.graphLeft = -2;
         SetCtrlAttribute(panel, XY_GRAPH, ATTR_LEFT, -2);
         for (int c : xReadouts) SetVisible(panel, c, false);
         for (int c : yReadouts) SetVisible(panel, c, false);
     }
-    // The readout column moved the graph's left edge: lay the window out again.
-    if (DataTrace.graphLeft != previousLeft) Layout(panel);
-    AfficheRepereXY();
+    return *s.graphLeft != previousLeft;
 }
 
-void ValeurCurseursXY() {
-    const int panel = Panel();
-    if (panel <= 0 || DataTrace.xyCursor1 == 0) return;
+void XYCursorReadouts(const XYWindowState& s) {
+    const int panel = s.panel;
+    if (panel <= 0 || *s.cursor1 == 0) return;
     double x[2] = {}, y[2] = {};
     for (int c = 0; c < 2; ++c) GetGraphCursor(panel, XY_GRAPH, c + 1, &x[c], &y[c]);
     const int sx = SourceX(), sy = SourceY();
     const double vx = ScaleOf(sx), vy = ScaleOf(sy);
     const std::string ux(dataTrace[sx].unitText, strnlen(dataTrace[sx].unitText, 3));
     const std::string uy(dataTrace[sy].unitText, strnlen(dataTrace[sy].unitText, 3));
-    const double ax1 = XYCursorDivisions(x[0], Position(sx)), ax2 = XYCursorDivisions(x[1], Position(sx));
-    const double ay1 = XYCursorDivisions(y[0], Position(sy)), ay2 = XYCursorDivisions(y[1], Position(sy));
+    const double ax1 = XYCursorDivisions(x[0], s.position[sx]), ax2 = XYCursorDivisions(x[1], s.position[sx]);
+    const double ay1 = XYCursorDivisions(y[0], s.position[sy]), ay2 = XYCursorDivisions(y[1], s.position[sy]);
     const bool xShown = Shown(sx), yShown = Shown(sy);
     SetCtrlVal(panel, XY_X1, xShown ? Readout("X1", true, vx * ax1, ux) : std::string("X1 = ..."));
     SetCtrlVal(panel, XY_X2, xShown ? Readout("X2", true, vx * ax2, ux) : std::string("X2 = ..."));
@@ -385,16 +432,34 @@ void ValeurCurseursXY() {
     SetCtrlVal(panel, XY_DY, yShown ? Readout("dY", true, vy * std::fabs(ay2 - ay1), uy) : std::string("dY = "));
 }
 
-int ReglageXY(int panel, int control, int event, void*, int, int) {
+int XYGraphEvent(int panel, int control, int event, void (*readouts)()) {
     if (control != XY_GRAPH) return 0;
     if (event == EVENT_VAL_CHANGED) {
         int c = 1;
         if (GetActiveGraphCursor(panel, XY_GRAPH, &c) >= 0)
             SetCursorAttribute(panel, XY_GRAPH, c, ATTR_CROSS_HAIR_STYLE, VAL_LONG_CROSS);
-    } else if (event == EVENT_COMMIT) {
-        ValeurCurseursXY();
+    } else if (event == EVENT_COMMIT && readouts) {
+        readouts();
     }
     return 0;
+}
+
+void XYReferenceCaption(int panel, int k, int colour, const char* caption) {
+    if (panel <= 0) return;
+    if (data.xySourceX == k) {
+        SetCtrlAttribute(panel, XY_REF_X, ATTR_TEXT_COLOR, colour);
+        SetCtrlVal(panel, XY_REF_X, caption);
+    }
+    if (data.xySourceY == k) {
+        SetCtrlAttribute(panel, XY_REF_Y, ATTR_TEXT_COLOR, colour);
+        SetCtrlVal(panel, XY_REF_Y, caption);
+    }
+}
+
+void XYReferenceLabelsShown(int panel, bool shown) {
+    if (panel <= 0) return;
+    SetVisible(panel, XY_REF_X, shown);
+    SetVisible(panel, XY_REF_Y, shown);
 }
 
 void RegisterTraceXYCallbacks() {
