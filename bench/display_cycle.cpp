@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -143,8 +144,9 @@ void BM_GrabWholeWindow(benchmark::State& state) {
 }
 void BM_RepaintBareGraph(benchmark::State& state) {
     DeleteGraphPlot(gPanel, TRACE_GRAPH, VAL_ALL_PLOTS, VAL_IMMEDIATE_DRAW);
+    QWidget* graph = uitest::ControlWidget(gPanel, TRACE_GRAPH);
     for (auto _ : state) {
-        RefreshGraph(gPanel, TRACE_GRAPH);
+        graph->update();  // all of it (a refresh repaints only the plots that changed)
         uitest::ProcessEvents();
     }
 }

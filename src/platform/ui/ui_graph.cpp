@@ -7,6 +7,7 @@
 // clips them.
 #include "platform/ui/ui_model.h"
 
+#include <QApplication>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,12 +28,15 @@ static QColor qc(int rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-PlotArea GraphPlotArea(const Control& c) {
-    const Graph& g = *c.graph;
+static PlotArea plotAreaOf(const Graph& g, int width, int height) {
     int ml = g.marginLeft + (g.y.labels ? 36 : 0);
     int mb = g.marginBottom + (g.x.labels ? 14 : 0);
-    return {double(ml), double(g.marginTop), std::max(1.0, double(c.width - ml - g.marginRight)),
-            std::max(1.0, double(c.height - g.marginTop - mb))};
+    return {double(ml), double(g.marginTop), std::max(1.0, double(width - ml - g.marginRight)),
+            std::max(1.0, double(height - g.marginTop - mb))};
+}
+
+PlotArea GraphPlotArea(const Control& c) {
+    return plotAreaOf(*c.graph, c.width, c.height);
 }
 
 void InitGraph(Control& c, const QJsonObject& j) {
@@ -195,16 +199,17 @@ struct Scratch {
 
 // The pixels a paint may write straight into: the raster engine's 32-bit image (a
 // widget's backing store, or the image it is rendered into), with the paint's clip as
-// one rectangle in that image. Where that does not hold (a scaled or rotated painter,
-// another engine or format, a clip of several rectangles) spans go through the painter.
+// rectangles in that image. Where that does not hold (a scaled or rotated painter,
+// another engine or format) spans go through the painter.
 struct Pixels {
     QRgb* bits = nullptr;
-    qsizetype stride = 0;  // in pixels
-    int dx = 0, dy = 0;    // logical to device
-    QRect clip;            // logical coordinates
+    qsizetype stride = 0;      // in pixels
+    int dx = 0, dy = 0;        // logical to device
+    std::vector<QRect> clips;  // logical coordinates, not overlapping
 };
 
-Pixels pixelsOf(QPainter& g, const QRect& area) {
+// `paint` is the region being painted (logical coordinates); `area` bounds what is drawn.
+Pixels pixelsOf(QPainter& g, const QRegion& paint, const QRect& area) {
     Pixels px;
     QPaintEngine* e = g.paintEngine();
     if (!e || e->type() != QPaintEngine::Raster || !e->paintDevice() ||
@@ -219,18 +224,23 @@ Pixels pixelsOf(QPainter& g, const QRect& area) {
     if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
         return px;
     const int dx = int(t.dx()), dy = int(t.dy());
-    QRect clip = area.translated(dx, dy) & img->rect();
+    QRegion clip = (paint & area).translated(dx, dy) & img->rect();
     const QRegion sys = e->systemClip();
-    if (!sys.isEmpty()) {
-        if (sys.rectCount() != 1) return px;
-        clip &= sys.boundingRect();
-    }
+    if (!sys.isEmpty()) clip &= sys;
     px.bits = reinterpret_cast<QRgb*>(img->bits());
     px.stride = img->bytesPerLine() / 4;
     px.dx = dx;
     px.dy = dy;
-    px.clip = clip.translated(-dx, -dy);
+    for (const QRect& r : clip) px.clips.push_back(r.translated(-dx, -dy));
     return px;
+}
+
+// Spans made in column order (left edges never decreasing), as every list of spans here
+// is unless the x axis runs backwards.
+bool columnOrder(const std::vector<QRect>& spans) {
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].left() < spans[i - 1].left()) return false;
+    return true;
 }
 
 // Fills one-pixel-wide vertical spans (neighbours of equal extent merged), clipped to the
@@ -238,8 +248,21 @@ Pixels pixelsOf(QPainter& g, const QRect& area) {
 void fillSpans(QPainter& g, const Pixels& px, const std::vector<QRect>& spans, const QColor& colour) {
     if (px.bits) {
         const QRgb rgb = colour.rgba();
-        const int cl = px.clip.left(), cr = px.clip.right(), ct = px.clip.top(), cb = px.clip.bottom();
-        for (const QRect& s : spans) {
+        // A span at most this wide (merged neighbours): spans that can reach a clip start
+        // at most that far left of it.
+        int widest = 0;
+        for (const QRect& s : spans) widest = std::max(widest, s.width());
+        const bool ordered = px.clips.size() > 1 && columnOrder(spans);
+        for (const QRect& clip : px.clips) {
+        const int cl = clip.left(), cr = clip.right(), ct = clip.top(), cb = clip.bottom();
+        auto from = spans.begin(), to = spans.end();
+        if (ordered) {
+            from = std::lower_bound(spans.begin(), spans.end(), cl - widest + 1,
+                                    [](const QRect& s, int c) { return s.left() < c; });
+            to = std::upper_bound(from, spans.end(), cr, [](int c, const QRect& s) { return c < s.left(); });
+        }
+        for (auto it = from; it != to; ++it) {
+            const QRect& s = *it;
             const int l = std::max(s.left(), cl), r = std::min(s.right(), cr);
             const int t = std::max(s.top(), ct), b = std::min(s.bottom(), cb);
             if (l > r || t > b) continue;
@@ -249,6 +272,7 @@ void fillSpans(QPainter& g, const Pixels& px, const std::vector<QRect>& spans, c
             } else {
                 for (int y = t; y <= b; ++y, row += px.stride) std::fill(row, row + (r - l + 1), rgb);
             }
+        }
         }
     } else {
         for (const QRect& r : spans) g.fillRect(r, colour);
@@ -642,11 +666,122 @@ void drawCursor(QPainter& g, const GraphCursor& c, const Mapper& m) {
     }
 }
 
+// Where a plot may light pixels, as a few rectangles: the plot area split into strips of
+// columns, and in each the box around the plot's points and the segments joining them
+// there, widened by the pen. Everything a plot draws is clipped to the plot area; a text
+// (or a point off any finite place) is given the whole of it.
+constexpr int kStrips = 16;
+
+void plotPixels(const Plot& p, const Mapper& m, QRegion& out) {
+    const QRect whole = QRectF(m.a.left, m.a.top, m.a.width, m.a.height).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const size_t n = p.ys().size();
+    if (n == 0) return;
+    if (p.kind == Plot::Text) {
+        out += whole;
+        return;
+    }
+    int margin = 2 + std::max(p.thickness, 2);
+    if (p.plotStyle == VAL_CONNECTED_POINTS) margin += 3;
+    const bool hasX = !p.xs().empty();
+    const double stripWidth = m.a.width / kStrips;
+    struct Box {
+        double l = std::numeric_limits<double>::infinity(), r = -l, t = l, b = -l;
+    };
+    std::array<Box, kStrips> boxes;
+    auto stripOf = [&](double x) {
+        return std::clamp(int(std::floor((x - m.a.left) / stripWidth)), 0, kStrips - 1);
+    };
+    auto add = [&](const QPointF& a, const QPointF& b) {
+        const double top = std::clamp(std::min(a.y(), b.y()), m.a.top - 4, m.a.top + m.a.height + 4);
+        const double bottom = std::clamp(std::max(a.y(), b.y()), m.a.top - 4, m.a.top + m.a.height + 4);
+        const double left = std::clamp(std::min(a.x(), b.x()), m.a.left - 4, m.a.left + m.a.width + 4);
+        const double right = std::clamp(std::max(a.x(), b.x()), m.a.left - 4, m.a.left + m.a.width + 4);
+        for (int k = stripOf(left), last = stripOf(right); k <= last; ++k) {
+            Box& x = boxes[size_t(k)];
+            x.l = std::min(x.l, std::max(left, m.a.left + k * stripWidth - 1));
+            x.r = std::max(x.r, std::min(right, m.a.left + (k + 1) * stripWidth + 1));
+            x.t = std::min(x.t, top);
+            x.b = std::max(x.b, bottom);
+        }
+    };
+    auto at = [&](size_t i) { return m.pt(hasX ? p.xs()[i] : double(i), p.ys()[i]); };
+    QPointF prev = at(0);
+    if (!std::isfinite(prev.x()) || !std::isfinite(prev.y())) {
+        out += whole;
+        return;
+    }
+    add(prev, prev);
+    if (p.kind == Plot::Points && p.plotStyle == VAL_BASE_ZERO_VERTICAL_BAR) add(prev, m.pt(hasX ? p.xs()[0] : 0, 0));
+    for (size_t i = 1; i < n; ++i) {
+        const QPointF q = at(i);
+        if (!std::isfinite(q.x()) || !std::isfinite(q.y())) {
+            out += whole;
+            return;
+        }
+        if (p.kind == Plot::Rectangle) add(QPointF(prev.x(), q.y()), QPointF(q.x(), prev.y()));
+        add(prev, q);
+        if (p.kind == Plot::Points && p.plotStyle == VAL_BASE_ZERO_VERTICAL_BAR)
+            add(q, m.pt(hasX ? p.xs()[i] : double(i), 0));
+        prev = q;
+    }
+    if (p.kind == Plot::Polygon) add(prev, at(0));
+    for (const Box& x : boxes) {
+        if (!(x.l <= x.r)) continue;
+        const QRect r(QPoint(int(std::floor(x.l)) - margin, int(std::floor(x.t)) - margin),
+                      QPoint(int(std::ceil(x.r)) + margin, int(std::ceil(x.b)) + margin));
+        out += r & whole;
+    }
+}
+
 class GraphWidget : public QWidget {
 public:
     GraphWidget(QWidget* parent, int panel, int control, std::shared_ptr<Graph> g)
         : QWidget(parent), panel_(panel), control_(control), graph_(std::move(g)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
+        Lock l(ModelMutex());
+        graph_->widget = this;
+    }
+
+    // The graph's plots changed (some came, went or were restyled; mutex held): repaints
+    // the pixels of those alone, the rest of the window keeping what it shows. Anything
+    // else (a new size or axes, plots in a new order, nothing shown yet) repaints it all.
+    void refreshPlots() {
+        const Graph& g = *graph_;
+        const Mapper m(plotAreaOf(g, width(), height()), g);
+        const auto key = mapperKey(m);
+        std::vector<std::shared_ptr<const Plot>> now = g.plots;
+        auto all = [&] {
+            shown_ = now;
+            shownKey_ = key;
+            shownValid_ = true;
+            update();
+        };
+        if (!shownValid_ || key != shownKey_) return all();
+        QRegion dirty;
+        std::vector<const Plot*> gone;
+        size_t last = 0;
+        for (const auto& s : shown_) {
+            auto it = std::find(now.begin(), now.end(), s);
+            if (it == now.end()) {
+                plotPixels(*s, m, dirty);
+                gone.push_back(s.get());
+                continue;
+            }
+            const size_t i = size_t(it - now.begin());
+            if (i < last) return all();  // drawn in another order
+            last = i;
+        }
+        for (const auto& p : now) {
+            if (std::find(shown_.begin(), shown_.end(), p) != shown_.end()) continue;
+            // A plot restyled in place (a new colour) lights the pixels its former self did.
+            const bool same = std::any_of(gone.begin(), gone.end(), [&](const Plot* o) {
+                return o->points == p->points && o->kind == p->kind && o->plotStyle == p->plotStyle &&
+                       o->thickness == p->thickness && o->pointStyle == p->pointStyle;
+            });
+            if (!same) plotPixels(*p, m, dirty);
+        }
+        shown_ = std::move(now);
+        if (!dirty.isEmpty()) update(dirty);
     }
 
 protected:
@@ -709,15 +844,27 @@ protected:
             }
             gridGen_ = axes.gridGeneration;
         }
-        // The graticule layer is put on the screen where it needs painting, and the
-        // plots and cursors are drawn over it: no frame-sized image per paint.
+        // The graticule layer is put on the screen where it needs painting (the changed
+        // plots' pixels when only plots changed), and the plots and cursors are drawn over
+        // it: no frame-sized image per paint.
         QPainter g(this);
-        const QRect dirty = e->rect();
-        g.drawImage(dirty.topLeft(), gridCache_, dirty);
+        const QRegion dirty = e->region() & rect();
         const QRectF area(a.left, a.top, a.width, a.height);
+        const Pixels whole = pixelsOf(g, dirty, rect());
+        if (whole.bits) {
+            const qsizetype from = gridCache_.bytesPerLine() / 4;
+            const QRgb* src = reinterpret_cast<const QRgb*>(gridCache_.constBits());
+            for (const QRect& r : whole.clips)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    std::memcpy(whole.bits + qsizetype(y + whole.dy) * whole.stride + r.left() + whole.dx,
+                                src + qsizetype(y) * from + r.left(), size_t(r.width()) * 4);
+        } else {
+            for (const QRect& r : dirty) g.drawImage(r.topLeft(), gridCache_, r);
+        }
         g.setClipRect(area);
-        const Pixels px = pixelsOf(g, area.toAlignedRect() & area.toRect());
+        const Pixels px = pixelsOf(g, dirty, area.toAlignedRect() & area.toRect());
         Mapper m(a, axes);
+
         if (!scratch_.mask.isNull() && scratch_.mask.size() != size()) scratch_.mask = QImage();
         scratch_.size = size();
         scratch_.keepAtOnce = scratch_.paintedAgain;
@@ -775,6 +922,11 @@ private:
     std::shared_ptr<Graph> graph_;
     QImage gridCache_;  // background, graticule and axis labels, built once per size
     Scratch scratch_;
+    // The plots the window shows once the repaints asked for are done, with the axes and
+    // size they are drawn for (kept by refreshPlots, not by painting: a grab paints too).
+    std::vector<std::shared_ptr<const Plot>> shown_;
+    std::array<double, 8> shownKey_{};
+    bool shownValid_ = false;
     unsigned gridGen_ = ~0u;
     int dragging_ = 0;
 };
@@ -866,6 +1018,25 @@ int MoveMarkerAsUser(int panel, int control, int position) {
     return v;
 }
 
+// The plots of a graph changed (mutex held, any thread): one repaint of their pixels is
+// posted to the window thread.
+static void plotsChanged(Control& c) {
+    Graph& g = *c.graph;
+    if (g.plotsPosted || !qApp) return;
+    g.plotsPosted = true;
+    std::weak_ptr<Graph> weak = c.graph;
+    QMetaObject::invokeMethod(
+        qApp,
+        [weak] {
+            auto g = weak.lock();
+            if (!g) return;
+            Lock l(ModelMutex());
+            g->plotsPosted = false;
+            if (auto* w = static_cast<GraphWidget*>(g->widget.data())) w->refreshPlots();
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace zrn::ui
 
 using namespace zrn::ui;
@@ -907,11 +1078,11 @@ bool readArray(const void* a, size_t n, int type, std::vector<double>& out) {
 }
 
 int addPlot(int panel, int control, std::shared_ptr<Plot> p) {
-    return withGraph(panel, control, [&](Panel& pn, Control& c, Graph& g) {
+    return withGraph(panel, control, [&](Panel&, Control& c, Graph& g) {
         p->handle = g.nextPlot++;
         g.plots.push_back(std::move(p));
         g.generation++;
-        if (g.refreshOn) MarkDirty(pn, &c);
+        if (g.refreshOn) plotsChanged(c);
         return g.plots.back()->handle;
     });
 }
@@ -984,7 +1155,7 @@ int PlotText(int panel, int control, double x, double y, const char* text, int f
 }
 
 int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh) {
-    return withGraph(panel, control, [&](Panel& pn, Control& c, Graph& g) {
+    return withGraph(panel, control, [&](Panel&, Control& c, Graph& g) {
         if (plotHandle == VAL_ALL_PLOTS) {
             g.plots.clear();
         } else {
@@ -996,15 +1167,17 @@ int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh) {
         for (auto& k : g.cursors)
             if (k.plotHandle == plotHandle || plotHandle == VAL_ALL_PLOTS) k.plotHandle = -1, k.pointIndex = -1;
         g.generation++;
-        if (refresh == VAL_IMMEDIATE_DRAW) MarkDirty(pn, &c);
+        if (refresh == VAL_IMMEDIATE_DRAW) plotsChanged(c);
         return 0;
     });
 }
 
+// Shows the plots as they now are (those deleted without drawing included): their changes
+// alone are repainted. Every other change to a graph repaints it when it is made.
 int RefreshGraph(int panel, int control) {
-    return withGraph(panel, control, [](Panel& pn, Control& c, Graph& g) {
+    return withGraph(panel, control, [](Panel&, Control& c, Graph& g) {
         g.generation++;
-        MarkDirty(pn, &c);
+        plotsChanged(c);
         return 0;
     });
 }
@@ -1036,7 +1209,7 @@ int SetPlotAttribute(int panel, int control, int plotHandle, int attribute, int 
             }
             sp = p;
             g.generation++;
-            if (g.refreshOn) MarkDirty(pn, &c);
+            if (g.refreshOn) plotsChanged(c);
             return 0;
         }
         return int(UIEInvalidPlot);

@@ -100,6 +100,10 @@ struct Graph {
     int marginLeft = 11, marginTop = 7, marginRight = 22, marginBottom = 11;  // plot area inset
     unsigned generation = 0;  // bumped on every visible change; the widget repaints when it moves
     unsigned gridGeneration = 0;
+    // The widget showing the graph (window thread), and whether a repaint of the areas of
+    // the plots that came, went or changed colour is already posted to it.
+    QPointer<QWidget> widget;
+    bool plotsPosted = false;
 };
 
 struct Control {

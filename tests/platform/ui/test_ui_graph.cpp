@@ -2,7 +2,9 @@
 #include "ui_fixture.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -325,4 +327,124 @@ TEST_F(UiTest, GraphOnTheScreenShowsWhatItsGrabShows) {
         EXPECT_GT(countColour(own.copy(area), qRgb(255, 0, 0)), 1000);
         EXPECT_EQ(countDifferent(shown.copy(area), own.copy(area)), 0) << "pass " << pass;
     }
+}
+
+namespace {
+// Paint events a widget receives, and whether each covered all of it.
+struct PaintWatch : QObject {
+    int whole = 0, part = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(o);
+            (QRegion(w->rect()) - static_cast<QPaintEvent*>(e)->region()).isEmpty() ? ++whole : ++part;
+        }
+        return false;
+    }
+};
+QImage onScreen(QWidget* w) {
+    QScreen* screen = w->screen();
+    if (!screen) return {};
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return screen->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+}  // namespace
+
+TEST_F(UiTest, PlotChangesRepaintTheirPixelsAndTheScreenMatchesAFreshPaint) {
+    // Plots that come, go or change shade repaint only their own pixels; the rest of the
+    // window keeps what it shows. After every step the window's pixels on the screen must
+    // equal the whole graph painted afresh.
+    int p = load(2);
+    DisplayPanel(p);
+    QWidget* w = uitest::ControlWidget(p, 41);
+    ASSERT_NE(w, nullptr);
+    // The graph's first plot repaints it all (nothing of its plots is known on the screen yet).
+    const int first = PlotLine(p, 41, 0, 0, 2500, 255, VAL_RED);
+    uitest::ProcessEvents();
+    ASSERT_EQ(DeleteGraphPlot(p, 41, first, VAL_IMMEDIATE_DRAW), 0);
+    uitest::ProcessEvents();
+    int left = 0, top = 0, width = 0, height = 0;
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_LEFT, &left);
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_TOP, &top);
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_WIDTH, &width);
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_HEIGHT, &height);
+    const QRect area(left, top, width, height);
+    QImage around = onScreen(w);
+    ASSERT_FALSE(around.isNull());
+    QPainter(&around).fillRect(area, Qt::black);
+
+    // A persistence ring of 8 shades of two moving traces (bands), and a thin trace
+    // plotted anew every cycle.
+    const int shades[8] = {0xFFFF00, 0xE0E000, 0xC0C000, 0xA0A000, 0x808000, 0x606000, 0x404000, 0x202000};
+    const int shades2[8] = {0x00FFFF, 0x00E0E0, 0x00C0C0, 0x00A0A0, 0x008080, 0x006060, 0x004040, 0x002020};
+    std::vector<int> ring1, ring2;  // newest first
+    PaintWatch watch;
+    w->installEventFilter(&watch);
+    int thin = 0;
+    auto plotBand = [&](double mid, double amp, double phase, int colour) {
+        std::vector<double> s(2500);
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = mid + amp * std::sin(double(i / 2) * 0.01 + phase) + (i % 2 ? 3 : -3);
+        const Band b = band(s, false);
+        return PlotPolygon(p, 41, b.x.data(), b.y.data(), b.x.size(), VAL_DOUBLE, VAL_DOUBLE, colour, colour);
+    };
+    auto step = [&](std::vector<int>& ring, const int* shade, double mid, double amp, double phase) {
+        if (ring.size() == 8) {
+            ASSERT_EQ(DeleteGraphPlot(p, 41, ring.back(), VAL_IMMEDIATE_DRAW), 0);
+            ring.pop_back();
+        }
+        for (size_t k = 0; k < ring.size(); ++k) {
+            ASSERT_EQ(SetPlotAttribute(p, 41, ring[k], ATTR_TRACE_COLOR, shade[k + 1]), 0);
+            ASSERT_EQ(SetPlotAttribute(p, 41, ring[k], ATTR_PLOT_FILL_COLOR, shade[k + 1]), 0);
+        }
+        const int h = plotBand(mid, amp, phase, shade[0]);
+        ASSERT_GT(h, 0);
+        ring.insert(ring.begin(), h);
+    };
+    auto expectSame = [&](const char* what, int cycle) {
+        uitest::ProcessEvents();
+        uitest::ProcessEvents();
+        QImage shown = onScreen(w);
+        w->removeEventFilter(&watch);  // a grab paints too
+        const QImage fresh = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
+        w->installEventFilter(&watch);
+        ASSERT_EQ(shown.size(), fresh.size()) << what << " " << cycle;
+        EXPECT_EQ(countDifferent(shown.copy(area), fresh.copy(area)), 0) << what << ", cycle " << cycle;
+        // Around the plot area (where texts of the panel lie over the graph) nothing moved.
+        QPainter(&shown).fillRect(area, Qt::black);
+        EXPECT_EQ(countDifferent(shown, around), 0) << what << ", cycle " << cycle;
+    };
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        step(ring1, shades, 180, 40, cycle * 0.4);
+        step(ring2, shades2, 70, 30 + cycle, -cycle * 0.3);
+        if (thin) {
+            ASSERT_EQ(DeleteGraphPlot(p, 41, thin, VAL_IMMEDIATE_DRAW), 0);
+        }
+        auto y = sine(2500, 128 + 3 * cycle, 50);
+        thin = PlotY(p, 41, y.data(), y.size(), VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_GREEN);
+        ASSERT_GT(thin, 0);
+        expectSame("persistence", cycle);
+        if (HasFatalFailure()) return;
+    }
+    // A plot deleted from the middle of the ring, one deleted without drawing and shown
+    // gone with the next change, a thick line and a rectangle that come and go.
+    ASSERT_EQ(DeleteGraphPlot(p, 41, ring1[3], VAL_IMMEDIATE_DRAW), 0);
+    expectSame("deleted from the middle", 0);
+    ASSERT_EQ(DeleteGraphPlot(p, 41, ring2[5], VAL_DELAYED_DRAW), 0);
+    const int line = PlotLine(p, 41, 100, 20, 2300, 240, VAL_RED);
+    ASSERT_GT(line, 0);
+    ASSERT_EQ(SetPlotAttribute(p, 41, line, ATTR_PLOT_THICKNESS, 3), 0);
+    expectSame("deleted later, thick line", 0);
+    const int rect = PlotRectangle(p, 41, 400, 30, 900, 100, VAL_WHITE, VAL_BLUE);
+    ASSERT_GT(rect, 0);
+    expectSame("rectangle", 0);
+    ASSERT_EQ(DeleteGraphPlot(p, 41, line, VAL_IMMEDIATE_DRAW), 0);
+    ASSERT_EQ(DeleteGraphPlot(p, 41, rect, VAL_IMMEDIATE_DRAW), 0);
+    expectSame("line and rectangle gone", 0);
+    ASSERT_EQ(DeleteGraphPlot(p, 41, VAL_ALL_PLOTS, VAL_IMMEDIATE_DRAW), 0);
+    expectSame("all gone", 0);
+    w->removeEventFilter(&watch);
+    // The plots' changes were painted as parts of the graph, not the whole of it.
+    EXPECT_GT(watch.part, 20);
+    EXPECT_EQ(watch.whole, 0);
 }
