@@ -402,6 +402,11 @@ struct PlotPaintCache {
     bool outlineKept = false;  // the outline's spans are read back at the second paint
     std::vector<QRect> fill, outline;
     std::vector<QRect> both;  // their union, for a band whose line and fill colours are the same
+    // Where the plot lights pixels (see plotPixels), for these axes and this look.
+    double areaKey[8] = {};
+    std::array<int, 4> areaLook{};
+    bool areaKnown = false;
+    QRegion area;
 };
 
 namespace {
@@ -566,8 +571,9 @@ bool drawBand(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const M
             if (top <= bottom) addSpan(cache->fill, cols.left + int(i), top, bottom);
         }
         cache->band = true;
-        if (!sc.keepAtOnce) {
-            // First paint: the outline straight from the painter.
+        if (!sc.keepAtOnce && px.clips.size() <= 1) {
+            // First paint: the outline straight from the painter (unless the paint is clipped
+            // to several rectangles, where the painter's stroke is slow: read back at once).
             fillSpans(g, px, cache->fill, qc(p.fillColor));
             g.setPen(qc(p.color));
             g.drawPolygon(pts.data(), int(n));
@@ -672,7 +678,25 @@ void drawCursor(QPainter& g, const GraphCursor& c, const Mapper& m) {
 // (or a point off any finite place) is given the whole of it.
 constexpr int kStrips = 16;
 
+void plotPixelsOnce(const Plot& p, const Mapper& m, QRegion& out);
+
+// The same, kept with the plot's points: a plot given a new shade, then deleted, asks again.
 void plotPixels(const Plot& p, const Mapper& m, QRegion& out) {
+    auto& cache = p.points->paintCache;
+    if (!cache) cache = std::make_shared<PlotPaintCache>();
+    const auto key = mapperKey(m);
+    const std::array<int, 4> look{int(p.kind), p.plotStyle, p.thickness, p.pointStyle};
+    if (!cache->areaKnown || !std::equal(key.begin(), key.end(), cache->areaKey) || cache->areaLook != look) {
+        cache->area = QRegion();
+        plotPixelsOnce(p, m, cache->area);
+        std::copy(key.begin(), key.end(), cache->areaKey);
+        cache->areaLook = look;
+        cache->areaKnown = true;
+    }
+    out += cache->area;
+}
+
+void plotPixelsOnce(const Plot& p, const Mapper& m, QRegion& out) {
     const QRect whole = QRectF(m.a.left, m.a.top, m.a.width, m.a.height).toAlignedRect().adjusted(-1, -1, 1, 1);
     const size_t n = p.ys().size();
     if (n == 0) return;

@@ -185,6 +185,22 @@ Band band(const std::vector<double>& samples, bool shifted) {
     }
     return b;
 }
+QImage onScreen(QWidget* w) {
+    QScreen* screen = w->screen();
+    if (!screen) return {};
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return screen->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+// Graph 41's plot area, as the graph reports it.
+QRect plotArea(int panel) {
+    int left = 0, top = 0, width = 0, height = 0;
+    GetCtrlAttribute(panel, 41, ATTR_PLOT_AREA_LEFT, &left);
+    GetCtrlAttribute(panel, 41, ATTR_PLOT_AREA_TOP, &top);
+    GetCtrlAttribute(panel, 41, ATTR_PLOT_AREA_WIDTH, &width);
+    GetCtrlAttribute(panel, 41, ATTR_PLOT_AREA_HEIGHT, &height);
+    return QRect(left, top, width, height);
+}
 int countDifferent(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return -1;
     int n = 0;
@@ -311,19 +327,11 @@ TEST_F(UiTest, GraphOnTheScreenShowsWhatItsGrabShows) {
         RefreshGraph(p, 41);
         uitest::ProcessEvents();
         w->repaint();
-        QScreen* screen = w->screen();
-        ASSERT_NE(screen, nullptr);
-        const QPoint at = w->mapToGlobal(QPoint(0, 0));
-        const QImage shown =
-            screen->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_NE(w->screen(), nullptr);
+        const QImage shown = onScreen(w);
         const QImage own = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), own.size());
-        int left = 0, top = 0, width = 0, height = 0;
-        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_LEFT, &left);
-        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_TOP, &top);
-        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_WIDTH, &width);
-        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_HEIGHT, &height);
-        const QRect area(left, top, width, height);
+        const QRect area = plotArea(p);
         EXPECT_GT(countColour(own.copy(area), qRgb(255, 0, 0)), 1000);
         EXPECT_EQ(countDifferent(shown.copy(area), own.copy(area)), 0) << "pass " << pass;
     }
@@ -341,13 +349,6 @@ struct PaintWatch : QObject {
         return false;
     }
 };
-QImage onScreen(QWidget* w) {
-    QScreen* screen = w->screen();
-    if (!screen) return {};
-    const QPoint at = w->mapToGlobal(QPoint(0, 0));
-    return screen->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
 }  // namespace
 
 TEST_F(UiTest, PlotChangesRepaintTheirPixelsAndTheScreenMatchesAFreshPaint) {
@@ -363,12 +364,7 @@ TEST_F(UiTest, PlotChangesRepaintTheirPixelsAndTheScreenMatchesAFreshPaint) {
     uitest::ProcessEvents();
     ASSERT_EQ(DeleteGraphPlot(p, 41, first, VAL_IMMEDIATE_DRAW), 0);
     uitest::ProcessEvents();
-    int left = 0, top = 0, width = 0, height = 0;
-    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_LEFT, &left);
-    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_TOP, &top);
-    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_WIDTH, &width);
-    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_HEIGHT, &height);
-    const QRect area(left, top, width, height);
+    const QRect area = plotArea(p);
     QImage around = onScreen(w);
     ASSERT_FALSE(around.isNull());
     QPainter(&around).fillRect(area, Qt::black);
