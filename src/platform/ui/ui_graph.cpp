@@ -805,7 +805,9 @@ public:
             if (!same) plotPixels(*p, m, dirty);
         }
         shown_ = std::move(now);
-        if (!dirty.isEmpty()) update(dirty);
+        // One rectangle around it all: measured live, the painting's fast paths (one clip
+        // rectangle) are worth more than the pixels a tighter region would spare.
+        if (!dirty.isEmpty()) update(dirty.boundingRect());
     }
 
 protected:
