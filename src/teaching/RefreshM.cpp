@@ -180,13 +180,18 @@ void DrawTrace(int panel, DrawState& st, int k, int slot, bool persistence) {
         for (int s = 0; s < kSlots; ++s) Delete(panel, M_GRAPH, st.handleVoie[k][s], VAL_DELAYED_DRAW);
         return;
     }
-    // The older plots, oldest first: recoloured in their shade, or deleted.
+    // The older plots keep their points and their place: with persistence on they take
+    // the shade of their age, with it off they go.
     for (int age = kSlots - 1; age >= 1; --age) {
-        const int s = ((slot - age) % kSlots + kSlots) % kSlots;
-        int& h = st.handleVoie[k][s];
+        int& h = st.handleVoie[k][PersistenceSlot(slot, age)];
         if (h == 0) continue;
-        Delete(panel, M_GRAPH, h, VAL_DELAYED_DRAW);
-        if (persistence) h = Polygon(panel, M_GRAPH, st.x, st.ringY[k][s], ed.persistenceShade[k][age]);
+        if (!persistence) {
+            Delete(panel, M_GRAPH, h, VAL_DELAYED_DRAW);
+            continue;
+        }
+        const int shade = static_cast<int>(ed.persistenceShade[k][age]);
+        SetPlotAttribute(panel, M_GRAPH, h, ATTR_TRACE_COLOR, shade);
+        SetPlotAttribute(panel, M_GRAPH, h, ATTR_PLOT_FILL_COLOR, shade);
     }
     int32_t* y = st.ringY[k][slot];
     BuildYSequence(DataTrace.zoomOn ? PtZoom[k] : Pt[k], y);

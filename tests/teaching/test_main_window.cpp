@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cmath>
+#include <set>
 
 #include "teaching_fixture.h"
 
@@ -576,3 +577,39 @@ TEST_F(TeachingAtSim, XYWindowOpensFromTheMenuKeepsItsGeometryAndStaysClosedAfte
     EXPECT_EQ(FenPrinc[FenXYM].load(), 0);
     ASSERT_TRUE(WaitProcessed(2));
 }
+
+namespace {
+
+TEST_F(TeachingAtSim, PersistenceShadesTheOlderPlotsWithoutPlottingThemAgain) {
+    // The shades of a plot one to seven cycles old, CH1 and CH2.
+    const std::set<int> shades[2] = {{0xFF2020, 0xFF4040, 0xFF6060, 0xFF8080, 0xFFA0A0, 0xFFC0C0, 0xFFE0E0},
+                                     {0x00E000, 0x00FF00, 0x40FF40, 0x80FF80, 0xA0FFA0, 0xC0FFC0, 0xE0FFE0}};
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_PERSISTENCE);
+    ASSERT_EQ(teaching::Setup.persistence, 1);
+    ASSERT_TRUE(WaitProcessed(12));
+    const auto before = uitest::GraphPlots(main, M_GRAPH);
+    // Two traces, eight plots each: the newest and seven shades.
+    ASSERT_EQ(before.size(), 16u);
+    std::set<int> colours;
+    for (const auto& p : before) colours.insert(p.color);
+    for (const auto& traceShades : shades)
+        for (int shade : traceShades) EXPECT_TRUE(colours.count(shade)) << std::hex << shade;
+    ASSERT_TRUE(WaitProcessed(1));
+    const auto after = uitest::GraphPlots(main, M_GRAPH);
+    ASSERT_EQ(after.size(), 16u);
+    // A cycle later only the two oldest plots are gone; the others are the same plots
+    // (handle and points), recoloured a shade lighter at most.
+    int kept = 0;
+    for (const auto& p : after)
+        for (const auto& q : before)
+            if (p.handle == q.handle && p.points == q.points) ++kept;
+    EXPECT_GE(kept, 14);
+    uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_PERSISTENCE);
+    ASSERT_TRUE(WaitProcessed(2));
+    EXPECT_EQ(uitest::GraphPlots(main, M_GRAPH).size(), 2u);
+}
+
+}  // namespace

@@ -1,8 +1,8 @@
 // Graphs: plots, cursors, axes, and their painting; the draggable markers.
 //
 // A cursor placed outside the axes' range is refused with UIECursorOutOfRange and stays
-// where it was. Painting reads the model: the background and graticule come from a cached
-// pixmap; a trace much denser than the pixels is drawn as one vertical min/max span per
+// where it was. Painting reads the model: the background and graticule come from a layer
+// built once per size; a trace much denser than the pixels is drawn as one vertical min/max span per
 // pixel column, which looks the same; coordinates stay in floating point and the plot area
 // clips them.
 #include "platform/ui/ui_model.h"
@@ -10,12 +10,16 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace zrn::ui {
 
@@ -174,23 +178,121 @@ QPen penFor(const Plot& p) {
     return pen;
 }
 
-void drawPoints(QPainter& g, QImage* layer, const Plot& p, const Mapper& m) {
-    const size_t n = p.y.size();
+// Buffers a graph keeps from one paint to the next, so that painting allocates
+// nothing once they have grown to the plots' size.
+struct Scratch {
+    std::vector<QPointF> pts;
+    std::vector<QRect> spans;
+    std::vector<double> edgeA, edgeB;  // a band's two edges at each pixel column's centre
+    QImage mask;  // the graph's size, all 0 between uses: outlines are stroked here (made when first needed)
+    QSize size;   // the graph's
+    // Whether the last paint painted a band again (a graph that keeps its older plots):
+    // then a new band's outline is read back at its first paint already.
+    bool paintedAgain = false, keepAtOnce = false;
+    std::vector<int> count;            // per column, then where its runs start in `runs`
+    std::vector<std::pair<int, int>> runs;
+};
+
+// The pixels a paint may write straight into: the raster engine's 32-bit image (a
+// widget's backing store, or the image it is rendered into), with the paint's clip as
+// one rectangle in that image. Where that does not hold (a scaled or rotated painter,
+// another engine or format, a clip of several rectangles) spans go through the painter.
+struct Pixels {
+    QRgb* bits = nullptr;
+    qsizetype stride = 0;  // in pixels
+    int dx = 0, dy = 0;    // logical to device
+    QRect clip;            // logical coordinates
+};
+
+Pixels pixelsOf(QPainter& g, const QRect& area) {
+    Pixels px;
+    QPaintEngine* e = g.paintEngine();
+    if (!e || e->type() != QPaintEngine::Raster || !e->paintDevice() ||
+        e->paintDevice()->devType() != QInternal::Image)
+        return px;
+    auto* img = static_cast<QImage*>(e->paintDevice());
+    const auto f = img->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return px;
+    if (img->devicePixelRatio() != 1.0) return px;
+    const QTransform t = g.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+        return px;
+    const int dx = int(t.dx()), dy = int(t.dy());
+    QRect clip = area.translated(dx, dy) & img->rect();
+    const QRegion sys = e->systemClip();
+    if (!sys.isEmpty()) {
+        if (sys.rectCount() != 1) return px;
+        clip &= sys.boundingRect();
+    }
+    px.bits = reinterpret_cast<QRgb*>(img->bits());
+    px.stride = img->bytesPerLine() / 4;
+    px.dx = dx;
+    px.dy = dy;
+    px.clip = clip.translated(-dx, -dy);
+    return px;
+}
+
+// Fills one-pixel-wide vertical spans (neighbours of equal extent merged), clipped to the
+// plot area: straight into the pixels where it can, else as rectangles through the painter.
+void fillSpans(QPainter& g, const Pixels& px, const std::vector<QRect>& spans, const QColor& colour) {
+    if (px.bits) {
+        const QRgb rgb = colour.rgba();
+        const int cl = px.clip.left(), cr = px.clip.right(), ct = px.clip.top(), cb = px.clip.bottom();
+        for (const QRect& s : spans) {
+            const int l = std::max(s.left(), cl), r = std::min(s.right(), cr);
+            const int t = std::max(s.top(), ct), b = std::min(s.bottom(), cb);
+            if (l > r || t > b) continue;
+            QRgb* row = px.bits + qsizetype(t + px.dy) * px.stride + (l + px.dx);
+            if (l == r) {
+                for (int y = t; y <= b; ++y, row += px.stride) *row = rgb;
+            } else {
+                for (int y = t; y <= b; ++y, row += px.stride) std::fill(row, row + (r - l + 1), rgb);
+            }
+        }
+    } else {
+        for (const QRect& r : spans) g.fillRect(r, colour);
+    }
+}
+
+void addSpan(std::vector<QRect>& spans, int column, int top, int bottom) {
+    if (!spans.empty()) {
+        QRect& last = spans.back();
+        if (last.right() + 1 == column && last.top() == top && last.bottom() == bottom) {
+            last.setRight(column);
+            return;
+        }
+    }
+    spans.emplace_back(column, top, 1, bottom - top + 1);
+}
+
+// The pixel columns of the plot area, and the rows a span may reach (one beyond the area
+// on each side, so that clamped coordinates stay small integers).
+struct Columns {
+    int left, right;     // first and last column
+    double top, bottom;  // limits for row coordinates
+    explicit Columns(const PlotArea& a)
+        : left(int(std::floor(a.left))), right(int(std::ceil(a.left + a.width))), top(std::floor(a.top) - 2),
+          bottom(std::ceil(a.top + a.height) + 2) {}
+};
+
+void drawPoints(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const Mapper& m) {
+    const size_t n = p.ys().size();
     if (n == 0) return;
-    const bool hasX = !p.x.empty();
-    auto X = [&](size_t i) { return hasX ? p.x[i] : double(i); };
+    const bool hasX = !p.xs().empty();
+    auto X = [&](size_t i) { return hasX ? p.xs()[i] : double(i); };
     g.setPen(penFor(p));
     if (p.plotStyle == VAL_SCATTER) {
-        std::vector<QPointF> pts(n);
-        for (size_t i = 0; i < n; ++i) pts[i] = m.pt(X(i), p.y[i]);
+        std::vector<QPointF>& pts = sc.pts;
+        pts.resize(n);
+        for (size_t i = 0; i < n; ++i) pts[i] = m.pt(X(i), p.ys()[i]);
         g.drawPoints(pts.data(), int(n));
         return;
     }
     if (p.plotStyle == VAL_BASE_ZERO_VERTICAL_BAR) {
-        for (size_t i = 0; i < n; ++i) g.drawLine(m.pt(X(i), 0), m.pt(X(i), p.y[i]));
+        for (size_t i = 0; i < n; ++i) g.drawLine(m.pt(X(i), 0), m.pt(X(i), p.ys()[i]));
         return;
     }
-    std::vector<QPointF> pts;
     const bool step = p.plotStyle == VAL_THIN_STEP || p.plotStyle == VAL_FAT_STEP;
     // At a point or more per pixel column (x increasing), a thin solid trace is drawn as
     // one vertical span per column, from the lowest to the highest sample in it joined
@@ -198,38 +300,23 @@ void drawPoints(QPainter& g, QImage* layer, const Plot& p, const Mapper& m) {
     bool dense = !step && double(n) >= m.a.width && p.thickness <= 1 && p.lineStyle == VAL_SOLID &&
                  p.plotStyle != VAL_FAT_LINE && p.plotStyle != VAL_CONNECTED_POINTS;
     if (dense && hasX)
-        for (size_t i = 1; i < n && dense; ++i) dense = p.x[i] >= p.x[i - 1];
+        for (size_t i = 1; i < n && dense; ++i) dense = p.xs()[i] >= p.xs()[i - 1];
     if (dense) {
-        const QColor colour = qc(p.color);
-        const QRgb rgb = colour.rgb();
-        const int clipL = int(std::ceil(m.a.left)), clipR = int(std::floor(m.a.left + m.a.width)) + 1;
-        const int clipT = int(std::ceil(m.a.top)), clipB = int(std::floor(m.a.top + m.a.height)) + 1;
-        if (layer) {
-            // Spans outside the image would write out of bounds.
-            if (clipR > layer->width() || clipB > layer->height() || clipL < 0 || clipT < 0) layer = nullptr;
-        }
-        const double yLo = m.a.top - 2, yHi = m.a.top + m.a.height + 2;
-        const long xLo = long(std::floor(m.a.left)) - 1, xHi = long(std::ceil(m.a.left + m.a.width)) + 1;
+        const Columns cols(m.a);
+        const double yLo = cols.top, yHi = cols.bottom;
+        const long xLo = cols.left - 1, xHi = cols.right + 1;
+        std::vector<QRect>& spans = sc.spans;
+        spans.clear();
         long col = LONG_MIN;
         double lo = 0, hi = 0, last = 0;
         auto flush = [&] {
             if (col == LONG_MIN || col < xLo || col > xHi) return;
-            int top = int(std::floor(std::clamp(lo, yLo, yHi)));
-            int bottom = int(std::floor(std::clamp(hi, yLo, yHi)));
-            if (layer) {
-                // Straight into the image, inside the plot area.
-                if (col < clipL || col >= clipR) return;
-                top = std::max(top, clipT);
-                bottom = std::min(bottom, clipB - 1);
-                const int stride = int(layer->bytesPerLine() / 4);
-                QRgb* px = reinterpret_cast<QRgb*>(layer->bits()) + size_t(top) * size_t(stride) + size_t(col);
-                for (int r = top; r <= bottom; ++r, px += stride) *px = rgb;
-            } else {
-                g.fillRect(QRect(int(col), top, 1, bottom - top + 1), colour);
-            }
+            const int top = int(std::floor(std::clamp(lo, yLo, yHi)));
+            const int bottom = int(std::floor(std::clamp(hi, yLo, yHi)));
+            addSpan(spans, int(col), top, bottom);
         };
         for (size_t i = 0; i < n; ++i) {
-            double x = m.px(X(i)), y = m.py(p.y[i]);
+            double x = m.px(X(i)), y = m.py(p.ys()[i]);
             if (!std::isfinite(x) || !std::isfinite(y)) continue;
             long c = long(std::floor(std::clamp(x, double(xLo - 1), double(xHi + 1))));
             if (c != col) {
@@ -244,26 +331,252 @@ void drawPoints(QPainter& g, QImage* layer, const Plot& p, const Mapper& m) {
             last = y;
         }
         flush();
+        fillSpans(g, px, spans, qc(p.color));
+        spans.clear();
         return;
     }
+    std::vector<QPointF>& pts = sc.pts;
+    pts.clear();
     pts.reserve(step ? 2 * n : n);
     for (size_t i = 0; i < n; ++i) {
-        QPointF q = m.pt(X(i), p.y[i]);
+        QPointF q = m.pt(X(i), p.ys()[i]);
         if (step && i > 0) pts.emplace_back(q.x(), pts.back().y());
         pts.push_back(q);
     }
     if (pts.size() == 1) g.drawPoint(pts[0]);
     else g.drawPolyline(pts.data(), int(pts.size()));
     if (p.plotStyle == VAL_CONNECTED_POINTS && p.pointStyle != VAL_NO_POINT)
-        for (size_t i = 0; i < n; ++i) g.drawRect(QRectF(m.pt(X(i), p.y[i]) - QPointF(2, 2), QSizeF(4, 4)));
+        for (size_t i = 0; i < n; ++i) g.drawRect(QRectF(m.pt(X(i), p.ys()[i]) - QPointF(2, 2), QSizeF(4, 4)));
 }
 
-void drawPlot(QPainter& g, QImage* layer, const Plot& p, const Mapper& m) {
+// The edge of a band at the centre of each pixel column it passes over: the segment
+// from a to b (either way along x) sets the columns whose centre lies in
+// [min x, max x); the value is the segment's height there.
+void bandEdge(const QPointF* pts, size_t from, size_t to, size_t n, const Columns& cols, std::vector<double>& edge) {
+    for (size_t i = from; i < to; ++i) {
+        const QPointF a = pts[i], b = pts[(i + 1) % n];
+        if (a.x() == b.x()) continue;
+        const QPointF& l = a.x() < b.x() ? a : b;
+        const QPointF& r = a.x() < b.x() ? b : a;
+        const double c0 = std::max(double(cols.left), std::ceil(l.x() - 0.5));
+        const double c1 = std::min(double(cols.right), std::ceil(r.x() - 0.5) - 1);
+        if (c0 > c1) continue;
+        const double slope = (r.y() - l.y()) / (r.x() - l.x());
+        for (int c = int(c0); c <= int(c1); ++c)
+            edge[size_t(c - cols.left)] = l.y() + (c + 0.5 - l.x()) * slope;
+    }
+}
+
+}  // namespace
+
+// What painting keeps of a polygon plot for the axes and plot area it was drawn with:
+// whether it is a band and, if so, its pixels as vertical spans, the fill's and the
+// outline's. Its colours may change (persistence shades): the spans stay.
+struct PlotPaintCache {
+    double key[8] = {};
+    bool band = false;
+    bool outlineKept = false;  // the outline's spans are read back at the second paint
+    std::vector<QRect> fill, outline;
+    std::vector<QRect> both;  // their union, for a band whose line and fill colours are the same
+};
+
+namespace {
+
+// The union of two lists of vertical spans over the columns first..last, as spans.
+void unionOfSpans(Scratch& sc, int first, int last, const std::vector<QRect>& a, const std::vector<QRect>& b,
+                  std::vector<QRect>& out) {
+    out.clear();
+    if (last < first) return;
+    const size_t width = size_t(last - first + 1);
+    sc.count.assign(width + 1, 0);
+    auto each = [&](auto&& fn) {
+        for (const auto* list : {&a, &b})
+            for (const QRect& r : *list)
+                for (int c = std::max(r.left(), first); c <= std::min(r.right(), last); ++c) fn(c, r);
+    };
+    each([&](int c, const QRect&) { ++sc.count[size_t(c - first) + 1]; });
+    for (size_t i = 1; i <= width; ++i) sc.count[i] += sc.count[i - 1];
+    sc.runs.resize(size_t(sc.count[width]));
+    std::vector<int> at(sc.count.begin(), sc.count.end() - 1);
+    each([&](int c, const QRect& r) { sc.runs[size_t(at[size_t(c - first)]++)] = {r.top(), r.bottom()}; });
+    for (size_t i = 0; i < width; ++i) {
+        auto from = sc.runs.begin() + sc.count[i], to = sc.runs.begin() + sc.count[i + 1];
+        if (from == to) continue;
+        std::sort(from, to);
+        int t = from->first, bottom = from->second;
+        for (auto it = from + 1; it != to; ++it) {
+            if (it->first <= bottom + 1) {
+                bottom = std::max(bottom, it->second);
+            } else {
+                addSpan(out, first + int(i), t, bottom);
+                t = it->first, bottom = it->second;
+            }
+        }
+        addSpan(out, first + int(i), t, bottom);
+    }
+}
+
+void mapPoints(Scratch& sc, const Plot& p, const Mapper& m) {
+    const size_t n = p.ys().size();
+    sc.pts.resize(n);
+    for (size_t i = 0; i < n; ++i) sc.pts[i] = m.pt(p.xs()[i], p.ys()[i]);
+}
+
+std::array<double, 8> mapperKey(const Mapper& m) {
+    return {m.a.left, m.a.top, m.a.width, m.a.height, m.x0, m.xs, m.y0, m.ys};
+}
+
+// The pixels the painter lights stroking the closed outline pts (mapped, clipped to the
+// plot area), read back from the mask as vertical spans; the mask is left all 0. A
+// segment lights pixels within a pixel of it, so each column is read only where the
+// segments that come within a pixel of it pass (two pixels of margin).
+void strokeOutline(Scratch& sc, const Columns& cols, const QRectF& area, std::vector<QRect>& out) {
+    const std::vector<QPointF>& pts = sc.pts;
+    const size_t n = pts.size();
+    if (sc.mask.isNull()) {
+        sc.mask = QImage(sc.size, QImage::Format_RGB32);
+        sc.mask.fill(0);
+    }
+    {
+        QPainter mp(&sc.mask);
+        mp.setClipRect(area);
+        mp.setPen(QColor(Qt::white));
+        mp.drawPolygon(pts.data(), int(n));
+    }
+    const size_t width = size_t(cols.right - cols.left + 1);
+    std::vector<double>& lo = sc.edgeA;
+    std::vector<double>& hi = sc.edgeB;
+    lo.assign(width, std::numeric_limits<double>::infinity());
+    hi.assign(width, -std::numeric_limits<double>::infinity());
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF a = pts[i], b = pts[(i + 1) % n];
+        const QPointF& l = a.x() <= b.x() ? a : b;
+        const QPointF& r = a.x() <= b.x() ? b : a;
+        const double c0 = std::max(double(cols.left), std::floor(l.x()) - 2);
+        const double c1 = std::min(double(cols.right), std::floor(r.x()) + 2);
+        if (c0 > c1) continue;
+        const double slope = r.x() > l.x() ? (r.y() - l.y()) / (r.x() - l.x()) : 0;
+        for (int c = int(c0); c <= int(c1); ++c) {
+            double ya, yb;
+            if (r.x() > l.x()) {
+                const double xa = std::clamp(c - 1.0, l.x(), r.x()), xb = std::clamp(c + 2.0, l.x(), r.x());
+                ya = l.y() + (xa - l.x()) * slope;
+                yb = l.y() + (xb - l.x()) * slope;
+            } else {
+                ya = l.y();
+                yb = r.y();
+            }
+            const size_t k = size_t(c - cols.left);
+            lo[k] = std::min(lo[k], std::min(ya, yb));
+            hi[k] = std::max(hi[k], std::max(ya, yb));
+        }
+    }
+    const int top = std::max(0, int(std::floor(area.top())) - 1);
+    const int bottom = std::min(sc.mask.height() - 1, int(std::ceil(area.bottom())) + 1);
+    const qsizetype stride = sc.mask.bytesPerLine() / 4;
+    QRgb* bits = reinterpret_cast<QRgb*>(sc.mask.bits());
+    out.clear();
+    for (size_t k = 0; k < width; ++k) {
+        const int c = cols.left + int(k);
+        if (c < 0 || c >= sc.mask.width() || !(lo[k] <= hi[k])) continue;
+        const int r0 = std::max(top, int(std::floor(std::max(lo[k], double(top))) - 2));
+        const int r1 = std::min(bottom, int(std::ceil(std::min(hi[k], double(bottom))) + 2));
+        int run = -1;
+        QRgb* p = bits + qsizetype(r0) * stride + c;
+        for (int r = r0; r <= r1; ++r, p += stride) {
+            if (*p & 0xFFFFFF) {
+                *p = 0xFF000000u;
+                if (run < 0) run = r;
+            } else if (run >= 0) {
+                addSpan(out, c, run, r - 1);
+                run = -1;
+            }
+        }
+        if (run >= 0) addSpan(out, c, run, r1);
+    }
+}
+
+// A filled polygon that runs forward along x and comes back (a trace's band between its
+// two edges) is filled as one vertical span per pixel column: the rows whose pixel
+// centre lies between the two edges at the column's centre, which is where the
+// rasterizer fills. Its outline is the painter's own stroke of the polygon; a plot
+// painted again (a persistence shade) has it read back as spans once (at its first paint
+// already on a graph that paints its plots again). The spans are kept
+// with the plot's points for the next paints, whatever its colours become. False for
+// any other shape (drawn as a polygon).
+bool drawBand(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const Mapper& m) {
+    if (p.fillColor == VAL_TRANSPARENT) return false;
+    auto& cache = p.points->paintCache;
+    const auto key = mapperKey(m);
+    if (!cache || !std::equal(key.begin(), key.end(), cache->key)) {
+        if (!cache) cache = std::make_shared<PlotPaintCache>();
+        std::copy(key.begin(), key.end(), cache->key);
+        cache->band = cache->outlineKept = false;
+        cache->fill.clear();
+        cache->outline.clear();
+        cache->both.clear();
+        const size_t n = p.ys().size();
+        mapPoints(sc, p, m);
+        const std::vector<QPointF>& pts = sc.pts;
+        if (n < 3) return false;
+        for (const QPointF& q : pts)
+            if (!std::isfinite(q.x()) || !std::isfinite(q.y()) || std::abs(q.x()) > 1e9 || std::abs(q.y()) > 1e9)
+                return false;
+        size_t turn = 0;  // forward to pts[turn], then back to pts[0]
+        while (turn + 1 < n && pts[turn + 1].x() >= pts[turn].x()) ++turn;
+        for (size_t i = turn; i < n; ++i)
+            if (pts[(i + 1) % n].x() > pts[i].x()) return false;
+        const Columns cols(m.a);
+        const size_t width = size_t(cols.right - cols.left + 1);
+        constexpr double none = std::numeric_limits<double>::quiet_NaN();
+        sc.edgeA.assign(width, none);
+        sc.edgeB.assign(width, none);
+        bandEdge(pts.data(), 0, turn, n, cols, sc.edgeA);
+        bandEdge(pts.data(), turn, n, n, cols, sc.edgeB);
+        for (size_t i = 0; i < width; ++i) {
+            const double a = sc.edgeA[i], b = sc.edgeB[i];
+            if (std::isnan(a) || std::isnan(b)) continue;
+            const double lo = std::clamp(std::min(a, b), cols.top, cols.bottom);
+            const double hi = std::clamp(std::max(a, b), cols.top, cols.bottom);
+            const int top = int(std::ceil(lo - 0.5)), bottom = int(std::floor(hi - 0.5));
+            if (top <= bottom) addSpan(cache->fill, cols.left + int(i), top, bottom);
+        }
+        cache->band = true;
+        if (!sc.keepAtOnce) {
+            // First paint: the outline straight from the painter.
+            fillSpans(g, px, cache->fill, qc(p.fillColor));
+            g.setPen(qc(p.color));
+            g.drawPolygon(pts.data(), int(n));
+            return true;
+        }
+    } else if (cache->band) {
+        sc.paintedAgain = true;
+    }
+    if (!cache->band) return false;
+    if (!cache->outlineKept) {
+        mapPoints(sc, p, m);
+        const Columns cols(m.a);
+        strokeOutline(sc, cols, QRectF(m.a.left, m.a.top, m.a.width, m.a.height), cache->outline);
+        unionOfSpans(sc, cols.left, cols.right, cache->fill, cache->outline, cache->both);
+        cache->outlineKept = true;
+    }
+    if (p.fillColor == p.color) {
+        fillSpans(g, px, cache->both, qc(p.color));
+    } else {
+        fillSpans(g, px, cache->fill, qc(p.fillColor));
+        fillSpans(g, px, cache->outline, qc(p.color));
+    }
+    return true;
+}
+
+void drawPlot(QPainter& g, const Pixels& px, Scratch& sc, const Plot& p, const Mapper& m) {
     switch (p.kind) {
-    case Plot::Points: drawPoints(g, layer, p, m); break;
+    case Plot::Points: drawPoints(g, px, sc, p, m); break;
     case Plot::Polygon: {
-        std::vector<QPointF> pts(p.y.size());
-        for (size_t i = 0; i < pts.size(); ++i) pts[i] = m.pt(p.x[i], p.y[i]);
+        if (drawBand(g, px, sc, p, m)) break;
+        std::vector<QPointF>& pts = sc.pts;
+        pts.resize(p.ys().size());
+        for (size_t i = 0; i < pts.size(); ++i) pts[i] = m.pt(p.xs()[i], p.ys()[i]);
         g.setPen(qc(p.color));
         g.setBrush(p.fillColor == VAL_TRANSPARENT ? QBrush() : QBrush(qc(p.fillColor)));
         g.drawPolygon(pts.data(), int(pts.size()));
@@ -272,10 +585,10 @@ void drawPlot(QPainter& g, QImage* layer, const Plot& p, const Mapper& m) {
     }
     case Plot::Line:
         g.setPen(qc(p.color));
-        g.drawLine(m.pt(p.x[0], p.y[0]), m.pt(p.x[1], p.y[1]));
+        g.drawLine(m.pt(p.xs()[0], p.ys()[0]), m.pt(p.xs()[1], p.ys()[1]));
         break;
     case Plot::Rectangle: {
-        QRectF r(m.pt(p.x[0], p.y[0]), m.pt(p.x[1], p.y[1]));
+        QRectF r(m.pt(p.xs()[0], p.ys()[0]), m.pt(p.xs()[1], p.ys()[1]));
         g.setPen(qc(p.color));
         g.setBrush(p.fillColor == VAL_TRANSPARENT ? QBrush() : QBrush(qc(p.fillColor)));
         g.drawRect(r.normalized());
@@ -288,7 +601,7 @@ void drawPlot(QPainter& g, QImage* layer, const Plot& p, const Mapper& m) {
         if (p.font == VAL_FONT_SMALL) f.setPointSizeF(f.pointSizeF() * 0.8);
         g.setFont(f);
         QString t = UiText(p.text);
-        QPointF at = m.pt(p.x[0], p.y[0]);
+        QPointF at = m.pt(p.xs()[0], p.ys()[0]);
         QRectF r = g.fontMetrics().boundingRect(t);
         r.moveTopLeft(at);
         if (p.fillColor != VAL_TRANSPARENT) g.fillRect(r, qc(p.fillColor));
@@ -337,7 +650,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         std::vector<std::shared_ptr<const Plot>> plots;
         std::vector<GraphCursor> cursors;
         Graph axes;
@@ -396,25 +709,21 @@ protected:
             }
             gridGen_ = axes.gridGeneration;
         }
-        // Plots go onto the frame layer, which starts each paint as the cached
-        // graticule (the same size, so its pixels are copied into place: no image is
-        // allocated per frame); dense traces are written straight into its pixels,
-        // then the whole is put on the screen at once.
-        if (layer_.size() != gridCache_.size() || layer_.format() != gridCache_.format())
-            layer_ = QImage(gridCache_.size(), gridCache_.format());
-        if (layer_.bytesPerLine() == gridCache_.bytesPerLine())
-            std::memcpy(layer_.bits(), gridCache_.constBits(), size_t(gridCache_.sizeInBytes()));
-        else
-            layer_ = gridCache_.copy();
-        {
-            QPainter g(&layer_);
-            g.setClipRect(QRectF(a.left, a.top, a.width, a.height));
-            Mapper m(a, axes);
-            for (const auto& p : plots) drawPlot(g, &layer_, *p, m);
-            for (const auto& c : cursors) drawCursor(g, c, m);
-        }
-        QPainter screen(this);
-        screen.drawImage(0, 0, layer_);
+        // The graticule layer is put on the screen where it needs painting, and the
+        // plots and cursors are drawn over it: no frame-sized image per paint.
+        QPainter g(this);
+        const QRect dirty = e->rect();
+        g.drawImage(dirty.topLeft(), gridCache_, dirty);
+        const QRectF area(a.left, a.top, a.width, a.height);
+        g.setClipRect(area);
+        const Pixels px = pixelsOf(g, area.toAlignedRect() & area.toRect());
+        Mapper m(a, axes);
+        if (!scratch_.mask.isNull() && scratch_.mask.size() != size()) scratch_.mask = QImage();
+        scratch_.size = size();
+        scratch_.keepAtOnce = scratch_.paintedAgain;
+        scratch_.paintedAgain = false;
+        for (const auto& p : plots) drawPlot(g, px, scratch_, *p, m);
+        for (const auto& c : cursors) drawCursor(g, c, m);
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -464,7 +773,8 @@ protected:
 private:
     int panel_, control_;
     std::shared_ptr<Graph> graph_;
-    QImage gridCache_, layer_;
+    QImage gridCache_;  // background, graticule and axis labels, built once per size
+    Scratch scratch_;
     unsigned gridGen_ = ~0u;
     int dragging_ = 0;
 };
@@ -611,7 +921,7 @@ int addPlot(int panel, int control, std::shared_ptr<Plot> p) {
 int PlotY(int panel, int control, const void* yArray, size_t numPoints, int yDataType, int plotStyle, int pointStyle,
           int lineStyle, int pointFrequency, int color) {
     auto p = std::make_shared<Plot>();
-    if (!readArray(yArray, numPoints, yDataType, p->y)) return UIEBadAttribute;
+    if (!readArray(yArray, numPoints, yDataType, p->points->y)) return UIEBadAttribute;
     p->plotStyle = plotStyle;
     p->pointStyle = pointStyle;
     p->lineStyle = lineStyle;
@@ -622,7 +932,7 @@ int PlotY(int panel, int control, const void* yArray, size_t numPoints, int yDat
 int PlotXY(int panel, int control, const void* xArray, const void* yArray, size_t numPoints, int xDataType,
            int yDataType, int plotStyle, int pointStyle, int lineStyle, int pointFrequency, int color) {
     auto p = std::make_shared<Plot>();
-    if (!readArray(xArray, numPoints, xDataType, p->x) || !readArray(yArray, numPoints, yDataType, p->y))
+    if (!readArray(xArray, numPoints, xDataType, p->points->x) || !readArray(yArray, numPoints, yDataType, p->points->y))
         return UIEBadAttribute;
     p->plotStyle = plotStyle;
     p->pointStyle = pointStyle;
@@ -635,7 +945,7 @@ int PlotPolygon(int panel, int control, const void* xArray, const void* yArray, 
                 int yDataType, int color, int fillColor) {
     auto p = std::make_shared<Plot>();
     p->kind = Plot::Polygon;
-    if (!readArray(xArray, numPoints, xDataType, p->x) || !readArray(yArray, numPoints, yDataType, p->y))
+    if (!readArray(xArray, numPoints, xDataType, p->points->x) || !readArray(yArray, numPoints, yDataType, p->points->y))
         return UIEBadAttribute;
     p->color = color;
     p->fillColor = fillColor;
@@ -645,8 +955,8 @@ int PlotPolygon(int panel, int control, const void* xArray, const void* yArray, 
 int PlotLine(int panel, int control, double x1, double y1, double x2, double y2, int color) {
     auto p = std::make_shared<Plot>();
     p->kind = Plot::Line;
-    p->x = {x1, x2};
-    p->y = {y1, y2};
+    p->points->x = {x1, x2};
+    p->points->y = {y1, y2};
     p->color = color;
     return addPlot(panel, control, std::move(p));
 }
@@ -654,8 +964,8 @@ int PlotLine(int panel, int control, double x1, double y1, double x2, double y2,
 int PlotRectangle(int panel, int control, double x1, double y1, double x2, double y2, int color, int fillColor) {
     auto p = std::make_shared<Plot>();
     p->kind = Plot::Rectangle;
-    p->x = {x1, x2};
-    p->y = {y1, y2};
+    p->points->x = {x1, x2};
+    p->points->y = {y1, y2};
     p->color = color;
     p->fillColor = fillColor;
     return addPlot(panel, control, std::move(p));
@@ -664,8 +974,8 @@ int PlotRectangle(int panel, int control, double x1, double y1, double x2, doubl
 int PlotText(int panel, int control, double x, double y, const char* text, int font, int textColor, int bgColor) {
     auto p = std::make_shared<Plot>();
     p->kind = Plot::Text;
-    p->x = {x};
-    p->y = {y};
+    p->points->x = {x};
+    p->points->y = {y};
     p->text = text ? text : "";
     p->font = font;
     p->color = textColor;
@@ -703,9 +1013,10 @@ int SetPlotAttribute(int panel, int control, int plotHandle, int attribute, int 
     return withGraph(panel, control, [&](Panel& pn, Control& c, Graph& g) {
         for (auto& sp : g.plots) {
             if (sp->handle != plotHandle) continue;
-            auto p = std::make_shared<Plot>(*sp);  // plots are immutable: replace
+            auto p = std::make_shared<Plot>(*sp);  // plots are immutable: replaced (sharing their points)
             switch (attribute) {
             case ATTR_TRACE_COLOR: p->color = value; break;
+            case ATTR_PLOT_FILL_COLOR: p->fillColor = value; break;
             case ATTR_PLOT_STYLE:
             case ATTR_TRACE_STYLE: p->plotStyle = value; break;
             case ATTR_LINE_STYLE: p->lineStyle = value; break;
@@ -762,9 +1073,9 @@ static void snapCursor(Graph& g, GraphCursor& k) {
     for (const auto& p : g.plots) {
         if (p->kind != Plot::Points) continue;
         double sx = g.x.max - g.x.min, sy = g.y.max - g.y.min;
-        for (size_t i = 0; i < p->y.size(); ++i) {
-            double x = p->x.empty() ? double(i) : p->x[i];
-            double dx = sx ? (x - k.x) / sx : 0, dy = sy ? (p->y[i] - k.y) / sy : 0;
+        for (size_t i = 0; i < p->ys().size(); ++i) {
+            double x = p->xs().empty() ? double(i) : p->xs()[i];
+            double dx = sx ? (x - k.x) / sx : 0, dy = sy ? (p->ys()[i] - k.y) / sy : 0;
             double d = dx * dx + dy * dy;
             if (d < bestD) bestD = d, k.plotHandle = p->handle, k.pointIndex = int(i);
         }
@@ -773,8 +1084,8 @@ static void snapCursor(Graph& g, GraphCursor& k) {
         const Plot* p = nullptr;
         for (const auto& sp : g.plots)
             if (sp->handle == k.plotHandle) p = sp.get();
-        k.x = p->x.empty() ? double(k.pointIndex) : p->x[size_t(k.pointIndex)];
-        k.y = p->y[size_t(k.pointIndex)];
+        k.x = p->xs().empty() ? double(k.pointIndex) : p->xs()[size_t(k.pointIndex)];
+        k.y = p->ys()[size_t(k.pointIndex)];
     }
 }
 

@@ -42,11 +42,21 @@ struct ListItem {
 };
 
 // One plot of a graph; immutable once made (the painter copies the pointer).
+// A plot's points, never changed once plotted: a plot given a new colour or style
+// shares them with the plot it replaces.
+struct PlotPaintCache;  // what the graph's painting keeps of a plot (window thread only)
+struct PlotPoints {
+    std::vector<double> x;  // empty for PlotY: x = index
+    std::vector<double> y;
+    mutable std::shared_ptr<PlotPaintCache> paintCache;
+};
+
 struct Plot {
     enum Kind { Points, Polygon, Line, Rectangle, Text } kind = Points;
     int handle = 0;
-    std::vector<double> x;  // empty for PlotY: x = index
-    std::vector<double> y;
+    std::shared_ptr<PlotPoints> points = std::make_shared<PlotPoints>();
+    const std::vector<double>& xs() const { return points->x; }
+    const std::vector<double>& ys() const { return points->y; }
     int color = VAL_WHITE;
     int fillColor = VAL_TRANSPARENT;
     int plotStyle = VAL_THIN_LINE;

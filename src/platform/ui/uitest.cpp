@@ -303,6 +303,16 @@ QImage GrabControl(int panel, int control) {
     return w ? w->grab().toImage() : QImage();
 }
 
+std::vector<PlotRecord> GraphPlots(int panel, int control) {
+    Lock l(ModelMutex());
+    int st;
+    std::vector<PlotRecord> v;
+    Control* c = FindControl(panel, control, &st);
+    if (!c || !c->graph) return v;
+    for (const auto& p : c->graph->plots) v.push_back({p->handle, p->color, p->fillColor, p->points.get()});
+    return v;
+}
+
 std::vector<int> OpenPanels() {
     Lock l(ModelMutex());
     std::vector<int> v;

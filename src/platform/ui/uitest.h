@@ -69,6 +69,14 @@ QImage GrabPanel(int panel);
 QImage GrabControl(int panel, int control);
 // The Qt widget of a control (0: the panel's window), for rendering and real input.
 QWidget* ControlWidget(int panel, int control);
+// A graph's plots in drawing order (bottom first): handle and colours.
+struct PlotRecord {
+    int handle = 0;
+    int color = 0;
+    int fillColor = 0;
+    const void* points = nullptr;  // the point data: the same while the plot is only restyled
+};
+std::vector<PlotRecord> GraphPlots(int panel, int control);
 std::vector<int> OpenPanels();  // loaded, in handle order
 std::vector<int> VisiblePanels();
 std::vector<int> Popups();            // installed popups, topmost last

@@ -190,6 +190,7 @@ enum {
     ATTR_LABEL_VISIBLE,
     ATTR_ORIENTATION,
     ATTR_CURSOR_DRAGGABLE = 250,
+    ATTR_PLOT_FILL_COLOR,  // a polygon's or rectangle's fill colour
     // Panels, read only: the window manager's title bar and frame around a top-level panel
     // (0 where there is none). A panel's ATTR_TOP and ATTR_LEFT are its window's outer corner,
     // so the window covers ATTR_TITLEBAR_THICKNESS + ATTR_MENU_HEIGHT + ATTR_HEIGHT +

@@ -17,7 +17,7 @@ struct TraceDrawState {
     int xyPlotted = 0;
     int32_t xA[kTracePoints] = {};  // X sequence with the spectrum view open
     int32_t xB[kTracePoints] = {};  // X sequence with it closed
-    // The Y sequence of every plot in the ring, kept to redraw it in its shade.
+    // The Y sequence each plot of the ring was drawn from.
     int32_t ringY[kTraceRows][kPersistenceSlots][kTracePoints] = {};
 };
 

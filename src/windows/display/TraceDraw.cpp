@@ -50,15 +50,6 @@ void DrawTrace(int panel, TraceDrawState& st, int k, int slot, const int32_t* x,
         for (int s = 0; s < kPersistenceSlots; ++s) Delete(panel, TRACE_GRAPH, st.handleVoie[k][s], VAL_DELAYED_DRAW);
         return;
     }
-    // The older plots: in their shades (redrawn below the newest, oldest first),
-    // or deleted with persistence off.
-    const auto aged = AgedPlots(k, slot, persistence);
-    for (auto it = aged.rbegin(); it != aged.rend(); ++it) {
-        int& h = st.handleVoie[k][it->slot];
-        if (h == 0) continue;
-        Delete(panel, TRACE_GRAPH, h, VAL_DELAYED_DRAW);
-        if (it->keep) h = Polygon(panel, TRACE_GRAPH, x, st.ringY[k][it->slot], it->colour);
-    }
     int32_t* y = st.ringY[k][slot];
     if (zoomOn) {
         BuildYSequence(PtZoom[k], y);
@@ -69,6 +60,18 @@ void DrawTrace(int panel, TraceDrawState& st, int k, int slot, const int32_t* x,
     } else {
         BuildYSequence(Pt[k], y);
         st.handleVoie[k][slot] = Polygon(panel, TRACE_GRAPH, x, y, CouleurTrace[k]);
+    }
+    // The older plots keep their points and their place: with persistence on they take
+    // the shade of their age, with it off they go.
+    for (const AgedPlot& aged : AgedPlots(k, slot, persistence)) {
+        int& h = st.handleVoie[k][aged.slot];
+        if (h == 0) continue;
+        if (!aged.keep) {
+            Delete(panel, TRACE_GRAPH, h, VAL_DELAYED_DRAW);
+            continue;
+        }
+        SetPlotAttribute(panel, TRACE_GRAPH, h, ATTR_TRACE_COLOR, aged.colour);
+        SetPlotAttribute(panel, TRACE_GRAPH, h, ATTR_PLOT_FILL_COLOR, aged.colour);
     }
 }
 

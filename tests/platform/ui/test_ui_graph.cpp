@@ -2,6 +2,9 @@
 #include "ui_fixture.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
 #include <cmath>
 #include <vector>
 
@@ -161,4 +164,165 @@ TEST_F(UiTest, GraphAttributesAndPlotArea) {
     int mode;
     GetAxisScalingMode(p, 41, VAL_LEFT_YAXIS, &mode, &mn, &mx);
     EXPECT_EQ(mx, 255);
+}
+
+namespace {
+// A trace's band as the trace window plots it: forward along the even samples, back along
+// the odd ones (at the same x, or one further when `shifted`).
+struct Band {
+    std::vector<double> x, y;
+};
+Band band(const std::vector<double>& samples, bool shifted) {
+    const size_t n = samples.size();
+    Band b{std::vector<double>(n), std::vector<double>(n)};
+    for (size_t i = 0; i < n / 2; ++i) {
+        b.x[i] = double(2 * i);
+        b.x[n - 1 - i] = double(2 * i + (shifted ? 1 : 0));
+        b.y[i] = samples[2 * i];
+        b.y[n - 1 - i] = samples[2 * i + 1];
+    }
+    return b;
+}
+int countDifferent(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    return n;
+}
+}  // namespace
+
+TEST_F(UiTest, TraceBandsPaintThePixelsOfTheirPolygon) {
+    // The band is filled column by column; the pixels must be those of the same polygon
+    // filled and outlined by QPainter over the empty graph, clipped to the plot area.
+    int p = load(2);
+    DisplayPanel(p);
+    std::vector<double> sine(2500), square(2500), crossing(2500), wild(2500);
+    for (size_t i = 0; i < 2500; ++i) {
+        const double t = double(i / 2);
+        sine[i] = 128 + 90 * std::sin(t * 2 * M_PI / 250) + (i % 2 ? 3 : -3) + double((i * 7) % 5);
+        square[i] = (int(t) / 100) % 2 ? 200 : 40;
+        square[i] += i % 2 ? 1 : -1;
+        crossing[i] = 128 + (i % 2 ? 1 : -1) * 60 * std::sin(t * 2 * M_PI / 400);
+        wild[i] = double((i * 2654435761u) % 300) - 20;  // beyond the axis at both ends
+    }
+    struct Case {
+        const char* name;
+        const std::vector<double>* samples;
+        bool shifted;
+        double xmin, xmax, ymin, ymax;
+        int line, fill;
+    };
+    const Case cases[] = {
+        {"sine, whole record", &sine, false, 0, 2500, 0, 255, 0xFF0000, 0xFF0000},
+        {"sine, shifted back edge", &sine, true, 0, 2500, 0, 255, 0x00A000, 0x00A000},
+        {"sine, other outline", &sine, false, 0, 2500, 0, 255, 0xFFFF00, 0x0000FF},
+        {"sine, zoomed 2x", &sine, false, 600, 1850, 0, 255, 0xFF0000, 0xFF0000},
+        {"sine, zoomed 40x", &sine, true, 1203.3, 1265.7, 0, 255, 0xFF0000, 0x00FFFF},
+        {"sine, odd scale", &sine, false, -17, 2477, 20.5, 231.25, 0xFF0000, 0xFF0000},
+        {"square", &square, false, 0, 2500, 0, 255, 0x6464FF, 0x6464FF},
+        {"square, zoomed", &square, true, 150, 260, 30, 210, 0xFFFF00, 0x0000FF},
+        {"crossing edges", &crossing, false, 0, 2500, 0, 255, 0xFF8080, 0x00FF00},
+        {"beyond the axes", &wild, false, 100, 1300, 0, 255, 0xFF0000, 0xFF0000},
+    };
+    int left = 0, top = 0, width = 0, height = 0;
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_LEFT, &left);
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_TOP, &top);
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_WIDTH, &width);
+    GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_HEIGHT, &height);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteGraphPlot(p, 41, VAL_ALL_PLOTS, VAL_IMMEDIATE_DRAW);
+        SetAxisScalingMode(p, 41, VAL_XAXIS, VAL_MANUAL, c.xmin, c.xmax);
+        SetAxisScalingMode(p, 41, VAL_LEFT_YAXIS, VAL_MANUAL, c.ymin, c.ymax);
+        const QImage empty = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
+        const Band b = band(*c.samples, c.shifted);
+        std::vector<QPointF> pts(b.x.size());
+        const double xs = width / (c.xmax - c.xmin), ys = height / (c.ymax - c.ymin);
+        for (size_t i = 0; i < pts.size(); ++i)
+            pts[i] = QPointF(left + (b.x[i] - c.xmin) * xs, top + (c.ymax - b.y[i]) * ys);
+        auto polygon = [&](int line, int fill) {
+            QImage img = empty;
+            QPainter g(&img);
+            g.setClipRect(QRectF(left, top, width, height));
+            g.setPen(QColor::fromRgb(QRgb(line)));
+            g.setBrush(QColor::fromRgb(QRgb(fill)));
+            g.drawPolygon(pts.data(), int(pts.size()));
+            return img;
+        };
+        const int h = PlotPolygon(p, 41, b.x.data(), b.y.data(), b.x.size(), VAL_DOUBLE, VAL_DOUBLE, c.line, c.fill);
+        ASSERT_GT(h, 0);
+        QImage got = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
+        EXPECT_GT(countColour(got, QRgb(c.fill)), 1000);
+        EXPECT_EQ(countDifferent(got, polygon(c.line, c.fill)), 0);
+        // Painted again in other colours (as a persistence shade), the same pixels.
+        SetPlotAttribute(p, 41, h, ATTR_TRACE_COLOR, 0x804040);
+        SetPlotAttribute(p, 41, h, ATTR_PLOT_FILL_COLOR, c.line == c.fill ? 0x804040 : 0x408040);
+        got = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(countDifferent(got, polygon(0x804040, c.line == c.fill ? 0x804040 : 0x408040)), 0);
+        // Plotted anew on a graph that has just painted a plot again: the same pixels.
+        DeleteGraphPlot(p, 41, h, VAL_DELAYED_DRAW);
+        ASSERT_GT(PlotPolygon(p, 41, b.x.data(), b.y.data(), b.x.size(), VAL_DOUBLE, VAL_DOUBLE, c.line, c.fill), 0);
+        got = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(countDifferent(got, polygon(c.line, c.fill)), 0);
+    }
+}
+
+TEST_F(UiTest, PlotTakesANewFillColourKeepingItsPoints) {
+    int p = load(2);
+    DisplayPanel(p);
+    double xs[] = {100, 2000, 2000, 100}, ys[] = {50, 50, 200, 200};
+    int h = PlotPolygon(p, 41, xs, ys, 4, VAL_DOUBLE, VAL_DOUBLE, VAL_YELLOW, VAL_RED);
+    ASSERT_GT(h, 0);
+    const auto before = uitest::GraphPlots(p, 41);
+    QImage img = uitest::GrabControl(p, 41);
+    const int red = countColour(img, qRgb(255, 0, 0));
+    EXPECT_GT(red, 10000);
+    EXPECT_EQ(SetPlotAttribute(p, 41, h, ATTR_PLOT_FILL_COLOR, VAL_BLUE), 0);
+    img = uitest::GrabControl(p, 41);
+    EXPECT_EQ(countColour(img, qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(countColour(img, qRgb(0, 0, 255)), red);
+    EXPECT_GT(countColour(img, qRgb(255, 255, 0)), 100);
+    const auto after = uitest::GraphPlots(p, 41);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].handle, h);
+    EXPECT_EQ(after[0].fillColor, VAL_BLUE);
+    EXPECT_EQ(after[0].color, VAL_YELLOW);
+    EXPECT_EQ(after[0].points, before[0].points);
+    EXPECT_EQ(SetPlotAttribute(p, 41, h + 1, ATTR_PLOT_FILL_COLOR, VAL_BLUE), UIEInvalidPlot);
+}
+
+TEST_F(UiTest, GraphOnTheScreenShowsWhatItsGrabShows) {
+    // Painted into the window's backing store (straight into its pixels where it can), the
+    // graph shows the same pixels as rendered on its own.
+    int p = load(2);
+    DisplayPanel(p);
+    std::vector<double> s(2500);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = 128 + 90 * std::sin(double(i / 2) * 0.03) + (i % 2 ? 4 : -4);
+    const Band b = band(s, false);
+    PlotPolygon(p, 41, b.x.data(), b.y.data(), b.x.size(), VAL_DOUBLE, VAL_DOUBLE, VAL_RED, VAL_RED);
+    auto y = sine(2500, 60, 40);
+    PlotY(p, 41, y.data(), y.size(), VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_GREEN);
+    QWidget* w = uitest::ControlWidget(p, 41);
+    ASSERT_NE(w, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {  // the band's first paint, then its kept spans
+        RefreshGraph(p, 41);
+        uitest::ProcessEvents();
+        w->repaint();
+        QScreen* screen = w->screen();
+        ASSERT_NE(screen, nullptr);
+        const QPoint at = w->mapToGlobal(QPoint(0, 0));
+        const QImage shown =
+            screen->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage own = uitest::GrabControl(p, 41).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), own.size());
+        int left = 0, top = 0, width = 0, height = 0;
+        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_LEFT, &left);
+        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_TOP, &top);
+        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_WIDTH, &width);
+        GetCtrlAttribute(p, 41, ATTR_PLOT_AREA_HEIGHT, &height);
+        const QRect area(left, top, width, height);
+        EXPECT_GT(countColour(own.copy(area), qRgb(255, 0, 0)), 1000);
+        EXPECT_EQ(countDifferent(shown.copy(area), own.copy(area)), 0) << "pass " << pass;
+    }
 }

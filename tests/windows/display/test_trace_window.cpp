@@ -257,3 +257,59 @@ TEST_F(ReplyProcessing, SpectrumInputAndMathRow) {
     EXPECT_EQ(PtLectFFT[2][0], 128 * 1024 + 0x60000);
     EXPECT_NE(state->draw.handleVoie[2][state->draw.cycle.plotSlot], 0);
 }
+
+TEST_F(ReplyProcessing, PersistenceShadesTheOlderPlotsWithoutPlottingThemAgain) {
+    // Each cycle plots only the new trace: an older plot keeps its handle, its points and
+    // its place under the newer ones, and takes the shade of its age (line and fill).
+    ::Setup.persistence = 1;
+    const int panel = FenPrinc[FenTrace].load();
+    for (int cycle = 0; cycle < kPersistenceSlots + 2; ++cycle) {
+        TraceReply r = Reply(7, 0);
+        std::memset(r.pt, 40 + 10 * cycle, sizeof r.pt);
+        const auto before = uitest::GraphPlots(panel, TRACE_GRAPH);
+        ProcessTraceReply(r, true, *state);
+        const auto after = uitest::GraphPlots(panel, TRACE_GRAPH);
+        const int slot = state->draw.cycle.plotSlot;
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_NE(state->draw.handleVoie[k][slot], 0);
+            for (const auto& p : after) {
+                int age = -1;
+                for (int a = 0; a < kPersistenceSlots; ++a)
+                    if (state->draw.handleVoie[k][PersistenceSlot(slot, a)] == p.handle) age = a;
+                if (age < 0) continue;
+                const int shade = age == 0 ? CouleurTrace[k] : CoulDegrad[k][age];
+                EXPECT_EQ(p.color, shade) << "trace " << k << " age " << age;
+                EXPECT_EQ(p.fillColor, shade) << "trace " << k << " age " << age;
+                if (age == 0) continue;
+                // The same plot as a cycle ago: same handle and points, same order among the older ones.
+                bool kept = false;
+                for (const auto& q : before) kept |= q.handle == p.handle && q.points == p.points;
+                EXPECT_TRUE(kept) << "trace " << k << " age " << age;
+            }
+        }
+        // Drawing order: the older plots keep theirs; the new ones come on top.
+        std::vector<int> oldOrder, newOrder;
+        for (const auto& q : before)
+            for (const auto& p : after)
+                if (p.handle == q.handle) oldOrder.push_back(q.handle);
+        for (const auto& p : after)
+            for (const auto& q : before)
+                if (p.handle == q.handle) newOrder.push_back(p.handle);
+        EXPECT_EQ(oldOrder, newOrder);
+        const size_t expected = size_t(2 * std::min(cycle + 1, kPersistenceSlots));
+        EXPECT_EQ(after.size(), expected);
+    }
+    // Persistence off: the older plots go, the newest stays in the trace colour.
+    ::Setup.persistence = 0;
+    ProcessTraceReply(Reply(7, 0), true, *state);
+    const auto last = uitest::GraphPlots(panel, TRACE_GRAPH);
+    ASSERT_EQ(last.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(Live(k), 1);
+        const int newest = state->draw.handleVoie[k][state->draw.cycle.plotSlot];
+        for (const auto& p : last)
+            if (p.handle == newest) {
+                EXPECT_EQ(p.color, CouleurTrace[k]);
+            }
+    }
+}
