@@ -154,8 +154,12 @@ static int withMenuItem(int menuBar, int item, const std::function<int(MenuBar&,
     if (!mb) return UIEInvalidPanel;
     MenuItem* e = mb->find(item);
     if (!e) return UIEMenuItemNotFound;
+    const MenuItem before = *e;
     int st = fn(*mb, *e);
-    if (st == 0) {
+    // Setting what an item already has changes nothing on the screen.
+    const bool same = before.name == e->name && before.checked == e->checked && before.dimmed == e->dimmed &&
+                      before.shortcut == e->shortcut;
+    if (st == 0 && !same) {
         mb->dirty = true;
         if (Panel* p = FindPanel(mb->panel)) ScheduleSync(p->handle);
     }
@@ -231,11 +235,22 @@ static int withToolbar(int toolbar, const std::function<int(Toolbar&)>& fn) {
     return st;
 }
 
+// Setting what an item already has marks nothing: the toolbar is left as it stands.
 static int withToolbarItem(int toolbar, int item, const std::function<int(Toolbar&, ToolbarItem&)>& fn) {
-    return withToolbar(toolbar, [&](Toolbar& tb) {
-        if (item < 1 || item > int(tb.items.size())) return int(UIEInvalidControl);
-        return fn(tb, tb.items[size_t(item - 1)]);
-    });
+    Lock l(ModelMutex());
+    Toolbar* tb = FindToolbar(toolbar);
+    if (!tb) return UIEInvalidPanel;
+    if (item < 1 || item > int(tb->items.size())) return UIEInvalidControl;
+    ToolbarItem& it = tb->items[size_t(item - 1)];
+    const ToolbarItem before = it;
+    const int st = fn(*tb, it);
+    const bool same = SameToolbarShape(before, it) && before.tooltip == it.tooltip && before.index == it.index &&
+                      before.value == it.value && before.dimmed == it.dimmed && before.visible == it.visible;
+    if (st >= 0 && !same) {
+        tb->dirty = true;
+        if (Panel* p = FindPanel(tb->panel)) ScheduleSync(p->handle);
+    }
+    return st;
 }
 
 int NewToolbar(int panel, int menuBar, const char* title) {

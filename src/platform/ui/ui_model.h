@@ -233,6 +233,13 @@ MenuCallbackPtr LookupMenuCallback(const std::string& name);
 // Mirroring to widgets. MarkDirty: call with the mutex held; it refreshes at once on the
 // window thread (after the caller unlocks, via ScheduleSync) or posts a refresh.
 void MarkDirty(Panel& p, Control* c);
+// Whether two states of a control look the same on screen (its value, items, texts,
+// place, colours and attributes; not its callback). A setter that leaves the look as
+// it was marks nothing, and the window leaves a widget alone whose look it already shows.
+bool SameLook(const Control& a, const Control& b);
+// Whether two states of a toolbar item differ only in what its widget can take in place
+// (value, dimmed, visible, tool tip, ring selection); otherwise the toolbar is built again.
+bool SameToolbarShape(const ToolbarItem& a, const ToolbarItem& b);
 void MarkPanelDirty(Panel& p);
 void SyncPanelNow(int panel);       // window thread
 void ScheduleSync(int panel);       // any thread; coalesced

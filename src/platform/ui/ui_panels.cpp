@@ -13,6 +13,8 @@
 #include <QMetaObject>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <tuple>
 #include <iostream>
 
 namespace zrn::ui {
@@ -20,6 +22,38 @@ namespace zrn::ui {
 void MarkDirty(Panel& p, Control* c) {
     if (c) c->dirty = true;
     ScheduleSync(p.handle);
+}
+
+static auto lookOf(const Control& c) {
+    return std::tie(c.kind, c.label, c.top, c.left, c.width, c.height, c.visible, c.dimmed, c.labelVisible, c.mode,
+                    c.num, c.text, c.valueType, c.min, c.max, c.incr, c.precision, c.index, c.lines, c.onText,
+                    c.offText, c.textColor, c.bgColor, c.frameColor, c.onColor, c.offColor, c.bold, c.pointSize,
+                    c.maxLength, c.interval, c.enabled, c.image, c.tooltip, c.orientation, c.page);
+}
+
+static bool sameItems(const std::vector<ListItem>& a, const std::vector<ListItem>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ListItem& x, const ListItem& y) {
+        return x.label == y.label && x.num == y.num && x.str == y.str && x.checked == y.checked;
+    });
+}
+
+bool SameLook(const Control& a, const Control& b) {
+    // A graph's look is in its plots and a marker's in its graph: they are never taken as unchanged.
+    if (a.kind == CTRL_GRAPH || a.kind == CTRL_MARKER || a.graph != b.graph) return false;
+    return lookOf(a) == lookOf(b) && sameItems(a.items, b.items);
+}
+
+bool SameToolbarShape(const ToolbarItem& a, const ToolbarItem& b) {
+    return a.kind == b.kind && a.image == b.image && a.label == b.label && a.width == b.width &&
+           sameItems(a.items, b.items);
+}
+
+// Applies a change to a control and marks it for the window only when its look changed.
+static int changeCtrl(Panel& p, Control& c, const std::function<int(Control&)>& fn) {
+    const Control before = c;
+    const int st = fn(c);
+    if (st == 0 && !SameLook(before, c)) MarkDirty(p, &c);
+    return st;
 }
 
 void MarkPanelDirty(Panel& p) {
@@ -515,9 +549,7 @@ static int withCtrl(int panel, int control, const std::function<int(Panel&, Cont
 
 static int setNum(int panel, int control, double v) {
     return withCtrl(panel, control, [v](Panel& p, Control& c) {
-        int st = ApplyNumber(c, v);
-        if (st == 0) MarkDirty(p, &c);
-        return st;
+        return changeCtrl(p, c, [v](Control& m) { return ApplyNumber(m, v); });
     });
 }
 
@@ -532,9 +564,7 @@ int SetCtrlVal(int panel, int control, double value) {
 }
 int SetCtrlVal(int panel, int control, const std::string& value) {
     return withCtrl(panel, control, [&](Panel& p, Control& c) {
-        int st = ApplyText(c, value);
-        if (st == 0) MarkDirty(p, &c);
-        return st;
+        return changeCtrl(p, c, [&](Control& m) { return ApplyText(m, value); });
     });
 }
 int SetCtrlVal(int panel, int control, const char* value) {
@@ -618,54 +648,55 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value) {
             if (st == 0) MarkDirty(p, &c);
             return st;
         }
-        int iv = int(value);
-        switch (attribute) {
-        case ATTR_DIMMED: c.dimmed = iv != 0; break;
-        case ATTR_VISIBLE: c.visible = iv != 0; break;
-        case ATTR_LEFT: c.left = iv; break;
-        case ATTR_TOP: c.top = iv; break;
-        case ATTR_WIDTH: c.width = std::max(0, iv); break;
-        case ATTR_HEIGHT: c.height = std::max(0, iv); break;
-        case ATTR_TEXT_COLOR: c.textColor = iv; break;
-        case ATTR_TEXT_BGCOLOR:
-        case ATTR_BACKCOLOR: c.bgColor = iv; break;
-        case ATTR_FRAME_COLOR: c.frameColor = iv; break;
-        case ATTR_ON_COLOR: c.onColor = iv; break;
-        case ATTR_OFF_COLOR: c.offColor = iv; break;
-        case ATTR_CTRL_MODE: c.mode = iv; break;
-        case ATTR_LABEL_VISIBLE: c.labelVisible = iv != 0; break;
-        case ATTR_TEXT_BOLD: c.bold = iv != 0; break;
-        case ATTR_TEXT_POINT_SIZE: c.pointSize = iv; break;
-        case ATTR_MAX_ENTRY_LENGTH: c.maxLength = iv; break;
-        case ATTR_PRECISION: c.precision = std::clamp(iv, 0, 15); break;
-        case ATTR_MIN_VALUE:
-            c.min = value;
-            if (c.max < c.min) c.max = c.min;
-            ApplyNumber(c, c.num);
-            break;
-        case ATTR_MAX_VALUE:
-            c.max = value;
-            if (c.min > c.max) c.min = c.max;
-            ApplyNumber(c, c.num);
-            break;
-        case ATTR_INCR_VALUE: c.incr = value; break;
-        case ATTR_PAGE_SIZE: c.page = value; break;
-        case ATTR_SCROLL_BAR_THICKNESS:
-            if (c.orientation == VAL_HORIZONTAL) c.height = iv;
-            else c.width = iv;
-            break;
-        case ATTR_SCROLL_BAR_COLOR: c.bgColor = iv; break;
-        case ATTR_SCROLL_BAR_OPTION: break;
-        case ATTR_ORIENTATION: c.orientation = iv; break;
-        case ATTR_INTERVAL: c.interval = value; break;
-        case ATTR_ENABLED: c.enabled = iv != 0; break;
-        case ATTR_CTRL_VAL: return ApplyNumber(c, value) == 0 ? (MarkDirty(p, &c), 0) : int(UIEValueNotInList);
-        case ATTR_CALLBACK_DATA: c.cbData = reinterpret_cast<void*>(intptr_t(iv)); return 0;
-        case ATTR_DFLT_VALUE: c.dflt = iv; return 0;
-        default: return int(UIEBadAttribute);
-        }
-        MarkDirty(p, &c);
-        return 0;
+        return changeCtrl(p, c, [&](Control& c) {
+            int iv = int(value);
+            switch (attribute) {
+            case ATTR_DIMMED: c.dimmed = iv != 0; break;
+            case ATTR_VISIBLE: c.visible = iv != 0; break;
+            case ATTR_LEFT: c.left = iv; break;
+            case ATTR_TOP: c.top = iv; break;
+            case ATTR_WIDTH: c.width = std::max(0, iv); break;
+            case ATTR_HEIGHT: c.height = std::max(0, iv); break;
+            case ATTR_TEXT_COLOR: c.textColor = iv; break;
+            case ATTR_TEXT_BGCOLOR:
+            case ATTR_BACKCOLOR: c.bgColor = iv; break;
+            case ATTR_FRAME_COLOR: c.frameColor = iv; break;
+            case ATTR_ON_COLOR: c.onColor = iv; break;
+            case ATTR_OFF_COLOR: c.offColor = iv; break;
+            case ATTR_CTRL_MODE: c.mode = iv; break;
+            case ATTR_LABEL_VISIBLE: c.labelVisible = iv != 0; break;
+            case ATTR_TEXT_BOLD: c.bold = iv != 0; break;
+            case ATTR_TEXT_POINT_SIZE: c.pointSize = iv; break;
+            case ATTR_MAX_ENTRY_LENGTH: c.maxLength = iv; break;
+            case ATTR_PRECISION: c.precision = std::clamp(iv, 0, 15); break;
+            case ATTR_MIN_VALUE:
+                c.min = value;
+                if (c.max < c.min) c.max = c.min;
+                ApplyNumber(c, c.num);
+                break;
+            case ATTR_MAX_VALUE:
+                c.max = value;
+                if (c.min > c.max) c.min = c.max;
+                ApplyNumber(c, c.num);
+                break;
+            case ATTR_INCR_VALUE: c.incr = value; break;
+            case ATTR_PAGE_SIZE: c.page = value; break;
+            case ATTR_SCROLL_BAR_THICKNESS:
+                if (c.orientation == VAL_HORIZONTAL) c.height = iv;
+                else c.width = iv;
+                break;
+            case ATTR_SCROLL_BAR_COLOR: c.bgColor = iv; break;
+            case ATTR_SCROLL_BAR_OPTION: break;
+            case ATTR_ORIENTATION: c.orientation = iv; break;
+            case ATTR_INTERVAL: c.interval = value; break;
+            case ATTR_ENABLED: c.enabled = iv != 0; break;
+            case ATTR_CTRL_VAL: return ApplyNumber(c, value) == 0 ? 0 : int(UIEValueNotInList);
+            case ATTR_CALLBACK_DATA: c.cbData = reinterpret_cast<void*>(intptr_t(iv)); return 0;
+            case ATTR_DFLT_VALUE: c.dflt = iv; return 0;
+            default: return int(UIEBadAttribute);
+            }
+            return 0;
+        });
     });
 }
 
@@ -676,37 +707,38 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
 int SetCtrlAttribute(int panel, int control, int attribute, const char* value) {
     std::string v = value ? value : "";
     return withCtrl(panel, control, [&](Panel& p, Control& c) {
-        switch (attribute) {
-        case ATTR_LABEL_TEXT:
-            c.label = v;
-            if (c.kind == CTRL_TEXT_MSG) c.text = v;
-            break;
-        case ATTR_ON_TEXT: c.onText = v; break;
-        case ATTR_OFF_TEXT: c.offText = v; break;
-        case ATTR_TOOLTIP_TEXT: c.tooltip = v; break;
-        case ATTR_IMAGE_FILE: c.image = v; break;
-        case ATTR_CTRL_VAL: {
-            int st = ApplyText(c, v);
-            if (st < 0) return st;
-            break;
-        }
-        case ATTR_XNAME:
-        case ATTR_YNAME:
-            if (!c.graph) return int(UIEBadAttribute);
-            (attribute == ATTR_XNAME ? c.graph->x.name : c.graph->y.name) = v;
-            c.graph->generation++;
-            break;
-        case ATTR_CALLBACK_NAME: {
-            CtrlCallbackPtr cb = LookupCtrlCallback(v);
-            if (!cb && !v.empty()) return int(UIECallbackNotFound);
-            c.cb = cb;
-            c.cbName = v;
+        return changeCtrl(p, c, [&](Control& c) {
+            switch (attribute) {
+            case ATTR_LABEL_TEXT:
+                c.label = v;
+                if (c.kind == CTRL_TEXT_MSG) c.text = v;
+                break;
+            case ATTR_ON_TEXT: c.onText = v; break;
+            case ATTR_OFF_TEXT: c.offText = v; break;
+            case ATTR_TOOLTIP_TEXT: c.tooltip = v; break;
+            case ATTR_IMAGE_FILE: c.image = v; break;
+            case ATTR_CTRL_VAL: {
+                int st = ApplyText(c, v);
+                if (st < 0) return st;
+                break;
+            }
+            case ATTR_XNAME:
+            case ATTR_YNAME:
+                if (!c.graph) return int(UIEBadAttribute);
+                (attribute == ATTR_XNAME ? c.graph->x.name : c.graph->y.name) = v;
+                c.graph->generation++;
+                break;
+            case ATTR_CALLBACK_NAME: {
+                CtrlCallbackPtr cb = LookupCtrlCallback(v);
+                if (!cb && !v.empty()) return int(UIECallbackNotFound);
+                c.cb = cb;
+                c.cbName = v;
+                return 0;
+            }
+            default: return int(UIEBadAttribute);
+            }
             return 0;
-        }
-        default: return int(UIEBadAttribute);
-        }
-        MarkDirty(p, &c);
-        return 0;
+        });
     });
 }
 

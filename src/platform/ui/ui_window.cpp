@@ -28,6 +28,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 
 namespace zrn::ui {
 
@@ -74,6 +75,20 @@ static QString resolveImage(const std::string& file) {
         path = ResolveResourcePath(alt.toUtf8().constData());
     }
     return path;
+}
+
+// Bitmaps are read from disk once: the same file gives the same picture for the run.
+static const QPixmap& CachedPixmap(const QString& path) {
+    static QHash<QString, QPixmap> cache;
+    auto it = cache.find(path);
+    if (it == cache.end()) it = cache.insert(path, path.isEmpty() ? QPixmap() : QPixmap(path));
+    return *it;
+}
+static QIcon CachedIcon(const QString& path) {
+    static QHash<QString, QIcon> cache;
+    auto it = cache.find(path);
+    if (it == cache.end()) it = cache.insert(path, path.isEmpty() ? QIcon() : QIcon(path));
+    return *it;
 }
 
 class LedWidget : public QWidget {
@@ -196,6 +211,12 @@ private:
     std::map<int, QWidget*> widgets_;
     std::map<int, QLabel*> labels_;
     std::map<int, QTimer*> timers_;
+    // What each widget shows, as last synchronised: a control whose look did not change since
+    // is left alone (no relayout, no repaint). The user's own changes are noted here as well.
+    std::map<int, Control> shown_;
+    void noteShown(int id, const std::function<void(Control&)>& fn) {
+        if (auto s = shown_.find(id); s != shown_.end()) fn(s->second);
+    }
     bool syncing_ = false;
     bool placing_ = false;           // placed by the program, until the window manager's frame is known
     QEvent* redelivered_ = nullptr;  // the key event being handed to a control's widget
@@ -203,6 +224,14 @@ private:
     int menuBarShown_ = 0;
     int toolbarShown_ = 0;
     QToolBar* toolbar_ = nullptr;
+    // The toolbar as built: its items, one action each (separators included), and its icon size.
+    std::vector<ToolbarItem> toolbarItems_;
+    std::vector<QAction*> toolbarActions_;
+    int toolbarIconSize_ = 0;
+    std::string toolbarTitle_;
+    // The menu bar as built: its entries, and the action or menu of each.
+    std::vector<MenuItem> menuEntries_;
+    std::vector<QObject*> menuActions_;  // a QMenu for a menu or submenu, a QAction for an item
 
     friend void RebuildMenuBarWidget(int);
     friend void RebuildToolbarWidget(int);
@@ -257,13 +286,14 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     case CTRL_RING:
     case CTRL_PICTURE_RING: {
         auto* cb = new QComboBox(canvas_);
-        QObject::connect(cb, &QComboBox::activated, cb, [h, id](int index) {
+        QObject::connect(cb, &QComboBox::activated, cb, [this, h, id](int index) {
             {
                 Lock l(ModelMutex());
                 int st;
                 Control* m = FindControl(h, id, &st);
                 if (!m || index < 0 || index >= int(m->items.size())) return;
                 m->index = index;
+                noteShown(id, [index](Control& s) { s.index = index; });
             }
             userChanged(h, id);
         });
@@ -272,13 +302,14 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     }
     case CTRL_LIST_BOX: {
         auto* lw = new QListWidget(canvas_);
-        QObject::connect(lw, &QListWidget::currentRowChanged, lw, [h, id](int row) {
+        QObject::connect(lw, &QListWidget::currentRowChanged, lw, [this, h, id](int row) {
             {
                 Lock l(ModelMutex());
                 int st;
                 Control* m = FindControl(h, id, &st);
                 if (!m || row < 0 || row >= int(m->items.size())) return;
                 m->index = row;
+                noteShown(id, [row](Control& s) { s.index = row; });
             }
             userChanged(h, id);
         });
@@ -287,7 +318,7 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     }
     case CTRL_STRING: {
         auto* le = new QLineEdit(canvas_);
-        QObject::connect(le, &QLineEdit::editingFinished, le, [h, id, le] {
+        QObject::connect(le, &QLineEdit::editingFinished, le, [this, h, id, le] {
             {
                 Lock l(ModelMutex());
                 int st;
@@ -295,6 +326,7 @@ QWidget* PanelWindow::makeWidget(Control& c) {
                 std::string t = le->text().toStdString();
                 if (!m || m->text == t) return;
                 ApplyText(*m, t);
+                noteShown(id, [m](Control& s) { s.text = m->text; });
             }
             userChanged(h, id);
         });
@@ -303,13 +335,14 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     }
     case CTRL_TEXT_BOX: {
         auto* te = new QPlainTextEdit(canvas_);
-        QObject::connect(te, &QPlainTextEdit::textChanged, te, [h, id, te] {
+        QObject::connect(te, &QPlainTextEdit::textChanged, te, [this, h, id, te] {
             {
                 Lock l(ModelMutex());
                 int st;
                 Control* m = FindControl(h, id, &st);
                 if (!m) return;
                 m->text = te->toPlainText().toStdString();
+                noteShown(id, [m](Control& s) { s.text = m->text; });
             }
             FireControlEvent(h, id, EVENT_VAL_CHANGED, 0, 0);
         });
@@ -345,13 +378,14 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     case CTRL_MARKER: w = NewMarkerWidget(canvas_, h, id); break;
     case CTRL_SCROLL_BAR: {
         auto* sb = new QScrollBar(c.orientation == VAL_HORIZONTAL ? Qt::Horizontal : Qt::Vertical, canvas_);
-        QObject::connect(sb, &QScrollBar::valueChanged, sb, [h, id](int v) {
+        QObject::connect(sb, &QScrollBar::valueChanged, sb, [this, h, id](int v) {
             {
                 Lock l(ModelMutex());
                 int st;
                 Control* m = FindControl(h, id, &st);
                 if (!m) return;
                 m->num = v;
+                noteShown(id, [v](Control& s) { s.num = v; });
             }
             FireControlEvent(h, id, EVENT_SCROLL_BAR_MOVED, v, 0);
         });
@@ -431,19 +465,22 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     w->setGeometry(c.left, c.top, c.width, c.height);
     w->setVisible(c.visible);
     w->setEnabled(!c.dimmed);
-    w->setToolTip(UiText(c.tooltip));
+    if (const QString tip = UiText(c.tooltip); w->toolTip() != tip) w->setToolTip(tip);
     // What a screen reader says of the control: its caption, else its tool tip.
     {
         QString name = UiText(c.label);
         name.remove(QStringLiteral("__"));
         if (name.trimmed().isEmpty()) name = UiText(c.tooltip);
-        w->setAccessibleName(name);
+        if (w->accessibleName() != name) w->setAccessibleName(name);
     }
     if (c.kind != CTRL_GRAPH && c.kind != CTRL_MARKER) setColours(w, c);
     if (auto it = labels_.find(c.id); it != labels_.end()) {
         QLabel* l = it->second;
-        l->setText(UiCaption(c.label));
-        l->adjustSize();
+        const QString caption = UiCaption(c.label);
+        if (l->text() != caption || l->size().isEmpty()) {
+            l->setText(caption);
+            l->adjustSize();
+        }
         l->move(c.left, c.top - l->height());
         l->setVisible(c.visible && c.labelVisible && !c.label.empty());
     }
@@ -477,11 +514,22 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     case CTRL_RING:
     case CTRL_PICTURE_RING: {
         auto* cb = static_cast<QComboBox*>(w);
-        if (cb->count() != int(c.items.size()) || true) {
+        // The items are set again only when they differ from those shown.
+        bool same = cb->count() == int(c.items.size());
+        for (int i = 0; same && i < cb->count(); ++i) {
+            const ListItem& it = c.items[size_t(i)];
+            same = c.kind == CTRL_PICTURE_RING ? cb->itemData(i, Qt::UserRole + 1).toString() == UiText(it.label)
+                                               : cb->itemText(i) == UiText(it.label);
+        }
+        if (!same) {
             cb->clear();
             for (const auto& it : c.items) {
-                if (c.kind == CTRL_PICTURE_RING) cb->addItem(QIcon(resolveImage(it.label)), QString());
-                else cb->addItem(UiText(it.label));
+                if (c.kind == CTRL_PICTURE_RING) {
+                    cb->addItem(CachedIcon(resolveImage(it.label)), QString());
+                    cb->setItemData(cb->count() - 1, UiText(it.label), Qt::UserRole + 1);
+                } else {
+                    cb->addItem(UiText(it.label));
+                }
             }
         }
         cb->setCurrentIndex(c.index);
@@ -533,7 +581,7 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
         static_cast<QProgressBar*>(w)->setValue(span > 0 ? int((c.num - c.min) / span * 1000) : 0);
         break;
     }
-    case CTRL_PICTURE: static_cast<QLabel*>(w)->setPixmap(QPixmap(resolveImage(c.image))); break;
+    case CTRL_PICTURE: static_cast<QLabel*>(w)->setPixmap(CachedPixmap(resolveImage(c.image))); break;
     case CTRL_SCROLL_BAR: {
         auto* sb = static_cast<QScrollBar*>(w);
         sb->setRange(int(c.min), int(c.max));
@@ -685,12 +733,14 @@ void PanelWindow::sync() {
             if (!widgets_.count(id) && !timers_.count(id)) {
                 QWidget* w = makeWidget(c);
                 if (w) widgets_[id] = w, built = true;
+                shown_.erase(id);
                 c.dirty = true;
             }
         if (built) restack(*p);
         for (auto it = widgets_.begin(); it != widgets_.end();) {
             if (!p->controls.count(it->first)) {
                 it->second->deleteLater();
+                shown_.erase(it->first);
                 if (auto l = labels_.find(it->first); l != labels_.end()) {
                     l->second->deleteLater();
                     labels_.erase(l);
@@ -703,6 +753,7 @@ void PanelWindow::sync() {
         for (auto it = timers_.begin(); it != timers_.end();) {
             if (!p->controls.count(it->first)) {
                 it->second->deleteLater();
+                shown_.erase(it->first);
                 it = timers_.erase(it);
             } else {
                 ++it;
@@ -715,8 +766,14 @@ void PanelWindow::sync() {
     if ((tb && tb->dirty) || toolbarShown_ != (tb && tb->displayed ? p->toolbar : 0)) RebuildToolbarWidget(handle_);
     for (auto& [id, c] : p->controls)
         if (c.dirty) {
+            // Set, changed and set back since the last sync: the widget already shows it.
+            if (auto s = shown_.find(id); s != shown_.end() && SameLook(s->second, c)) {
+                c.dirty = false;
+                continue;
+            }
             auto it = widgets_.find(id);
             syncControl(*p, c, it == widgets_.end() ? nullptr : it->second);
+            if (c.kind != CTRL_GRAPH && c.kind != CTRL_MARKER) shown_[id] = c;
         }
     if (p->dirtyPanel || !shownOnce_) {
         p->dirtyPanel = false;
@@ -783,6 +840,13 @@ void DestroyPanelWindow(int, QPointer<QWidget> w) {
     w->deleteLater();
 }
 
+static bool sameMenuShape(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MenuItem& x, const MenuItem& y) {
+        return x.id == y.id && x.menuId == y.menuId && x.name == y.name && x.separator == y.separator &&
+               x.submenu == y.submenu && x.shortcut == y.shortcut;
+    });
+}
+
 void RebuildMenuBarWidget(int panel) {
     Lock l(ModelMutex());
     Panel* p = FindPanel(panel);
@@ -790,7 +854,27 @@ void RebuildMenuBarWidget(int panel) {
     if (!w) return;
     MenuBar* mb = p->menuBar ? FindMenuBar(p->menuBar) : nullptr;
     QMenuBar* bar = w->menuBar();
+    if (mb && w->menuBarShown_ == p->menuBar && bar->isVisibleTo(w) && sameMenuShape(w->menuEntries_, mb->entries)) {
+        // Only marks and dimming changed: the menus stay, their items take the new state.
+        mb->dirty = false;
+        for (size_t i = 0; i < mb->entries.size(); ++i) {
+            const MenuItem& e = mb->entries[i];
+            QObject* o = w->menuActions_[i];
+            if (!o) continue;
+            if (auto* m = qobject_cast<QMenu*>(o)) {
+                m->setEnabled(!e.dimmed);
+            } else if (auto* a = qobject_cast<QAction*>(o)) {
+                a->setEnabled(!e.dimmed);
+                a->setCheckable(e.checked);
+                a->setChecked(e.checked);
+            }
+        }
+        w->menuEntries_ = mb->entries;
+        return;
+    }
     bar->clear();
+    w->menuEntries_.clear();
+    w->menuActions_.clear();
     w->menuBarShown_ = p->menuBar;
     if (!mb) {
         bar->hide();
@@ -801,32 +885,58 @@ void RebuildMenuBarWidget(int panel) {
     std::map<int, QMenu*> menus;
     const int barHandle = mb->handle;
     for (const auto& e : mb->entries) {
+        QObject* made = nullptr;
         if (e.menuId == 0) {
             QMenu* m = bar->addMenu(UiCaption(e.name));
             m->setEnabled(!e.dimmed);
             menus[e.id] = m;
-            continue;
-        }
-        QMenu* m = menus[e.menuId];
-        if (!m) continue;
-        if (e.separator) {
+            made = m;
+        } else if (QMenu* m = menus[e.menuId]; !m) {
+        } else if (e.separator) {
             m->addSeparator();
-            continue;
-        }
-        if (e.submenu) {
+        } else if (e.submenu) {
             QMenu* sub = m->addMenu(UiCaption(e.name));
             sub->setEnabled(!e.dimmed);
             menus[e.id] = sub;
-            continue;
+            made = sub;
+        } else {
+            QAction* a = m->addAction(UiCaption(e.name));
+            a->setEnabled(!e.dimmed);
+            a->setCheckable(e.checked);
+            a->setChecked(e.checked);
+            if (!e.shortcut.empty()) a->setShortcut(QKeySequence(QString::fromStdString(e.shortcut)));
+            const int item = e.id;
+            QObject::connect(a, &QAction::triggered, a, [barHandle, item] { FireMenuItem(barHandle, item); });
+            made = a;
         }
-        QAction* a = m->addAction(UiCaption(e.name));
-        a->setEnabled(!e.dimmed);
-        a->setCheckable(e.checked);
-        a->setChecked(e.checked);
-        if (!e.shortcut.empty()) a->setShortcut(QKeySequence(QString::fromStdString(e.shortcut)));
-        const int item = e.id;
-        QObject::connect(a, &QAction::triggered, a, [barHandle, item] { FireMenuItem(barHandle, item); });
+        w->menuActions_.push_back(made);
     }
+    w->menuEntries_ = mb->entries;
+}
+
+static bool sameToolbarShape(const std::vector<ToolbarItem>& shown, int shownIconSize, const std::string& shownTitle,
+                             const Toolbar& tb, int iconSize) {
+    return shownIconSize == iconSize && shownTitle == tb.title &&
+           std::equal(shown.begin(), shown.end(), tb.items.begin(), tb.items.end(),
+                      [](const ToolbarItem& a, const ToolbarItem& b) { return SameToolbarShape(a, b); });
+}
+
+// Gives the toolbar's widgets the item's state; each setter leaves an unchanged state alone.
+static void applyToolbarItemState(QToolBar* bar, QAction* act, const ToolbarItem& it) {
+    if (!act) return;
+    if (it.kind == TOOLBAR_BUTTON || it.kind == TOOLBAR_TOGGLE) act->setChecked(it.value != 0);
+    if (QWidget* iw = bar->widgetForAction(act)) {
+        const QString tip = UiText(it.tooltip);
+        if (iw->toolTip() != tip) iw->setToolTip(tip);
+        if (iw->accessibleName() != tip) iw->setAccessibleName(tip);
+        if (auto* cb = qobject_cast<QComboBox*>(iw); cb && cb->currentIndex() != it.index) {
+            QSignalBlocker block(cb);
+            cb->setCurrentIndex(it.index);
+        }
+    }
+    act->setToolTip(UiText(it.tooltip));
+    act->setEnabled(!it.dimmed);
+    act->setVisible(it.visible);
 }
 
 void RebuildToolbarWidget(int panel) {
@@ -834,20 +944,34 @@ void RebuildToolbarWidget(int panel) {
     Panel* p = FindPanel(panel);
     PanelWindow* w = windowOf(p);
     if (!w) return;
+    Toolbar* tb = p->toolbar ? FindToolbar(p->toolbar) : nullptr;
+    int iconSize = 0;
+    if (tb)
+        if (auto it = tb->attributes.find(ATTR_TOOLBAR_ICON_SIZE); it != tb->attributes.end() && it->second > 0)
+            iconSize = it->second;
+    if (tb && tb->displayed && w->toolbar_ && w->toolbarShown_ == tb->handle &&
+        sameToolbarShape(w->toolbarItems_, w->toolbarIconSize_, w->toolbarTitle_, *tb, iconSize)) {
+        // Same items, same bitmaps: the toolbar stays, its items take their new state.
+        tb->dirty = false;
+        for (size_t i = 0; i < tb->items.size(); ++i)
+            applyToolbarItemState(w->toolbar_, w->toolbarActions_[i], tb->items[i]);
+        w->toolbarItems_ = tb->items;
+        return;
+    }
     if (w->toolbar_) {
         w->removeToolBar(w->toolbar_);
         w->toolbar_->deleteLater();
         w->toolbar_ = nullptr;
     }
     w->toolbarShown_ = 0;
-    Toolbar* tb = p->toolbar ? FindToolbar(p->toolbar) : nullptr;
+    w->toolbarItems_.clear();
+    w->toolbarActions_.clear();
     if (!tb || !tb->displayed) return;
     tb->dirty = false;
     w->toolbarShown_ = tb->handle;
     auto* bar = new QToolBar(UiText(tb->title), w);
     bar->setMovable(false);
-    if (auto it = tb->attributes.find(ATTR_TOOLBAR_ICON_SIZE); it != tb->attributes.end() && it->second > 0)
-        bar->setIconSize(QSize(it->second, it->second));
+    if (iconSize > 0) bar->setIconSize(QSize(iconSize, iconSize));
     const int tbh = tb->handle;
     for (size_t i = 0; i < tb->items.size(); ++i) {
         const ToolbarItem& it = tb->items[i];
@@ -857,8 +981,7 @@ void RebuildToolbarWidget(int panel) {
         case TOOLBAR_SEPARATOR: act = bar->addSeparator(); break;
         case TOOLBAR_BUTTON:
         case TOOLBAR_TOGGLE: {
-            QString img = resolveImage(it.image);
-            act = bar->addAction(QIcon(img), UiText(it.label.empty() ? it.tooltip : it.label));
+            act = bar->addAction(CachedIcon(resolveImage(it.image)), UiText(it.label.empty() ? it.tooltip : it.label));
             act->setCheckable(it.kind == TOOLBAR_TOGGLE);
             act->setChecked(it.value != 0);
             QObject::connect(act, &QAction::triggered, act, [tbh, item] { FireToolbarItem(tbh, item, EVENT_COMMIT); });
@@ -871,12 +994,15 @@ void RebuildToolbarWidget(int panel) {
             if (it.width > 0) cb->setFixedWidth(it.width);
             cb->setToolTip(UiText(it.tooltip));
             cb->setAccessibleName(UiText(it.tooltip));
-            QObject::connect(cb, &QComboBox::activated, cb, [tbh, item](int index) {
+            QPointer<PanelWindow> owner(w);
+            QObject::connect(cb, &QComboBox::activated, cb, [tbh, item, owner](int index) {
                 {
                     Lock l2(ModelMutex());
                     Toolbar* t = FindToolbar(tbh);
                     if (!t || item > int(t->items.size())) return;
                     t->items[size_t(item - 1)].index = index;
+                    if (owner && item <= int(owner->toolbarItems_.size()))
+                        owner->toolbarItems_[size_t(item - 1)].index = index;
                 }
                 FireToolbarItem(tbh, item, EVENT_COMMIT);
             });
@@ -885,7 +1011,7 @@ void RebuildToolbarWidget(int panel) {
         }
         case TOOLBAR_PICTURE: {
             auto* lbl = new QLabel(bar);
-            lbl->setPixmap(QPixmap(resolveImage(it.image)));
+            lbl->setPixmap(CachedPixmap(resolveImage(it.image)));
             lbl->setToolTip(UiText(it.tooltip));
             lbl->setAccessibleName(UiText(it.tooltip));
             act = bar->addWidget(lbl);
@@ -897,9 +1023,13 @@ void RebuildToolbarWidget(int panel) {
             act->setEnabled(!it.dimmed);
             act->setVisible(it.visible);
         }
+        w->toolbarActions_.push_back(act);
     }
     w->addToolBar(Qt::TopToolBarArea, bar);
     w->toolbar_ = bar;
+    w->toolbarItems_ = tb->items;
+    w->toolbarIconSize_ = iconSize;
+    w->toolbarTitle_ = tb->title;
 }
 
 QImage GrabPanelImage(int panel) {
