@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "trace_window_bench.h"
 #include "core/SetupRecord.h"
 #include "core/TraceMath.h"
 #include "link/GestionConfig.h"
@@ -100,22 +101,11 @@ BENCHMARK(BM_DisplayCycleAttachedCursors)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("ZRN_RESOURCE_DIR", ZRN_SOURCE_DIR "/resources", 0);
+    BenchEnvironment();
     QApplication app(argc, argv);
-    RegisterTraceCallbacks();
-    data = init_par;
-    Setup.windowGeometry[GEOM_TRACE] = {22, 0, 800, 1280};
-    gPanel = CreatePanelTrace();
+    gPanel = OpenBenchTraceWindow();
     if (gPanel <= 0) return 1;
-    DisplayPanel(gPanel);
-    TacheTraceActivee = 1;
     DataTrace.channelMask = 3;
     uitest::ProcessEvents(50);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TacheTraceActivee = 0;
-    DiscardPanel(gPanel);
-    return 0;
+    return RunBenchmarksAndClose(argc, argv, gPanel);
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "trace_window_bench.h"
 #include "windows/common/Fenetres.h"
 #include "core/SetupRecord.h"
 #include "windows/display/Trace.h"
@@ -166,22 +167,11 @@ BENCHMARK(BM_DisplayCyclePersistence8)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("ZRN_RESOURCE_DIR", ZRN_SOURCE_DIR "/resources", 0);
+    BenchEnvironment();
     QApplication app(argc, argv);
-    RegisterTraceCallbacks();
-    data = init_par;
-    Setup.windowGeometry[GEOM_TRACE] = {22, 0, 800, 1280};
-    gPanel = CreatePanelTrace();
+    gPanel = OpenBenchTraceWindow();
     if (gPanel <= 0) return 1;
-    DisplayPanel(gPanel);
-    TacheTraceActivee = 1;
     uitest::ProcessEvents(50);
     gFloorMs = MeasureFloor();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TacheTraceActivee = 0;
-    DiscardPanel(gPanel);
-    return 0;
+    return RunBenchmarksAndClose(argc, argv, gPanel);
 }

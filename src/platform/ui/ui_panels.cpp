@@ -50,6 +50,12 @@ bool SameToolbarShape(const ToolbarItem& a, const ToolbarItem& b) {
 
 // Applies a change to a control and marks it for the window only when its look changed.
 static int changeCtrl(Panel& p, Control& c, const std::function<int(Control&)>& fn) {
+    // Graphs and markers are always redrawn: no copy to compare with.
+    if (c.kind == CTRL_GRAPH || c.kind == CTRL_MARKER) {
+        const int st = fn(c);
+        if (st == 0) MarkDirty(p, &c);
+        return st;
+    }
     const Control before = c;
     const int st = fn(c);
     if (st == 0 && !SameLook(before, c)) MarkDirty(p, &c);

@@ -136,7 +136,7 @@ void TraceToReference() {
 // there, never from the writable application folder.
 void StartTeachingEdition() {
     // Without it there the program is not closed for nothing (the item is dimmed then).
-    if (FileExists((ExecutableFolder() + "/Marvilette").c_str(), nullptr) != 1) return;
+    if (!TeachingEditionBeside()) return;
     SetWaitCursor(1);
     if (Hooks().closeProgram) Hooks().closeProgram(0);
     QuitUserInterface(0);
@@ -147,6 +147,10 @@ void StartTeachingEdition() {
 }
 
 }  // namespace
+
+bool TeachingEditionBeside() {
+    return FileExists((ExecutableFolder() + "/Marvilette").c_str(), nullptr) == 1;
+}
 
 const char* TexteRaccourcis() {
     static thread_local std::string text;

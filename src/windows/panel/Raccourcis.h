@@ -15,6 +15,8 @@ int HandleMainWindowClose();
 
 // The shortcut-keys text of the current language.
 const char* TexteRaccourcis();
+// Whether the teaching edition is installed beside this program (its toolbar item works only then).
+bool TeachingEditionBeside();
 
 // Menu callbacks of the main window's menu bar (module of the menus).
 void GestionMenuFichier(int menuBar, int menuItem, void* callbackData, int panel);

@@ -8,7 +8,6 @@
 #include "windows/common/Hooks.h"
 #include "windows/panel/Raccourcis.h"
 #include "windows/panel/controleScope.h"
-#include "platform/sys/utility.h"
 #include "platform/ui/toolbar.h"
 
 #include <string>
@@ -89,9 +88,7 @@ void BuildMainToolbar(int panel, int menuBar) {
     SetToolbarAttribute(bar, ATTR_TOOLBAR_ICON_SIZE, kIconSize);
     // The teaching edition is started from beside this program, so without it
     // there the item stays dimmed rather than closing the program for nothing.
-    const std::string teaching = ExecutableFolder() + "/Marvilette";
-    const bool teachingThere = FileExists(teaching.c_str(), nullptr) == 1;
-    SetToolbarItemAttribute(bar, TB_MARVILETTE, ATTR_TOOLBAR_ITEM_DIMMED, teachingThere ? 0 : 1);
+    SetToolbarItemAttribute(bar, TB_MARVILETTE, ATTR_TOOLBAR_ITEM_DIMMED, TeachingEditionBeside() ? 0 : 1);
     MajToolbarReference();
     DisplayToolbar(bar);
 }
