@@ -234,7 +234,8 @@ MenuCallbackPtr LookupMenuCallback(const std::string& name);
 // window thread (after the caller unlocks, via ScheduleSync) or posts a refresh.
 void MarkDirty(Panel& p, Control* c);
 // Whether two states of a control look the same on screen (its value, items, texts,
-// place, colours and attributes; not its callback). A setter that leaves the look as
+// place, colours and attributes, and whether it has a callback, which decides whether a text
+// takes clicks). A setter that leaves the look as
 // it was marks nothing, and the window leaves a widget alone whose look it already shows.
 bool SameLook(const Control& a, const Control& b);
 // Whether two states of a toolbar item differ only in what its widget can take in place
@@ -257,6 +258,19 @@ void QueueUserEvent(int event, int panel, int control);
 // Forgets a QuitUserInterface that no event loop has taken yet.
 void ClearPendingQuit();
 int CallMainCallback(int event, int d1, int d2);
+
+// Message boxes (ui_window.cpp). While one of ours is up it lies above every window of the
+// program and takes the input: a modal panel (a please-wait box, the start-up panel) steps
+// aside, shown without its modality until the last box has gone. RunMessageBox runs a box
+// (its own event loop); during the end of the program (SIGTERM, logout) every box is
+// answered by its escape and a new one is not shown.
+int RunMessageBox(class QDialog& box);
+bool MessageBoxUp();
+// Answers every box that is up with its escape; while the program is `ending`, no new box
+// is shown (called again with false once the end is being handled).
+void DismissMessageBoxes(bool ending);
+// Whether a box's event loop is still on the stack (a caller waits for it to unwind).
+int MessageBoxLoops();
 
 // Callbacks and timers are held back while the window thread waits inside Delay.
 bool CallbacksHeld();

@@ -28,7 +28,7 @@ static auto lookOf(const Control& c) {
     return std::tie(c.kind, c.label, c.top, c.left, c.width, c.height, c.visible, c.dimmed, c.labelVisible, c.mode,
                     c.num, c.text, c.valueType, c.min, c.max, c.incr, c.precision, c.index, c.lines, c.onText,
                     c.offText, c.textColor, c.bgColor, c.frameColor, c.onColor, c.offColor, c.bold, c.pointSize,
-                    c.maxLength, c.interval, c.enabled, c.image, c.tooltip, c.orientation, c.page);
+                    c.maxLength, c.interval, c.enabled, c.image, c.tooltip, c.orientation, c.page, c.cb);
 }
 
 static bool sameItems(const std::vector<ListItem>& a, const std::vector<ListItem>& b) {
@@ -848,11 +848,14 @@ int GetActiveCtrl(int panel) {
 }
 
 int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void* callbackData) {
-    return withCtrl(panel, control, [=](Panel&, Control& c) {
-        c.cb = callback;
-        c.cbData = callbackData;
-        c.cbName.clear();
-        return 0;
+    return withCtrl(panel, control, [=](Panel& p, Control& c) {
+        // Whether a text takes clicks follows whether it has a callback.
+        return changeCtrl(p, c, [=](Control& m) {
+            m.cb = callback;
+            m.cbData = callbackData;
+            m.cbName.clear();
+            return 0;
+        });
     });
 }
 

@@ -146,7 +146,7 @@ int runDialog(MessageDialog& d, const std::string& what) {
             }
         });
     }
-    return d.exec();
+    return RunMessageBox(d);
 }
 
 // The response as UTF-8 within max bytes, never cutting a character in two.

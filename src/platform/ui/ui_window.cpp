@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -113,6 +114,8 @@ static void userChanged(int panel, int control) {
     FireControlEvent(panel, control, EVENT_VAL_CHANGED, 0, 0);
     FireControlEvent(panel, control, EVENT_COMMIT, 0, 0);
 }
+
+static void RaiseMessageBoxes();
 
 class PanelWindow : public QMainWindow {
 public:
@@ -252,7 +255,10 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     case CTRL_BINARY_SWITCH: {
         auto* b = new QPushButton(canvas_);
         b->setCheckable(true);
-        QObject::connect(b, &QPushButton::clicked, b, [h, id](bool on) {
+        // Toggled, not clicked: a click, the space bar and a screen reader's Toggle action
+        // each change the state once and give one commit; the program's own setting is
+        // made with the signals blocked.
+        QObject::connect(b, &QPushButton::toggled, b, [h, id](bool on) {
             {
                 Lock l(ModelMutex());
                 int st;
@@ -412,8 +418,7 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     w->setProperty("zrnControl", id);
     w->installEventFilter(this);
     // A frame is drawn behind the controls it surrounds and takes none of their clicks.
-    // Texts report no clicks either: a click on a text over a graph reaches the graph.
-    if (c.kind == CTRL_DECORATION || c.kind == CTRL_TEXT_MSG) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (c.kind == CTRL_DECORATION) w->setAttribute(Qt::WA_TransparentForMouseEvents);
     static const std::set<int> labelled = {CTRL_NUMERIC,  CTRL_RING, CTRL_PICTURE_RING,  CTRL_LIST_BOX, CTRL_STRING,
                                            CTRL_TEXT_BOX, CTRL_LED,  CTRL_BINARY_SWITCH, CTRL_SLIDE};
     if (labelled.count(c.kind)) {
@@ -462,6 +467,9 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     }
     if (!w) return;
     QSignalBlocker block(w);
+    // A text without a callback lets its clicks through (a text over a graph leaves them to
+    // the graph); a text with a callback takes them, as the About window's texts and links do.
+    if (c.kind == CTRL_TEXT_MSG) w->setAttribute(Qt::WA_TransparentForMouseEvents, c.cb == nullptr);
     w->setGeometry(c.left, c.top, c.width, c.height);
     w->setVisible(c.visible);
     w->setEnabled(!c.dimmed);
@@ -682,7 +690,8 @@ void PanelWindow::applyWindow(Panel& p) {
         if (!p.titleBarVisible) f |= Qt::FramelessWindowHint;
         if (p.floating) f |= Qt::WindowStaysOnTopHint;
         if (windowFlags() != f) setWindowFlags(f);
-        Qt::WindowModality mod = p.popup ? Qt::ApplicationModal : Qt::NonModal;
+        // Under a message box a popup panel waits without its modality (see RunMessageBox).
+        Qt::WindowModality mod = p.popup && !MessageBoxUp() ? Qt::ApplicationModal : Qt::NonModal;
         if (windowModality() != mod) {
             bool wasVisible = isVisible();
             if (wasVisible) hide();
@@ -708,7 +717,9 @@ void PanelWindow::applyWindow(Panel& p) {
         if (p.zoom == 1) showMaximized();
         else if (p.zoom == 2) showMinimized();
         else if (!isVisible()) show();
-        if (p.popup || p.handle == GetActivePanel()) {
+        if (MessageBoxUp()) {
+            RaiseMessageBoxes();
+        } else if (p.popup || p.handle == GetActivePanel()) {
             raise();
             activateWindow();
         }
@@ -808,6 +819,96 @@ void PanelWindow::restack(Panel& p) {
 
 static PanelWindow* windowOf(Panel* p) {
     return p ? static_cast<PanelWindow*>(p->window.data()) : nullptr;
+}
+
+// ---- Message boxes over the panels ----
+
+namespace {
+std::vector<QPointer<QDialog>> boxesUp;  // the boxes shown, topmost last
+int boxLoops = 0;
+bool ending = false;
+
+// Every panel's pending changes are applied now, so that no modality posted before the box
+// (an InstallPopup just made) is applied inside its loop, over it.
+void SyncEveryPanel() {
+    std::vector<int> handles;
+    {
+        Lock l(ModelMutex());
+        for (auto& [h, p] : Panels())
+            if (p->window) handles.push_back(h);
+    }
+    for (int h : handles) SyncPanelNow(h);
+}
+
+// A modal panel steps aside for the box: still shown, without its modality.
+void StepAsideForBox() {
+    std::vector<QPointer<QWidget>> modal;
+    {
+        Lock l(ModelMutex());
+        for (auto& [h, p] : Panels()) {
+            QWidget* w = p->window.data();
+            if (w && w->isWindow() && w->isVisible() && w->windowModality() != Qt::NonModal) modal.emplace_back(w);
+        }
+    }
+    for (auto& w : modal) {
+        if (!w) continue;
+        w->hide();
+        w->setWindowModality(Qt::NonModal);
+        w->show();
+    }
+}
+
+// Once no box is up, the popups take their modality back (and come to the front again).
+void PopupsTakeBackTheirModality() {
+    Lock l(ModelMutex());
+    for (auto& [h, p] : Panels())
+        if (p->popup && p->window) MarkPanelDirty(*p);
+}
+}  // namespace
+
+static void RaiseMessageBoxes() {
+    for (auto& b : boxesUp)
+        if (b && b->isVisible()) b->raise();
+    if (!boxesUp.empty() && boxesUp.back() && boxesUp.back()->isVisible()) boxesUp.back()->activateWindow();
+}
+
+bool MessageBoxUp() {
+    return !boxesUp.empty();
+}
+
+int MessageBoxLoops() {
+    return boxLoops;
+}
+
+int RunMessageBox(QDialog& box) {
+    if (ending) {
+        // The program is ending: nobody is there to answer.
+        box.reject();
+        return box.result();
+    }
+    SyncEveryPanel();
+    boxesUp.emplace_back(&box);
+    StepAsideForBox();
+    // Above every window of ours, floating ones included, and given the focus once shown.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowModality(Qt::ApplicationModal);
+    QTimer::singleShot(0, &box, [] { RaiseMessageBoxes(); });
+    ++boxLoops;
+    const int r = box.exec();
+    --boxLoops;
+    boxesUp.erase(std::remove_if(boxesUp.begin(), boxesUp.end(), [&](const QPointer<QDialog>& b) {
+                      return !b || b.data() == &box;
+                  }),
+                  boxesUp.end());
+    if (boxesUp.empty()) PopupsTakeBackTheirModality();
+    else RaiseMessageBoxes();
+    return r;
+}
+
+void DismissMessageBoxes(bool programEnding) {
+    ending = programEnding;
+    for (auto& b : std::vector<QPointer<QDialog>>(boxesUp))
+        if (b) b->reject();
 }
 
 void SyncPanelNow(int panel) {
