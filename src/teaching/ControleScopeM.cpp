@@ -498,10 +498,18 @@ int RefCallback(int, int item, int event, void*, int, int) {
     return 0;
 }
 
-int PanelAstuceM(int panel, int event, void*, int, int) {
-    if (event == EVENT_CLOSE) {
+int PanelAstuceM(int panel, int event, void*, int eventData1, int eventData2) {
+    switch (event) {
+    case EVENT_KEYPRESS:
+        // The listed keys work from here as from the main window.
+        if (const int main = FenPrinc[FenCtrlM].load(); main > 0)
+            teaching::AjustTrace(main, EVENT_KEYPRESS, nullptr, eventData1, eventData2);
+        break;
+    case EVENT_CLOSE:
         DiscardPanel(panel);
         FenPrinc[FenAstuceM] = 0;
+        break;
+    default: break;
     }
     return 0;
 }
@@ -520,7 +528,10 @@ int AstuceClavier(int, int, int event, void*, int, int) {
     std::string shown;
     for (char ch : text) shown += ch == '\r' ? '\n' : ch;
     ResetTextBox(p, 2, shown.c_str());
+    // It stays in front of the main window, which keeps the focus for the keys it lists.
+    SetPanelAttribute(p, ATTR_FLOATING, 1);
     DisplayPanel(p);
+    if (const int main = FenPrinc[FenCtrlM].load(); main > 0) SetActivePanel(main);
     return 0;
 }
 
