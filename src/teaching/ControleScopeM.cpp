@@ -8,6 +8,7 @@
 
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
+#include "windows/common/Aide.h"
 #include "windows/views/TraceXY.h"
 
 namespace teaching {
@@ -662,6 +663,12 @@ void GestionMenuAide(int, int item, void*, int) {
         SetCtrlAttribute(p, 8, ATTR_DIMMED, 0);
         SetCtrlAttribute(p, 9, ATTR_DIMMED, 0);
         for (int c : {9, 10, 11}) SetCtrlAttribute(p, c, ATTR_VISIBLE, ModeleScope != 10);
+        SetCtrlAttribute(p, 6, ATTR_VISIBLE, 1);
+        SetCtrlAttribute(p, 7, ATTR_VISIBLE, 1);
+        const std::string date = DateProgramme(ExecutableFolder() + "/" + kProgramName, LangueAppli);
+        SetCtrlVal(p, APROPOS_DATE_PROGRAMME, date.c_str());
+        SetCtrlAttribute(p, APROPOS_DATE_PROGRAMME, ATTR_VISIBLE, 1);
+        SetWaitCursor(0);
         InstallPopup(p);
     }
 }
