@@ -3,6 +3,8 @@
 // A picture ring that only shows a value is its picture.
 #include "ui_fixture.h"
 
+#include "platform/ui/resource_file.h"
+
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -145,6 +147,108 @@ TEST_F(ClosePaths, AnIndicatorPictureRingShowsItsPictureNotAGreyedList) {
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(list->count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+QString Plain(QString label) {
+    return label.remove("__").trimmed();
+}
+
+bool IsWayOut(const QString& label) {
+    const QString l = Plain(label);
+    return l == "Cancel" || l == "Exit" || l == "Close" || l == "OK";
+}
+
+// The controls committed since the last call, as the program's event loop would take them
+// (a button without a callback is pressed too: the language chooser waits for its commit).
+std::vector<int> QueuedCommits(int panel) {
+    std::vector<int> controls;
+    for (;;) {
+        int p = 0, control = 0;
+        const int event = GetUserEvent(0, &p, &control);
+        if (event <= EVENT_NONE) break;
+        if (event == EVENT_COMMIT && p == panel) controls.push_back(control);
+    }
+    return controls;
+}
+
+bool Cancels(const QString& label) {
+    const QString l = Plain(label);
+    return l == "Cancel" || l == "Exit" || l == "Close";
+}
+
+// Every window of both programs, as their resource files make them, with recorders in place
+// of the programs' callbacks: the close box either reaches the window's own callback or
+// presses its Cancel (or Exit, or only) button; Escape presses Cancel (or Exit), else OK, where
+// the window has such a button. The please-wait boxes go by themselves and have no way out.
+TEST_F(UiTest, EveryWindowOfBothProgramsHasAWayOut) {
+    std::vector<std::string> faults;
+    for (const char* name : {"Calvendor_VX.uir", "Marvilette.uir"}) {
+        int status = 0;
+        std::string error;
+        auto file = zrn::ui::ReadResourceFile(name, &status, &error);
+        ASSERT_NE(file, nullptr) << error;
+        std::vector<std::string> names;
+        for (const auto& panel : file->panels) {
+            if (const QString cb = panel.json.value("callback").toString(); !cb.isEmpty()) {
+                names.push_back(cb.toStdString());
+                RegisterCallbacks({{names.back().c_str(), &PanelCb}});
+            }
+            for (const auto& control : panel.controls)
+                if (const QString cb = control.json.value("callback").toString(); !cb.isEmpty()) {
+                    names.push_back(cb.toStdString());
+                    RegisterCallbacks({{names.back().c_str(), &CtrlCb}});
+                }
+        }
+        for (const auto& def : file->panels) {
+            const std::string where = std::string(name) + " panel " + std::to_string(def.id);
+            const bool pleaseWait = def.json.value("title").toString() == "WAIT !";
+            int cancel = 0, ok = 0, buttons = 0;
+            for (const auto& control : def.controls) {
+                if (control.kind != CTRL_COMMAND_BUTTON || control.json.value("dimmed").toBool(false)) continue;
+                ++buttons;
+                const QString label = control.json.value("label").toString();
+                if (Cancels(label)) cancel = control.id;
+                else if (IsWayOut(label)) ok = control.id;
+            }
+            const int p = LoadPanel(0, name, def.id);
+            ASSERT_GT(p, 0) << where;
+            DisplayPanel(p);
+            uitest::ProcessEvents();
+            takeReceived();
+
+            QueuedCommits(p);
+            uitest::ClosePanel(p);
+            const bool heard = Count(takeReceived(), 0, EVENT_CLOSE) == 1;
+            auto pressed = QueuedCommits(p);
+            const int commits = int(pressed.size());
+            auto pressedOnce = [&](int control) { return std::count(pressed.begin(), pressed.end(), control) == 1; };
+            if (pleaseWait) {
+                if (commits != 0) faults.push_back(where + ": a please-wait box pressed a button on its close box");
+            } else if (!heard && commits != 1) {
+                faults.push_back(where + ": the close box does nothing");
+            } else if (!heard && cancel && !pressedOnce(cancel)) {
+                faults.push_back(where + ": the close box does not press Cancel");
+            } else if (!heard && !cancel && !ok && buttons == 0) {
+                faults.push_back(where + ": the close box presses a button the window does not show");
+            }
+
+            if (const int escape = cancel ? cancel : ok) {
+                uitest::SendKeyToWidget(p, 0, Qt::Key_Escape);
+                pressed = QueuedCommits(p);
+                if (!pressedOnce(escape) || pressed.size() != 1)
+                    faults.push_back(where + ": Escape does not press control " + std::to_string(escape));
+            }
+            DiscardPanel(p);
+            uitest::ProcessEvents();
+        }
+    }
+    std::string all;
+    for (const auto& f : faults) all += "  " + f + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
 }
 
 }  // namespace
