@@ -298,6 +298,28 @@ TEST_F(AProposAtSim, SystemInformationClosesOnOkItsCloseBoxEscapeAndEnter) {
     }
 }
 
+TEST_F(AProposAtSim, TheSamePanelAsTheStartUpPanelOverlapsNothing) {
+    // The start-up fills the name and the date and moves the texts 11, 2, 5, 3 and 4 down
+    // by 130 pixels; nothing else.
+    for (int langue : {LANG_ENGLISH, LANG_FRENCH}) {
+        const int p = LoadPanel(0, kFichierUIR, APROPOS_PANEL);
+        ASSERT_GT(p, 0);
+        SetCtrlVal(p, 5, "Calvendor_VX v1.06");
+        SetCtrlVal(p, 3, langue == LANG_ENGLISH ? "09 FEB 2011" : "09-02-2011");
+        SetCtrlAttribute(p, 3, ATTR_VISIBLE, 1);
+        for (int c : {11, 2, 5, 3, 4}) {
+            int top = 0;
+            GetCtrlAttribute(p, c, ATTR_TOP, &top);
+            SetCtrlAttribute(p, c, ATTR_TOP, top + 130);
+        }
+        DisplayPanel(p);
+        uitest::ProcessEvents();
+        const auto faults = layouttest::LayoutFaults(p, "start-up panel");
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << (faults.empty() ? "" : faults[0]);
+        DiscardPanel(p);
+    }
+}
+
 TEST(SystTexts, OutOfRangeValuesBecomeDashes) {
     EXPECT_EQ(TexteDemarrages(0), "0");
     EXPECT_EQ(TexteDemarrages(-2), "----");
