@@ -138,6 +138,7 @@ struct Control {
     double page = 0;                 // scroll bars
     int dflt = 0;
     std::shared_ptr<Graph> graph;
+    std::vector<int> shortcutKeys;  // keys (EVENT_KEYPRESS codes) that commit it from anywhere in its window
     bool dirty = false;
 };
 
@@ -209,6 +210,7 @@ struct Panel {
     int menuBar = 0;
     int toolbar = 0;
     int activeCtrl = 0;
+    int closeCtrl = 0;  // the control the window's close box commits (0: none)
     std::map<int, Control> controls;
     bool dirtyPanel = false;  // window attributes changed
     bool syncPosted = false;
@@ -252,6 +254,12 @@ void RebuildToolbarWidget(int panel);  // window thread
 // Event delivery on the window thread. Returns the callback's result (0 when none).
 int FireControlEvent(int panel, int control, int event, int d1, int d2);
 int FirePanelEvent(int panel, int event, int d1, int d2);
+// The ways out of a window (ui_closepaths.cpp): the close box commits the panel's close
+// control; a key that neither the focused control's nor the panel's callback took commits
+// the control whose shortcut it is. Each returns whether a control was committed (only a
+// visible, undimmed control of a visible panel is).
+bool CommitCloseControl(int panel);
+bool CommitShortcutControl(int panel, int keyCode);
 void FireMenuItem(int menuBar, int item);
 void FireToolbarItem(int toolbar, int item, int event);
 void QueueUserEvent(int event, int panel, int control);

@@ -195,6 +195,7 @@ static int buildControl(const ControlDef& d, Control& c, std::string* error) {
     c.bold = j.value("bold").toBool(false);
     c.pointSize = j.value("pointSize").toInt(0);
     c.tooltip = jstr(j, "tooltip");
+    c.shortcutKeys = ShortcutKeysOf(j.value("shortcut"));
     c.image = jstr(j, "image");
     c.maxLength = j.value("maxLength").toInt(0);
     c.onText = jstr(j, "onText", "On");
@@ -291,6 +292,7 @@ int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId) {
     p->closeItemVisible = j.value("closeItemVisible").toBool(true);
     p->titleBarVisible = j.value("titleBarVisible").toBool(true);
     p->backColor = ColourFromJson(j.value("backColor"), VAL_LT_GRAY);
+    p->closeCtrl = j.value("closeCtrl").toInt(0);
     if (QString cbn = j.value("callback").toString(); !cbn.isEmpty()) {
         p->cb = LookupPanelCallback(cbn.toStdString());
         if (!p->cb) {

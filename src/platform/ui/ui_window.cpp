@@ -85,6 +85,19 @@ static const QPixmap& CachedPixmap(const QString& path) {
     if (it == cache.end()) it = cache.insert(path, path.isEmpty() ? QPixmap() : QPixmap(path));
     return *it;
 }
+
+// A picture ring that only shows a value (an indicator, as loaded) is its current picture,
+// as a picture control is, rather than a greyed list.
+static bool ShowsOnlyItsPicture(const Control& c) {
+    return c.kind == CTRL_PICTURE_RING && c.mode == VAL_INDICATOR;
+}
+
+static QLabel* NewPictureLabel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setScaledContents(true);
+    return l;
+}
+
 static QIcon CachedIcon(const QString& path) {
     static QHash<QString, QIcon> cache;
     auto it = cache.find(path);
@@ -134,6 +147,7 @@ protected:
         e->ignore();
         int h = handle_;
         FirePanelEvent(h, EVENT_CLOSE, 0, 0);
+        CommitCloseControl(h);
     }
     void resizeEvent(QResizeEvent* e) override {
         QMainWindow::resizeEvent(e);
@@ -185,6 +199,7 @@ protected:
         QPointer<QObject> target(o);
         if (ctrl && FireControlEvent(h, ctrl, EVENT_KEYPRESS, code, 0)) return true;
         if (FirePanelEvent(h, EVENT_KEYPRESS, code, 0) != 0) return true;
+        if (CommitShortcutControl(h, code)) return true;
         // Rings and numerics do not page: Page Up and Page Down are the panel's keys.
         const bool paging = ke->key() == Qt::Key_PageUp || ke->key() == Qt::Key_PageDown;
         if (!target) return true;  // the callback discarded the control
@@ -198,7 +213,8 @@ protected:
     void keyPressEvent(QKeyEvent* ke) override {
         if (ke == redelivered_) return;  // already reported by the control's filter
         int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());
-        if (code) FirePanelEvent(handle_, EVENT_KEYPRESS, code, 0);
+        const int h = handle_;
+        if (code && FirePanelEvent(h, EVENT_KEYPRESS, code, 0) == 0) CommitShortcutControl(h, code);
     }
 
 private:
@@ -291,6 +307,10 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     }
     case CTRL_RING:
     case CTRL_PICTURE_RING: {
+        if (ShowsOnlyItsPicture(c)) {
+            w = NewPictureLabel(canvas_);
+            break;
+        }
         auto* cb = new QComboBox(canvas_);
         QObject::connect(cb, &QComboBox::activated, cb, [this, h, id](int index) {
             {
@@ -369,12 +389,7 @@ QWidget* PanelWindow::makeWidget(Control& c) {
         w = pb;
         break;
     }
-    case CTRL_PICTURE: {
-        auto* l = new QLabel(canvas_);
-        l->setScaledContents(true);
-        w = l;
-        break;
-    }
+    case CTRL_PICTURE: w = NewPictureLabel(canvas_); break;
     case CTRL_GRAPH:
         // A graph is the backdrop of the texts and markers laid over it,
         // whatever their numbers: it goes to the bottom of the stack.
@@ -521,6 +536,11 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     }
     case CTRL_RING:
     case CTRL_PICTURE_RING: {
+        if (auto* picture = qobject_cast<QLabel*>(w)) {
+            const bool shown = c.index >= 0 && c.index < int(c.items.size());
+            picture->setPixmap(shown ? CachedPixmap(resolveImage(c.items[size_t(c.index)].label)) : QPixmap());
+            break;
+        }
         auto* cb = static_cast<QComboBox*>(w);
         // The items are set again only when they differ from those shown.
         bool same = cb->count() == int(c.items.size());
