@@ -6,10 +6,12 @@
 #include <QImage>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/ScaleTables.h"
 #include "core/TraceMath.h"
 #include "platform/ui/uitest.h"
 #include "windows/display/Trace.h"
@@ -338,6 +340,92 @@ TEST_F(Interaction, ZoomRestoreForAChosenFastTimeBaseAndOverviewDrag) {
     ASSERT_EQ(uitest::Press(trace, TRACE_PAGE_LEFT), 0);
     EXPECT_EQ(Zoom_TR.windowStart, 1600);
     EXPECT_FALSE(DialComHeldByMe());
+}
+
+// The zoom window sent to the instrument and the overview band agree at every
+// acquisition time base: the band is trunc(2500 x ratio / 20) points wide for
+// the ratio sent, and no window sent runs past the 50000-sample record, after
+// zoom-on, each zoom-in and zoom-out, and a drag of the overview to its right end.
+TEST_F(Interaction, ZoomWindowAndOverviewAgreeWithTheRatioSentAtEveryTimeBase) {
+    Open();
+    // "start,ratio" of the last ":DISP:TRAC:ZOOM:H" sent.
+    auto lastWindow = [&](int* start, double* ratio) {
+        const std::vector<std::string> sent = Sent(":DISP:TRAC:ZOOM:H ");
+        if (sent.empty()) return false;
+        return std::sscanf(sent.back().c_str(), ":DISP:TRAC:ZOOM:H %d,%lf", start, ratio) == 2;
+    };
+    auto check = [&](int index, const char* step) {
+        int start = -1;
+        double ratio = 0;
+        ASSERT_TRUE(lastWindow(&start, &ratio)) << index << " " << step;
+        EXPECT_EQ(Zoom_TR.windowEnd - Zoom_TR.windowStart, static_cast<int>(2500 * ratio / 20))
+            << "time base " << index << " " << step << " ratio " << ratio;
+        EXPECT_LE(start + 2500 * ratio, 50000.0) << "time base " << index << " " << step << " ratio " << ratio;
+        EXPECT_GE(start, 0);
+    };
+    for (int index = 6; index <= 34; ++index) {
+        ASSERT_GT(TbaseRangeAt(index), 0.0);
+        data.timeBaseIndex = static_cast<uint16_t>(index);
+        data.requestedTimeBaseIndex = static_cast<uint16_t>(index);
+        ClearLog();
+        ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_ON), 0);
+        check(index, "zoom on");
+        ASSERT_EQ(uitest::DragCursor(trace, TRACE_OVERVIEW, 1, 2500, 128), 0);
+        check(index, "drag to the end");
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_IN), 0);
+            check(index, "zoom in");
+            ASSERT_EQ(uitest::DragCursor(trace, TRACE_OVERVIEW, 1, 2500, 128), 0);
+            check(index, "zoom in, drag to the end");
+        }
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_OUT), 0);
+            check(index, "zoom out");
+            ASSERT_EQ(uitest::DragCursor(trace, TRACE_OVERVIEW, 1, 2500, 128), 0);
+            check(index, "zoom out, drag to the end");
+        }
+        ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_OFF), 0);
+    }
+    // At 5 us/div the zoom-on shows 2 us/div: ratio 8, a band of 1000 points,
+    // and the window dragged to the end starts at 50000 - 20000.
+    data.timeBaseIndex = 11;
+    data.requestedTimeBaseIndex = 11;
+    DataTrace.savedRatio = 20.0;
+    ClearLog();
+    ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_ON), 0);
+    EXPECT_EQ(Text(TRACE_TIME_PER_DIV), "2.00\xC2\xB5s/div");
+    EXPECT_EQ(Zoom_TR.windowEnd - Zoom_TR.windowStart, 1000);
+    ASSERT_EQ(uitest::DragCursor(trace, TRACE_OVERVIEW, 1, 2500, 128), 0);
+    EXPECT_EQ(Sent(":DISP:TRAC:ZOOM:H"),
+              (std::vector<std::string>{":DISP:TRAC:ZOOM:H 15000,8", ":DISP:TRAC:ZOOM:H 30000,8"}));
+    // Zoom in to 1 us/div (ratio 4), then out again to 2 us/div: ratio 8 again.
+    ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_IN), 0);
+    ClearLog();
+    ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_OUT), 0);
+    EXPECT_FLOAT_EQ(data.decimation, 8.0f);
+    EXPECT_EQ(Zoom_TR.ratio, 8);
+}
+
+// With the zoom off the window opens with the zoom-on button alone; the hidden
+// zoom-in and zoom-out do nothing; the channel texts are whole from the start.
+TEST_F(Interaction, OpeningWithTheZoomOffShowsOnlyZoomOnAndWholeChannelTexts) {
+    Open([] {
+        data.couplingCh1 = 1;  // DC
+        data.couplingCh2 = 0;  // AC
+        data.bandwidthCh1 = 0;
+        data.bandwidthCh2 = 1;  // 15MHz
+    });
+    EXPECT_TRUE(Shown(TRACE_ZOOM_ON));
+    EXPECT_FALSE(Shown(TRACE_ZOOM_IN));
+    EXPECT_FALSE(Shown(TRACE_ZOOM_OUT));
+    EXPECT_FALSE(Shown(TRACE_ZOOM_OFF));
+    EXPECT_EQ(Text(TRACE_INFO_CH1), "CH1: 500mV-DC");
+    EXPECT_EQ(Text(TRACE_INFO_CH2), "CH2: 500mV-AC-bwl 15MHz");
+    ControleTrace(trace, TRACE_ZOOM_IN, EVENT_COMMIT, nullptr, 0, 0);
+    ControleTrace(trace, TRACE_ZOOM_OUT, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_TRUE(Sent(":DISP:TRAC:ZOOM:H").empty());
+    EXPECT_EQ(DataTrace.zoomOn, 0);
+    EXPECT_FLOAT_EQ(data.decimation, 20.0f);
 }
 
 TEST_F(Interaction, ZoomOffFromAChosenFastTimeBaseGoesBackToOneHundredNanoseconds) {
