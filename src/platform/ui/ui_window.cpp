@@ -132,6 +132,29 @@ protected:
         int h = handle_;
         FirePanelEvent(h, EVENT_CLOSE, 0, 0);
     }
+    // The panel's zoom attribute follows the window's real state: the user maximises
+    // and restores a window from its title bar without the program setting it.
+    int zoomOfState() const {
+        if (isMaximized()) return 1;
+        if (isMinimized()) return 2;
+        return 0;
+    }
+    void changeEvent(QEvent* e) override {
+        QMainWindow::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange || syncing_ || !isWindow()) return;
+        bool maximisedNow = false;
+        {
+            Lock l(ModelMutex());
+            Panel* p = FindPanel(handle_);
+            if (!p) return;
+            const int zoom = zoomOfState();
+            maximisedNow = zoom == 1 && p->zoom != 1;
+            p->zoom = zoom;
+        }
+        // A window manager may report the new size before the new state: the panel
+        // lays itself out again knowing that it is maximised.
+        if (maximisedNow) FirePanelEvent(handle_, EVENT_PANEL_SIZE, 0, 0);
+    }
     void resizeEvent(QResizeEvent* e) override {
         QMainWindow::resizeEvent(e);
         if (syncing_) return;

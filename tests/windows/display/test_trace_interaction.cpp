@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
+#include <thread>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,13 +16,24 @@
 
 #include "core/ScaleTables.h"
 #include "core/TraceMath.h"
+#include "link/communication.h"
 #include "platform/ui/uitest.h"
+#include "windows/common/Format.h"
 #include "windows/display/Trace.h"
 #include "windows/display/TraceHooks.h"
 #include "windows/display/TraceInteraction.h"
 #include "windows/panel/ctrl_fixture.h"
 
 namespace {
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        uitest::ProcessEvents(5);
+    }
+    return true;
+}
 
 class Interaction : public ctrltest::CtrlPanelAtSim {
 protected:
@@ -237,6 +251,78 @@ TEST_F(Interaction, AutomaticPhaseThenPlainCursors) {
     EXPECT_EQ(DataTrace.cursor1, 0);
     EXPECT_EQ(DataTrace.graphLeft, -2);
     for (int c : {5, 14, 15, 18, 19, 21, 25}) EXPECT_FALSE(Shown(c)) << c;
+}
+
+// The manual-phase cursor shows on the graph: its colour is neither the plot
+// background nor that of a measurement cursor, and it is painted.
+TEST_F(Interaction, ManualPhaseCursorShowsOnTheGraph) {
+    Open([] { data.cursorMode = 2; });
+    AffichageCurseurs();
+    ASSERT_EQ(DataTrace.phaseCursor, 4);
+    int colour = -1, background = -1, first = -1, second = -1;
+    ASSERT_EQ(GetCursorAttribute(trace, TRACE_GRAPH, 4, ATTR_CURSOR_COLOR, &colour), 0);
+    ASSERT_EQ(GetCtrlAttribute(trace, TRACE_GRAPH, ATTR_PLOT_BGCOLOR, &background), 0);
+    GetCursorAttribute(trace, TRACE_GRAPH, DataTrace.cursor1, ATTR_CURSOR_COLOR, &first);
+    GetCursorAttribute(trace, TRACE_GRAPH, DataTrace.cursor2, ATTR_CURSOR_COLOR, &second);
+    EXPECT_NE(colour & 0xFFFFFF, background & 0xFFFFFF);
+    EXPECT_NE(colour, first);
+    EXPECT_NE(colour, second);
+    uitest::ProcessEvents(20);
+    const QImage graph = uitest::GrabControl(trace, TRACE_GRAPH);
+    int painted = 0;
+    for (int y = 0; y < graph.height(); ++y)
+        for (int x = 0; x < graph.width(); ++x)
+            painted += (graph.pixel(x, y) & 0xFFFFFFu) == static_cast<QRgb>(colour & 0xFFFFFF);
+    EXPECT_GT(painted, 8);
+}
+
+// Maximising the trace window as the window system does it (its title bar)
+// turns the channel information on, with the menu item checked.
+TEST_F(Interaction, MaximisingTheWindowTurnsTheChannelTextsOn) {
+    Open([] { ::Setup.verticalScaleShown = 0; });
+    uitest::ProcessEvents(20);
+    EXPECT_FALSE(Shown(TRACE_INFO_CH1));
+    QWidget* window = uitest::ControlWidget(trace, TRACE_GRAPH)->window();
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    ASSERT_TRUE(WaitUntil([] { return ::Setup.verticalScaleShown != 0; }));
+    int checked = 0;
+    GetMenuBarAttribute(CtrlSMenuBar, 24, ATTR_CHECKED, &checked);
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(Shown(TRACE_INFO_CH1));
+    EXPECT_TRUE(Shown(TRACE_INFO_CH2));
+    // Maximised again with the texts on: nothing changes.
+    window->showNormal();
+    uitest::ProcessEvents(20);
+    window->showMaximized();
+    uitest::ProcessEvents(50);
+    EXPECT_EQ(::Setup.verticalScaleShown, 1);
+    window->showNormal();
+    uitest::ProcessEvents(20);
+}
+
+// The measurement window of the record is sent under the link token: while
+// another thread holds the link, the window's refresh waits for it.
+TEST_F(Interaction, CursorSamplesAreSentOnlyWithTheLink) {
+    Open([] { data.cursorMode = 0x11; });
+    for (const char* path : {"DetectionCurseurs", "MajPanelTrace"}) {
+        ClearLog();
+        std::atomic<int> held{0}, released{0};
+        std::thread other([&] {
+            ASSERT_TRUE(TakeDialCom(DialComWait::NoWait));
+            held = 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            released = 1;
+            ReleaseDialCom();
+        });
+        while (held.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::string(path) == "DetectionCurseurs") DetectionCurseurs();
+        else MajPanelTrace();
+        EXPECT_EQ(released.load(), 1) << path << " sent while another thread held the link";
+        other.join();
+        EXPECT_FALSE(Sent(":DISP:CURS:TIME1:POS").empty()) << path;
+        EXPECT_FALSE(DialComHeldByMe());
+    }
 }
 
 TEST_F(Interaction, TriggerCursorReleaseSetsLevelAndDelay) {
