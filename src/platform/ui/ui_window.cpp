@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -693,6 +694,9 @@ void PanelWindow::applyWindow(Panel& p) {
     canvas_->setMinimumSize(0, 0);
     if (!p.sizable) canvas_->setFixedSize(p.width, p.height);
     else canvas_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The window's own limits follow the canvas now, not at the next layout pass:
+    // a panel made shorter is not held at its former height.
+    if (QLayout* l = layout()) l->activate();
     int top = p.top, left = p.left;
     if (isWindow()) {
         // A panel's top and left are its window's outer corner (title bar and frame
