@@ -163,6 +163,8 @@ int AjustTraceZS(int panel, int event, void* callbackData, int eventData1, int e
 int ReglageZS(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int OptionsZoom(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 void AffichageCurseursZS();
+// Keeps the two cursors' places on the main graph for the next window.
+void RememberCurseursZS();
 void ValeurCurseursZS();
 void AfficheRepereZS();
 void ReloadPanelInfoZS();
