@@ -108,12 +108,20 @@ TEST(TraceFile, IndexesCheckedAgainstTheTables) {
         {4, 4, 0x7FC00000, TraceFileError::Probe},  // NaN
         {4, 4, 0, TraceFileError::Probe},
         {12, 8, 0x7FF0000000000000ull, TraceFileError::Position},  // infinity
+        {2, 2, 0x0100 | 15, TraceFileError::TimeBase},             // the whole field counts
+        {22, 2, 0x0200 | 8, TraceFileError::Sensitivity},
+        {4, 4, 0xBF800000, TraceFileError::Probe},  // -1.0
     };
+    SelectSensRange(40);
     for (const Case& c : cases) {
         TrcImage t = Example();
         t.put(c.at, c.value, c.width);
         TraceScale h{};
         EXPECT_EQ(ParseTraceFile(t.bytes.data(), t.bytes.size(), &h, nullptr), c.error) << c.at << " " << c.value;
+        // The export refuses the same file with the same error.
+        TraceFileError why = TraceFileError::None;
+        EXPECT_TRUE(TraceFileToText(t.bytes.data(), t.bytes.size(), &why).empty()) << c.at << " " << c.value;
+        EXPECT_EQ(why, c.error) << c.at << " " << c.value;
     }
     // A position far off screen is clamped rather than refused.
     TrcImage t = Example();
@@ -171,35 +179,10 @@ TEST(TraceFileText, ProbeAndPosition) {
     EXPECT_EQ(line, "   2.000000e-08\t20.000000");
 }
 
-// A file the recall refuses is refused by the export with the same error: an
-// index outside its table (the whole field counts), a zero probe, a wrong size.
-TEST(TraceFileText, RefusesWhatTheRecallRefuses) {
+// The export refuses a file of the wrong size as the recall does, and takes a
+// good one.
+TEST(TraceFileText, SizeRefusedAsByTheRecall) {
     SelectSensRange(40);
-    struct Case {
-        size_t at;
-        int width;
-        uint64_t value;
-        TraceFileError error;
-    };
-    const Case cases[] = {
-        {2, 2, 0x0100 | 15, TraceFileError::TimeBase},
-        {2, 2, 200, TraceFileError::TimeBase},
-        {22, 2, 0x0200 | 8, TraceFileError::Sensitivity},
-        {22, 2, 15, TraceFileError::Sensitivity},
-        {24, 2, 3, TraceFileError::Coupling},
-        {26, 4, 4, TraceFileError::Bandwidth},
-        {4, 4, 0, TraceFileError::Probe},
-        {4, 4, 0xBF800000, TraceFileError::Probe},  // -1.0
-    };
-    for (const Case& c : cases) {
-        TrcImage t = Example();
-        t.put(c.at, c.value, c.width);
-        TraceScale h{};
-        EXPECT_EQ(ParseTraceFile(t.bytes.data(), t.bytes.size(), &h, nullptr), c.error) << c.at << " " << c.value;
-        TraceFileError why = TraceFileError::None;
-        EXPECT_TRUE(TraceFileToText(t.bytes.data(), t.bytes.size(), &why).empty()) << c.at << " " << c.value;
-        EXPECT_EQ(why, c.error) << c.at << " " << c.value;
-    }
     TrcImage t = Example();
     TraceFileError why = TraceFileError::None;
     EXPECT_TRUE(TraceFileToText(t.bytes.data(), 100033, &why).empty());
