@@ -79,15 +79,11 @@ TEST(MathRecord, NegationNeedsOnlyItsOwnChannel) {
         bool ch1Missing, ch2Missing;
         uint16_t expected;  // word of every sample
     } cases[] = {
-        {5, false, true, 2112},   // -CH1: r = -64
-        {6, true, false, 1920},   // -CH2: r = 128
-        {5, true, false, 0},      // own channel missing: gap
-        {6, false, true, 0},
-        {1, true, false, 0},      // two channels: a gap where either has one
-        {2, false, true, 0},
-        {3, true, false, 0},
-        {4, false, true, 0},
-        {1, false, false, 2048 - (64 - 128)},
+        {5, false, true, 2112},                       // -CH1: r = -64
+        {6, true, false, 1920},                       // -CH2: r = 128
+        {5, true, false, 0},                          // own channel missing: gap
+        {6, false, true, 0},    {1, true, false, 0},  // two channels: a gap where either has one
+        {2, false, true, 0},    {3, true, false, 0}, {4, false, true, 0}, {1, false, false, 2048 - (64 - 128)},
     };
     for (const Case& c : cases) {
         auto ch1 = Flat(c.ch1Missing ? 0 : 1984), ch2 = Flat(c.ch2Missing ? 0 : 2176), math = Flat(777);
