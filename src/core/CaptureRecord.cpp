@@ -32,7 +32,11 @@ void ComputeMathRecord(const uint16_t* ch1, const uint16_t* ch2, uint16_t* math,
     uint16_t previous = 2048;
     for (int i = 0; i < kCaptureSamples; ++i) {
         const uint16_t s1 = ch1[i], s2 = ch2[i];
-        if (CaptureGap(s1) || CaptureGap(s2)) {
+        // -CH1 and -CH2 need only their own channel; the other operators both.
+        const bool gap = mathOperator == 5   ? CaptureGap(s1)
+                         : mathOperator == 6 ? CaptureGap(s2)
+                                             : CaptureGap(s1) || CaptureGap(s2);
+        if (gap) {
             math[i] = 0;
         } else {
             const int a1 = 2048 - int(s1) - p1;

@@ -33,9 +33,10 @@ inline bool CaptureGap(uint16_t word) {
 // counts of 1/22 division. In 32-bit integers, division truncating toward 0:
 //   a1 = 2048 - s1 - p1 * 64 / 22, a2 likewise, r from the operator,
 //   word = 2048 - r - pm * 64 / 22.
-// A sample missing in either input gives a gap (0) in MATH, which the repair
-// then fills; a quotient by a2 = 0 repeats the previous MATH word (2048 at
-// sample 0). Words are limited to the 12-bit band 1 to 4095 rather than
+// A sample missing in an input the operator uses gives a gap (0) in MATH,
+// which the repair then fills: either channel for the operators of two
+// channels, only its own for -CH1 (5) and -CH2 (6). A quotient by a2 = 0
+// repeats the previous MATH word (2048 at sample 0). Words are limited to the 12-bit band 1 to 4095 rather than
 // wrapping, so an off-scale result stays off-scale on the same side.
 void ComputeMathRecord(const uint16_t* ch1, const uint16_t* ch2, uint16_t* math, int mathOperator, int positionCh1,
                        int positionCh2, int positionMath);

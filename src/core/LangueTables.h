@@ -61,6 +61,9 @@ struct LanguageRowTable;
     X(MsgErreurChecksumConfiguration)  \
     X(MsgErreurLectureConfiguration)   \
     X(MsgErreurLectureFichierDefauts)  \
+    X(MsgErreurSauvegardeTrace)        \
+    X(MsgErreurTelechargementTrace)    \
+    X(MsgErreurImpression)             \
     X(MsgErreurPasDeCommunication)     \
     X(MsgErreurConnexionUsed)          \
     X(MsgIPexistante)                  \

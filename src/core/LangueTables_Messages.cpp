@@ -249,6 +249,18 @@ const LanguageTable MsgErreurLectureConfiguration = {
 const LanguageTable MsgErreurLectureFichierDefauts = {
     {"Error while loading file.\n", "Erreur lors du chargement du fichier.\n", "Fehler beim Laden der Datei.\n",
      "Error al cargar el archivo.\n", "Errore durante il caricamento del file.\n"}};
+const LanguageTable MsgErreurSauvegardeTrace = {
+    {"The instrument did not save the trace.", "L'oscilloscope n'a pas enregistré la trace.",
+     "Das Oszilloskop hat die Kurve nicht gespeichert.", "El osciloscopio no ha guardado la traza.",
+     "L'oscilloscopio non ha salvato la traccia."}};
+const LanguageTable MsgErreurTelechargementTrace = {
+    {"The trace could not be read from the instrument.", "Impossible de lire la trace dans l'oscilloscope.",
+     "Die Kurve konnte nicht vom Oszilloskop gelesen werden.", "No se ha podido leer la traza del osciloscopio.",
+     "Impossibile leggere la traccia dall'oscilloscopio."}};
+const LanguageTable MsgErreurImpression = {
+    {"The page could not be printed on this printer:", "Impossible d'imprimer la page sur cette imprimante :",
+     "Die Seite konnte auf diesem Drucker nicht gedruckt werden:",
+     "No se ha podido imprimir la página en esta impresora:", "Impossibile stampare la pagina su questa stampante:"}};
 const LanguageTable MsgErreurPasDeCommunication = {
     {"No dialog with the scope!\n", "Pas de dialogue avec l'oscilloscope !\n",
      "Keine Kommunikation mit dem Oszilloskop!\n", "¡Sin comunicación con el osciloscopio!\n",

@@ -37,7 +37,7 @@ struct TraceScale {
     uint16_t sensitivityIndex;  // index into SensRange
     int16_t coupling;           // input coupling index
     int32_t bandwidth;          // bandwidth-limit index
-    char unitText[4];           // at most three letters and a terminating zero
+    char unitText[4];           // unit letters, NUL-padded; a recalled trace may fill all four (read at most 4)
 };
 static_assert(offsetof(TraceScale, timeBase) == 2);
 static_assert(offsetof(TraceScale, probeCoefficient) == 4);

@@ -71,8 +71,8 @@ TraceFileError ParseTraceFile(const uint8_t* bytes, size_t count, TraceScale* he
     h.timeBase = uint16_t(timeBase);
     h.sensitivityIndex = uint16_t(sensitivity);
     h.position = std::clamp(position, -32767.0, 32767.0);
-    // Four letters fill the field without a terminator: the record keeps three.
-    h.unitText[3] = '\0';
+    // The unit letters as they stand: four letters fill the field without a
+    // terminator, and readers take at most the first three for the labels.
 
     *header = h;
     if (samples) {
@@ -87,15 +87,15 @@ std::string TraceFileToText(const uint8_t* bytes, size_t count, TraceFileError* 
         if (error) *error = e;
         return std::string();
     };
-    if (!bytes || count != kTraceFileSize) return fail(TraceFileError::Size);
+    // What the recall refuses, the export refuses too.
+    TraceScale checked{};
+    if (const TraceFileError e = ParseTraceFile(bytes, count, &checked, nullptr); e != TraceFileError::None)
+        return fail(e);
+    // Valid indexes lie in the low byte of their fields.
     const int timeBase = bytes[3];
     const int sensitivity = bytes[23];
-    if (!IsValidTbaseIndex(timeBase)) return fail(TraceFileError::TimeBase);
-    if (!IsValidSensIndex(sensitivity)) return fail(TraceFileError::Sensitivity);
     const double probe = F32(bytes + 4);
     const double position = F64(bytes + 12);
-    if (!std::isfinite(probe)) return fail(TraceFileError::Probe);
-    if (!std::isfinite(position)) return fail(TraceFileError::Position);
     const double step = TbaseRangeAt(timeBase) * 10.0 / 50000.0;
     const double scale = probe * SensRangeAt(sensitivity);
     const double offset = position / 22.0;
@@ -107,7 +107,7 @@ std::string TraceFileToText(const uint8_t* bytes, size_t count, TraceFileError* 
     char line[96];
     const uint8_t* s = bytes + kTraceFileHeaderSize;
     for (size_t i = 0; i < kTraceFileSamples; ++i) {
-        const int c = U16(s + 2 * i) & 0x0FFF;
+        const int c = U16(s + 2 * i);  // the whole unsigned 16-bit word
         const double value = scale * ((c - 2048) / 64.0 - offset);
         // Written in the C locale whatever the user's: the decimal point is '.'.
         char* end = std::to_chars(line, line + 40, double(i) * step, std::chars_format::scientific, 6).ptr;

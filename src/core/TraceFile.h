@@ -31,9 +31,10 @@ enum class TraceFileError {
 };
 const char* TraceFileErrorText(TraceFileError error);
 
-// Parses a trace file into a scale record (PC order, unit letters as they
-// are, terminated) and 50000 capture words (4096 - the sample's low 12 bits,
-// as the capture records hold them). The indexes are checked against the
+// Parses a trace file into a scale record (PC order, the four unit letters
+// as they are: NUL-padded, or all four without a terminator) and 50000
+// capture words (4096 - the sample's low 12 bits, as the capture records
+// hold them). The indexes are checked against the
 // tables and the position is clamped to +/-32767 counts; on any error the
 // outputs are left untouched.
 TraceFileError ParseTraceFile(const uint8_t* bytes, size_t count, TraceScale* header, uint16_t* samples);
@@ -41,6 +42,6 @@ TraceFileError ParseTraceFile(const uint8_t* bytes, size_t count, TraceScale* he
 // The text export of a trace file: "t (s)     \t<unit>\n", then one line per
 // sample, "%15.6e\t%f\n" of the time i x TbaseRange[tb] x 10 / 50000 and the
 // value probe x SensRange[sens] x ((c - 2048) / 64 - position / 22), c the
-// sample's low 12 bits. The two indexes come from the low byte of their
-// big-endian fields. Empty text and the error when the file is not valid.
+// sample as an unsigned 16-bit word. A file the recall refuses is refused
+// here too: empty text and the same error.
 std::string TraceFileToText(const uint8_t* bytes, size_t count, TraceFileError* error = nullptr);

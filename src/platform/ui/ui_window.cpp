@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -148,6 +149,29 @@ protected:
         int h = handle_;
         FirePanelEvent(h, EVENT_CLOSE, 0, 0);
         CommitCloseControl(h);
+    }
+    // The panel's zoom attribute follows the window's real state: the user maximises
+    // and restores a window from its title bar without the program setting it.
+    int zoomOfState() const {
+        if (isMaximized()) return 1;
+        if (isMinimized()) return 2;
+        return 0;
+    }
+    void changeEvent(QEvent* e) override {
+        QMainWindow::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange || syncing_ || !isWindow()) return;
+        bool maximisedNow = false;
+        {
+            Lock l(ModelMutex());
+            Panel* p = FindPanel(handle_);
+            if (!p) return;
+            const int zoom = zoomOfState();
+            maximisedNow = zoom == 1 && p->zoom != 1;
+            p->zoom = zoom;
+        }
+        // A window manager may report the new size before the new state: the panel
+        // lays itself out again knowing that it is maximised.
+        if (maximisedNow) FirePanelEvent(handle_, EVENT_PANEL_SIZE, 0, 0);
     }
     void resizeEvent(QResizeEvent* e) override {
         QMainWindow::resizeEvent(e);
@@ -698,6 +722,9 @@ void PanelWindow::applyWindow(Panel& p) {
     canvas_->setMinimumSize(0, 0);
     if (!p.sizable) canvas_->setFixedSize(p.width, p.height);
     else canvas_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The window's own limits follow the canvas now, not at the next layout pass:
+    // a panel made shorter is not held at its former height.
+    if (QLayout* l = layout()) l->activate();
     int top = p.top, left = p.left;
     if (isWindow()) {
         // A panel's top and left are its window's outer corner (title bar and frame

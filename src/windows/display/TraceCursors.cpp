@@ -58,8 +58,8 @@ constexpr int kChannelGroup[3][5] = {
 
 constexpr int kCursor1Colour = 0x0000FF;
 constexpr int kCursor2Colour = 0x800080;
-constexpr int kPhaseColour = 0x000000;
-constexpr int kBoldX = 4;  // point style: an X mark
+constexpr int kPhaseColour = 0xFFFFFF;  // white: it shows on the black graph beside the blue and magenta cursors
+constexpr int kBoldX = 4;               // point style: an X mark
 constexpr const char* kDegree = "\xC2\xB0";
 constexpr const char* kNoValue = "----";
 

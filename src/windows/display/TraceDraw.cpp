@@ -127,7 +127,7 @@ void TraceCourbes(TraceDrawState& st, int status) {
         DrawTrace(panel, st, plan.order[j], plan.plotSlot, x, zoomOn, persistence);
     RefreshGraph(panel, TRACE_GRAPH);
     if (XYViewOpen()) DrawXYFigure(st);
-    if (spectrumOpen && (data.timeBaseIndex < 25 || status == 1)) TraceCourbesFFT();
+    if (spectrumOpen && (data.timeBaseIndex < 25 || status == 1)) TraceCourbesFFT(plan.order);
 }
 
 void AffichageReference() {

@@ -5,9 +5,11 @@
 // (defined weak, so that the window's own definition replaces it at link time).
 // Every one of them runs on the window thread.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "core/TraceMath.h"
 #include "core/TraceReply.h"
 
 // Markers and trigger cursor.
@@ -26,6 +28,8 @@ void ValeurCurseursXY();
 // Spectrum view.
 void AfficheRepereFFT();
 void TraceCourbesFFT();
+// One drawing cycle with the trace window's order (order[0] drawn first).
+void TraceCourbesFFT(const std::array<int, kTraceRows>& order);
 // Measurement window: reads the 96-byte block (big-endian, as received).
 void LectureMesuresAutomatiques(const uint8_t* block96);
 

@@ -87,14 +87,16 @@ void InitDisplayState() {
     DataTrace.zoomOn = data.zoomMode == 2;
 }
 
-// Channel information, trigger marker and coupling label.
+// Channel information (built from the main panel's channel controls), trigger
+// marker and coupling label.
 void ShowChannelTexts(int panel) {
     const bool scale = Setup.verticalScaleShown != 0;
+    const int main = FenPrinc[FenCtrl].load();
     char info[256];
     for (int ch = 0; ch < 2; ++ch) {
         const int control = ch == 0 ? TRACE_INFO_CH1 : TRACE_INFO_CH2;
         info[0] = 0;
-        GetInfosVoie(panel, ch, info);
+        if (main > 0) GetInfosVoie(main, ch, info);
         SetCtrlVal(panel, control, info);
         SetVisible(panel, control, (ch == 0 ? data.shownCh1 : data.shownCh2) && scale);
     }
@@ -367,6 +369,9 @@ int CreatePanelTrace() {
         DialComGuard link;
         TimeBase(session, data.requestedTimeBaseIndex);
         RestoreDisplayZoom();
+    } else {
+        // The window opens with the zoom-on button alone, as after a zoom-off.
+        AffichageZoomOff();
     }
     SetCtrlAttribute(panel, TRACE_PERSISTENCE, ATTR_TOOLTIP_TEXT, itemMenuAffichModeAffRemanence());
     // The window is laid out even before the refresh runs.

@@ -45,6 +45,14 @@ double CurrentRatio() {
     return std::isfinite(r) && r >= 1.0 && r <= kWholeRecordRatio ? r : kWholeRecordRatio;
 }
 
+// The ratio the instrument is sent is the single-precision decimation; the
+// window and the overview band are worked out from that same value, so that a
+// step such as 20 x 2 us / 5 us (7.999... as a double, 8 as sent) does not
+// leave the band a point narrower than the window the instrument shows.
+double SentRatio(double r) {
+    return static_cast<double>(static_cast<float>(r));
+}
+
 void ShowTimePerDivision(int panel, int control, int index) {
     SetCtrlVal(panel, control, Format_uniteText(TbaseRangeAt(index), "s/div"));
 }
@@ -77,11 +85,11 @@ void ZoomOn(int panel, bool restore) {
     const ZoomOnChoice choice = ChooseZoomOn(restore, data.requestedTimeBaseIndex, data.timeBaseIndex, CurrentRatio(),
                                              data.zoomStart, data.triggerDelay, &kept, TimeBaseAt);
     DataTrace.zoomBaseIndex = static_cast<uint16_t>(std::max(kept.baseIndex, 0));
-    DataTrace.savedRatio = kept.ratio;
+    DataTrace.savedRatio = SentRatio(kept.ratio);
     DataTrace.savedZoomStart = static_cast<uint16_t>(std::clamp<int32_t>(kept.start, 0, kRecordSamples));
     DataTrace.savedZoomIndex = static_cast<uint16_t>(std::clamp(kept.displayedIndex, 0, kLastTimeBaseIndex));
-    const double r = choice.ratio;
-    data.zoomStart = choice.zoomStart;
+    const double r = SentRatio(choice.ratio);
+    data.zoomStart = std::min(choice.zoomStart, ZoomWindowStart(kRecordSamples, r));
     gZoomIndex = choice.displayedIndex;
     data.decimation = static_cast<float>(r);
     {
@@ -113,7 +121,7 @@ void ZoomStep(int panel, bool in) {
     const ZoomSteps now{r, gZoomIndex};
     const ZoomSteps s = in ? ZoomInStep(DataTrace.zoomBaseIndex, now, TimeBaseAt)
                            : ZoomOutStep(DataTrace.zoomBaseIndex, now, gLargestRatio, TimeBaseAt);
-    r = s.ratio;
+    r = SentRatio(s.ratio);
     gZoomIndex = s.displayedIndex;
     data.decimation = static_cast<float>(r);
     data.zoomStart = ZoomWindowStart(centre, r);
@@ -211,7 +219,8 @@ int ReglageMem(int panel, int control, int event, void*, int, int) {
         OverviewMoved(panel);
     } else if (event == EVENT_COMMIT) {
         OverviewMoved(panel);
-        data.zoomStart = ZoomStartOf(CurrentOverview());
+        // The window never runs past the record's end at the ratio sent.
+        data.zoomStart = std::min(ZoomStartOf(CurrentOverview()), ZoomWindowStart(kRecordSamples, CurrentRatio()));
         {
             DialComGuard token;
             ZoomH(session, data.zoomStart, data.decimation);
@@ -238,8 +247,13 @@ int ControleTrace(int panel, int control, int event, void*, int eventData1, int)
     if (event != EVENT_COMMIT || panel <= 0) return 0;
     switch (control) {
     case TRACE_ZOOM_ON: ZoomOn(panel, eventData1 != 0); break;
-    case TRACE_ZOOM_IN: ZoomStep(panel, true); break;
-    case TRACE_ZOOM_OUT: ZoomStep(panel, false); break;
+    // Zoom in and out act on a zoom that is on; with it off their buttons are hidden.
+    case TRACE_ZOOM_IN:
+        if (DataTrace.zoomOn) ZoomStep(panel, true);
+        break;
+    case TRACE_ZOOM_OUT:
+        if (DataTrace.zoomOn) ZoomStep(panel, false);
+        break;
     case TRACE_ZOOM_OFF: ZoomOff(); break;
     case TRACE_UNLOCK: SetLocked(panel, false); break;
     case TRACE_LOCK: SetLocked(panel, true); break;

@@ -156,5 +156,8 @@ CursorSamples CursorSamplesOn(int tracePanel, int graphLeft, int cursor1, int cu
 
 void DetectionCurseursOn(int tracePanel, int graphLeft, int cursor1, int cursor2) {
     const CursorSamples s = CursorSamplesOn(tracePanel, graphLeft, cursor1, cursor2);
+    // A caller holding the link goes straight on; any other waits for it, so the
+    // command never falls into another exchange.
+    DialComGuard link;
     PositionCurseur(session, s.first, s.second);
 }

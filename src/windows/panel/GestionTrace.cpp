@@ -52,6 +52,14 @@ void ReportCreationFailure() {
     LinkMessage(TitreErreurFichier(), MsgErreurCreationFichier());
 }
 
+// What went wrong on the instrument's side of a save or an export.
+void ReportInstrumentRefusal() {
+    LinkMessage(TitreErreurFichier(), MsgErreurSauvegardeTrace());
+}
+void ReportDownloadFailure() {
+    LinkMessage(TitreErreurFichier(), MsgErreurTelechargementTrace());
+}
+
 }  // namespace
 
 int SauvegardeTraceTRC(const char* path, int channel) {
@@ -60,13 +68,14 @@ int SauvegardeTraceTRC(const char* path, int channel) {
     const ViSession s = session;
     // A save the instrument refused downloads nothing: the PC file stays as it was.
     if (SauverTrace(s, path, channel) == kTransferFailed) {
-        ReportCreationFailure();
+        ReportInstrumentRefusal();
         return 1;
     }
     const ViStatus got = RecevoirFichier(s, path, 1);
     SupprimerFichier(s, path, 1);
     if (got < 0) {
-        if (got != kFileNotCreated) ReportCreationFailure();
+        // A PC file that cannot be created has been reported by the download.
+        if (got != kFileNotCreated) ReportDownloadFailure();
         return 1;
     }
     return 0;
@@ -79,15 +88,24 @@ int SauvegardeTraceTXT(const char* path, int channel) {
     const std::string temporary = "TEMP_FILE.TRC";
     std::vector<char> buffer(100100, '\0');
     size_t n = 0;
-    bool downloaded = false;
-    if (SauverTrace(s, temporary.c_str(), channel) != kTransferFailed) {
-        downloaded = RecevoirFichierBuff(s, temporary.c_str(), buffer.data(), buffer.size(), &n) >= 0;
-        SupprimerFichier(s, temporary.c_str(), 0);
+    if (SauverTrace(s, temporary.c_str(), channel) == kTransferFailed) {
+        ReportInstrumentRefusal();
+        return 1;
     }
-    TraceFileError why = TraceFileError::Size;
-    const std::string text =
-        downloaded ? TraceFileToText(reinterpret_cast<const uint8_t*>(buffer.data()), n, &why) : std::string();
-    if (text.empty() || !WriteTextFile(path, text)) {
+    const bool downloaded = RecevoirFichierBuff(s, temporary.c_str(), buffer.data(), buffer.size(), &n) >= 0;
+    SupprimerFichier(s, temporary.c_str(), 0);
+    if (!downloaded) {
+        ReportDownloadFailure();
+        return 1;
+    }
+    TraceFileError why = TraceFileError::None;
+    const std::string text = TraceFileToText(reinterpret_cast<const uint8_t*>(buffer.data()), n, &why);
+    if (why != TraceFileError::None || text.empty()) {
+        // The file the recall would refuse, with the recall's message.
+        LinkMessage(TitreErreurFichier(), MsgErreurLectureFichierDefauts());
+        return 1;
+    }
+    if (!WriteTextFile(path, text)) {
         ReportCreationFailure();
         return 1;
     }

@@ -134,7 +134,7 @@ void EnvoyerRapport(int rapport, double premiereMarge, double pas, int essais) {
         if (pdf) {
             MessagePopup(MsgErreur(), MsgErreurCreationFichier());
         } else {
-            const std::string texte = std::string(MsgErreur()) + "\n\n" + NomPrinter;
+            const std::string texte = std::string(MsgErreurImpression()) + "\n\n" + NomPrinter;
             MessagePopup(PanelPrintTitle(), texte.c_str());
         }
     }

@@ -4,6 +4,7 @@
 #include "windows/views/TraceFFT.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -241,12 +242,15 @@ double VoltsPerUnit(int t) {
            262143.0;
 }
 
-void DrawSpectra(int panel) {
+void DrawSpectra(int panel, const std::array<int, kTraceRows>& order) {
     const int n = FftShownLineCount();
     const int first = FftFirstShownLine();
     SetAxisScalingMode(panel, FFT_GRAPH, VAL_XAXIS, VAL_MANUAL, 0.0, std::max(n - 1, 1));
     if (DataTrace.fftCursor1 != 0 && data.freeCursors == 0) ValeurCurseursFFT();
-    for (int t = 0; t < 3; ++t) {
+    // The drawing order of the trace window's cycle: each spectrum lies on top
+    // of the others once every three cycles.
+    for (const int t : order) {
+        if (t < 0 || t >= kTraceRows) continue;
         // Reference: redrawn only when it appears or the shown lines change.
         int& ref = IdentPlotFFT[3 + t];
         if (PtRefFFT[t][0] == 0) {
@@ -436,6 +440,10 @@ int AjustTraceFFT(int panel, int event, void*, int, int) {
 }
 
 void TraceCourbesFFT() {
+    TraceCourbesFFT({0, 1, 2});
+}
+
+void TraceCourbesFFT(const std::array<int, kTraceRows>& order) {
     const int panel = Panel();
     if (panel <= 0) return;
     {
@@ -446,7 +454,7 @@ void TraceCourbesFFT() {
             FftApplyPosition(SignalFFT[t], DataTrace.fftPosition[t]);
         }
     }
-    DrawSpectra(panel);
+    DrawSpectra(panel, order);
 }
 
 int ControleTraceFFT(int panel, int control, int event, void*, int eventData1, int) {

@@ -5,9 +5,11 @@
 // (SignalFFT, guarded by the spectrum lock) and draws them.
 #pragma once
 #include <atomic>
+#include <array>
 #include <cstdint>
 #include <mutex>
 
+#include "core/TraceMath.h"
 #include "core/TraceReply.h"
 
 // Controls of panel 19.
@@ -71,6 +73,8 @@ int ClosePanelTraceFFT();
 int MajPanelTraceFFT();
 int AjustTraceFFT(int panel, int event, void* callbackData, int eventData1, int eventData2);
 void TraceCourbesFFT();
+// One drawing cycle with the trace window's order (order[0] drawn first).
+void TraceCourbesFFT(const std::array<int, kTraceRows>& order);
 int ControleTraceFFT(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int FFT_ScrollBarCallback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 void AffichageZoomOffFFT();

@@ -141,7 +141,10 @@ void PlaceAttachedCursorsFFT() {
 void AffichageCurseursFFT() {
     const int panel = Panel();
     if (panel <= 0) return;
-    const int previousLeft = DataTrace.graphLeft;
+    // The graph's own left edge: the trace window may already have moved the
+    // shared graphLeft for its readout column.
+    int previousLeft = DataTrace.graphLeft;
+    GetCtrlAttribute(panel, FFT_GRAPH, ATTR_LEFT, &previousLeft);
     if (DataTrace.fftCursor1 != 0)
         for (int c = 0; c < 2; ++c) GetGraphCursor(panel, FFT_GRAPH, c + 1, &g_lastX[c], &g_lastY[c]);
     if (CursorsOn()) {

@@ -213,6 +213,8 @@ void ReloadPanelZoomS() {
 void ClosePanelZoomS() {
     const int panel = FenPrinc[FenZoomS].load();
     const int info = FenPrinc[FenInfoZS].load();
+    // The cursors' places outlive the window.
+    RememberCurseursZS();
     if (panel > 0) {
         GeometrySlot& g = Setup.windowGeometry[kCaptureGeometry];
         GetPanelAttribute(panel, ATTR_TOP, &g.top);

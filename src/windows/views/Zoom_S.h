@@ -166,6 +166,8 @@ int ReglageZS(int panel, int control, int event, void* callbackData, int eventDa
 int FermerInfoZS(int panel, int event, void* callbackData, int eventData1, int eventData2);
 int OptionsZoom(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 void AffichageCurseursZS();
+// Keeps the two cursors' places on the main graph for the next window.
+void RememberCurseursZS();
 void ValeurCurseursZS();
 void AfficheRepereZS();
 void ReloadPanelInfoZS();

@@ -79,13 +79,20 @@ void Relayout(int panel);
 
 }  // namespace
 
+void RememberCurseursZS() {
+    const int panel = CapturePanel();
+    if (panel <= 0 || !Zoom_S.cursor1) return;
+    // A window just loaded has no cursors yet: the remembered places stand.
+    int cursors = 0;
+    if (GetCtrlAttribute(panel, ZS_GRAPH, ATTR_NUM_CURSORS, &cursors) < 0 || cursors < 2) return;
+    GetGraphCursor(panel, ZS_GRAPH, 1, &CurseursZS[0], &CurseursZS[1]);
+    GetGraphCursor(panel, ZS_GRAPH, 2, &CurseursZS[2], &CurseursZS[3]);
+}
+
 void AffichageCurseursZS() {
     const int panel = CapturePanel();
     if (panel <= 0) return;
-    if (Zoom_S.cursor1) {
-        GetGraphCursor(panel, ZS_GRAPH, 1, &CurseursZS[0], &CurseursZS[1]);
-        GetGraphCursor(panel, ZS_GRAPH, 2, &CurseursZS[2], &CurseursZS[3]);
-    }
+    RememberCurseursZS();
     if (data.cursorMode & 1) {
         if (CurseursZS[0] == 0 && CurseursZS[2] == 0) {
             CurseursZS[0] = 250.0 * Zoom_S.ratio;

@@ -70,6 +70,34 @@ TEST(MathRecord, GapWhereEitherInputHasOne) {
     EXPECT_EQ(math[20], 2112);
 }
 
+// -CH1 and -CH2 depend on their own channel only: the other channel missing
+// (a channel switched off on a first capture) leaves them whole; their own gap
+// stays a gap. CH1 at 1984 is 64 codes above the centre, CH2 at 2176 128 below.
+TEST(MathRecord, NegationNeedsOnlyItsOwnChannel) {
+    struct Case {
+        int op;
+        bool ch1Missing, ch2Missing;
+        uint16_t expected;  // word of every sample
+    } cases[] = {
+        {5, false, true, 2112},                       // -CH1: r = -64
+        {6, true, false, 1920},                       // -CH2: r = 128
+        {5, true, false, 0},                          // own channel missing: gap
+        {6, false, true, 0},    {1, true, false, 0},  // two channels: a gap where either has one
+        {2, false, true, 0},    {3, true, false, 0}, {4, false, true, 0}, {1, false, false, 2048 - (64 - 128)},
+    };
+    for (const Case& c : cases) {
+        auto ch1 = Flat(c.ch1Missing ? 0 : 1984), ch2 = Flat(c.ch2Missing ? 0 : 2176), math = Flat(777);
+        ComputeMathRecord(ch1.data(), ch2.data(), math.data(), c.op, 0, 0, 0);
+        EXPECT_EQ(math[0], c.expected) << "operator " << c.op;
+        EXPECT_EQ(math[49999], c.expected) << "operator " << c.op;
+    }
+    // A single missing CH2 sample leaves -CH1 unbroken.
+    auto ch1 = Flat(1984), ch2 = Flat(2176), math = Flat(0);
+    ch2[100] = 0;
+    ComputeMathRecord(ch1.data(), ch2.data(), math.data(), 5, 0, 0, 0);
+    EXPECT_EQ(math[100], 2112);
+}
+
 TEST(MathRecord, OperatorOutsideTheTableLeavesTheRecord) {
     auto ch1 = Flat(1984), ch2 = Flat(2176), math = Flat(777);
     ComputeMathRecord(ch1.data(), ch2.data(), math.data(), 0, 0, 0, 0);

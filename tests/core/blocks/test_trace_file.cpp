@@ -108,12 +108,20 @@ TEST(TraceFile, IndexesCheckedAgainstTheTables) {
         {4, 4, 0x7FC00000, TraceFileError::Probe},  // NaN
         {4, 4, 0, TraceFileError::Probe},
         {12, 8, 0x7FF0000000000000ull, TraceFileError::Position},  // infinity
+        {2, 2, 0x0100 | 15, TraceFileError::TimeBase},             // the whole field counts
+        {22, 2, 0x0200 | 8, TraceFileError::Sensitivity},
+        {4, 4, 0xBF800000, TraceFileError::Probe},  // -1.0
     };
+    SelectSensRange(40);
     for (const Case& c : cases) {
         TrcImage t = Example();
         t.put(c.at, c.value, c.width);
         TraceScale h{};
         EXPECT_EQ(ParseTraceFile(t.bytes.data(), t.bytes.size(), &h, nullptr), c.error) << c.at << " " << c.value;
+        // The export refuses the same file with the same error.
+        TraceFileError why = TraceFileError::None;
+        EXPECT_TRUE(TraceFileToText(t.bytes.data(), t.bytes.size(), &why).empty()) << c.at << " " << c.value;
+        EXPECT_EQ(why, c.error) << c.at << " " << c.value;
     }
     // A position far off screen is clamped rather than refused.
     TrcImage t = Example();
@@ -123,12 +131,17 @@ TEST(TraceFile, IndexesCheckedAgainstTheTables) {
     EXPECT_DOUBLE_EQ(h.position, 32767.0);
 }
 
-TEST(TraceFile, FourUnitLettersKeepATerminator) {
+// The four unit letters come back as they stand ("VOLT", not "VOL"); the
+// export's header line shows them all.
+TEST(TraceFile, FourUnitLettersAreKept) {
+    SelectSensRange(40);
     TrcImage t = Example();
-    std::memcpy(&t.bytes[30], "ABCD", 4);
+    std::memcpy(&t.bytes[30], "VOLT", 4);
     TraceScale h{};
     ASSERT_EQ(ParseTraceFile(t.bytes.data(), t.bytes.size(), &h, nullptr), TraceFileError::None);
-    EXPECT_STREQ(h.unitText, "ABC");
+    EXPECT_EQ(std::string(h.unitText, 4), "VOLT");
+    const std::string text = TraceFileToText(t.bytes.data(), t.bytes.size());
+    EXPECT_EQ(text.substr(0, text.find('\n')), "t (s)     \tVOLT");
 }
 
 TEST(TraceFileText, HeaderLinesAndValues) {
@@ -146,7 +159,9 @@ TEST(TraceFileText, HeaderLinesAndValues) {
     EXPECT_EQ(lines[1], "   0.000000e+00\t0.000000");
     EXPECT_EQ(lines[2], "   2.000000e-08\t1.000000");    // 0x0840, one division up at 1 V/div
     EXPECT_EQ(lines[3], "   4.000000e-08\t0.500000");    // 0x0820
-    EXPECT_EQ(lines[5], "   8.000000e-08\t-31.984375");  // 0xF001: low 12 bits 1
+    EXPECT_EQ(lines[4], "   6.000000e-08\t31.984375");   // 0x0FFF
+    EXPECT_EQ(lines[5], "   8.000000e-08\t928.015625");  // 0xF001 read whole: (61441 - 2048) / 64
+    EXPECT_EQ(lines[6], "   1.000000e-07\t-32.000000");  // 0x0000
     EXPECT_EQ(lines[50000], "   9.999800e-04\t0.000000");
 }
 
@@ -164,23 +179,14 @@ TEST(TraceFileText, ProbeAndPosition) {
     EXPECT_EQ(line, "   2.000000e-08\t20.000000");
 }
 
-TEST(TraceFileText, IndexesFromTheLowByte) {
+// The export refuses a file of the wrong size as the recall does, and takes a
+// good one.
+TEST(TraceFileText, SizeRefusedAsByTheRecall) {
     SelectSensRange(40);
     TrcImage t = Example();
-    t.putFloat(4, 1.0f);
-    t.putDouble(12, 0.0);
-    t.put(2, 0x0100 | 15, 2);  // the high byte is not read by the export
-    t.put(22, 0x0200 | 8, 2);
-    const std::string text = TraceFileToText(t.bytes.data(), t.bytes.size());
-    EXPECT_NE(text.find("\n   2.000000e-08\t1.000000\n"), std::string::npos);
-    // The recall, which reads whole fields, refuses the same header.
-    TraceScale h{};
-    EXPECT_EQ(ParseTraceFile(t.bytes.data(), t.bytes.size(), &h, nullptr), TraceFileError::TimeBase);
-    // Out of the tables even in the low byte: no text.
-    t.put(2, 200, 2);
     TraceFileError why = TraceFileError::None;
-    EXPECT_TRUE(TraceFileToText(t.bytes.data(), t.bytes.size(), &why).empty());
-    EXPECT_EQ(why, TraceFileError::TimeBase);
     EXPECT_TRUE(TraceFileToText(t.bytes.data(), 100033, &why).empty());
     EXPECT_EQ(why, TraceFileError::Size);
+    EXPECT_FALSE(TraceFileToText(t.bytes.data(), t.bytes.size(), &why).empty());
+    EXPECT_EQ(why, TraceFileError::None);
 }

@@ -4,20 +4,36 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
+#include <thread>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/ScaleTables.h"
 #include "core/TraceMath.h"
+#include "link/communication.h"
 #include "platform/ui/uitest.h"
+#include "windows/common/Format.h"
 #include "windows/display/Trace.h"
 #include "windows/display/TraceHooks.h"
 #include "windows/display/TraceInteraction.h"
 #include "windows/panel/ctrl_fixture.h"
 
 namespace {
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        uitest::ProcessEvents(5);
+    }
+    return true;
+}
 
 class Interaction : public ctrltest::CtrlPanelAtSim {
 protected:
@@ -237,6 +253,78 @@ TEST_F(Interaction, AutomaticPhaseThenPlainCursors) {
     for (int c : {5, 14, 15, 18, 19, 21, 25}) EXPECT_FALSE(Shown(c)) << c;
 }
 
+// The manual-phase cursor shows on the graph: its colour is neither the plot
+// background nor that of a measurement cursor, and it is painted.
+TEST_F(Interaction, ManualPhaseCursorShowsOnTheGraph) {
+    Open([] { data.cursorMode = 2; });
+    AffichageCurseurs();
+    ASSERT_EQ(DataTrace.phaseCursor, 4);
+    int colour = -1, background = -1, first = -1, second = -1;
+    ASSERT_EQ(GetCursorAttribute(trace, TRACE_GRAPH, 4, ATTR_CURSOR_COLOR, &colour), 0);
+    ASSERT_EQ(GetCtrlAttribute(trace, TRACE_GRAPH, ATTR_PLOT_BGCOLOR, &background), 0);
+    GetCursorAttribute(trace, TRACE_GRAPH, DataTrace.cursor1, ATTR_CURSOR_COLOR, &first);
+    GetCursorAttribute(trace, TRACE_GRAPH, DataTrace.cursor2, ATTR_CURSOR_COLOR, &second);
+    EXPECT_NE(colour & 0xFFFFFF, background & 0xFFFFFF);
+    EXPECT_NE(colour, first);
+    EXPECT_NE(colour, second);
+    uitest::ProcessEvents(20);
+    const QImage graph = uitest::GrabControl(trace, TRACE_GRAPH);
+    int painted = 0;
+    for (int y = 0; y < graph.height(); ++y)
+        for (int x = 0; x < graph.width(); ++x)
+            painted += (graph.pixel(x, y) & 0xFFFFFFu) == static_cast<QRgb>(colour & 0xFFFFFF);
+    EXPECT_GT(painted, 8);
+}
+
+// Maximising the trace window as the window system does it (its title bar)
+// turns the channel information on, with the menu item checked.
+TEST_F(Interaction, MaximisingTheWindowTurnsTheChannelTextsOn) {
+    Open([] { ::Setup.verticalScaleShown = 0; });
+    uitest::ProcessEvents(20);
+    EXPECT_FALSE(Shown(TRACE_INFO_CH1));
+    QWidget* window = uitest::ControlWidget(trace, TRACE_GRAPH)->window();
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    ASSERT_TRUE(WaitUntil([] { return ::Setup.verticalScaleShown != 0; }));
+    int checked = 0;
+    GetMenuBarAttribute(CtrlSMenuBar, 24, ATTR_CHECKED, &checked);
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(Shown(TRACE_INFO_CH1));
+    EXPECT_TRUE(Shown(TRACE_INFO_CH2));
+    // Maximised again with the texts on: nothing changes.
+    window->showNormal();
+    uitest::ProcessEvents(20);
+    window->showMaximized();
+    uitest::ProcessEvents(50);
+    EXPECT_EQ(::Setup.verticalScaleShown, 1);
+    window->showNormal();
+    uitest::ProcessEvents(20);
+}
+
+// The measurement window of the record is sent under the link token: while
+// another thread holds the link, the window's refresh waits for it.
+TEST_F(Interaction, CursorSamplesAreSentOnlyWithTheLink) {
+    Open([] { data.cursorMode = 0x11; });
+    for (const char* path : {"DetectionCurseurs", "MajPanelTrace"}) {
+        ClearLog();
+        std::atomic<int> held{0}, released{0};
+        std::thread other([&] {
+            ASSERT_TRUE(TakeDialCom(DialComWait::NoWait));
+            held = 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            released = 1;
+            ReleaseDialCom();
+        });
+        while (held.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::string(path) == "DetectionCurseurs") DetectionCurseurs();
+        else MajPanelTrace();
+        EXPECT_EQ(released.load(), 1) << path << " sent while another thread held the link";
+        other.join();
+        EXPECT_FALSE(Sent(":DISP:CURS:TIME1:POS").empty()) << path;
+        EXPECT_FALSE(DialComHeldByMe());
+    }
+}
+
 TEST_F(Interaction, TriggerCursorReleaseSetsLevelAndDelay) {
     Open();
     DataTrace.triggerSource = 0;
@@ -338,6 +426,92 @@ TEST_F(Interaction, ZoomRestoreForAChosenFastTimeBaseAndOverviewDrag) {
     ASSERT_EQ(uitest::Press(trace, TRACE_PAGE_LEFT), 0);
     EXPECT_EQ(Zoom_TR.windowStart, 1600);
     EXPECT_FALSE(DialComHeldByMe());
+}
+
+// The zoom window sent to the instrument and the overview band agree at every
+// acquisition time base: the band is trunc(2500 x ratio / 20) points wide for
+// the ratio sent, and no window sent runs past the 50000-sample record, after
+// zoom-on, each zoom-in and zoom-out, and a drag of the overview to its right end.
+TEST_F(Interaction, ZoomWindowAndOverviewAgreeWithTheRatioSentAtEveryTimeBase) {
+    Open();
+    // "start,ratio" of the last ":DISP:TRAC:ZOOM:H" sent.
+    auto lastWindow = [&](int* start, double* ratio) {
+        const std::vector<std::string> sent = Sent(":DISP:TRAC:ZOOM:H ");
+        if (sent.empty()) return false;
+        return std::sscanf(sent.back().c_str(), ":DISP:TRAC:ZOOM:H %d,%lf", start, ratio) == 2;
+    };
+    auto check = [&](int index, const char* step) {
+        int start = -1;
+        double ratio = 0;
+        ASSERT_TRUE(lastWindow(&start, &ratio)) << index << " " << step;
+        EXPECT_EQ(Zoom_TR.windowEnd - Zoom_TR.windowStart, static_cast<int>(2500 * ratio / 20))
+            << "time base " << index << " " << step << " ratio " << ratio;
+        EXPECT_LE(start + 2500 * ratio, 50000.0) << "time base " << index << " " << step << " ratio " << ratio;
+        EXPECT_GE(start, 0);
+    };
+    for (int index = 6; index <= 34; ++index) {
+        ASSERT_GT(TbaseRangeAt(index), 0.0);
+        data.timeBaseIndex = static_cast<uint16_t>(index);
+        data.requestedTimeBaseIndex = static_cast<uint16_t>(index);
+        ClearLog();
+        ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_ON), 0);
+        check(index, "zoom on");
+        ASSERT_EQ(uitest::DragCursor(trace, TRACE_OVERVIEW, 1, 2500, 128), 0);
+        check(index, "drag to the end");
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_IN), 0);
+            check(index, "zoom in");
+            ASSERT_EQ(uitest::DragCursor(trace, TRACE_OVERVIEW, 1, 2500, 128), 0);
+            check(index, "zoom in, drag to the end");
+        }
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_OUT), 0);
+            check(index, "zoom out");
+            ASSERT_EQ(uitest::DragCursor(trace, TRACE_OVERVIEW, 1, 2500, 128), 0);
+            check(index, "zoom out, drag to the end");
+        }
+        ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_OFF), 0);
+    }
+    // At 5 us/div the zoom-on shows 2 us/div: ratio 8, a band of 1000 points,
+    // and the window dragged to the end starts at 50000 - 20000.
+    data.timeBaseIndex = 11;
+    data.requestedTimeBaseIndex = 11;
+    DataTrace.savedRatio = 20.0;
+    ClearLog();
+    ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_ON), 0);
+    EXPECT_EQ(Text(TRACE_TIME_PER_DIV), "2.00\xC2\xB5s/div");
+    EXPECT_EQ(Zoom_TR.windowEnd - Zoom_TR.windowStart, 1000);
+    ASSERT_EQ(uitest::DragCursor(trace, TRACE_OVERVIEW, 1, 2500, 128), 0);
+    EXPECT_EQ(Sent(":DISP:TRAC:ZOOM:H"),
+              (std::vector<std::string>{":DISP:TRAC:ZOOM:H 15000,8", ":DISP:TRAC:ZOOM:H 30000,8"}));
+    // Zoom in to 1 us/div (ratio 4), then out again to 2 us/div: ratio 8 again.
+    ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_IN), 0);
+    ClearLog();
+    ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_OUT), 0);
+    EXPECT_FLOAT_EQ(data.decimation, 8.0f);
+    EXPECT_EQ(Zoom_TR.ratio, 8);
+}
+
+// With the zoom off the window opens with the zoom-on button alone; the hidden
+// zoom-in and zoom-out do nothing; the channel texts are whole from the start.
+TEST_F(Interaction, OpeningWithTheZoomOffShowsOnlyZoomOnAndWholeChannelTexts) {
+    Open([] {
+        data.couplingCh1 = 1;  // DC
+        data.couplingCh2 = 0;  // AC
+        data.bandwidthCh1 = 0;
+        data.bandwidthCh2 = 1;  // 15MHz
+    });
+    EXPECT_TRUE(Shown(TRACE_ZOOM_ON));
+    EXPECT_FALSE(Shown(TRACE_ZOOM_IN));
+    EXPECT_FALSE(Shown(TRACE_ZOOM_OUT));
+    EXPECT_FALSE(Shown(TRACE_ZOOM_OFF));
+    EXPECT_EQ(Text(TRACE_INFO_CH1), "CH1: 500mV-DC");
+    EXPECT_EQ(Text(TRACE_INFO_CH2), "CH2: 500mV-AC-bwl 15MHz");
+    ControleTrace(trace, TRACE_ZOOM_IN, EVENT_COMMIT, nullptr, 0, 0);
+    ControleTrace(trace, TRACE_ZOOM_OUT, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_TRUE(Sent(":DISP:TRAC:ZOOM:H").empty());
+    EXPECT_EQ(DataTrace.zoomOn, 0);
+    EXPECT_FLOAT_EQ(data.decimation, 20.0f);
 }
 
 TEST_F(Interaction, ZoomOffFromAChosenFastTimeBaseGoesBackToOneHundredNanoseconds) {

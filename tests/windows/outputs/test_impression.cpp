@@ -190,7 +190,7 @@ TEST_F(PrintAtSim, MarginsWidenWhileThePrinterRefusesThePageLayout) {
         EXPECT_EQ(log.size(), c.message ? 1u : 0u) << c.printer;
         if (c.message && !log.empty()) {
             EXPECT_EQ(log[0].title, "Print");
-            EXPECT_EQ(log[0].message, std::string("ERROR !\n\n") + c.printer);
+            EXPECT_EQ(log[0].message, std::string("The page could not be printed on this printer:\n\n") + c.printer);
         }
         // The program goes on: the window is closed and the cursor back.
         EXPECT_EQ(FenPrinc[FenPrint].load(), 0);

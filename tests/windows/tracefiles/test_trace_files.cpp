@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "core/CaptureRecord.h"
 #include "core/Langue.h"
+#include "core/LangueTables.h"
 #include "core/ScaleTables.h"
 #include "core/SetupDatabase.h"
 #include "link/sim_fixture.h"
@@ -97,7 +99,61 @@ TEST_F(TraceFiles, RefusedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(ReadFile(path), "old");
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].first, TitreErreurFichier());
-    EXPECT_EQ(messages.seen[0].second, MsgErreurCreationFichier());
+    EXPECT_EQ(messages.seen[0].second, std::string("The instrument did not save the trace."));
+}
+
+// Each failure of a save or an export says what failed, in the user's
+// language: the instrument's refusal, a failed download, a PC file that cannot
+// be created ("Cannot create the file." and only then); an exported file the
+// recall would refuse gets the recall's message. The PC file stays as it was.
+TEST_F(TraceFiles, SaveAndExportSayWhatFailed) {
+    struct Case {
+        const char* what;
+        bool text;  // the export rather than the save
+        std::function<void(SimFaults&)> fault;
+        bool zeroProbe;
+        bool noFolder;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"instrument refuses", false, [](SimFaults& f) { f.errorAfter = {"MMEM:STOR"}; }, false, false,
+         "The instrument did not save the trace."},
+        {"download fails", false, [](SimFaults& f) { f.badBlockHeaderTo = {"MMEM:DATA?"}; }, false, false,
+         "The trace could not be read from the instrument."},
+        {"PC file", false, nullptr, false, true, "Cannot create the file."},
+        {"export: instrument refuses", true, [](SimFaults& f) { f.errorAfter = {"MMEM:STOR"}; }, false, false,
+         "The instrument did not save the trace."},
+        {"export: download fails", true, [](SimFaults& f) { f.badBlockHeaderTo = {"MMEM:DATA?"}; }, false, false,
+         "The trace could not be read from the instrument."},
+        {"export: PC file", true, nullptr, false, true, "Cannot create the file."},
+        {"export: zero probe", true, nullptr, true, false, "Error while loading file.\n"},
+    };
+    for (const Case& c : cases) {
+        scope->updateFaults([&](SimFaults& f) {
+            f = SimFaults{};
+            if (c.fault) c.fault(f);
+        });
+        InstrumentDatabase db = scope->database();
+        db.probeCh2 = c.zeroProbe ? 0.0f : 1.0f;
+        scope->setDatabase(db);
+        const std::string path = c.noFolder ? Path("missing/run.x") : Path("run.x");
+        if (!c.noFolder) Write(path, "old");
+        messages.Expect();
+        EXPECT_EQ(c.text ? SauvegardeTraceTXT(path.c_str(), 1) : SauvegardeTraceTRC(path.c_str(), 1), 1) << c.what;
+        ASSERT_EQ(messages.seen.size(), 1u) << c.what;
+        EXPECT_EQ(messages.seen[0].first, std::string("FILE ERROR")) << c.what;
+        EXPECT_EQ(messages.seen[0].second, c.message) << c.what;
+        if (!c.noFolder) {
+            EXPECT_EQ(ReadFile(path), "old") << c.what;
+        }
+    }
+    // The texts of the five languages: each its own.
+    for (const LanguageTable* t : {&MsgErreurSauvegardeTrace, &MsgErreurTelechargementTrace, &MsgErreurImpression}) {
+        for (int a = 0; a < 5; ++a) {
+            EXPECT_FALSE(std::string(t->text[a]).empty());
+            for (int b = a + 1; b < 5; ++b) EXPECT_NE(std::string(t->text[a]), std::string(t->text[b]));
+        }
+    }
 }
 
 TEST_F(TraceFiles, ExportWritesTheTextTable) {

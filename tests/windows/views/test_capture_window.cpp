@@ -227,6 +227,31 @@ TEST_F(Capture, ClosingKeepsThePlaceAndReopeningClampsIt) {
     EXPECT_EQ(::Setup.windowGeometry[4].top, 22);
 }
 
+// The cursors' places survive the closing of the window: the next capture's
+// window puts them back where the user left them.
+TEST_F(Capture, CursorPlacesSurviveClosingTheWindow) {
+    Start(true);
+    data.cursorMode = 1;
+    data.freeCursors = 1;
+    CaptureAcquisition();
+    int w = Window();
+    ASSERT_GT(w, 0);
+    ASSERT_EQ(uitest::DragCursor(w, ZS_GRAPH, 1, 1000, 1900), 0);
+    ASSERT_EQ(uitest::DragCursor(w, ZS_GRAPH, 2, 30000, 2200), 0);
+    uitest::ClosePanel(w);
+    ASSERT_EQ(Window(), 0);
+    CaptureAcquisition();
+    w = Window();
+    ASSERT_GT(w, 0);
+    double x = 0, y = 0;
+    GetGraphCursor(w, ZS_GRAPH, 1, &x, &y);
+    EXPECT_EQ(x, 1000);
+    EXPECT_EQ(y, 1900);
+    GetGraphCursor(w, ZS_GRAPH, 2, &x, &y);
+    EXPECT_EQ(x, 30000);
+    EXPECT_EQ(y, 2200);
+}
+
 TEST_F(Capture, WindowPaintsTheRecordsWithCursors) {
     Start(true);
     data.cursorMode = 1;

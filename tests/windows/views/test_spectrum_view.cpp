@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "core/ScaleTables.h"
 #include "core/TraceMath.h"
 #include "link/ProgAveugle.h"
+#include "windows/display/TraceCycle.h"
 #include "windows/display/TraceHooks.h"
 #include "windows/display/trace_fixture.h"
+#include "windows/panel/Raccourcis.h"
 #include "windows/views/TraceFFT.h"
 #include "windows/views/TraceXY.h"
 
@@ -177,6 +180,61 @@ TEST_F(SpectrumView, LayoutFollowsTheWindowAndKeepsItsMinimumHeight) {
     int h = 0;
     GetPanelAttribute(p, ATTR_HEIGHT, &h);
     EXPECT_EQ(h, 238);
+}
+
+// Cursors switched on and off from the Measurement menu with the trace window
+// and the spectrum view open: the spectrum view is laid out again around its
+// readout column, its graph inside the window.
+TEST_F(SpectrumView, CursorsFromTheMeasurementMenuReLayTheView) {
+    StartLink();
+    data.cursorMode = 0;
+    data.freeCursors = 0;
+    ::Setup.windowGeometry[GEOM_TRACE] = {60, 0, 440, 640};
+    TacheTraceActivee = 1;
+    ASSERT_GT(CreatePanelTrace(), 0);
+    const int p = Open();
+    SetPanelSize(p, 400, 700);
+    AjustTraceFFT(p, EVENT_PANEL_SIZE, nullptr, 0, 0);
+    ASSERT_EQ(Attr(FFT_GRAPH, ATTR_LEFT), -2);
+    GestionMenuMesure(0, 36, nullptr, 0);  // attached cursors
+    ASSERT_EQ(data.cursorMode & 1, 1);
+    // L = 128: graph width W + 10 - L, plot width W - 23 - L, scroll and buttons from L.
+    EXPECT_EQ(Attr(FFT_GRAPH, ATTR_LEFT), 128);
+    EXPECT_EQ(Attr(FFT_GRAPH, ATTR_WIDTH), 700 + 10 - 128);
+    EXPECT_EQ(DataTrace.fftPlotWidth, 700 - 23 - 128);
+    EXPECT_EQ(Attr(FFT_ZOOM_ON, ATTR_LEFT), (700 + 128 - 24) / 2);
+    EXPECT_EQ(Attr(FFT_INFO_CH1, ATTR_LEFT), 128 + 15);
+    GestionMenuMesure(0, 36, nullptr, 0);  // off again
+    ASSERT_EQ(data.cursorMode & 1, 0);
+    EXPECT_EQ(Attr(FFT_GRAPH, ATTR_LEFT), -2);
+    EXPECT_EQ(Attr(FFT_GRAPH, ATTR_WIDTH), 700 + 10 + 2);
+    EXPECT_EQ(Attr(FFT_ZOOM_ON, ATTR_LEFT), (700 - 2 - 24) / 2);
+    TacheTraceActivee = 0;
+}
+
+// The spectra are drawn in the trace window's rotating order: cycle by cycle
+// MATH, then CH1, then CH2 lies on top of the other two.
+TEST_F(SpectrumView, SpectraAreDrawnInTheRotatingOrderOfTheTraces) {
+    StartLink();
+    data.cursorMode = 0;
+    ::Setup.windowGeometry[GEOM_TRACE] = {60, 0, 440, 640};
+    ASSERT_GT(CreatePanelTrace(), 0);
+    const int p = Open();
+    for (int t = 0; t < 3; ++t) DataTrace.traceShown[t] = 1;
+    auto st = std::make_unique<TraceDrawState>();
+    BuildXSequenceA(st->xA);
+    BuildXSequenceB(st->xB);
+    const int expectedTop[3] = {2, 0, 1};
+    for (int cycle = 0; cycle < 6; ++cycle) {
+        TraceCourbes(*st, 1);
+        // The live spectra in drawing order, bottom first, by their colours.
+        std::vector<int> order;
+        for (const uitest::PlotRecord& r : uitest::GraphPlots(p, FFT_GRAPH))
+            for (int t = 0; t < 3; ++t)
+                if (r.color == CouleurTrace[t]) order.push_back(t);
+        ASSERT_EQ(order.size(), 3u) << cycle;
+        EXPECT_EQ(order.back(), expectedTop[cycle % 3]) << "cycle " << cycle;
+    }
 }
 
 TEST_F(SpectrumView, ZoomButtonsAtTimeBase20) {

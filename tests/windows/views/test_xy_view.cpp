@@ -166,4 +166,37 @@ TEST_F(XYView, SpectrumSwitchOpensAndClosesTheSpectrumView) {
     ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 0", std::chrono::seconds(2)));
 }
 
+// Opening the spectrum view lengthens the main window by the spectrum settings
+// (353 to 485); closing it, by the switch, the toolbar or the view's close box,
+// gives the window its former height back, with no blank band.
+TEST_F(XYView, ClosingTheSpectrumViewGivesTheMainWindowItsHeightBack) {
+    Build(SimModel::ZRN40);
+    DisplayPanel(panel);
+    uitest::ProcessEvents(30);
+    QWidget* window = uitest::ControlWidget(panel, 0);
+    ASSERT_NE(window, nullptr);
+    const int before = window->height();
+    int h = 0;
+    GetPanelAttribute(panel, ATTR_HEIGHT, &h);
+    ASSERT_EQ(h, 353);
+    for (int way = 0; way < 3; ++way) {
+        ASSERT_EQ(uitest::SetValueAsUser(panel, PANCTRL_FFT, 1), 0);
+        ASSERT_GT(FenPrinc[FenTraceFFT].load(), 0);
+        uitest::ProcessEvents(30);
+        EXPECT_EQ(window->height(), before + 485 - 353) << way;
+        if (way == 0) {
+            EXPECT_EQ(uitest::SetValueAsUser(panel, PANCTRL_FFT, 0), 0);
+        }
+        if (way == 1) {
+            EXPECT_EQ(uitest::PressToolbarItem(gToolbar, TB_FFT), 0);
+        }
+        if (way == 2) uitest::ClosePanel(FenPrinc[FenTraceFFT].load());
+        EXPECT_EQ(FenPrinc[FenTraceFFT].load(), 0) << way;
+        uitest::ProcessEvents(30);
+        GetPanelAttribute(panel, ATTR_HEIGHT, &h);
+        EXPECT_EQ(h, 353) << way;
+        EXPECT_EQ(window->height(), before) << way;
+    }
+}
+
 }  // namespace
