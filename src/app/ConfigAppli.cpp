@@ -10,6 +10,7 @@
 #include "windows/common/Relabel.h"
 #include "core/SetupRecord.h"
 #include "platform/sys/utility.h"
+#include "windows/maintenance/MAJSoft.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void ChargeConfig() {
     LangueAppli = s.langue;
     CopierTexte(NomFichierScope, sizeof NomFichierScope, s.entryName);
     CopierTexte(RepTravailTableur, sizeof RepTravailTableur, s.spreadsheetFolder);
+    CopierTexte(supportSiteHost, sizeof supportSiteHost,
+                s.supportHost.empty() ? std::string(supportSiteHostDefault) : s.supportHost);
     if (s.firstRunDone == 0) {
         if (gFenetresPremierLancement) gFenetresPremierLancement();
         TerminerPremierLancement();
@@ -64,6 +67,8 @@ void SauveConfig() {
     s.langue = LangueAppli;
     s.entryName = NomFichierScope;
     s.spreadsheetFolder = RepTravailTableur;
+    // The support host is written only when the user has set another one.
+    if (std::strcmp(supportSiteHost, supportSiteHostDefault) != 0) s.supportHost = supportSiteHost;
     EcrireFichierReglages(CheminReglages(), s);
 }
 

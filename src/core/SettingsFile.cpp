@@ -45,6 +45,16 @@ std::string TexteBorne(std::string_view s) {
 
 }  // namespace
 
+bool HoteSupportValide(std::string_view host) {
+    if (host.empty() || host.size() >= SUPPORT_HOST_SIZE) return false;
+    for (char c : host) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '-' || c == ':';
+        if (!ok) return false;
+    }
+    return host.front() != '.' && host.front() != '-' && host.front() != ':';
+}
+
 int DecoderFichierReglages(std::string_view text, AppSettings* out) {
     *out = AppSettings{};
     if (text.size() > kMaxSettingsFile) return SETTINGS_GARBAGE;
@@ -60,6 +70,8 @@ int DecoderFichierReglages(std::string_view text, AppSettings* out) {
     if (s.langue < LANG_ENGLISH || s.langue >= LANG_COUNT) s.langue = LANG_ENGLISH;
     s.entryName = TexteBorne(LigneSuivante(text, &present));
     s.spreadsheetFolder = TexteBorne(LigneSuivante(text, &present));
+    const std::string_view host = LigneSuivante(text, &present);
+    if (HoteSupportValide(host)) s.supportHost = std::string(host);
     *out = std::move(s);
     return SETTINGS_OK;
 }
@@ -72,5 +84,9 @@ std::string EncoderFichierReglages(const AppSettings& s) {
     t += '\n';
     t += TexteBorne(s.spreadsheetFolder);
     t += '\n';
+    if (HoteSupportValide(s.supportHost)) {
+        t += s.supportHost;
+        t += '\n';
+    }
     return t;
 }

@@ -21,7 +21,17 @@ struct AppSettings {
     int langue = 0;                 // 0 to 4
     std::string entryName;          // at most 299 characters
     std::string spreadsheetFolder;  // at most 299 characters
+    // Host name of the maker's support site; empty keeps the built-in one.
+    // Kept on a fifth line, written only when the user has set one.
+    std::string supportHost;
 };
+
+// The largest support host kept (with its terminator).
+enum { SUPPORT_HOST_SIZE = 100 };
+
+// True for a host name (letters, digits, '.', '-', an optional ":port"),
+// at most 99 characters: nothing that could change the page's path.
+bool HoteSupportValide(std::string_view host);
 
 enum SettingsStatus {
     SETTINGS_OK = 0,
@@ -30,11 +40,13 @@ enum SettingsStatus {
     SETTINGS_GARBAGE = -3,     // not a settings file (too long, or no number on its first line)
 };
 
-// Decodes the text of a settings file: "<flag>\n<language>\n<entry>\n<folder>\n".
+// Decodes the text of a settings file: "<flag>\n<language>\n<entry>\n<folder>\n",
+// with an optional fifth line naming the support host (ignored unless valid).
 // Lines may end in "\r\n"; a missing line reads as 0 or empty; a text longer than
 // 299 characters is cut; a language outside 0-4 becomes 0. On an error the
 // result holds the values of a first run (nothing of the rejected text).
 int DecoderFichierReglages(std::string_view text, AppSettings* out);
-// The text written: "1\n<language>\n<entry>\n<folder>\n". A line feed or carriage
+// The text written: "1\n<language>\n<entry>\n<folder>\n", then "<host>\n" when a
+// valid support host is set. A line feed or carriage
 // return inside a text would break its line, so the text is cut before it.
 std::string EncoderFichierReglages(const AppSettings& settings);

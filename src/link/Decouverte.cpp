@@ -37,14 +37,17 @@ DiscoveryOutcome RechercheReseau(DiscoveredInstrument* table, const DiscoveryOpt
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, o.deadlineMs));
     uint8_t buf[DISCOVERY_REPLY_MAX];
     while (out.kept < UDP_SETUP_MAX) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        // The rest is rounded up: a wait cut short by the rounding would end
+        // before the deadline and read as silence.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             out.deadlineReached = true;
             break;
         }
-        int n = ch.Receive(buf, sizeof buf, static_cast<int>(std::min<long long>(left, o.readTimeoutMs)));
+        const bool untilDeadline = left <= o.readTimeoutMs;
+        int n = ch.Receive(buf, sizeof buf, static_cast<int>(untilDeadline ? left : o.readTimeoutMs));
         if (n == UDP_ERR_TIMEOUT) {
-            if (Clock::now() >= deadline) out.deadlineReached = true;
+            if (untilDeadline || Clock::now() >= deadline) out.deadlineReached = true;
             break;  // silence ends the search (or the deadline did)
         }
         if (n < 0) break;

@@ -13,6 +13,7 @@
 #include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
+#include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
 
 namespace {
@@ -165,18 +166,10 @@ std::string InstrumentName(const char* pcPath, int temporary) {
     return temporary ? TemporaryInstrumentFileName(pcPath) : FileNamePart(pcPath);
 }
 
-// Writes the file next to `path` and renames it into place.
-bool WriteFileAtomically(const std::string& path, const uint8_t* bytes, size_t count) {
-    const std::string temp = path + ".part";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = count == 0 || std::fwrite(bytes, 1, count, f) == count;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+// Writes the file under a unique temporary name beside `path`, created
+// exclusively, and renames it into place: no file of the user's is touched.
+bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t count) {
+    return WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(bytes), count)) == 0;
 }
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t expected) {
@@ -209,7 +202,7 @@ ViStatus RecevoirFichier(ViSession s, const char* pcPath, int temporary) {
     size_t n = 0, arrived = 0;
     ViStatus last = VI_SUCCESS;
     if (!ReadBlock(s, buffer.data(), buffer.size(), &n, &arrived, &last)) return last < 0 ? last : kNoBlock;
-    if (!WriteFileAtomically(pcPath, buffer.data(), n)) {
+    if (!WriteWholeFile(pcPath, buffer.data(), n)) {
         LinkMessage(TitreErreurFichier(), MsgErreurCreationFichier());
         return kFileNotCreated;
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -17,7 +18,8 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
 #include <map>
 #include <spawn.h>
@@ -221,16 +223,30 @@ bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::
     const QString input = work.filePath("export.xlsx");
     if (!QFile::copy(QString::fromStdString(xlsxPath), input)) return Fail(error, "cannot copy the workbook");
     // One conversion at a time on the profile, whichever program runs it: two
-    // LibreOffice processes on one profile hand their work to each other.
+    // LibreOffice processes on one profile hand their work to each other. The
+    // wait goes in short slices, so that the caller's windows keep painting.
     QLockFile lock(ConversionProfile() + ".lock");
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(180000)) return Fail(error, "the conversion's LibreOffice profile stays busy");
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock.tryLock(50)) {
+        if (waited.elapsed() > 180000) return Fail(error, "the conversion's LibreOffice profile stays busy");
+        if (waiting) waiting();
+    }
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QString::fromStdString(program),
             {"-env:UserInstallation=" + QUrl::fromLocalFile(ConversionProfile()).toString(), "--headless",
              "--norestore", "--nolockcheck", "--convert-to", "xls:MS Excel 97", "--outdir", work.path(), input});
-    if (!p.waitForStarted(30000)) return Fail(error, "LibreOffice does not start");
+    for (int step = 0; step < 600 && p.state() == QProcess::Starting && !p.waitForStarted(50); ++step)
+        if (waiting) waiting();
+    if (p.state() == QProcess::NotRunning && p.error() == QProcess::FailedToStart)
+        return Fail(error, "LibreOffice does not start");
+    if (p.state() == QProcess::Starting) {
+        p.kill();
+        p.waitForFinished(5000);
+        return Fail(error, "LibreOffice does not start");
+    }
     // Two minutes at most, the windows painting meanwhile.
     for (int step = 0; step < 2400 && !p.waitForFinished(50); ++step)
         if (waiting) waiting();
@@ -245,6 +261,23 @@ bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::
     if (std::rename(produced.toLocal8Bit().constData(), target.absoluteFilePath().toLocal8Bit().constData()) != 0)
         return Fail(error, "cannot write " + xlsPath);
     return true;
+}
+
+bool MakeWorkbookIfAbsent(const std::string& path, const SheetTemplate& sheet, std::string* error) {
+    const QFileInfo target(QString::fromStdString(path));
+    if (target.exists()) return true;
+    // Written complete beside the target, then put in place only where no file is.
+    QTemporaryDir work(target.absolutePath() + "/." + QString::fromStdString(ProgramName()) + "-xlsx-XXXXXX");
+    if (!work.isValid()) return Fail(error, "cannot write in " + target.absolutePath().toStdString());
+    const std::string made = work.filePath("new.xlsx").toStdString();
+    SheetWriter w;
+    if (!w.Open(made, sheet, error) || !w.Close(error)) return false;
+    const std::string dest = target.absoluteFilePath().toStdString();
+    if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return true;  // a file that came meanwhile is left as it is
+    // A file system without that rename: a hard link is made only where no file is, too.
+    if (link(made.c_str(), dest.c_str()) == 0 || errno == EEXIST) return true;
+    return Fail(error, "cannot write " + path);
 }
 
 // ---- The user's spreadsheet application -----------------------------------------
@@ -273,7 +306,8 @@ bool SpreadsheetApplication::Launch(const std::string& file, std::string* error)
     argv.push_back(nullptr);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    // A process group of its own: closing it reaches LibreOffice's helper processes too.
+    // A process group of its own: the application is the user's, and a signal
+    // meant for this program (Ctrl+C in its terminal) does not reach it.
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attr, 0);
     pid_t pid = 0;
@@ -291,14 +325,6 @@ bool SpreadsheetApplication::Running() const {
     if (r == 0) return true;
     impl_->pid = 0;
     return false;
-}
-
-void SpreadsheetApplication::Close() {
-    if (!Running()) return;
-    const pid_t pid = impl_->pid;
-    kill(-pid, SIGTERM);
-    for (int i = 0; i < 100 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    impl_->pid = 0;
 }
 
 }  // namespace zrn::sheet

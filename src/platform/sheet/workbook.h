@@ -78,9 +78,15 @@ std::string SpreadsheetProgram();
 bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::string* error,
                   const std::function<void()>& waiting = {});
 
+// Makes a workbook from the template at `path` unless a file is already there,
+// which is then left exactly as it is (it may hold the user's work). The new file
+// is written complete under a unique name and put in place only where no file
+// is. True when `path` names a file afterwards; false with a reason otherwise.
+bool MakeWorkbookIfAbsent(const std::string& path, const SheetTemplate& sheet, std::string* error);
+
 // The user's spreadsheet application, started on a file: $ZRN_SPREADSHEET_APP when
-// set (the file is its one argument), else LibreOffice Calc. The program only ever
-// closes an application it started itself and that still runs.
+// set (the file is its one argument), else LibreOffice Calc. The program never
+// ends it: a signal would lose what the user typed in its workbooks.
 class SpreadsheetApplication {
 public:
     SpreadsheetApplication();
@@ -89,9 +95,6 @@ public:
     // True while the application this object started is still running (a
     // LibreOffice that handed the file to one already open has ended at once).
     bool Running() const;
-    // Asks the application it started to end (SIGTERM to its process group) and
-    // waits a little; does nothing when it did not start one or it has ended.
-    void Close();
 
 private:
     struct Impl;

@@ -118,6 +118,18 @@ int ApplyNumber(Control& c, double v) {
     }
 }
 
+// A text kept to at most maxChars characters: the cut falls between UTF-8
+// sequences, never inside one.
+static std::string CutToCharacters(const std::string& text, int maxChars) {
+    size_t end = 0;
+    for (int n = 0; end < text.size(); ++n) {
+        if (n == maxChars) return text.substr(0, end);
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text;
+}
+
 int ApplyText(Control& c, const std::string& v) {
     if (isListKind(c.kind)) {
         if (c.valueType != 0) return UIEInvalidControlType;
@@ -135,8 +147,7 @@ int ApplyText(Control& c, const std::string& v) {
         return 0;
     }
     if (isTextKind(c.kind) || c.kind == CTRL_COMMAND_BUTTON || c.kind == CTRL_DECORATION) {
-        std::string t = v;
-        if (c.maxLength > 0 && int(t.size()) > c.maxLength) t.resize(size_t(c.maxLength));
+        const std::string t = c.maxLength > 0 ? CutToCharacters(v, c.maxLength) : v;
         if (c.kind == CTRL_COMMAND_BUTTON) c.label = t;
         else c.text = t;
         return 0;

@@ -1,6 +1,7 @@
 #include "platform/visa/wake.h"
 
 #include <poll.h>
+#include <time.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -40,14 +41,19 @@ bool StopSignal::Pause(uint32_t ms) const {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         if (Raised()) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        // The rest is kept to the nanosecond: rounding it down to whole
+        // milliseconds ended every pause up to a millisecond early.
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()).count();
         if (left <= 0) return true;
         if (!wake_.Valid()) {
             // No descriptor: sleep in short steps so that a raise is still seen quickly.
-            usleep(static_cast<useconds_t>((left < 5 ? left : 5) * 1000));
+            const long long step = left < 5000000 ? left : 5000000;
+            const timespec ts{0, static_cast<long>(step)};
+            nanosleep(&ts, nullptr);
             continue;
         }
         pollfd p{wake_.Fd(), POLLIN, 0};
-        poll(&p, 1, static_cast<int>(left));
+        const timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        ppoll(&p, 1, &ts, nullptr);
     }
 }

@@ -20,6 +20,7 @@
 #include "link/communication.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
+#include "windows/common/Aide.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
 #include "windows/common/Hooks.h"
@@ -32,6 +33,7 @@ int tailleMAJ = 0;
 int dureeRAZ = 0;
 std::atomic<int> chrono{0};
 std::atomic<int> MajOk{0};
+const char* const supportSiteHostDefault = "support.zrn-instruments.example";
 char supportSiteHost[100] = "support.zrn-instruments.example";
 
 namespace {
@@ -164,12 +166,7 @@ void Demarrer(int panel) {
 }  // namespace
 
 std::string AdresseSupportMAJ(int language) {
-    std::string url = "https://";
-    url += supportSiteHost;
-    url += "/SUPPORT/support.asp?txtLangue=";
-    url += language == LANG_ENGLISH ? "uk" : "fr";
-    url += "&txtProcedure=&onglet=";
-    return url;
+    return AdressePageSupport(language);
 }
 
 void ReglerAttentesMAJ(double afterRestartSeconds, double wifiSeconds) {

@@ -29,8 +29,10 @@ extern int dureeRAZ;
 extern std::atomic<int> chrono;
 // 0 running, 1 done, -1 failed.
 extern std::atomic<int> MajOk;
-// The maker's support site (a setting): host name only.
+// The maker's support site (a setting kept with the application settings,
+// app/ConfigAppli.cpp): host name only, and its built-in value.
 extern char supportSiteHost[100];
+extern const char* const supportSiteHostDefault;
 
 // Loads and relabels the window and shows it as a popup (the open one when it
 // is already open). Returns the panel, or a negative status.

@@ -12,6 +12,7 @@
 #include "core/SetupDatabase.h"
 #include "link/ProgAveugleBlocks.h"
 #include "link/communication.h"
+#include "platform/sys/utility.h"
 #include "platform/ui/userint.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
@@ -34,18 +35,10 @@ bool ValidSlot(int n) {
     return n == 0 || n == 1;
 }
 
-// Writes `text` next to `path` and renames it into place.
+// Writes `text` under a unique temporary name beside `path`, created
+// exclusively, and renames it into place.
 bool WriteTextFile(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".part";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, text) == 0;
 }
 
 void ReportCreationFailure() {

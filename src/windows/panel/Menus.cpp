@@ -385,7 +385,7 @@ void SelfTest() {
         MessagePopup("AutoTest", MsgNoErreurAutoTest());
     } else {
         char text[256];
-        std::snprintf(text, sizeof text, "%s n\xC2\xB0 0x%08X", MsgErreurAutoTest(), static_cast<unsigned>(result));
+        std::snprintf(text, sizeof text, "%s n\xC2\xB0 0x%x", MsgErreurAutoTest(), static_cast<unsigned>(result));
         MessagePopup(TitreErreurAutoTest(), text);
     }
 }

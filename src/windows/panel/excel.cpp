@@ -31,12 +31,13 @@ zrn::sheet::SpreadsheetApplication& Application() {
     static zrn::sheet::SpreadsheetApplication app;
     return app;
 }
-// The workbook that Launch opens in the spreadsheet application, made from the
-// template in a private folder that lives as long as the program.
-std::unique_ptr<QTemporaryDir> gDossierLancement;
+// The workbook that Launch opens in the spreadsheet application: in the working
+// folder, made from the template the first time and kept, as the user's.
+constexpr const char* kClasseurLancement = "Calvendor_VX.xlsx";
 
 bool gExportEnCours = false;
-std::atomic<bool> gEchapDemande{false};
+// Set by the abort button or the Esc key while an export runs.
+std::atomic<bool> gAbandonDemande{false};
 
 void Message(int panel, const char* text) {
     ResetTextBox(panel, EXCEL_MESSAGE, text);
@@ -84,19 +85,12 @@ void Progression(int panel, int q, bool label) {
     SetCtrlAttribute(panel, EXCEL_PROGRESSION, ATTR_LABEL_TEXT, texte);
 }
 
-// The one user event taken at a percentage step: true for the abort button or Esc.
-bool AbandonDemande(int panel) {
-    int p = 0, c = 0;
-    const int event = GetUserEvent(0, &p, &c);
-    if (event == EVENT_COMMIT && p == panel && c == EXCEL_ABANDON) return true;
-    return gEchapDemande.exchange(false);
-}
-
-// Takes the user events queued before the export, so that the steps see only new ones.
-void ViderEvenements() {
-    int p = 0, c = 0;
-    for (int i = 0; i < 256 && GetUserEvent(0, &p, &c) != EVENT_NONE; ++i) {}
-    gEchapDemande = false;
+// At a percentage step: the window's pending events are handled (the export
+// panel is the only one taking input meanwhile) and an abort asked for by its
+// button or the Esc key is seen. No user event is taken from the queue.
+bool AbandonDemande() {
+    ProcessSystemEvents();
+    return gAbandonDemande.exchange(false);
 }
 
 void EchecEcriture(int panel) {
@@ -123,18 +117,11 @@ void Lancer(int panel) {
     }
     zrn::sheet::SheetTemplate modele;
     std::string erreur;
+    const std::string classeur = std::string(Excel.workingFolder) + "/" + kClasseurLancement;
     bool ok =
         !zrn::sheet::SpreadsheetProgram().empty() && zrn::sheet::ReadSheetTemplate(TemplatePath(), &modele, &erreur);
-    if (ok && !gDossierLancement) {
-        gDossierLancement = std::make_unique<QTemporaryDir>();
-        ok = gDossierLancement->isValid();
-    }
-    std::string classeur;
-    if (ok) {
-        classeur = gDossierLancement->filePath("Calvendor_VX.xlsx").toStdString();
-        zrn::sheet::SheetWriter w;
-        ok = w.Open(classeur, modele, &erreur) && w.Close(&erreur);
-    }
+    // A workbook already there is the user's: it is opened as it is.
+    if (ok) ok = zrn::sheet::MakeWorkbookIfAbsent(classeur, modele, &erreur);
     if (ok) ok = Application().Launch(classeur, &erreur);
     if (!ok) {
         if (!erreur.empty()) std::fprintf(stderr, "Calvendor_VX: %s\n", erreur.c_str());
@@ -177,7 +164,7 @@ void EcrireLignes(int panel, zrn::sheet::SheetWriter& w, const std::vector<doubl
             dernierQ = q;
             Progression(panel, q, true);
             ProcessDrawEvents();
-            if (AbandonDemande(panel)) return;
+            if (AbandonDemande()) return;
         }
     }
 }
@@ -208,7 +195,7 @@ void Exporter(int panel) {
     Griser(panel, {EXCEL_ATTENDRE, EXCEL_PROGRESSION, EXCEL_ABANDON}, 0);
     InstallPopup(panel);
     ProcessDrawEvents();
-    ViderEvenements();
+    gAbandonDemande = false;
     zrn::sheet::SheetTemplate modele;
     std::string erreur;
     QTemporaryDir travail;
@@ -248,7 +235,10 @@ void Exporter(int panel) {
         // 7. Rows.
         EcrireLignes(panel, w, temps, colonnes);
         // 8. Saved as the chosen name: the rows written so far, after an abort too.
-        ok = w.Close(&erreur) && zrn::sheet::ConvertToXls(xlsx, chemin, &erreur, [] { ProcessDrawEvents(); });
+        // The windows keep painting while LibreOffice converts; no other callback runs.
+        ok = w.Close(&erreur) &&
+             zrn::sheet::ConvertToXls(xlsx, chemin, &erreur, [] { PaintWhileWaiting(kWaitSlice); });
+        PaintWhileWaiting(kWaitOver);
     }
     gExportEnCours = false;
     SetWaitCursor(0);
@@ -302,6 +292,10 @@ int CreatePanelExcel() {
 }
 
 int LancerExcel(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_COMMIT && control == EXCEL_ABANDON) {
+        if (gExportEnCours) gAbandonDemande = true;
+        return 0;
+    }
     if (event != EVENT_COMMIT || gExportEnCours) return 0;
     switch (control) {
     case EXCEL_LANCER: Lancer(panel); break;
@@ -320,7 +314,7 @@ int ExporterExcel(int panel, int control, int event, void*, int, int) {
 
 int ClavierExcel(int panel, int event, void*, int eventData1, int) {
     if (event == EVENT_KEYPRESS && gExportEnCours && (eventData1 & VAL_VKEY_MASK) == VAL_ESC_VKEY) {
-        gEchapDemande = true;
+        gAbandonDemande = true;
         return 1;
     }
     if (event == EVENT_CLOSE && !gExportEnCours) HidePanel(panel);
@@ -328,10 +322,10 @@ int ClavierExcel(int panel, int event, void*, int eventData1, int) {
 }
 
 void Fermeture_Excel() {
-    // Only an application this run started and that still runs is closed.
-    if (!Application().Running()) return;
-    MessagePopup(MsgAttention(), FermerExcel());
-    Application().Close();
+    // The spreadsheet application is left running, with its workbooks: no way
+    // of ending it from here lets it keep what the user typed and has not saved.
+    // Running() reaps one that has ended.
+    Application().Running();
 }
 
 void FermerTableurSiLance() {

@@ -19,7 +19,10 @@
 #include "core/Langue.h"
 #include "link/Decouverte.h"
 #include "platform/net/netns.h"
+#include "core/MeasurementBlock.h"
+#include "windows/common/Hooks.h"
 #include "windows/display/Trace.h"
+#include "windows/views/TraceFFT.h"
 #include "windows/display/TraceTimings.h"
 #include "windows/panel/controleScope.h"
 
@@ -171,6 +174,53 @@ TEST_F(LinkAsUserMeetsIt, AfterARestartTheControlsReachTheInstrumentAgain) {
     EXPECT_TRUE(uitest::PopupLog().empty());
 }
 
+// Switched off and on with the measurement window, the spectrum view and the
+// zoom open: each asks the instrument again for what it had asked, and their
+// texts follow the settings the instrument came back with.
+TEST_F(LinkAsUserMeetsIt, AfterARestartTheOpenViewsAreSetUpAgain) {
+    ConnectLab();
+    const int ctrl = FenPrinc[FenCtrl].load();
+    const int trace = FenPrinc[FenTrace].load();
+    ASSERT_GT(trace, 0);
+    // Measurements on CH2, the spectrum view, the zoom.
+    ASSERT_EQ(uitest::ChooseMenuItem(CtrlSMenuBar, 33), 0);
+    ASSERT_EQ(uitest::ChooseMenuItem(CtrlSMenuBar, 35), 0);
+    const int meas = FenPrinc[FenMeas].load();
+    ASSERT_GT(meas, 0);
+    ASSERT_TRUE(Until([] { return ValMesures.source == 1; }));
+    ASSERT_EQ(uitest::SetValueAsUser(ctrl, PANCTRL_FFT, 1), 0);
+    ASSERT_GT(FenPrinc[FenTraceFFT].load(), 0);
+    ASSERT_EQ(uitest::Press(trace, TRACE_ZOOM_ON), 0);
+    ASSERT_EQ(DataTrace.zoomOn, 1);
+    std::string zoomSent;
+    for (const auto& entry : scope->log())
+        if (entry.text.rfind(":DISP:TRAC:ZOOM:H ", 0) == 0) zoomSent = entry.text;
+    ASSERT_FALSE(zoomSent.empty());
+    EXPECT_NE(zoomSent, ":DISP:TRAC:ZOOM:H 0,20");
+    EXPECT_EQ(uitest::WindowTitle(meas), "- Lab - 2: Auto. measurements");
+
+    SwitchOff();
+    ASSERT_TRUE(Until([] { return LiaisonPerdue.load() == 1; }));
+    SwitchOn();
+    ASSERT_TRUE(Until([&] { return Logged("SYST:SET?") >= 0 && LiaisonPerdue.load() == 0; }));
+    // The restarted instrument is asked again for the measurements, the
+    // spectrum samples with min/max acquisition, and the zoom shown.
+    for (const std::string& command : {std::string(":MEAS:AUTO 1"), std::string(":ZC:FFT 1"),
+                                       std::string(":AVER:TYPE ENV"), zoomSent})
+        EXPECT_TRUE(scope->waitForCommand(command, std::chrono::milliseconds(2000))) << command;
+    // It measures CH1 again, as it restarted: the window says so, and shows
+    // nothing measured on CH2 before the loss.
+    ASSERT_EQ(data.measureReference, 0);
+    EXPECT_EQ(uitest::WindowTitle(meas), "- Lab - 1: Auto. measurements");
+    EXPECT_TRUE(Until([] { return ValMesures.source == 0; })) << "no measurement of the restarted instrument";
+    // The spectrum's scale texts agree with the main panel's.
+    const int fft = FenPrinc[FenTraceFFT].load();
+    for (int c = 0; c < 2; ++c) {
+        const std::string ring = uitest::Text(ctrl, PANCTRL_FFT_SENS_CH1 + c);
+        EXPECT_NE(uitest::Text(fft, 40 + c).find(ring), std::string::npos) << c << ": " << ring;
+    }
+}
+
 // When the command session cannot be had again (another PC took the
 // instrument meanwhile), the user is told and offered the instrument list.
 TEST_F(LinkAsUserMeetsIt, WhenTheSessionCannotBeHadAgainTheListIsOffered) {
@@ -190,6 +240,52 @@ TEST_F(LinkAsUserMeetsIt, WhenTheSessionCannotBeHadAgainTheListIsOffered) {
     EXPECT_EQ(session, VI_NULL);
     EXPECT_EQ(FenPrinc[FenTrace].load(), 0);
     EXPECT_EQ(LibellesListe(), std::vector<std::string>{"Lab"});
+}
+
+// Cancel instead: the windows stop showing the traces the other PC now drives;
+// the main window says the link is lost and takes no input until the user
+// connects again.
+TEST_F(LinkAsUserMeetsIt, CancelLeavesNoTracesOfTheOtherPcAndSaysTheLinkIsLost) {
+    ConnectLab();
+    const int ctrl = FenPrinc[FenCtrl].load();
+    const std::string title = uitest::WindowTitle(ctrl);
+    ASSERT_EQ(uitest::ChooseMenuItem(CtrlSMenuBar, 35), 0);
+    ASSERT_GT(FenPrinc[FenMeas].load(), 0);
+    SwitchOff();
+    ASSERT_TRUE(Until([] { return LiaisonPerdue.load() == 1; }));
+    uitest::AnswerNextPopup(1);  // the instrument is in use
+    uitest::AnswerNextPopup(2);  // Cancel
+    SwitchOn();
+    scope->updateFaults([](SimFaults& f) { f.inUseByOtherPc = true; });
+    ASSERT_TRUE(Until([] { return uitest::PopupLog().size() >= 2; }));
+    EXPECT_EQ(uitest::PopupLog()[1].message, MsgLiaisonNonRetablie());
+    ASSERT_TRUE(Until([] { return !RefreshThreadRunning(); }));
+    // Nothing of the other PC's acquisition is drawn or measured any more.
+    EXPECT_EQ(FenPrinc[FenTrace].load(), 0);
+    EXPECT_EQ(FenPrinc[FenMeas].load(), 0);
+    const uint64_t processed = GetRefreshCounters().processed;
+    uitest::ProcessEvents(300);
+    EXPECT_EQ(GetRefreshCounters().processed, processed);
+    // The main window says why and takes no input.
+    EXPECT_EQ(uitest::WindowTitle(ctrl), title + " - COMMUNICATION ERROR");
+    int dimmed = 0;
+    GetPanelAttribute(ctrl, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    EXPECT_EQ(session, VI_NULL);
+    // New connection brings the list, and the instrument once it is free again.
+    scope->updateFaults([](SimFaults& f) { f.inUseByOtherPc = false; });
+    uitest::ClearPopupLog();
+    uitest::AnswerNextPopup(1);
+    ASSERT_NE(Hooks().showInstrumentList, nullptr);
+    Hooks().showInstrumentList();
+    ASSERT_TRUE(Until([&] { return List() > 0; }));
+    OpenSelected();
+    ASSERT_NE(session, VI_NULL);
+    const int again = FenPrinc[FenCtrl].load();
+    ASSERT_GT(again, 0);
+    GetPanelAttribute(again, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+    EXPECT_EQ(uitest::WindowTitle(again), title);
 }
 
 // While the instrument is gone the loss is shown once, by a box that takes no

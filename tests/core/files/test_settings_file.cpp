@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/ConfigAppli.h"
+#include "windows/common/Aide.h"
+#include "windows/maintenance/MAJSoft.h"
 #include "core/Langue.h"
 #include "windows/common/Relabel.h"
 #include "platform/visa/virtual_usb.h"
@@ -213,6 +215,33 @@ TEST_F(SettingsFile, SaveWritesCurrentValuesAndRoundTrips) {
     EXPECT_EQ(LangueAppli, LANG_ITALIAN);
     EXPECT_STREQ(NomFichierScope, "Bench with blanks");
     EXPECT_STREQ(RepTravailTableur, "/data/sheets");
+}
+
+TEST_F(SettingsFile, SupportHostIsASettingKeptOnAFifthLine) {
+    const std::string page = "/SUPPORT/support.asp?txtLangue=uk&txtProcedure=&onglet=";
+    // No fifth line: the built-in host, and the file stays four lines.
+    WriteText(SettingsPath(), "1\n0\nLab\n/x\n");
+    ChargeConfig();
+    const std::string builtIn = AdresseSupportMAJ(LANG_ENGLISH);
+    EXPECT_EQ(builtIn, "https://support.zrn-instruments.example" + page);
+    SauveConfig();
+    EXPECT_EQ(ReadText(SettingsPath()), "1\n0\nLab\n/x\n");
+
+    // A host set by the user is used by both support links and kept on save.
+    WriteText(SettingsPath(), "1\n1\nLab\n/x\nhelp.example.org:8443\n");
+    ChargeConfig();
+    EXPECT_EQ(AdresseSupportMAJ(LANG_ENGLISH), "https://help.example.org:8443" + page);
+    EXPECT_EQ(AdressePageSupport(LANG_ENGLISH), "https://help.example.org:8443" + page);
+    SauveConfig();
+    EXPECT_EQ(ReadText(SettingsPath()), "1\n1\nLab\n/x\nhelp.example.org:8443\n");
+
+    // Anything but a host name (a path, a query, blanks) is ignored: the built-in host.
+    const std::string bads[] = {"evil.example/x?y=", "two words", ".", std::string(120, 'h')};
+    for (const std::string& bad : bads) {
+        WriteText(SettingsPath(), "1\n1\nLab\n/x\n" + bad + "\n");
+        ChargeConfig();
+        EXPECT_EQ(AdresseSupportMAJ(LANG_ENGLISH), builtIn) << bad;
+    }
 }
 
 TEST_F(SettingsFile, UnwritableFileKeepsThePreviousOneSilently) {

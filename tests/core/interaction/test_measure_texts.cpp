@@ -63,6 +63,30 @@ TEST(MeasureTexts, FormattersWriteTheWindowsTexts) {
     }
 }
 
+TEST(MeasureTexts, NegativeZeroShowsAsZero) {
+    // A negative zero, or a negative value too small for the decimals shown,
+    // reads as zero without a sign.
+    const Case cases[] = {
+        {FormatVolt, 1, -0.0, " 0.0000 \xC2\xB5V"},
+        {FormatVolt, 1, -1e-11, " 0.0000 \xC2\xB5V"},
+        {FormatSeconde, 1, -1e-16, "   0.00 ps"},
+        {FormatHertz, 1, -0.0, "    0.0 mHz"},
+        {FormatHertz, 1, -1e-6, "    0.0 mHz"},
+        // A small value that still shows a digit keeps its sign.
+        {FormatVolt, 1, -1e-10, "-0.0001 \xC2\xB5V"},
+    };
+    for (const Case& c : cases) {
+        char text[kMeasureLongText];
+        c.format(c.valid, c.value, text, sizeof text);
+        EXPECT_STREQ(text, c.expected) << c.value;
+    }
+    char percent[kMeasureLongText];
+    FormatPercent(1, -0.0, percent, sizeof percent);
+    EXPECT_STREQ(percent, "0.00 %");
+    FormatPercent(1, -1e-6, percent, sizeof percent);
+    EXPECT_STREQ(percent, "0.00 %");
+}
+
 TEST(MeasureTexts, ATextNeverOverrunsASmallField) {
     for (double v : {0.0123, -1e-12, 1e30, -1e30, 7.0, kNaN}) {
         char text[6];

@@ -66,6 +66,18 @@ TEST_F(Blocks, DownloadAFile) {
     EXPECT_EQ(std::string(buffer, 9), "temporary");
 }
 
+TEST_F(Blocks, DownloadNeverTouchesAUsersFileBesideIt) {
+    // Files of the user's whose names a fixed temporary name could take.
+    Start();
+    scope->putFile("RUN.BIN", "new content");
+    const std::string path = Path("RUN.BIN");
+    for (const char* suffix : {".part", ".tmp", "~"}) WriteFile(path + suffix, std::string("mine") + suffix);
+    EXPECT_GE(RecevoirFichier(session, path.c_str(), 0), 0);
+    EXPECT_EQ(ReadFile(path), "new content");
+    for (const char* suffix : {".part", ".tmp", "~"}) EXPECT_EQ(ReadFile(path + suffix), std::string("mine") + suffix);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
 TEST_F(Blocks, FailedDownloadLeavesThePcFileIntact) {
     Start();
     scope->putFile("RUN.BIN", Pattern(5000));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -219,10 +220,17 @@ TEST(DiscoveryExchange, FloodEndsAtTheDeadline) {
     Responder r({Reply("U,OTHER-PRODUCT,d,s,x,10.0.0.1,e")}, /*flood=*/true);
     ASSERT_TRUE(r.ok());
     DiscoveryOptions o = Loopback(r.port());
-    o.deadlineMs = 300;
+    o.deadlineMs = 1000;
+    // Silence longer than the deadline: on a loaded machine the responder may
+    // not run for a while, and that pause must not pass for the end of the flood.
+    o.readTimeoutMs = 60000;
     static DiscoveredInstrument table[UDP_SETUP_MAX];
+    const auto start = std::chrono::steady_clock::now();
     DiscoveryOutcome out = RechercheReseau(table, o);
+    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(out.deadlineReached);
+    EXPECT_GE(took, std::chrono::milliseconds(1000));
+    EXPECT_LT(took, std::chrono::seconds(20)) << "the flood held the search past its deadline";
     EXPECT_EQ(out.kept, 0);
     EXPECT_GT(out.repliesRead, 0);
 }

@@ -176,6 +176,26 @@ TEST_F(UiTest, StringControlsHonourTheirMaximumLength) {
     EXPECT_EQ(uitest::Text(p, 10), "Réglage");
 }
 
+TEST_F(UiTest, MaximumLengthCountsCharactersNotBytes) {
+    int p = load(1);  // control 10 takes at most 20 characters
+    struct Case {
+        std::string given, kept;
+    };
+    std::string bullets25, bullets20;
+    for (int i = 0; i < 25; ++i) bullets25 += "\xE2\x80\xA2";
+    for (int i = 0; i < 20; ++i) bullets20 += "\xE2\x80\xA2";
+    const Case cases[] = {
+        {bullets25, bullets20},                                               // three bytes each
+        {std::string(19, 'a') + "\xC3\xA9\xC3\xA9", std::string(19, 'a') + "\xC3\xA9"},  // two bytes
+        {std::string(18, 'a') + "\xF0\x9F\x94\x8B!x", std::string(18, 'a') + "\xF0\x9F\x94\x8B!"},  // four
+        {"R\xC3\xA9glage", "R\xC3\xA9glage"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetCtrlVal(p, 10, c.given), 0);
+        EXPECT_EQ(uitest::Text(p, 10), c.kept) << c.given;
+    }
+}
+
 TEST_F(UiTest, KeysReachControlThenPanel) {
     int p = load(1);
     DisplayPanel(p);

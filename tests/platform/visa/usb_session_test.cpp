@@ -270,6 +270,18 @@ TEST(StopSignal, PauseEndsWhenRaisedFromAnotherThread) {
     EXPECT_TRUE(stop.Pause(1));
 }
 
+TEST(StopSignal, PauseLastsTheWholeDelayNeverLess) {
+    // The refresh pause is 50 ms between polls; a pause must never end early.
+    StopSignal stop;
+    using Clock = std::chrono::steady_clock;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        ASSERT_TRUE(stop.Pause(50));
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        EXPECT_GE(took, 50000) << "pause " << i;
+    }
+}
+
 TEST(RealUsb, AbsentHardwareFailsCleanly) {
     unsetenv(kVirtualUsbDirEnv);
     ViSession rm, s = 9;

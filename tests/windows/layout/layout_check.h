@@ -41,6 +41,34 @@ inline QString Plain(QString caption) {
     return caption;
 }
 
+// Two texts closer than this read as one.
+constexpr int kTextGap = 4;
+
+// Where a label's text is drawn inside the label: its width and height as the label lays it
+// out (wrapped at the label's width when it wraps), placed by the label's alignment.
+inline QRect InkOf(const QLabel* l, const QRect& r) {
+    const QFontMetrics fm(l->font());
+    const QString text = l->text();
+    int width = 0, height = 0;
+    if (l->wordWrap()) {
+        width = fm.boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap, text).width();
+        height = l->heightForWidth(r.width());
+    } else {
+        width = TextWidth(l, text);
+        height = int(text.split('\n').size()) * fm.lineSpacing();
+    }
+    width = std::min(width, r.width());
+    height = std::min(height, r.height());
+    const Qt::Alignment a = l->alignment();
+    int left = r.left();
+    if (a & Qt::AlignRight) left = r.right() + 1 - width;
+    else if (a & Qt::AlignHCenter) left = r.left() + (r.width() - width) / 2;
+    int top = r.top() + (r.height() - height) / 2;
+    if (a & Qt::AlignTop) top = r.top();
+    else if (a & Qt::AlignBottom) top = r.bottom() + 1 - height;
+    return QRect(left, top, width, height);
+}
+
 // The faults of one shown panel, each as a line of text; empty when the layout is sound.
 // followers: texts that move with a trace or the trigger point (a channel's marker label, the
 // trigger mark); they pass over the other texts as the signal moves, so they are checked
@@ -56,7 +84,7 @@ inline std::vector<std::string> LayoutFaults(int panel, const std::string& where
         bool label;
         QRect rect;
     };
-    std::vector<Piece> pieces;
+    std::vector<Piece> pieces, inks;
     for (QObject* o : canvas->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || !w->isVisibleTo(canvas)) continue;
@@ -73,6 +101,8 @@ inline std::vector<std::string> LayoutFaults(int panel, const std::string& where
         if (!r.intersects(area)) continue;  // beyond the window's edge, out of sight (the spectrum controls)
         if (!area.contains(r)) faults.push_back(name + " is cut by the panel's edge");
         pieces.push_back({id, labelOf != 0, r});
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull() && !l->text().isEmpty())
+            inks.push_back({id, labelOf != 0, InkOf(l, r)});
         // Captions wider or taller than their room.
         const QFontMetrics fm(w->font());
         if (auto* b = qobject_cast<QPushButton*>(w)) {
@@ -84,10 +114,11 @@ inline std::vector<std::string> LayoutFaults(int panel, const std::string& where
             const int lines = int(text.split('\n').size());
             bool fits = true;
             if (l->wordWrap()) {
-                const QRect need = fm.boundingRect(QRect(0, 0, r.width(), 10000), Qt::TextWordWrap, text);
+                // The height the label itself needs at its width, as it wraps the text.
+                const int need = l->heightForWidth(r.width());
                 for (const QString& word : text.split(QRegularExpression("\\s+")))
                     if (fm.horizontalAdvance(word) > r.width()) fits = false;
-                if (need.height() > r.height() + 3) fits = false;
+                if (need > r.height()) fits = false;
             } else {
                 fits = TextWidth(w, text) <= r.width() && lines * fm.lineSpacing() <= r.height() + 3;
             }
@@ -114,6 +145,16 @@ inline std::vector<std::string> LayoutFaults(int panel, const std::string& where
             if (followers.count(a.control) || followers.count(b.control)) continue;
             faults.push_back(where + ": " + Name(a.control) + (a.label ? " (its label)" : "") + " overlaps " +
                              Name(b.control) + (b.label ? " (its label)" : ""));
+        }
+    // Texts that touch read as one ("...enHorizontal").
+    for (size_t i = 0; i < inks.size(); ++i)
+        for (size_t j = i + 1; j < inks.size(); ++j) {
+            const Piece& a = inks[i];
+            const Piece& b = inks[j];
+            if (a.control == b.control || followers.count(a.control) || followers.count(b.control)) continue;
+            if (!a.rect.adjusted(-kTextGap, 0, kTextGap, 0).intersects(b.rect)) continue;
+            faults.push_back(where + ": the text of " + Name(a.control) + (a.label ? " (its label)" : "") +
+                             " runs into the text of " + Name(b.control) + (b.label ? " (its label)" : ""));
         }
     // The title, in the title bar's bold face, with the window manager's buttons beside it.
     int parent = 0;

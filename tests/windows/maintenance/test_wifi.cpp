@@ -81,6 +81,16 @@ TEST_F(WifiWindow, OpensOnTheModulesSettingsAndLeavesACleanLink) {
     for (int c : {WIFI_OPTION, WIFI_CHIFFREMENT, WIFI_CLE_CARACTERES, WIFI_INDEX_CLE, WIFI_CLE_HEXA, WIFI_PHRASE})
         EXPECT_TRUE(Dimmed(p, c)) << c;
     EXPECT_EQ(uitest::Text(p, WIFI_PHRASE).find("ZRN"), std::string::npos);
+    // Each box shows a row of whole bullets as long as the box takes: 13 and
+    // 26 for the keys, 63 for the pass phrase.
+    auto bullets = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "\xE2\x80\xA2";
+        return s;
+    };
+    EXPECT_EQ(uitest::Text(p, WIFI_CLE_CARACTERES), bullets(13));
+    EXPECT_EQ(uitest::Text(p, WIFI_CLE_HEXA), bullets(26));
+    EXPECT_EQ(uitest::Text(p, WIFI_PHRASE), bullets(63));
     EXPECT_TRUE(scope->wifiModule().monitor()) << "monitor mode stays on while the window is open";
     EXPECT_EQ(DialCom.load(), 0);
     {

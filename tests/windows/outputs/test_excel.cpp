@@ -2,9 +2,14 @@
 // LibreOffice and read back from the ".xls" files themselves with python3-xlrd.
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <csignal>
+#include <sys/wait.h>
+#include <utility>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -47,10 +52,11 @@ protected:
         // The spreadsheet application started by Launch: a stand-in that notes the
         // file it was given and keeps running, as a spreadsheet does.
         launched = folder.filePath("launched.txt").toStdString();
+        appPid = tools.filePath("spreadsheet.pid").toStdString();
         appScript = tools.filePath("spreadsheet.sh").toStdString();
         QFile f(QString::fromStdString(appScript));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\necho \"$1\" > '" + launched + "'\nexec sleep 60\n").c_str());
+        f.write(("#!/bin/sh\necho $$ > '" + appPid + "'\necho \"$1\" > '" + launched + "'\nexec sleep 60\n").c_str());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         setenv("ZRN_SPREADSHEET_APP", appScript.c_str(), 1);
@@ -79,6 +85,9 @@ protected:
     }
     void TearDown() override {
         FermerTableurSiLanceQuietly();
+        // The program leaves the application it started running; the test ends
+        // the stand-in it made.
+        if (const pid_t pid = StandInPid(); pid > 0) kill(pid, SIGTERM);
         SetSourceCaptureExport({});
         unsetenv("ZRN_SPREADSHEET_APP");
         unsetenv("ZRN_SOFFICE");
@@ -97,12 +106,24 @@ protected:
         uitest::Press(p, EXCEL_LANCER);
         return p;
     }
+    // The stand-in application's process, once it has started (0 before).
+    pid_t StandInPid() const {
+        QFile f(QString::fromStdString(appPid));
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        return static_cast<pid_t>(f.readAll().trimmed().toLong());
+    }
+    std::string LaunchedFile() {
+        for (int i = 0; i < 100 && FileExists(launched.c_str(), nullptr) != 1; ++i) uitest::ProcessEvents(20);
+        QFile f(QString::fromStdString(launched));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll().trimmed().toStdString();
+    }
     std::string PathOf(const std::string& name) const {
         return folder.filePath(QString::fromStdString(name)).toStdString();
     }
 
     QTemporaryDir folder, tools;
-    std::string launched, appScript;
+    std::string launched, appScript, appPid;
     Records records;
     CaptureExportee capture;
     bool haveCapture = true;
@@ -125,20 +146,95 @@ TEST_F(ExportAtSim, LaunchStartsTheSpreadsheetOnTheTemplateAndEnablesExport) {
     }
     GetCtrlAttribute(p, EXCEL_EXPORTER, ATTR_DIMMED, &dimmed);
     EXPECT_EQ(dimmed, 0);
-    // The application got a workbook made from the template (not the template itself).
-    for (int i = 0; i < 100 && FileExists(launched.c_str(), nullptr) != 1; ++i) uitest::ProcessEvents(20);
-    QFile f(QString::fromStdString(launched));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const std::string opened = f.readAll().trimmed().toStdString();
-    EXPECT_NE(opened.find("Calvendor_VX.xlsx"), std::string::npos) << opened;
-    // At the end of the program the application it started is closed, after the warning.
+    // The application got a workbook of the working folder made from the
+    // template (not the template itself), which stays.
+    const std::string opened = LaunchedFile();
+    EXPECT_EQ(opened, PathOf("Calvendor_VX.xlsx"));
+    const XlsSheet made = ReadXls(opened);
+    ASSERT_TRUE(made.ok) << made.error;
+    ASSERT_NE(made.at(0, 0), nullptr);
+    EXPECT_EQ(made.at(0, 0)->text, "Calvendor_VX");
+    // At the end of the program the application keeps running with what the
+    // user typed in it: no signal, no warning that it closes.
+    const pid_t pid = StandInPid();
+    ASSERT_GT(pid, 0);
     uitest::ClearPopupLog();
-    uitest::AnswerNextPopup(1);
     FermerTableurSiLance();
-    const auto log = uitest::PopupLog();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].title, "WARNING !");
-    EXPECT_EQ(log[0].message, "Warning!  EXCEL will be closed");
+    EXPECT_TRUE(uitest::PopupLog().empty());
+    uitest::ProcessEvents(200);
+    EXPECT_EQ(kill(pid, 0), 0) << "the spreadsheet application was ended";
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the spreadsheet application has ended";
+    EXPECT_EQ(FileExists(opened.c_str(), nullptr), 1);
+}
+
+TEST_F(ExportAtSim, LaunchOpensTheUsersWorkbookAsItIs) {
+    // A workbook the user worked in at an earlier launch is opened again, untouched.
+    const std::string mine = PathOf("Calvendor_VX.xlsx");
+    QFile f(QString::fromStdString(mine));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("the user's own workbook");
+    f.close();
+    OpenAndLaunch();
+    EXPECT_EQ(Excel.started, 1);
+    EXPECT_EQ(LaunchedFile(), mine);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the user's own workbook"));
+    f.close();
+    // Nothing else is left in the folder.
+    QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"Calvendor_VX.xlsx", "launched.txt"}));
+}
+
+TEST_F(ExportAtSim, AnExportKeepsTheUsersPendingEvents) {
+    const int p = OpenAndLaunch();
+    ASSERT_EQ(Excel.started, 1);
+    capture.windowStart = 0;
+    capture.windowEnd = 999;
+    uitest::ProcessEvents(50);
+    int ep = 0, ec = 0;
+    while (GetUserEvent(0, &ep, &ec) != EVENT_NONE) {}
+    // A commit the user made before the export: still in the queue afterwards,
+    // with the export's own.
+    uitest::Press(p, EXCEL_REPERTOIRE);
+    uitest::Press(p, EXCEL_EXPORTER);
+    EXPECT_EQ(Excel.exportCount, 1);
+    std::vector<std::pair<int, int>> events;
+    while (GetUserEvent(0, &ep, &ec) == EVENT_COMMIT) events.emplace_back(ep, ec);
+    EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{p, EXCEL_REPERTOIRE}, {p, EXCEL_EXPORTER}}));
+}
+
+TEST_F(ExportAtSim, TheWindowsKeepPaintingWhileTheConversionWaits) {
+    // Another conversion holds LibreOffice's profile: the export waits for it
+    // without stopping the window thread.
+    const int p = OpenAndLaunch();
+    ASSERT_EQ(Excel.started, 1);
+    capture.windowStart = 0;
+    capture.windowEnd = 99;
+    SetCtrlVal(p, EXCEL_NOM_FEUILLE, "waited.xls");
+    const QString profile = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/" +
+                            QString::fromStdString(ProgramName()) + "/soffice-profile";
+    QDir().mkpath(profile);
+    QLockFile other(profile + ".lock");
+    ASSERT_TRUE(other.tryLock(60000));  // once a conversion of another test is done
+    int ticks = 0;
+    bool fileWhileWaiting = true;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (++ticks == 10) {
+            fileWhileWaiting = FileExists(PathOf("waited.xls").c_str(), nullptr) == 1;
+            other.unlock();
+        }
+    });
+    ticker.start(30);
+    uitest::Press(p, EXCEL_EXPORTER);
+    ticker.stop();
+    EXPECT_GE(ticks, 10) << "the window thread stood still";
+    EXPECT_FALSE(fileWhileWaiting);
+    const XlsSheet s = ReadXls(PathOf("waited.xls"));
+    ASSERT_TRUE(s.ok) << s.error;
+    EXPECT_EQ(s.lastRowOf(1), 101);
 }
 
 TEST_F(ExportAtSim, AnApplicationThatHandedTheFileOnIsNeverClosed) {
@@ -242,7 +338,7 @@ TEST_F(ExportAtSim, TheWholeRecordWithCh1AndMathShown) {
     // Nothing but the workbooks and the application's note is left in the folder.
     QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
     files.sort();
-    EXPECT_EQ(files, (QStringList{"Calvendor_VX002.xls", "bench.xls", "launched.txt"}));
+    EXPECT_EQ(files, (QStringList{"Calvendor_VX.xlsx", "Calvendor_VX002.xls", "bench.xls", "launched.txt"}));
 }
 
 TEST_F(ExportAtSim, AbortAt40PercentKeepsTheRowsWrittenAndAdvancesTheName) {
@@ -360,13 +456,11 @@ TEST_F(ExportAtSim, ConversionFailureSaysErrorWritingAndLeavesNoFile) {
     setenv("ZRN_SOFFICE", "/nonexistent/soffice", 1);
     SetCtrlVal(p, EXCEL_NOM_FEUILLE, "lost.xls");
     uitest::ClearPopupLog();
-    uitest::AnswerNextPopup(1);  // the warning that the application closes
-    uitest::AnswerNextPopup(1);  // the error
+    uitest::AnswerNextPopup(1);  // the error; the application stays open
     uitest::Press(p, EXCEL_EXPORTER);
     const auto log = uitest::PopupLog();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].message, "Warning!  EXCEL will be closed");
-    EXPECT_EQ(log[1].message, "Error writing to EXCEL");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].message, "Error writing to EXCEL");
     EXPECT_EQ(FileExists(PathOf("lost.xls").c_str(), nullptr), 0);
     int dimmed = 1;
     GetCtrlAttribute(p, EXCEL_LANCER, ATTR_DIMMED, &dimmed);

@@ -73,8 +73,11 @@ protected:
     }
 
     // Starts the instrument, connects, and builds the main panel for the model.
-    void Build(SimModel model, const std::function<void()>& prepare = {}) {
-        StartInstrument(linktest::Model(model));
+    void Build(SimModel model, const std::function<void()>& prepare = {},
+               const std::function<void(SimConfig&)>& configure = {}) {
+        SimConfig config = linktest::Model(model);
+        if (configure) configure(config);
+        StartInstrument(config);
         ASSERT_EQ(Connect(), VI_SUCCESS);
         ::Setup.modelNumber = ModelNumber(model);
         ::Setup.fftViewOpen = 0;

@@ -198,6 +198,17 @@ TEST_F(Menus, SelfTestReportsItsResult) {
     EXPECT_EQ(Sent(":SYST:AUTOT"), (Strings{":SYST:AUTOT", ":SYST:AUTOTEST?"}));
 }
 
+TEST_F(Menus, SelfTestFailureShowsTheMaskInShortHexadecimal) {
+    // Five failed tests: the mask 0x1f is written as "0x%x" writes it.
+    Build(SimModel::ZRN40, {}, [](SimConfig& c) { c.selfTestPassed = 0x333F & ~0x1Fu; });
+    uitest::AnswerNextPopup(1);
+    ASSERT_EQ(Choose(54), 0);
+    const auto log = uitest::PopupLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].title, "Autotest error!");
+    EXPECT_EQ(log[0].message, "Error n\xC2\xB0 0x1f");
+}
+
 TEST_F(Menus, SaveThenRecallASetupFile) {
     Open([] { data.timeBaseIndex = data.requestedTimeBaseIndex = 15; });
     QTemporaryDir dir;

@@ -176,6 +176,15 @@ TEST_F(TraceFiles, ExportWritesTheTextTable) {
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.part"}, QDir::Files).isEmpty());
 }
 
+TEST_F(TraceFiles, ExportNeverTouchesAUsersFileBesideIt) {
+    const std::string path = Path("run.txt");
+    Write(path + ".part", "the user's notes");
+    EXPECT_EQ(SauvegardeTraceTXT(path.c_str(), 1), 0);
+    EXPECT_EQ(ReadFile(path + ".part"), "the user's notes");
+    EXPECT_GT(ReadFile(path).size(), 1000u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 TEST_F(TraceFiles, RecallIntoMem2) {
     const std::string path = Path("ref wave.trc");
     Write(path, TrcFile());
