@@ -326,12 +326,13 @@ void CreateControleScope() {
     SetCtrlVal(panel, M_MIN_SENS_CH2, minText);
     for (int c = 0; c < 2; ++c) {
         ClearListCtrl(panel, M_SENS_LIST_CH1 + c);
-        for (int i = first; i <= 14; ++i)
+        ClearListCtrl(panel, M_SENS_KNOB_CH1 + c);
+        for (int i = first; i <= 14; ++i) {
             InsertListItem(panel, M_SENS_LIST_CH1 + c, -1, FormatSensibilite(SensRange[i], Setup.modelNumber).c_str(),
                            i);
-        // The knob steps through the same indexes.
-        SetCtrlAttribute(panel, M_SENS_KNOB_CH1 + c, ATTR_MIN_VALUE, first);
-        SetCtrlAttribute(panel, M_SENS_KNOB_CH1 + c, ATTR_MAX_VALUE, 14);
+            // The knob steps through the same indexes; the list beside it names them.
+            InsertListItem(panel, M_SENS_KNOB_CH1 + c, -1, "", i);
+        }
     }
     SetCtrlAttribute(panel, M_AUTOSET, ATTR_TOOLTIP_TEXT, AutosetComplet());
     SetCtrlAttribute(panel, M_AUTOSET_CH1, ATTR_TOOLTIP_TEXT, AutosetVertical());

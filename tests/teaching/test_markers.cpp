@@ -18,16 +18,12 @@ constexpr int kH = 580;
 class TeachingMarkers : public TeachingAtSim {
 protected:
     void StartAt2VoltsPerDivision() {
-        StartInstrument();
-        InstrumentDatabase db = MakeDefaultDatabase();
+        InstrumentDatabase db = AtTimeBase(20);
         db.sensitivityCh1 = 9;  // 2 V/div on a model 40
         db.sensitivityCh2 = 9;
-        db.timeBaseIndex = 20;
-        db.requestedTimeBaseIndex = 20;
         db.triggerSource = 0;
-        WriteDataFile(&db);
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(WaitProcessed(2));
+        ASSERT_TRUE(StartWith(db));
+        ASSERT_TRUE(WaitProcessed(1));
     }
     int Attr(int control, int attribute) const {
         int v = 0;

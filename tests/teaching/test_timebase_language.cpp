@@ -29,13 +29,7 @@ const char* const kEnglishShortcuts =
 }  // namespace
 
 TEST_F(TeachingAtSim, F11WithTheZoomOnKeepsTheZoomOverTheSamePartOfTheRecord) {
-    StartInstrument();
-    InstrumentDatabase db = MakeDefaultDatabase();
-    db.timeBaseIndex = 20;  // 5 ms/div
-    db.requestedTimeBaseIndex = 20;
-    WriteDataFile(&db);
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(WaitProcessed(1));
+    ASSERT_TRUE(StartWith(AtTimeBase(20)));  // 5 ms/div
     // Zoom on, then one step in: ratio 4 over samples 20000 to 30000.
     uitest::Press(main, M_ZOOM_ON);
     size_t mark = LogMark();
