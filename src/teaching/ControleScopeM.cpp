@@ -15,6 +15,7 @@ namespace teaching {
 namespace {
 
 int gToolbar = 0;
+constexpr int kReferenceRingWidth = 150;
 
 int MainPanel() {
     return FenPrinc[FenCtrlM].load();
@@ -295,7 +296,8 @@ void CreateControleScope() {
     AddToolbarItem(gToolbar, TOOLBAR_SEPARATOR, nullptr, nullptr, nullptr, nullptr);
     AddToolbarMenuItem(gToolbar, "bitmap/cursors.bmp", itemMenuMeasAuto(), MI_MEAS_AUTO);
     AddToolbarItem(gToolbar, TOOLBAR_RING, nullptr, itemMenuMeasRef(), &RefCallback, nullptr);
-    SetToolbarItemAttribute(gToolbar, TBM_MEAS_REF, ATTR_TOOLBAR_ITEM_WIDTH, 120);
+    // Wide enough for "%s CH1" of the longest language ("Autom. Mess. CH1").
+    SetToolbarItemAttribute(gToolbar, TBM_MEAS_REF, ATTR_TOOLBAR_ITEM_WIDTH, kReferenceRingWidth);
     AddToolbarItem(gToolbar, TOOLBAR_SEPARATOR, nullptr, nullptr, nullptr, nullptr);
     AddToolbarItem(gToolbar, TOOLBAR_BUTTON, "bitmap/screenshot.bmp", itemMenuScreenShot(), &RefCallback, nullptr);
     AddToolbarItem(gToolbar, TOOLBAR_SEPARATOR, nullptr, nullptr, nullptr, nullptr);
