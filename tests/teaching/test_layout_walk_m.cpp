@@ -7,8 +7,6 @@
 // box) are walked as loaded.
 #include <QComboBox>
 #include <QMainWindow>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QToolBar>
 
 #include "platform/ui/resource_file.h"
@@ -37,16 +35,12 @@ std::vector<std::string> ToolbarRingFaults(int panel, const std::string& where) 
     for (QToolBar* bar : window->findChildren<QToolBar*>())
         for (QComboBox* cb : bar->findChildren<QComboBox*>()) {
             ++rings;
-            QStyleOptionComboBox opt;
-            opt.initFrom(cb);
-            opt.rect = cb->rect();
-            opt.frame = true;
-            const QRect room = cb->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cb);
+            const int room = layouttest::ListTextRoom(cb);
             for (int i = 0; i < cb->count(); ++i)
-                if (layouttest::TextWidth(cb, cb->itemText(i)) > room.width())
+                if (layouttest::TextWidth(cb, cb->itemText(i)) > room)
                     faults.push_back(where + ": toolbar item \"" + cb->itemText(i).toStdString() + "\" wider than its list (" +
                                      std::to_string(layouttest::TextWidth(cb, cb->itemText(i))) + " > " +
-                                     std::to_string(room.width()) + ")");
+                                     std::to_string(room) + ")");
         }
     if (rings != 1) faults.push_back(where + ": " + std::to_string(rings) + " toolbar lists instead of one");
     return faults;
