@@ -63,7 +63,9 @@ TEST_F(TeachingMarkers, ADroppedMarkerGivesTheOffsetOfWhereItLands) {
             zoom = true;
         }
         // Each drop starts from another offset, so that every one is really sent.
+        const size_t start = LogMark();
         uitest::SetValueAsUser(main, M_OFFSET_CH2, 1.0);
+        ASSERT_TRUE(WaitSent(":VOLT2:RANG:OFFS 2", start));
         const size_t mark = LogMark();
         uitest::MoveMarker(main, M_MARKER_CH2, d.top);
         const std::string where = (d.zoom ? "zoom on, top " : "zoom off, top ") + std::to_string(d.top);
@@ -73,6 +75,25 @@ TEST_F(TeachingMarkers, ADroppedMarkerGivesTheOffsetOfWhereItLands) {
         if (d.sent) EXPECT_TRUE(WaitSent(d.sent, mark)) << where;
         else EXPECT_EQ(CountSince(":VOLT2:RANG:OFFS", mark), 1u) << where;
     }
+}
+
+TEST_F(TeachingMarkers, InATallWindowTheMarkerReachesTheBottomOfTheGraph) {
+    StartAt2VoltsPerDivision();
+    SetPanelSize(main, 800, 720);
+    uitest::FirePanelEvent(main, EVENT_PANEL_SIZE);
+    uitest::Press(main, M_ZOOM_ON);
+    ASSERT_TRUE(WaitProcessed(2));
+    // h = 800 - 166 = 634 in zoom: the plot's bottom edge is at 634 + 55 + 80.
+    const size_t start = LogMark();
+    uitest::SetValueAsUser(main, M_OFFSET_CH2, 1.0);
+    ASSERT_TRUE(WaitSent(":VOLT2:RANG:OFFS 2", start));
+    const size_t mark = LogMark();
+    uitest::MoveMarker(main, M_MARKER_CH2, 769);
+    EXPECT_DOUBLE_EQ(uitest::Value(main, M_OFFSET_CH2), -4.0);
+    EXPECT_TRUE(WaitSent(":VOLT2:RANG:OFFS -8", mark));
+    // Its centre line: 317 + 55 + 80.
+    uitest::MoveMarker(main, M_MARKER_CH2, 452);
+    EXPECT_DOUBLE_EQ(uitest::Value(main, M_OFFSET_CH2), 0.0);
 }
 
 TEST_F(TeachingMarkers, GraphAndMarkersShareTheirGeometryInAndOutOfZoom) {
