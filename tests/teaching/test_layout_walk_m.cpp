@@ -69,9 +69,12 @@ TEST_F(TeachingLayoutWalk, EveryWindowAsOpenedInEveryLanguage) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(WaitProcessed(2));
     const int bar = GetPanelMenuBar(main);
-    // The measurement area with its cursors and readouts shown.
+    // The measurement area with its cursors and readouts shown, and both
+    // traces kept as references with their captions.
     uitest::ChooseMenuItem(bar, MI_MEAS_AUTO);
+    uitest::PressToolbarItem(ToolbarM(), TBM_SCREENSHOT);
     ASSERT_TRUE(WaitProcessed(2));
+    ASSERT_TRUE(RefSlotFilledM(0) && RefSlotFilledM(1));
     std::vector<std::string> faults;
     for (int language = 0; language < LANG_COUNT; ++language) {
         uitest::ChooseMenuItem(bar, MI_LANGUAGE_FIRST + language);
