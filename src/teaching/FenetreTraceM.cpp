@@ -173,10 +173,11 @@ void AfficheRepere() {
         SetCtrlAttribute(panel, label, ATTR_VISIBLE, shown);
         if (!shown) continue;
         const MarkerPlacement m = PlaceMarker(pos[k], h, DataTrace.zoomOn != 0, kMarkerEdges);
-        // The marker can be dragged over the whole graph and a little below it
-        // (a drop outside the plot is put back at its edge).
+        // The marker can be dragged from the graph's top to a little below the
+        // plot (a drop outside the plot is put back at its edge).
+        const int graphTop = GraphPlaceFor(0, DataTrace.zoomOn != 0).top;
         const int band = DataTrace.zoomOn ? 80 : 0;
-        SetCtrlAttribute(panel, marker, ATTR_MIN_VALUE, static_cast<double>(band + kMarkerEdges.top - 9));
+        SetCtrlAttribute(panel, marker, ATTR_MIN_VALUE, static_cast<double>(graphTop));
         SetCtrlAttribute(panel, marker, ATTR_MAX_VALUE, static_cast<double>(band + kMarkerEdges.top + h + 20));
         SetCtrlAttribute(panel, marker, ATTR_WIDTH, m.width);
         SetCtrlAttribute(panel, marker, ATTR_TOP, m.top);
