@@ -64,57 +64,69 @@ protected:
 }  // namespace
 
 TEST_F(TeachingLayoutWalk, EveryWindowAsOpenedInEveryLanguage) {
-    StartInstrument();
-    WriteDataFile();
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(WaitProcessed(2));
-    const int bar = GetPanelMenuBar(main);
-    // The measurement area with its cursors and readouts shown, and both
-    // traces kept as references with their captions.
-    uitest::ChooseMenuItem(bar, MI_MEAS_AUTO);
-    uitest::PressToolbarItem(ToolbarM(), TBM_SCREENSHOT);
-    ASSERT_TRUE(WaitProcessed(2));
-    ASSERT_TRUE(RefSlotFilledM(0) && RefSlotFilledM(1));
     std::vector<std::string> faults;
-    for (int language = 0; language < LANG_COUNT; ++language) {
-        uitest::ChooseMenuItem(bar, MI_LANGUAGE_FIRST + language);
-        ASSERT_EQ(LangueAppli, language);
-        const std::string where = kLanguageNames[language];
-        for (int reference : {0, 1}) {
-            uitest::SelectToolbarRing(ToolbarM(), TBM_MEAS_REF, reference);
+    for (SimModel model : {SimModel::ZRN40, SimModel::ZRN10}) {
+        SimConfig config;
+        config.model = model;
+        StartInstrument(config);
+        WriteDataFile();
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(WaitProcessed(2));
+        const int bar = GetPanelMenuBar(main);
+        // The measurement area with its cursors and readouts shown, and both
+        // traces kept as references with their captions.
+        uitest::ChooseMenuItem(bar, MI_MEAS_AUTO);
+        uitest::PressToolbarItem(ToolbarM(), TBM_SCREENSHOT);
+        ASSERT_TRUE(WaitProcessed(2));
+        ASSERT_TRUE(RefSlotFilledM(0) && RefSlotFilledM(1));
+        for (int language = 0; language < LANG_COUNT; ++language) {
+            uitest::ChooseMenuItem(bar, MI_LANGUAGE_FIRST + language);
+            ASSERT_EQ(LangueAppli, language);
+            const std::string where =
+                std::string(kLanguageNames[language]) + (model == SimModel::ZRN10 ? ", ZRN10" : ", ZRN40");
+            for (int reference : {0, 1}) {
+                uitest::SelectToolbarRing(ToolbarM(), TBM_MEAS_REF, reference);
+                ASSERT_TRUE(WaitProcessed(2));
+                uitest::ProcessEvents(20);
+                const std::string at = where + ", main window, CH" + std::to_string(reference + 1);
+                // The marker labels and the trigger marks follow the traces and may meet.
+                Add(&faults, layouttest::LayoutFaults(main, at,
+                                                      {M_LABEL_CH1, M_LABEL_CH2, M_TRIGGER_MARKER,
+                                                       M_OVERVIEW_TRIG_LEVEL, M_OVERVIEW_TRIG_POS, M_OVERVIEW_TRIGGER}));
+                Add(&faults, ToolbarRingFaults(main, at));
+            }
+            // The shortcut keys.
+            uitest::PressToolbarItem(ToolbarM(), TBM_SHORTCUTS);
+            const int astuce = FenPrinc[FenAstuceM].load();
+            ASSERT_GT(astuce, 0);
+            uitest::ProcessEvents(20);
+            Add(&faults, layouttest::LayoutFaults(astuce, where + ", shortcut keys"));
+            uitest::PressToolbarItem(ToolbarM(), TBM_SHORTCUTS);
+            // The XY window; its marker labels follow the traces.
+            uitest::ChooseMenuItem(bar, MI_XY);
+            const int xy = FenPrinc[FenXYM].load();
+            ASSERT_GT(xy, 0);
             ASSERT_TRUE(WaitProcessed(2));
             uitest::ProcessEvents(20);
-            const std::string at = where + ", main window, CH" + std::to_string(reference + 1);
-            // The marker labels and the trigger marks follow the traces and may meet.
-            Add(&faults, layouttest::LayoutFaults(main, at,
-                                                  {M_LABEL_CH1, M_LABEL_CH2, M_TRIGGER_MARKER, M_OVERVIEW_TRIG_LEVEL,
-                                                   M_OVERVIEW_TRIG_POS, M_OVERVIEW_TRIGGER}));
-            Add(&faults, ToolbarRingFaults(main, at));
+            Add(&faults, layouttest::LayoutFaults(xy, where + ", XY window", {2, 3, 4, 5}));
+            uitest::ChooseMenuItem(bar, MI_XY);
+            // The print window.
+            uitest::ChooseMenuItem(bar, MI_PRINT);
+            const int print = FenPrinc[FenPrintM].load();
+            ASSERT_GT(print, 0);
+            uitest::ProcessEvents(20);
+            Add(&faults, layouttest::LayoutFaults(print, where + ", print window"));
+            uitest::Press(print, PRINTM_ANNULER);
         }
-        // The shortcut keys.
-        uitest::PressToolbarItem(ToolbarM(), TBM_SHORTCUTS);
-        const int astuce = FenPrinc[FenAstuceM].load();
-        ASSERT_GT(astuce, 0);
-        uitest::ProcessEvents(20);
-        Add(&faults, layouttest::LayoutFaults(astuce, where + ", shortcut keys"));
-        uitest::PressToolbarItem(ToolbarM(), TBM_SHORTCUTS);
-        // The XY window.
-        uitest::ChooseMenuItem(bar, MI_XY);
-        const int xy = FenPrinc[FenXYM].load();
-        ASSERT_GT(xy, 0);
-        ASSERT_TRUE(WaitProcessed(2));
-        uitest::ProcessEvents(20);
-        Add(&faults, layouttest::LayoutFaults(xy, where + ", XY window", {2, 3, 4, 5}));
-        uitest::ChooseMenuItem(bar, MI_XY);
-        // The print window.
-        uitest::ChooseMenuItem(bar, MI_PRINT);
-        const int print = FenPrinc[FenPrintM].load();
-        ASSERT_GT(print, 0);
-        uitest::ProcessEvents(20);
-        Add(&faults, layouttest::LayoutFaults(print, where + ", print window"));
-        uitest::Press(print, PRINTM_ANNULER);
+        uitest::ChooseMenuItem(bar, MI_LANGUAGE_FIRST);
+        // The next model on a program started again.
+        Close();
+        teaching::MarvilletteEnd();
+        if (const int panel = FenPrinc[FenCtrlM].load(); panel > 0) DiscardPanel(panel);
+        FenPrinc[FenCtrlM] = 0;
+        server.reset();
+        scope.reset();
     }
-    uitest::ChooseMenuItem(bar, MI_LANGUAGE_FIRST);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Join(faults);
 }
 
