@@ -104,12 +104,18 @@ TEST_F(TeachingMarkers, GraphAndMarkersShareTheirGeometryInAndOutOfZoom) {
     ASSERT_TRUE(WaitProcessed(3));
     EXPECT_EQ(Attr(M_GRAPH, ATTR_TOP), 46);
     EXPECT_EQ(Attr(M_GRAPH, ATTR_HEIGHT), kH - 68);
+    // The plot inside it is the display's plot height, H - 86, starting at the markers' 55.
+    EXPECT_EQ(Attr(M_GRAPH, ATTR_PLOT_AREA_HEIGHT), kH - 86);
+    EXPECT_EQ(Attr(M_GRAPH, ATTR_TOP) + Attr(M_GRAPH, ATTR_PLOT_AREA_TOP), 55);
+    EXPECT_EQ(DataTrace.plotHeight, kH - 86);
     EXPECT_EQ(Attr(M_MARKER_CH1, ATTR_TOP), 302);
     EXPECT_EQ(Attr(M_MARKER_CH2, ATTR_TOP), 302);
     uitest::Press(main, M_ZOOM_ON);
     ASSERT_TRUE(WaitProcessed(3));
     EXPECT_EQ(Attr(M_GRAPH, ATTR_TOP), 126);
     EXPECT_EQ(Attr(M_GRAPH, ATTR_HEIGHT), kH - 148);
+    EXPECT_EQ(Attr(M_GRAPH, ATTR_PLOT_AREA_HEIGHT), kH - 86 - 80);
+    EXPECT_EQ(Attr(M_GRAPH, ATTR_TOP) + Attr(M_GRAPH, ATTR_PLOT_AREA_TOP), 55 + 80);
     EXPECT_EQ(Attr(M_MARKER_CH1, ATTR_TOP), 342);
     EXPECT_EQ(Attr(M_MARKER_CH2, ATTR_TOP), 342);
     // One division up on CH1: h / 8 higher (51.75, truncated top).
