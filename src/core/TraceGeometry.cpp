@@ -27,7 +27,7 @@ int SaturatingTrunc(double value) {
 
 // ---- Position markers --------------------------------------------------------
 
-MarkerPlacement PlaceMarker(double p, int h, bool zoomOn) {
+MarkerPlacement PlaceMarker(double p, int h, bool zoomOn, MarkerEdges edges) {
     MarkerPlacement m;
     double y;
     int labelOffset;
@@ -38,12 +38,12 @@ MarkerPlacement PlaceMarker(double p, int h, bool zoomOn) {
         m.width = 3;
         m.atEdge = true;
     } else if (p < -kEdgeCounts) {
-        y = static_cast<double>(h) + 12;
+        y = static_cast<double>(h) + edges.below;
         labelOffset = 9;
         m.width = 3;
         m.atEdge = true;
     } else {
-        y = (4 - p / kCountsPerDivision) * h / 8 + 7;
+        y = (4 - p / kCountsPerDivision) * h / 8 + edges.top;
         labelOffset = 9;
         m.width = 10;
     }
@@ -53,24 +53,24 @@ MarkerPlacement PlaceMarker(double p, int h, bool zoomOn) {
     return m;
 }
 
-MarkerDrop DropMarker(int top, int h, bool zoomOn) {
+MarkerDrop DropMarker(int top, int h, bool zoomOn, MarkerEdges edges) {
     MarkerDrop d;
     // Below 8 pixels a division has no height: the drop gives no position.
     if (h < 8) return d;
     const int band = zoomOn ? kZoomBand : 0;
     long t = static_cast<long>(top) - band;
-    if (t > static_cast<long>(h) + 7) {
-        t = static_cast<long>(h) + 7;
+    if (t > static_cast<long>(h) + edges.top) {
+        t = static_cast<long>(h) + edges.top;
         d.putBack = true;
-    } else if (t < 7) {
-        t = 7;
+    } else if (t < edges.top) {
+        t = edges.top;
         d.putBack = true;
     }
     if (d.putBack) {
         d.markerTop = static_cast<int>(t) + band;
         d.labelTop = d.markerTop - 9;
     }
-    d.divisions = static_cast<double>((static_cast<long>(h) + 7) - t) / (h / 8.0) - 4;
+    d.divisions = static_cast<double>((static_cast<long>(h) + edges.top) - t) / (h / 8.0) - 4;
     d.usable = std::isfinite(d.divisions);
     return d;
 }

@@ -20,9 +20,16 @@ struct MarkerPlacement {
     int width = 10;    // 10, or 3 for a narrow marker at an edge
     bool atEdge = false;
 };
+// Where the plot lies against the markers' tops: `top` is the marker top of the
+// plot's upper edge (+4 divisions), `below` that of a narrow marker under the
+// plot (at h + below). The trace window's graph gives 7 and 12.
+struct MarkerEdges {
+    int top = 7;
+    int below = 12;
+};
 // plotHeight: plot-area height of the trace graph; zoomOn: the controls lie
 // 80 pixels lower.
-MarkerPlacement PlaceMarker(double position, int plotHeight, bool zoomOn);
+MarkerPlacement PlaceMarker(double position, int plotHeight, bool zoomOn, MarkerEdges edges = {});
 
 struct MarkerDrop {
     bool usable = false;   // false: a graph too small to give a position
@@ -32,7 +39,7 @@ struct MarkerDrop {
     int labelTop = 0;
 };
 // A marker dropped with its top at `top` (window pixels).
-MarkerDrop DropMarker(int top, int plotHeight, bool zoomOn);
+MarkerDrop DropMarker(int top, int plotHeight, bool zoomOn, MarkerEdges edges = {});
 
 // Multiplier that expresses volts in the engineering prefix of a
 // Format_unite text (its last character): "M" 1e-6, "µ" 1e6, "k" 1e-3,

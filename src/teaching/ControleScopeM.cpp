@@ -17,6 +17,7 @@ namespace teaching {
 namespace {
 
 int gToolbar = 0;
+constexpr int kReferenceRingWidth = 150;
 
 int MainPanel() {
     return FenPrinc[FenCtrlM].load();
@@ -133,6 +134,11 @@ void TimeBaseChosen(int panel, int control) {
         return;
     }
     if (value < 6 || value > 30) return;
+    // The zoom in force comes back on over the same part of the record.
+    const bool zoomWasOn = DataTrace.zoomOn != 0;
+    const float ratio = data.decimation;
+    double cursorX = 0, cursorY = 0;
+    if (zoomWasOn) GetGraphCursor(panel, M_OVERVIEW, 1, &cursorX, &cursorY);
     {
         DialComGuard token;
         ZoomH(session, 0, 20.0f);
@@ -147,6 +153,17 @@ void TimeBaseChosen(int panel, int control) {
     SetCtrlVal(panel, M_TIMEBASE_LIST, value);
     AffichageZoomOff();
     MajPanelTrace();
+    if (zoomWasOn) {
+        teaching::ControleTrace(panel, M_ZOOM_ON, EVENT_COMMIT, nullptr, 0, 0);
+        // Each zoom-in lowers the display ratio; stop as soon as one does not.
+        for (int step = 0; step < 32 && ratio < data.decimation; ++step) {
+            const float before = data.decimation;
+            teaching::ControleTrace(panel, M_ZOOM_IN, EVENT_COMMIT, nullptr, 0, 0);
+            if (!(data.decimation < before)) break;
+        }
+        SetGraphCursor(panel, M_OVERVIEW, 1, cursorX, cursorY);
+        teaching::ReglageMem(panel, M_OVERVIEW, EVENT_COMMIT, nullptr, 0, 0);
+    }
 }
 
 }  // namespace
@@ -281,7 +298,8 @@ void CreateControleScope() {
     AddToolbarItem(gToolbar, TOOLBAR_SEPARATOR, nullptr, nullptr, nullptr, nullptr);
     AddToolbarMenuItem(gToolbar, "bitmap/cursors.bmp", itemMenuMeasAuto(), MI_MEAS_AUTO);
     AddToolbarItem(gToolbar, TOOLBAR_RING, nullptr, itemMenuMeasRef(), &RefCallback, nullptr);
-    SetToolbarItemAttribute(gToolbar, TBM_MEAS_REF, ATTR_TOOLBAR_ITEM_WIDTH, 120);
+    // Wide enough for "%s CH1" of the longest language ("Autom. Mess. CH1").
+    SetToolbarItemAttribute(gToolbar, TBM_MEAS_REF, ATTR_TOOLBAR_ITEM_WIDTH, kReferenceRingWidth);
     AddToolbarItem(gToolbar, TOOLBAR_SEPARATOR, nullptr, nullptr, nullptr, nullptr);
     AddToolbarItem(gToolbar, TOOLBAR_BUTTON, "bitmap/screenshot.bmp", itemMenuScreenShot(), &RefCallback, nullptr);
     AddToolbarItem(gToolbar, TOOLBAR_SEPARATOR, nullptr, nullptr, nullptr, nullptr);
@@ -298,7 +316,9 @@ void CreateControleScope() {
     SetCtrlAttribute(panel, M_POSITION_TWIN, ATTR_MAX_VALUE, 10.0);
     SetCtrlAttribute(panel, M_POSITION_TWIN, ATTR_MIN_VALUE, 0.0);
     SetCtrlAttribute(panel, M_POSITION_TWIN, ATTR_INCR_VALUE, 0.1);
-    {
+    // A recalled memory trace does not survive the rebuild: the instrument
+    // gets the setup back. Otherwise it already holds it.
+    if (data.memorySlot1 || data.memorySlot2) {
         DialComGuard token;
         data.memorySlot1 = 0;
         data.memorySlot2 = 0;
@@ -310,20 +330,28 @@ void CreateControleScope() {
     SetCtrlVal(panel, M_MIN_SENS_CH2, minText);
     for (int c = 0; c < 2; ++c) {
         ClearListCtrl(panel, M_SENS_LIST_CH1 + c);
-        for (int i = first; i <= 14; ++i)
+        ClearListCtrl(panel, M_SENS_KNOB_CH1 + c);
+        for (int i = first; i <= 14; ++i) {
             InsertListItem(panel, M_SENS_LIST_CH1 + c, -1, FormatSensibilite(SensRange[i], Setup.modelNumber).c_str(),
                            i);
-        // The knob steps through the same indexes.
-        SetCtrlAttribute(panel, M_SENS_KNOB_CH1 + c, ATTR_MIN_VALUE, first);
-        SetCtrlAttribute(panel, M_SENS_KNOB_CH1 + c, ATTR_MAX_VALUE, 14);
+            // The knob steps through the same indexes; the list beside it names them.
+            InsertListItem(panel, M_SENS_KNOB_CH1 + c, -1, "", i);
+        }
     }
     SetCtrlAttribute(panel, M_AUTOSET, ATTR_TOOLTIP_TEXT, AutosetComplet());
     SetCtrlAttribute(panel, M_AUTOSET_CH1, ATTR_TOOLTIP_TEXT, AutosetVertical());
     SetCtrlAttribute(panel, M_AUTOSET_CH2, ATTR_TOOLTIP_TEXT, AutosetVertical());
     // F3 starts the full autoset through the window's key table; F5 is the
     // CH1 sensitivity key there, so the button takes no shortcut of its own.
-    DialComGuard token;
-    MAJ_controleScope();
+    {
+        DialComGuard token;
+        MAJ_controleScope();
+    }
+    // An open shortcut-keys window is opened again in the window's language.
+    if (FenPrinc[FenAstuceM].load() > 0) {
+        teaching::AstuceClavier(panel, 0, EVENT_COMMIT, nullptr, 0, 0);  // closes it
+        teaching::AstuceClavier(panel, 0, EVENT_COMMIT, nullptr, 0, 0);  // and opens it
+    }
 }
 
 int ControleScope(int panel, int control, int event, void*, int, int) {
@@ -583,13 +611,16 @@ void GestionMenuFichier(int menuBar, int item, void*, int) {
 void GestionMenuAffichage(int menuBar, int item, void*, int) {
     const int panel = MainPanel();
     if (item >= MI_LANGUAGE_FIRST && item < MI_LANGUAGE_FIRST + 5) {
-        // The language change stops and restarts the display: it must not hold
-        // the token the refresh waits for while it does so.
-        FermerAffichageTrace();
+        // The display goes on: the window is relabelled around it, and the
+        // XY and shortcut-keys windows stay open. The rebuild takes the token
+        // for its own exchanges.
+        SetWaitCursor(1);
+        SetMenuBarAttribute(menuBar, MI_LANGUAGE_FIRST + LangueAppli, ATTR_CHECKED, 0);
         LangueAppli = item - MI_LANGUAGE_FIRST;
         SauveConfig();
         MAJ_FichierAide(ModeleScope);
         MajPanel();
+        SetWaitCursor(0);
         return;
     }
     DialComGuard token;

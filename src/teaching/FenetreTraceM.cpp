@@ -9,6 +9,8 @@
 
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
+#include "core/TraceGeometry.h"
+#include "windows/display/TraceInteraction.h"
 #include "windows/views/TraceXY.h"
 
 namespace teaching {
@@ -23,8 +25,11 @@ namespace {
 
 constexpr int kBlue = 0x0000FF;
 constexpr int kDarkMagenta = 0x800080;
-constexpr int kMarkerLabelOffset = 9;
-constexpr int kBottomRow = 14;
+// The markers of this window's graph: the plot's upper edge at marker top 55,
+// a narrow marker under the plot at h + 108.
+constexpr MarkerEdges kMarkerEdges{55, 108};
+// A moving marker's label follows 11 pixels above the marker's top.
+constexpr int kMovingLabelOffset = 11;
 
 // Kept cursor positions (graph coordinates).
 double gCursorX[2] = {250, 2250};
@@ -32,6 +37,22 @@ double gCursorY[2] = {64, 192};
 
 int MainPanel() {
     return FenPrinc[FenCtrlM].load();
+}
+
+// Graph 41 below the overview band (zoom on) or at the window's top.
+struct GraphPlace {
+    int top, height;
+};
+GraphPlace GraphPlaceFor(int panelHeight, bool zoomOn) {
+    return zoomOn ? GraphPlace{126, panelHeight - 148} : GraphPlace{46, panelHeight - 68};
+}
+
+// h of the markers: the plot-area height of graph 41 as it is laid out now,
+// so that markers and traces share one zero line in and out of zoom.
+int MarkerPlotHeight(int panel) {
+    int h = 0;
+    if (GetCtrlAttribute(panel, M_GRAPH, ATTR_PLOT_AREA_HEIGHT, &h) < 0) return 0;
+    return h;
 }
 
 uint32_t TraceColour(int k) {
@@ -63,9 +84,8 @@ void RazTableauPtRef(int n) {
 }
 
 double DivisionsFromMarkerTop(int top, int plotHeight) {
-    if (plotHeight < 8) return 0.0;
-    // Floating point: h / 8 of a height not divisible by 8 must not be cut.
-    return ((plotHeight + 55.0) - top) / (plotHeight / 8.0) - 4.0;
+    const MarkerDrop d = DropMarker(top, plotHeight, false, kMarkerEdges);
+    return d.usable ? d.divisions : 0.0;
 }
 
 // ---- Opening and refresh ------------------------------------------------------
@@ -143,7 +163,7 @@ void MajPanelTrace() {
 void AfficheRepere() {
     const int panel = MainPanel();
     if (panel <= 0) return;
-    const int h = DataTrace.plotHeight;
+    const int h = MarkerPlotHeight(panel);
     const int16_t pos[2] = {DataTrace.positionCh1, DataTrace.positionCh2};
     for (int k = 0; k < 2; ++k) {
         const int marker = k == 0 ? M_MARKER_CH1 : M_MARKER_CH2;
@@ -152,16 +172,17 @@ void AfficheRepere() {
         SetCtrlAttribute(panel, marker, ATTR_VISIBLE, shown);
         SetCtrlAttribute(panel, label, ATTR_VISIBLE, shown);
         if (!shown) continue;
-        const int p = pos[k];
-        double y;
-        if (p < -88) y = h + 108;
-        else if (p > 88) y = 0;
-        else y = (4.0 - p / 22.0) * h / 8.0 + 55.0;
-        if (DataTrace.zoomOn) y += 80;
-        const int top = static_cast<int>(y);
-        SetCtrlAttribute(panel, marker, ATTR_TOP, top);
+        const MarkerPlacement m = PlaceMarker(pos[k], h, DataTrace.zoomOn != 0, kMarkerEdges);
+        // The marker can be dragged from the graph's top to a little below the
+        // plot (a drop outside the plot is put back at its edge).
+        const int graphTop = GraphPlaceFor(0, DataTrace.zoomOn != 0).top;
+        const int band = DataTrace.zoomOn ? 80 : 0;
+        SetCtrlAttribute(panel, marker, ATTR_MIN_VALUE, static_cast<double>(graphTop));
+        SetCtrlAttribute(panel, marker, ATTR_MAX_VALUE, static_cast<double>(band + kMarkerEdges.top + h + 20));
+        SetCtrlAttribute(panel, marker, ATTR_WIDTH, m.width);
+        SetCtrlAttribute(panel, marker, ATTR_TOP, m.top);
         SetCtrlAttribute(panel, marker, ATTR_LEFT, DataTrace.graphLeft);
-        SetCtrlAttribute(panel, label, ATTR_TOP, top - kMarkerLabelOffset);
+        SetCtrlAttribute(panel, label, ATTR_TOP, m.labelTop);
         SetCtrlAttribute(panel, label, ATTR_LEFT, DataTrace.graphLeft + 1);
     }
 }
@@ -178,14 +199,17 @@ void PositionTrigger() {
     double x = DataTrace.triggerCursorX;
     double drawnX;
     int o;
+    TriggerLook look = TriggerLook::Normal;
     if (x < 0) {
         x = 0;
         drawnX = 0;
         o = -17;
+        look = TriggerLook::Clamped;
     } else if (x > 2500) {
         x = 2500;
         drawnX = 2499;
         o = 2;
+        look = TriggerLook::Clamped;
     } else {
         drawnX = std::min(x, 2499.0);
         o = x <= 1250 ? -17 : 2;
@@ -196,10 +220,12 @@ void PositionTrigger() {
         y = 255;
         o = -5;
         v = 10;
+        look = TriggerLook::Clamped;
     } else if (y < 1) {
         y = 1;
         o = -5;
         v = -8;
+        look = TriggerLook::Clamped;
     } else {
         v = y < 128 ? -8 : 10;
     }
@@ -213,6 +239,7 @@ void PositionTrigger() {
     }
     SetCtrlAttribute(panel, M_TRIGGER_MARKER, ATTR_TOP, top);
     SetCtrlAttribute(panel, M_TRIGGER_MARKER, ATTR_LEFT, static_cast<int>(x * P / 2500.0) - o + L);
+    ApplyTriggerCursorLook(panel, M_GRAPH, 1, look);
     SetGraphCursor(panel, M_GRAPH, 1, drawnX, 256.0 - y);
     SetCtrlAttribute(panel, M_OVERVIEW_TRIG_POS, ATTR_LEFT,
                      static_cast<int>(-DataTrace.triggerPosition * 2500.0 / 10.0 * (P - 50) / 2500.0) + 29 + L);
@@ -222,24 +249,16 @@ int RefVoie(int panel, int control, int event, void*, int eventData1, int) {
     if (control != M_MARKER_CH1 && control != M_MARKER_CH2) return 0;
     if (event != EVENT_MARKER_MOVING && event != EVENT_MARKER_MOVED) return 0;
     const int k = control - M_MARKER_CH1;
-    const int h = DataTrace.plotHeight;
-    const int zoom = DataTrace.zoomOn ? 80 : 0;
-    int t = eventData1 - zoom;
-    if (t > h + 55) {
-        t = h + 55;
-        SetCtrlAttribute(panel, control, ATTR_TOP, h + 55 + zoom);
-        SetCtrlAttribute(panel, k + M_LABEL_CH1, ATTR_TOP, h + 55 + zoom - 9);
-    } else if (t < 55) {
-        t = 55;
-        SetCtrlAttribute(panel, control, ATTR_TOP, 55 + zoom);
-        SetCtrlAttribute(panel, k + M_LABEL_CH1, ATTR_TOP, 46 + zoom);
+    const MarkerDrop d = DropMarker(eventData1, MarkerPlotHeight(panel), DataTrace.zoomOn != 0, kMarkerEdges);
+    if (d.putBack) {
+        SetCtrlAttribute(panel, control, ATTR_TOP, d.markerTop);
+        SetCtrlAttribute(panel, k + M_LABEL_CH1, ATTR_TOP, d.labelTop);
     } else {
-        SetCtrlAttribute(panel, k + M_LABEL_CH1, ATTR_TOP, eventData1 - 11);
+        SetCtrlAttribute(panel, k + M_LABEL_CH1, ATTR_TOP, eventData1 - kMovingLabelOffset);
     }
-    if (event != EVENT_MARKER_MOVED) return 0;
-    const double d = DivisionsFromMarkerTop(t, h);
-    SetCtrlVal(panel, M_OFFSET_TWIN_CH1 + k, d);
-    SetCtrlVal(panel, M_OFFSET_CH1 + k, d);
+    if (event != EVENT_MARKER_MOVED || !d.usable) return 0;
+    SetCtrlVal(panel, M_OFFSET_TWIN_CH1 + k, d.divisions);
+    SetCtrlVal(panel, M_OFFSET_CH1 + k, d.divisions);
     teaching::ControleScope(panel, M_OFFSET_CH1 + k, EVENT_COMMIT, nullptr, 0, 0);
     return 0;
 }
@@ -455,15 +474,11 @@ void Layout(int panel) {
     }
     const int L = DataTrace.graphLeft;
     DataTrace.plotHeight = H - 86;
-    // The graph stops above the bottom row (14 pixels short of the whole
-    // height), so that the status and time-per-division texts stay readable.
-    if (DataTrace.zoomOn) {
-        SetCtrlAttribute(panel, M_GRAPH, ATTR_HEIGHT, H - 148 - kBottomRow);
-        SetCtrlAttribute(panel, M_GRAPH, ATTR_TOP, 126);
-    } else {
-        SetCtrlAttribute(panel, M_GRAPH, ATTR_HEIGHT, H - 68 - kBottomRow);
-        SetCtrlAttribute(panel, M_GRAPH, ATTR_TOP, 46);
-    }
+    // The bottom row's texts lie over the graph's lower margin (the window
+    // draws its graphs under the other controls).
+    const GraphPlace g = GraphPlaceFor(H, DataTrace.zoomOn != 0);
+    SetCtrlAttribute(panel, M_GRAPH, ATTR_HEIGHT, g.height);
+    SetCtrlAttribute(panel, M_GRAPH, ATTR_TOP, g.top);
     DataTrace.plotWidth = W - 23 - L;
     const int P = DataTrace.plotWidth;
     SetCtrlAttribute(panel, M_GRAPH, ATTR_LEFT, L);

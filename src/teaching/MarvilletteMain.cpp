@@ -271,6 +271,10 @@ void ToutFermer(int) {
         }
         Delay(1.0);
         CloseComm(&session, 1);
+    }
+    // The references and window places are kept also when the instrument has
+    // gone away: only its release needs the session.
+    if (FichierConfigCourant[0] != '\0') {
         SauverSetupAveugle(FichierConfigCourant);
         SauveConfig();
     }

@@ -203,7 +203,7 @@ int ReglageMem(int panel, int control, int event, void*, int, int) {
     SendZoom(data.decimation);
     PositionTrigger();
     ValeurCurseurs();
-    SetActiveCtrl(panel, M_GRAPH);
+    // The focus stays where the user left it.
     DialComGuard token;
     DetectionCurseurs();
     return 0;

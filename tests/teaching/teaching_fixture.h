@@ -97,6 +97,21 @@ protected:
         return connected;
     }
 
+    // The instrument, a data file holding `db` and the program started on them,
+    // its first reply drawn.
+    bool StartWith(const InstrumentDatabase& db) {
+        StartInstrument();
+        WriteDataFile(&db);
+        return Start() && WaitProcessed(1);
+    }
+    // A setup at time-base index `index` (5 ms/div at 20).
+    static InstrumentDatabase AtTimeBase(int index) {
+        InstrumentDatabase db = MakeDefaultDatabase();
+        db.timeBaseIndex = static_cast<int16_t>(index);
+        db.requestedTimeBaseIndex = static_cast<int16_t>(index);
+        return db;
+    }
+
     // Waits until the refresh has processed `n` more replies.
     bool WaitProcessed(uint64_t n, int ms = 5000) {
         const uint64_t target = teaching::GetRefreshCountersM().processed + n;

@@ -36,6 +36,18 @@ int PdfPages(const std::string& path) {
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
+// The program the file names as its creator.
+std::string PdfCreator(const std::string& path) {
+    std::istringstream info(RunTool("pdfinfo", {QString::fromStdString(path)}));
+    std::string line;
+    while (std::getline(info, line))
+        if (line.rfind("Creator:", 0) == 0) {
+            const size_t from = line.find_first_not_of(' ', 8);
+            return from == std::string::npos ? std::string() : line.substr(from);
+        }
+    return "<no creator>";
+}
+
 // The page of each picture of the file, in order, and its pixel width.
 std::vector<std::pair<int, int>> PdfImages(const std::string& path) {
     std::istringstream list(RunTool("pdfimages", {"-list", QString::fromStdString(path)}));
@@ -156,6 +168,7 @@ TEST_F(TeachingPrint, MainAndXyWindowsGoOnTwoPagesOfAPdfFileUnderTheTypedTitle) 
 
     ASSERT_EQ(FileExists(pdf.c_str(), nullptr), 1);
     EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_EQ(PdfCreator(pdf), "Marvilette");
     const std::string text = RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     const std::string date = QDate::currentDate().toString(Qt::ISODate).toStdString();
     for (const std::string& expected :

@@ -264,7 +264,13 @@ TEST_F(TeachingXY, Pictures) {
     const char* dir = std::getenv("ZRN_SCREENSHOT_DIR");
     const QString folder = QString::fromStdString(dir ? dir : home.path().toStdString());
     for (const char* language : {"", "-fr"}) {
-        if (*language) uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_LANGUAGE_FIRST + 1);
+        if (*language) {
+            uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_LANGUAGE_FIRST + 1);
+            // The XY window stays open through the change; closed and opened
+            // again it takes the new language.
+            uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_XY);
+            ASSERT_EQ(FenPrinc[FenXYM].load(), 0);
+        }
         ASSERT_TRUE(WaitProcessed(3));
         main = FenPrinc[FenCtrlM].load();
         OpenXY();

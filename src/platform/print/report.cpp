@@ -2,6 +2,8 @@
 // images on pages, then a paint pass on a QPrinter (a CUPS printer or a PDF file).
 #include "platform/print/report.h"
 
+#include "platform/sys/utility.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -187,7 +189,7 @@ int PrintToPdf(const Report& r) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(tmp);
-        printer.setCreator("Calvendor_VX");
+        printer.setCreator(QString::fromStdString(ProgramName()));
         if (!printer.setPageLayout(PageLayoutOf(r))) return NIREPORT_ERR_PAGE_LAYOUT;
         const int st = Paint(r, printer);
         if (st < 0) return st;
@@ -205,7 +207,7 @@ int PrintToPdf(const Report& r) {
 int PrintOnPrinter(const Report& r, const QPrinterInfo& info) {
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setCreator("Calvendor_VX");
+    printer.setCreator(QString::fromStdString(ProgramName()));
     printer.setPageOrientation(r.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     // Margins inside the printer's unprintable border are refused: the caller
     // may try wider ones.

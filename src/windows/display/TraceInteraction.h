@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/TraceGeometry.h"
+
 // ---- Markers and trigger cursor ------------------------------------------
 // Callback of the trace graph 41: cursor drags and releases.
 int Reglage(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
@@ -35,6 +37,9 @@ struct TriggerCursorView {
     int look = 0;
 };
 TriggerCursorView LastTriggerCursor();
+// The trigger cursor's look on a graph: blue, a short cross with a dot, or
+// the clamped, roll and mains-line looks.
+void ApplyTriggerCursorLook(int panel, int graph, int cursor, TriggerLook look);
 // Kept positions of the measurement cursors (graph coordinates).
 void KeptCursorPositions(double* x1, double* y1, double* x2, double* y2);
 void SetKeptCursorPositions(double x1, double y1, double x2, double y2);

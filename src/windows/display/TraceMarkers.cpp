@@ -70,27 +70,6 @@ TriggerInputs CurrentTriggerInputs() {
     return in;
 }
 
-void ApplyTriggerLook(int panel, int cursor, TriggerLook look) {
-    int cross = VAL_SHORT_CROSS, point = VAL_SIMPLE_DOT;
-    switch (look) {
-    case TriggerLook::Normal: break;
-    case TriggerLook::Clamped:
-        cross = VAL_NO_CROSS;
-        point = kXMark;
-        break;
-    case TriggerLook::Roll:
-        cross = VAL_NO_CROSS;
-        point = VAL_NO_POINT;
-        break;
-    case TriggerLook::Line:
-        cross = VAL_VERTICAL_LINE;
-        point = VAL_NO_POINT;
-        break;
-    }
-    SetCursorAttribute(panel, TRACE_GRAPH, cursor, ATTR_CURSOR_COLOR, kCursorBlue);
-    SetCursorAttribute(panel, TRACE_GRAPH, cursor, ATTR_CROSS_HAIR_STYLE, cross);
-    SetCursorAttribute(panel, TRACE_GRAPH, cursor, ATTR_CURSOR_POINT_STYLE, point);
-}
 
 void PlaceTriggerControls(int panel, const TriggerPlacement& p, bool zoomOn) {
     SetCtrlAttribute(panel, TRACE_TRIGGER_MARKER, ATTR_TOP, p.markerTop);
@@ -145,6 +124,28 @@ void TriggerCursorReleased(int panel, double x, double y) {
 
 }  // namespace
 
+void ApplyTriggerCursorLook(int panel, int graph, int cursor, TriggerLook look) {
+    int cross = VAL_SHORT_CROSS, point = VAL_SIMPLE_DOT;
+    switch (look) {
+    case TriggerLook::Normal: break;
+    case TriggerLook::Clamped:
+        cross = VAL_NO_CROSS;
+        point = kXMark;
+        break;
+    case TriggerLook::Roll:
+        cross = VAL_NO_CROSS;
+        point = VAL_NO_POINT;
+        break;
+    case TriggerLook::Line:
+        cross = VAL_VERTICAL_LINE;
+        point = VAL_NO_POINT;
+        break;
+    }
+    SetCursorAttribute(panel, graph, cursor, ATTR_CURSOR_COLOR, kCursorBlue);
+    SetCursorAttribute(panel, graph, cursor, ATTR_CROSS_HAIR_STYLE, cross);
+    SetCursorAttribute(panel, graph, cursor, ATTR_CURSOR_POINT_STYLE, point);
+}
+
 void AfficheRepere() {
     const int panel = TracePanel();
     if (panel <= 0) return;
@@ -180,7 +181,7 @@ void PositionTrigger() {
     const TriggerPlacement p = PlaceTriggerCursor(in);
     DataTrace.triggerCursorX = p.cursorX;
     DataTrace.triggerCursorY = p.cursorY;
-    ApplyTriggerLook(panel, DataTrace.triggerCursor, p.look);
+    ApplyTriggerCursorLook(panel, TRACE_GRAPH, DataTrace.triggerCursor, p.look);
     PlaceTriggerControls(panel, p, in.zoomOn);
     SetGraphCursor(panel, TRACE_GRAPH, DataTrace.triggerCursor, p.drawX, p.drawY);
     SetCtrlAttribute(panel, TRACE_OVERVIEW_TRIG_POS, ATTR_LEFT, p.overviewPositionLeft);

@@ -69,6 +69,15 @@ inline QRect InkOf(const QLabel* l, const QRect& r) {
     return QRect(left, top, width, height);
 }
 
+// The width a list (ring) has for the text of its chosen item.
+inline int ListTextRoom(const QComboBox* cb) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(cb);
+    opt.rect = cb->rect();
+    opt.frame = true;
+    return cb->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cb).width();
+}
+
 // The faults of one shown panel, each as a line of text; empty when the layout is sound.
 // followers: texts that move with a trace or the trigger point (a channel's marker label, the
 // trigger mark); they pass over the other texts as the signal moves, so they are checked
@@ -127,13 +136,9 @@ inline std::vector<std::string> LayoutFaults(int panel, const std::string& where
                                  std::to_string(r.width()) + " x " + std::to_string(r.height()) + " (one line " +
                                  std::to_string(TextWidth(w, text)) + " x " + std::to_string(fm.lineSpacing()) + ")");
         } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
-            QStyleOptionComboBox opt;
-            opt.initFrom(cb);
-            opt.rect = cb->rect();
-            opt.frame = true;
-            const QRect room = cb->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cb);
+            const int room = ListTextRoom(cb);
             for (int i = 0; i < cb->count(); ++i)
-                if (!cb->itemText(i).isEmpty() && TextWidth(w, cb->itemText(i)) > room.width())
+                if (!cb->itemText(i).isEmpty() && TextWidth(w, cb->itemText(i)) > room)
                     faults.push_back(name + ": item \"" + cb->itemText(i).toStdString() + "\" wider than its list");
         }
     }
