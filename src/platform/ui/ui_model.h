@@ -295,7 +295,7 @@ int ApplyNumber(Control& c, double v);
 int ApplyText(Control& c, const std::string& v);
 std::string FormatNumber(const Control& c, double v);
 
-// Graphs (ui_graph.cpp).
+// Graphs: their model (ui_plots.cpp) and their painting (ui_graph.cpp).
 struct PlotArea {
     double left, top, width, height;
 };
@@ -305,6 +305,9 @@ bool GraphSetAttr(Control& c, int attribute, double value, int* status);
 bool GraphGetAttr(const Control& c, int attribute, double* value, int* status);
 QWidget* NewGraphWidget(QWidget* parent, int panel, int control, std::shared_ptr<Graph> g);
 QWidget* NewMarkerWidget(QWidget* parent, int panel, int control);
+// The plots of a graph changed (mutex held, any thread): one repaint of their pixels is
+// posted to the window thread.
+void PlotsChanged(Control& c);
 
 // Bitmaps.
 int StoreBitmap(const QImage& img);
