@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -226,6 +227,13 @@ std::map<int, std::shared_ptr<MenuBar>>& MenuBars();
 Toolbar* FindToolbar(int handle);
 std::map<int, std::shared_ptr<Toolbar>>& Toolbars();
 int NewHandle();
+
+// Runs fn on a panel under the mutex; UIEInvalidPanel for a handle that names none.
+int WithPanel(int panel, const std::function<int(Panel&)>& fn);
+// Makes a control as its definition in the resource file describes it; a negative status
+// with the reason in error when the definition is not accepted.
+struct ControlDef;
+int BuildControl(const ControlDef& d, Control& c, std::string* error);
 
 // Callback lookup by registered name.
 CtrlCallbackPtr LookupCtrlCallback(const std::string& name);
