@@ -275,7 +275,7 @@ void QueueUserEvent(int event, int panel, int control);
 void ClearPendingQuit();
 int CallMainCallback(int event, int d1, int d2);
 
-// Message boxes (ui_window.cpp). While one of ours is up it lies above every window of the
+// Message boxes (ui_msgboxes.cpp). While one of ours is up it lies above every window of the
 // program and takes the input: a modal panel (a please-wait box, the start-up panel) steps
 // aside, shown without its modality until the last box has gone. RunMessageBox runs a box
 // (its own event loop); during the end of the program (SIGTERM, logout) every box is
