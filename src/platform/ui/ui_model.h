@@ -271,6 +271,11 @@ bool CommitShortcutControl(int panel, int keyCode);
 void FireMenuItem(int menuBar, int item);
 void FireToolbarItem(int toolbar, int item, int event);
 void QueueUserEvent(int event, int panel, int control);
+// The toolkit's key code (EVENT_KEYPRESS) of a key the window system reports; 0 for a key
+// it has none for.
+int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text);
+// Moves a marker as a user's drop would: clamps, stores and reports the position.
+int MoveMarkerAsUser(int panel, int control, int position);
 // Forgets a QuitUserInterface that no event loop has taken yet.
 void ClearPendingQuit();
 int CallMainCallback(int event, int d1, int d2);
