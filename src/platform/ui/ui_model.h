@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -227,6 +228,13 @@ Toolbar* FindToolbar(int handle);
 std::map<int, std::shared_ptr<Toolbar>>& Toolbars();
 int NewHandle();
 
+// Runs fn on a panel under the mutex; UIEInvalidPanel for a handle that names none.
+int WithPanel(int panel, const std::function<int(Panel&)>& fn);
+// Makes a control as its definition in the resource file describes it; a negative status
+// with the reason in error when the definition is not accepted.
+struct ControlDef;
+int BuildControl(const ControlDef& d, Control& c, std::string* error);
+
 // Callback lookup by registered name.
 CtrlCallbackPtr LookupCtrlCallback(const std::string& name);
 PanelCallbackPtr LookupPanelCallback(const std::string& name);
@@ -263,11 +271,16 @@ bool CommitShortcutControl(int panel, int keyCode);
 void FireMenuItem(int menuBar, int item);
 void FireToolbarItem(int toolbar, int item, int event);
 void QueueUserEvent(int event, int panel, int control);
+// The toolkit's key code (EVENT_KEYPRESS) of a key the window system reports; 0 for a key
+// it has none for.
+int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text);
+// Moves a marker as a user's drop would: clamps, stores and reports the position.
+int MoveMarkerAsUser(int panel, int control, int position);
 // Forgets a QuitUserInterface that no event loop has taken yet.
 void ClearPendingQuit();
 int CallMainCallback(int event, int d1, int d2);
 
-// Message boxes (ui_window.cpp). While one of ours is up it lies above every window of the
+// Message boxes (ui_msgboxes.cpp). While one of ours is up it lies above every window of the
 // program and takes the input: a modal panel (a please-wait box, the start-up panel) steps
 // aside, shown without its modality until the last box has gone. RunMessageBox runs a box
 // (its own event loop); during the end of the program (SIGTERM, logout) every box is
@@ -295,7 +308,7 @@ int ApplyNumber(Control& c, double v);
 int ApplyText(Control& c, const std::string& v);
 std::string FormatNumber(const Control& c, double v);
 
-// Graphs (ui_graph.cpp).
+// Graphs: their model (ui_plots.cpp) and their painting (ui_graph.cpp).
 struct PlotArea {
     double left, top, width, height;
 };
@@ -305,6 +318,9 @@ bool GraphSetAttr(Control& c, int attribute, double value, int* status);
 bool GraphGetAttr(const Control& c, int attribute, double* value, int* status);
 QWidget* NewGraphWidget(QWidget* parent, int panel, int control, std::shared_ptr<Graph> g);
 QWidget* NewMarkerWidget(QWidget* parent, int panel, int control);
+// The plots of a graph changed (mutex held, any thread): one repaint of their pixels is
+// posted to the window thread.
+void PlotsChanged(Control& c);
 
 // Bitmaps.
 int StoreBitmap(const QImage& img);

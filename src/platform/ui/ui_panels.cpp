@@ -1,4 +1,5 @@
-// Panels and controls: loading from the resource file, values, attributes, lists.
+// Controls: what one is as loaded, values, attributes, lists and text boxes, timers (the
+// panels that hold them are in ui_panelcalls.cpp).
 //
 // Numerics coerce: a value outside [min, max], from the user or from SetCtrlVal, is
 // clamped to the nearer limit and the call succeeds. Rings and list boxes refuse a value
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <functional>
 #include <tuple>
-#include <iostream>
 
 namespace zrn::ui {
 
@@ -159,7 +159,7 @@ static std::string jstr(const QJsonObject& o, const char* k, const char* dflt = 
     return o.value(k).toString(dflt).toStdString();
 }
 
-static int buildControl(const ControlDef& d, Control& c, std::string* error) {
+int BuildControl(const ControlDef& d, Control& c, std::string* error) {
     const QJsonObject& j = d.json;
     c.id = d.id;
     c.kind = d.kind;
@@ -271,290 +271,6 @@ static int buildControl(const ControlDef& d, Control& c, std::string* error) {
 }  // namespace zrn::ui
 
 using namespace zrn::ui;
-
-int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId) {
-    int status = 0;
-    std::string error;
-    auto rf = ReadResourceFile(resourceFile, &status, &error);
-    if (!rf) {
-        std::cerr << "LoadPanel: " << error << "\n";
-        return status;
-    }
-    const PanelDef* pd = rf->panel(panelResourceId);
-    if (!pd) {
-        std::cerr << "LoadPanel: no panel " << panelResourceId << " in " << rf->path << "\n";
-        return UIEPanelNotFound;
-    }
-    auto p = std::make_shared<Panel>();
-    const QJsonObject& j = pd->json;
-    p->resourceId = pd->id;
-    p->parent = parentPanel;
-    p->resourcePath = rf->path;
-    p->title = j.value("title").toString().toStdString();
-    p->top = j.value("top").toInt(VAL_AUTO_CENTER);
-    p->left = j.value("left").toInt(VAL_AUTO_CENTER);
-    p->width = j.value("width").toInt(400);
-    p->height = j.value("height").toInt(300);
-    p->sizable = j.value("sizable").toBool(true);
-    p->movable = j.value("movable").toBool(true);
-    p->canMinimize = j.value("canMinimize").toBool(true);
-    p->canMaximize = j.value("canMaximize").toBool(true);
-    p->graphsUnder = j.value("graphsUnder").toBool(false);
-    p->closeItemVisible = j.value("closeItemVisible").toBool(true);
-    p->titleBarVisible = j.value("titleBarVisible").toBool(true);
-    p->backColor = ColourFromJson(j.value("backColor"), VAL_LT_GRAY);
-    p->closeCtrl = j.value("closeCtrl").toInt(0);
-    if (QString cbn = j.value("callback").toString(); !cbn.isEmpty()) {
-        p->cb = LookupPanelCallback(cbn.toStdString());
-        if (!p->cb) {
-            std::cerr << "LoadPanel: panel " << pd->id << ": callback '" << cbn.toStdString()
-                      << "' is not registered\n";
-            return UIECallbackNotFound;
-        }
-    }
-    for (const auto& cd : pd->controls) {
-        Control c;
-        int st = buildControl(cd, c, &error);
-        if (st < 0) {
-            std::cerr << "LoadPanel: panel " << pd->id << ": " << error << "\n";
-            return st;
-        }
-        p->controls.emplace(c.id, std::move(c));
-    }
-    {
-        Lock l(ModelMutex());
-        if (parentPanel != 0 && !FindPanel(parentPanel)) return UIEInvalidPanel;
-        p->handle = NewHandle();
-        Panels()[p->handle] = p;
-    }
-    int h = p->handle;
-    if (IsGuiThread()) CreatePanelWindow(h);
-    else PostDeferredCall([h] { CreatePanelWindow(h); });
-    return h;
-}
-
-static int withPanel(int panel, const std::function<int(Panel&)>& fn) {
-    Lock l(ModelMutex());
-    Panel* p = FindPanel(panel);
-    if (!p) return UIEInvalidPanel;
-    return fn(*p);
-}
-
-int DisplayPanel(int panel) {
-    return withPanel(panel, [](Panel& p) {
-        p.visible = true;
-        MarkPanelDirty(p);
-        return 0;
-    });
-}
-
-int HidePanel(int panel) {
-    return withPanel(panel, [](Panel& p) {
-        p.visible = false;
-        p.popup = false;
-        MarkPanelDirty(p);
-        return 0;
-    });
-}
-
-int DiscardPanel(int panel) {
-    std::vector<int> doomed{panel};
-    std::vector<std::pair<int, QPointer<QWidget>>> windows;
-    {
-        Lock l(ModelMutex());
-        if (!FindPanel(panel)) return UIEInvalidPanel;
-        // Child panels go with their parent.
-        for (size_t i = 0; i < doomed.size(); ++i)
-            for (auto& [h, p] : Panels())
-                if (p->parent == doomed[i]) doomed.push_back(h);
-        for (int h : doomed) {
-            auto it = Panels().find(h);
-            if (it == Panels().end()) continue;
-            windows.emplace_back(h, it->second->window);
-            for (auto tb = Toolbars().begin(); tb != Toolbars().end();)
-                tb = tb->second->panel == h ? Toolbars().erase(tb) : std::next(tb);
-            for (auto& [mh, mb] : MenuBars())
-                if (mb->panel == h) mb->panel = 0;
-            Panels().erase(it);
-        }
-    }
-    // The widgets are deleted later by the window thread, so that a panel may discard
-    // itself from inside its own callback.
-    for (auto& entry : windows) {
-        auto h = entry.first;
-        auto w = entry.second;
-        if (IsGuiThread()) DestroyPanelWindow(h, w);
-        else PostDeferredCall([h, w] { DestroyPanelWindow(h, w); });
-    }
-    return 0;
-}
-
-namespace {
-std::vector<int>& popupStack() {
-    static std::vector<int> s;
-    return s;
-}
-}  // namespace
-
-int InstallPopup(int panel) {
-    return withPanel(panel, [panel](Panel& p) {
-        p.popup = true;
-        p.visible = true;
-        auto& s = popupStack();
-        s.erase(std::remove(s.begin(), s.end(), panel), s.end());
-        s.push_back(panel);
-        MarkPanelDirty(p);
-        return 0;
-    });
-}
-
-int RemovePopup(int panelOrZeroForTopmost) {
-    Lock l(ModelMutex());
-    auto& s = popupStack();
-    s.erase(std::remove_if(s.begin(), s.end(), [](int h) { return !FindPanel(h); }), s.end());
-    int h = panelOrZeroForTopmost;
-    if (h == 0) {
-        if (s.empty()) return UIEInvalidPanel;
-        h = s.back();
-    }
-    Panel* p = FindPanel(h);
-    if (!p || std::find(s.begin(), s.end(), h) == s.end()) return UIEInvalidPanel;
-    s.erase(std::remove(s.begin(), s.end(), h), s.end());
-    p->popup = false;
-    p->visible = false;
-    MarkPanelDirty(*p);
-    return 0;
-}
-
-std::vector<int> zrn::ui::PopupStackForTests() {
-    Lock l(ModelMutex());
-    auto& s = popupStack();
-    s.erase(std::remove_if(s.begin(), s.end(), [](int h) { return !FindPanel(h); }), s.end());
-    return s;
-}
-
-namespace {
-int activePanel = 0;
-}
-
-int SetActivePanel(int panel) {
-    return withPanel(panel, [panel](Panel& p) {
-        activePanel = panel;
-        MarkPanelDirty(p);
-        return 0;
-    });
-}
-
-int GetActivePanel() {
-    return activePanel;
-}
-
-int SetPanelPos(int panel, int top, int left) {
-    return withPanel(panel, [=](Panel& p) {
-        p.top = top;
-        p.left = left;
-        MarkPanelDirty(p);
-        return 0;
-    });
-}
-
-int SetPanelSize(int panel, int height, int width) {
-    return withPanel(panel, [=](Panel& p) {
-        p.height = std::max(1, height);
-        p.width = std::max(1, width);
-        MarkPanelDirty(p);
-        return 0;
-    });
-}
-
-int SetPanelAttribute(int panel, int attribute, int value) {
-    return withPanel(panel, [=](Panel& p) {
-        switch (attribute) {
-        case ATTR_TOP: p.top = value; break;
-        case ATTR_LEFT: p.left = value; break;
-        case ATTR_WIDTH: p.width = std::max(1, value); break;
-        case ATTR_HEIGHT: p.height = std::max(1, value); break;
-        case ATTR_VISIBLE: p.visible = value != 0; break;
-        case ATTR_DIMMED: p.dimmed = value != 0; break;
-        case ATTR_BACKCOLOR: p.backColor = value; break;
-        case ATTR_SIZABLE: p.sizable = value != 0; break;
-        case ATTR_MOVABLE: p.movable = value != 0; break;
-        case ATTR_CAN_MINIMIZE: p.canMinimize = value != 0; break;
-        case ATTR_CAN_MAXIMIZE: p.canMaximize = value != 0; break;
-        case ATTR_CLOSE_ITEM_VISIBLE: p.closeItemVisible = value != 0; break;
-        case ATTR_TITLEBAR_VISIBLE: p.titleBarVisible = value != 0; break;
-        case ATTR_FLOATING: p.floating = value != 0; break;
-        case ATTR_HAS_TASKBAR_BUTTON: p.taskbarButton = value != 0; break;
-        case ATTR_WINDOW_ZOOM: p.zoom = value; break;
-        case ATTR_ACTIVE:
-            if (value) activePanel = p.handle;
-            break;
-        case ATTR_CALLBACK_DATA: p.cbData = reinterpret_cast<void*>(intptr_t(value)); return 0;
-        default: return int(UIEBadAttribute);
-        }
-        MarkPanelDirty(p);
-        return 0;
-    });
-}
-
-int SetPanelAttribute(int panel, int attribute, const char* value) {
-    return withPanel(panel, [=](Panel& p) {
-        if (attribute != ATTR_TITLE) return int(UIEBadAttribute);
-        p.title = value ? value : "";
-        MarkPanelDirty(p);
-        return 0;
-    });
-}
-
-int GetPanelAttribute(int panel, int attribute, int* value) {
-    if (!value) return UIEBadAttribute;
-    return withPanel(panel, [=](Panel& p) {
-        switch (attribute) {
-        case ATTR_TOP: *value = p.top; break;
-        case ATTR_LEFT: *value = p.left; break;
-        case ATTR_WIDTH: *value = p.width; break;
-        case ATTR_HEIGHT: *value = p.height; break;
-        case ATTR_VISIBLE: *value = p.visible; break;
-        case ATTR_DIMMED: *value = p.dimmed; break;
-        case ATTR_BACKCOLOR: *value = p.backColor; break;
-        case ATTR_SIZABLE: *value = p.sizable; break;
-        case ATTR_MOVABLE: *value = p.movable; break;
-        case ATTR_CAN_MINIMIZE: *value = p.canMinimize; break;
-        case ATTR_CAN_MAXIMIZE: *value = p.canMaximize; break;
-        case ATTR_CLOSE_ITEM_VISIBLE: *value = p.closeItemVisible; break;
-        case ATTR_TITLEBAR_VISIBLE: *value = p.titleBarVisible; break;
-        case ATTR_FLOATING: *value = p.floating; break;
-        case ATTR_HAS_TASKBAR_BUTTON: *value = p.taskbarButton; break;
-        case ATTR_WINDOW_ZOOM: *value = p.zoom; break;
-        case ATTR_ACTIVE: *value = activePanel == p.handle; break;
-        case ATTR_NUM_CTRLS: *value = int(p.controls.size()); break;
-        case ATTR_PANEL_PARENT: *value = p.parent; break;
-        case ATTR_MENU_HEIGHT: *value = p.menuHeight; break;
-        case ATTR_TITLEBAR_THICKNESS: *value = p.frameTop; break;
-        case ATTR_FRAME_THICKNESS: *value = std::max(p.frameLeft, p.frameBottom); break;
-        case ATTR_SYSTEM_WINDOW_HANDLE: *value = 0; break;
-        default: return int(UIEBadAttribute);
-        }
-        return 0;
-    });
-}
-
-int GetPanelAttribute(int panel, int attribute, char* value) {
-    if (!value) return UIEBadAttribute;
-    return withPanel(panel, [=](Panel& p) {
-        if (attribute != ATTR_TITLE) return int(UIEBadAttribute);
-        strcpy(value, p.title.c_str());
-        return 0;
-    });
-}
-
-int InstallPanelCallback(int panel, PanelCallbackPtr callback, void* callbackData) {
-    return withPanel(panel, [=](Panel& p) {
-        p.cb = callback;
-        p.cbData = callbackData;
-        return 0;
-    });
-}
 
 // ---- Controls ----
 
@@ -857,7 +573,7 @@ int SetActiveCtrl(int panel, int control) {
 }
 
 int GetActiveCtrl(int panel) {
-    return withPanel(panel, [](Panel& p) { return p.activeCtrl; });
+    return WithPanel(panel, [](Panel& p) { return p.activeCtrl; });
 }
 
 int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void* callbackData) {
@@ -899,7 +615,7 @@ int NewCtrl(int panel, int kind, const char* label, int top, int left) {
     d.id = id;
     Control c;
     std::string error;
-    int st = buildControl(d, c, &error);
+    int st = BuildControl(d, c, &error);
     if (st < 0) return st;
     p->controls.emplace(id, std::move(c));
     p->dirtyPanel = true;  // the window builds the new widget

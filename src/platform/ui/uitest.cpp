@@ -17,11 +17,6 @@
 #include <QThread>
 #include <cmath>
 
-namespace zrn::ui {
-int MoveMarkerAsUser(int panel, int control, int position);
-int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text);
-}  // namespace zrn::ui
-
 using namespace zrn::ui;
 
 namespace uitest {

@@ -1,0 +1,454 @@
+// The kinds of control a panel holds, as their window shows them: for each, the widget it
+// is made of with the user's actions that widget reports, and how the widget takes the
+// control's state. One table names them all; a kind not in it has no widget.
+#include "platform/ui/ui_window.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace zrn::ui {
+
+namespace {
+
+// A picture ring that only shows a value (an indicator, as loaded) is its current picture,
+// as a picture control is, rather than a greyed list.
+bool ShowsOnlyItsPicture(const Control& c) {
+    return c.kind == CTRL_PICTURE_RING && c.mode == VAL_INDICATOR;
+}
+
+QLabel* NewPictureLabel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setScaledContents(true);
+    return l;
+}
+
+class LedWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool on = false;
+    int onColor = VAL_GREEN, offColor = VAL_DK_GREEN;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setBrush(qcolor(on ? onColor : offColor));
+        g.setPen(Qt::darkGray);
+        int d = std::min(width(), height()) - 2;
+        g.drawEllipse(QRectF(1, 1, d, d));
+    }
+};
+
+// Fires the events of a user's change: value changed, then commit.
+void userChanged(int panel, int control) {
+    FireControlEvent(panel, control, EVENT_VAL_CHANGED, 0, 0);
+    FireControlEvent(panel, control, EVENT_COMMIT, 0, 0);
+}
+
+// A user's change in a control's widget: the control's model takes it, under the mutex.
+// `take` returns whether there was something to take; false (or a control since discarded)
+// gives no event.
+bool takeUsersChange(int panel, int control, const std::function<bool(Control&)>& take) {
+    Lock l(ModelMutex());
+    int st;
+    Control* m = FindControl(panel, control, &st);
+    return m && take(*m);
+}
+
+// The user chose an item of a ring or a list: the control takes it, then the events of a
+// change. An index outside the items changes nothing.
+void userChose(PanelWindow& win, int panel, int control, int index) {
+    const bool taken = takeUsersChange(panel, control, [&](Control& m) {
+        if (index < 0 || index >= int(m.items.size())) return false;
+        m.index = index;
+        win.noteShown(control, [index](Control& s) { s.index = index; });
+        return true;
+    });
+    if (taken) userChanged(panel, control);
+}
+
+bool isIndicator(const Control& c) {
+    return c.mode == VAL_INDICATOR;
+}
+
+// ---- Buttons ----
+
+QWidget* makeCommandButton(PanelWindow& win, Control& c) {
+    const int h = win.handle(), id = c.id;
+    auto* b = new QPushButton(win.canvas());
+    QObject::connect(b, &QPushButton::clicked, b, [h, id] { FireControlEvent(h, id, EVENT_COMMIT, 0, 0); });
+    return b;
+}
+
+void syncCommandButton(PanelWindow&, Control& c, QWidget* w) {
+    static_cast<QPushButton*>(w)->setText(UiCaption(c.label));
+}
+
+QWidget* makeToggleButton(PanelWindow& win, Control& c) {
+    const int h = win.handle(), id = c.id;
+    auto* b = new QPushButton(win.canvas());
+    b->setCheckable(true);
+    // Toggled, not clicked: a click, the space bar and a screen reader's Toggle action
+    // each change the state once and give one commit; the program's own setting is
+    // made with the signals blocked.
+    QObject::connect(b, &QPushButton::toggled, b, [h, id](bool on) {
+        const bool taken = takeUsersChange(h, id, [&](Control& m) {
+            m.num = on ? 1 : 0;
+            MarkDirty(*FindPanel(h), &m);
+            return true;
+        });
+        if (taken) userChanged(h, id);
+    });
+    return b;
+}
+
+void syncToggleButton(PanelWindow&, Control& c, QWidget* w) {
+    auto* b = static_cast<QPushButton*>(w);
+    b->setText(UiCaption(c.label));
+    b->setChecked(c.num != 0);
+    b->setEnabled(!c.dimmed && !isIndicator(c));
+}
+
+void syncBinarySwitch(PanelWindow&, Control& c, QWidget* w) {
+    auto* b = static_cast<QPushButton*>(w);
+    b->setChecked(c.num != 0);
+    b->setText(UiCaption(c.num != 0 ? c.onText : c.offText));
+    b->setEnabled(!c.dimmed && !isIndicator(c));
+}
+
+// ---- Values ----
+
+QWidget* makeNumeric(PanelWindow& win, Control& c) {
+    const int h = win.handle(), id = c.id;
+    auto* s = new QDoubleSpinBox(win.canvas());
+    s->setKeyboardTracking(false);
+    QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [h, id](double v) {
+        const bool taken = takeUsersChange(h, id, [&](Control& m) {
+            ApplyNumber(m, v);
+            MarkDirty(*FindPanel(h), &m);
+            return true;
+        });
+        if (taken) userChanged(h, id);
+    });
+    return s;
+}
+
+void syncNumeric(PanelWindow&, Control& c, QWidget* w) {
+    const bool indicator = isIndicator(c);
+    auto* s = static_cast<QDoubleSpinBox*>(w);
+    s->setDecimals(c.valueType == VAL_INTEGER ? 0 : c.precision);
+    s->setRange(c.min, c.max);
+    s->setSingleStep(c.incr);
+    s->setValue(c.num);
+    s->setReadOnly(indicator);
+    s->setButtonSymbols(indicator ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+}
+
+QWidget* makeRing(PanelWindow& win, Control& c) {
+    const int h = win.handle(), id = c.id;
+    if (ShowsOnlyItsPicture(c)) return NewPictureLabel(win.canvas());
+    auto* cb = new QComboBox(win.canvas());
+    PanelWindow* owner = &win;  // the widget is the window's: it never outlives it
+    QObject::connect(cb, &QComboBox::activated, cb, [owner, h, id](int index) { userChose(*owner, h, id, index); });
+    return cb;
+}
+
+void syncRing(PanelWindow&, Control& c, QWidget* w) {
+    if (auto* picture = qobject_cast<QLabel*>(w)) {
+        const bool shown = c.index >= 0 && c.index < int(c.items.size());
+        picture->setPixmap(shown ? CachedPixmap(resolveImage(c.items[size_t(c.index)].label)) : QPixmap());
+        return;
+    }
+    auto* cb = static_cast<QComboBox*>(w);
+    // The items are set again only when they differ from those shown.
+    bool same = cb->count() == int(c.items.size());
+    for (int i = 0; same && i < cb->count(); ++i) {
+        const ListItem& it = c.items[size_t(i)];
+        same = c.kind == CTRL_PICTURE_RING ? cb->itemData(i, Qt::UserRole + 1).toString() == UiText(it.label)
+                                           : cb->itemText(i) == UiText(it.label);
+    }
+    if (!same) {
+        cb->clear();
+        for (const auto& it : c.items) {
+            if (c.kind == CTRL_PICTURE_RING) {
+                cb->addItem(CachedIcon(resolveImage(it.label)), QString());
+                cb->setItemData(cb->count() - 1, UiText(it.label), Qt::UserRole + 1);
+            } else {
+                cb->addItem(UiText(it.label));
+            }
+        }
+    }
+    cb->setCurrentIndex(c.index);
+    cb->setEnabled(!c.dimmed && !isIndicator(c));
+}
+
+QWidget* makeListBox(PanelWindow& win, Control& c) {
+    const int h = win.handle(), id = c.id;
+    auto* lw = new QListWidget(win.canvas());
+    PanelWindow* owner = &win;
+    QObject::connect(lw, &QListWidget::currentRowChanged, lw,
+                     [owner, h, id](int row) { userChose(*owner, h, id, row); });
+    return lw;
+}
+
+void syncListBox(PanelWindow&, Control& c, QWidget* w) {
+    auto* lw = static_cast<QListWidget*>(w);
+    lw->clear();
+    for (const auto& it : c.items) {
+        auto* li = new QListWidgetItem(UiText(it.label), lw);
+        if (it.checked) li->setCheckState(Qt::Checked);
+    }
+    lw->setCurrentRow(c.index);
+}
+
+// ---- Texts ----
+
+QWidget* makeString(PanelWindow& win, Control& c) {
+    const int h = win.handle(), id = c.id;
+    auto* le = new QLineEdit(win.canvas());
+    PanelWindow* owner = &win;
+    QObject::connect(le, &QLineEdit::editingFinished, le, [owner, h, id, le] {
+        const std::string t = le->text().toStdString();
+        const bool taken = takeUsersChange(h, id, [&](Control& m) {
+            if (m.text == t) return false;
+            ApplyText(m, t);
+            owner->noteShown(id, [&m](Control& s) { s.text = m.text; });
+            return true;
+        });
+        if (taken) userChanged(h, id);
+    });
+    return le;
+}
+
+void syncString(PanelWindow&, Control& c, QWidget* w) {
+    auto* le = static_cast<QLineEdit*>(w);
+    QString t = QString::fromStdString(c.text);
+    if (le->text() != t) le->setText(t);
+    le->setReadOnly(isIndicator(c));
+    if (c.maxLength > 0) le->setMaxLength(c.maxLength);
+}
+
+QWidget* makeTextBox(PanelWindow& win, Control& c) {
+    const int h = win.handle(), id = c.id;
+    auto* te = new QPlainTextEdit(win.canvas());
+    PanelWindow* owner = &win;
+    QObject::connect(te, &QPlainTextEdit::textChanged, te, [owner, h, id, te] {
+        const bool taken = takeUsersChange(h, id, [&](Control& m) {
+            m.text = te->toPlainText().toStdString();
+            owner->noteShown(id, [&m](Control& s) { s.text = m.text; });
+            return true;
+        });
+        if (taken) FireControlEvent(h, id, EVENT_VAL_CHANGED, 0, 0);
+    });
+    return te;
+}
+
+void syncTextBox(PanelWindow&, Control& c, QWidget* w) {
+    auto* te = static_cast<QPlainTextEdit*>(w);
+    QString t = UiText(c.text);
+    if (te->toPlainText() != t) te->setPlainText(t);
+    te->setReadOnly(isIndicator(c));
+}
+
+QWidget* makeTextMsg(PanelWindow& win, Control&) {
+    auto* l = new QLabel(win.canvas());
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+void syncTextMsg(PanelWindow&, Control& c, QWidget* w) {
+    // A text without a callback lets its clicks through (a text over a graph leaves them to
+    // the graph); a text with a callback takes them, as the About window's texts and links do.
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, c.cb == nullptr);
+    auto* l = static_cast<QLabel*>(w);
+    // A text given the height of two lines or more wraps at its words.
+    l->setWordWrap(c.height >= 2 * l->fontMetrics().lineSpacing());
+    l->setText(UiText(c.text));
+}
+
+// ---- Indicators and pictures ----
+
+QWidget* makeLed(PanelWindow& win, Control&) {
+    return new LedWidget(win.canvas());
+}
+
+void syncLed(PanelWindow&, Control& c, QWidget* w) {
+    auto* led = static_cast<LedWidget*>(w);
+    led->on = c.num != 0;
+    led->onColor = c.onColor;
+    led->offColor = c.offColor;
+    led->update();
+}
+
+QWidget* makeSlide(PanelWindow& win, Control&) {
+    auto* pb = new QProgressBar(win.canvas());
+    pb->setRange(0, 1000);
+    pb->setTextVisible(false);
+    return pb;
+}
+
+void syncSlide(PanelWindow&, Control& c, QWidget* w) {
+    double span = c.max - c.min;
+    static_cast<QProgressBar*>(w)->setValue(span > 0 ? int((c.num - c.min) / span * 1000) : 0);
+}
+
+QWidget* makePicture(PanelWindow& win, Control&) {
+    return NewPictureLabel(win.canvas());
+}
+
+void syncPicture(PanelWindow&, Control& c, QWidget* w) {
+    static_cast<QLabel*>(w)->setPixmap(CachedPixmap(resolveImage(c.image)));
+}
+
+QWidget* makeDecoration(PanelWindow& win, Control&) {
+    auto* f = new QFrame(win.canvas());
+    f->setFrameShape(QFrame::Box);
+    // A frame is drawn behind the controls it surrounds and takes none of their clicks.
+    f->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return f;
+}
+
+void syncDecoration(PanelWindow&, Control& c, QWidget* w) {
+    auto* f = static_cast<QFrame*>(w);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::WindowText, qcolor(c.frameColor));
+    f->setPalette(pal);
+}
+
+// ---- Graphs, markers, scroll bars ----
+
+QWidget* makeGraph(PanelWindow& win, Control& c) {
+    // A graph is the backdrop of the texts and markers laid over it,
+    // whatever their numbers: it goes to the bottom of the stack.
+    QWidget* w = NewGraphWidget(win.canvas(), win.handle(), c.id, c.graph);
+    w->lower();
+    return w;
+}
+
+QWidget* makeMarker(PanelWindow& win, Control& c) {
+    return NewMarkerWidget(win.canvas(), win.handle(), c.id);
+}
+
+// Graphs and markers paint their model themselves: a change only asks for a repaint.
+void syncRepaint(PanelWindow&, Control&, QWidget* w) {
+    w->update();
+}
+
+QWidget* makeScrollBar(PanelWindow& win, Control& c) {
+    const int h = win.handle(), id = c.id;
+    auto* sb = new QScrollBar(c.orientation == VAL_HORIZONTAL ? Qt::Horizontal : Qt::Vertical, win.canvas());
+    PanelWindow* owner = &win;
+    QObject::connect(sb, &QScrollBar::valueChanged, sb, [owner, h, id](int v) {
+        const bool taken = takeUsersChange(h, id, [&](Control& m) {
+            m.num = v;
+            owner->noteShown(id, [v](Control& s) { s.num = v; });
+            return true;
+        });
+        if (taken) FireControlEvent(h, id, EVENT_SCROLL_BAR_MOVED, v, 0);
+    });
+    return sb;
+}
+
+void syncScrollBar(PanelWindow&, Control& c, QWidget* w) {
+    auto* sb = static_cast<QScrollBar*>(w);
+    sb->setRange(int(c.min), int(c.max));
+    sb->setPageStep(std::max(1, int(c.page)));
+    sb->setValue(int(c.num));
+}
+
+// ---- Timers ----
+
+QWidget* makeTimer(PanelWindow& win, Control& c) {
+    const int h = win.handle(), id = c.id;
+    auto* t = new QTimer(&win);
+    QObject::connect(t, &QTimer::timeout, t, [h, id] {
+        if (TimersSuspended() || CallbacksHeld()) return;
+        FireControlEvent(h, id, EVENT_TIMER_TICK, 0, 0);
+    });
+    win.addTimer(id, t);
+    return nullptr;
+}
+
+void syncTimer(PanelWindow& win, Control& c, QWidget*) {
+    QTimer* t = win.timerOf(c.id);
+    if (!t) return;
+    int ms = int(std::lround(c.interval * 1000));
+    if (t->interval() != ms) t->setInterval(std::max(1, ms));
+    bool run = c.enabled && c.interval > 0;
+    if (run && !t->isActive()) t->start();
+    if (!run && t->isActive()) t->stop();
+}
+
+ControlKind kind(QWidget* (*make)(PanelWindow&, Control&), void (*sync)(PanelWindow&, Control&, QWidget*)) {
+    ControlKind k;
+    k.make = make;
+    k.sync = sync;
+    return k;
+}
+
+ControlKind labelled(ControlKind k) {
+    k.labelled = true;
+    return k;
+}
+
+ControlKind tier(ControlKind k, int t) {
+    k.tier = t;
+    return k;
+}
+
+ControlKind paintsItself(ControlKind k) {
+    k.paintsItself = true;
+    return k;
+}
+
+ControlKind widgetless(ControlKind k) {
+    k.widgetless = true;
+    return k;
+}
+
+const std::map<int, ControlKind>& Kinds() {
+    static const std::map<int, ControlKind> kinds = {
+        {CTRL_COMMAND_BUTTON, kind(makeCommandButton, syncCommandButton)},
+        {CTRL_TOGGLE_BUTTON, kind(makeToggleButton, syncToggleButton)},
+        {CTRL_BINARY_SWITCH, labelled(kind(makeToggleButton, syncBinarySwitch))},
+        {CTRL_NUMERIC, labelled(kind(makeNumeric, syncNumeric))},
+        {CTRL_RING, labelled(kind(makeRing, syncRing))},
+        {CTRL_PICTURE_RING, labelled(kind(makeRing, syncRing))},
+        {CTRL_LIST_BOX, labelled(kind(makeListBox, syncListBox))},
+        {CTRL_STRING, labelled(kind(makeString, syncString))},
+        {CTRL_TEXT_BOX, labelled(kind(makeTextBox, syncTextBox))},
+        {CTRL_TEXT_MSG, kind(makeTextMsg, syncTextMsg)},
+        {CTRL_LED, labelled(kind(makeLed, syncLed))},
+        {CTRL_SLIDE, labelled(kind(makeSlide, syncSlide))},
+        {CTRL_PICTURE, tier(kind(makePicture, syncPicture), 1)},
+        {CTRL_GRAPH, paintsItself(tier(kind(makeGraph, syncRepaint), 2))},
+        {CTRL_MARKER, paintsItself(kind(makeMarker, syncRepaint))},
+        {CTRL_SCROLL_BAR, kind(makeScrollBar, syncScrollBar)},
+        {CTRL_DECORATION, tier(kind(makeDecoration, syncDecoration), 0)},
+        {CTRL_TIMER, widgetless(kind(makeTimer, syncTimer))},
+    };
+    return kinds;
+}
+
+}  // namespace
+
+const ControlKind* FindControlKind(int k) {
+    auto it = Kinds().find(k);
+    return it == Kinds().end() ? nullptr : &it->second;
+}
+
+}  // namespace zrn::ui

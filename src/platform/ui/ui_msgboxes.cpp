@@ -1,0 +1,99 @@
+// Message boxes over the panels. While one of ours is up it lies above every window of the
+// program and takes the input; a modal panel steps aside until the last box has gone.
+#include "platform/ui/ui_window.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <algorithm>
+
+namespace zrn::ui {
+
+namespace {
+std::vector<QPointer<QDialog>> boxesUp;  // the boxes shown, topmost last
+int boxLoops = 0;
+bool ending = false;
+
+// Every panel's pending changes are applied now, so that no modality posted before the box
+// (an InstallPopup just made) is applied inside its loop, over it.
+void SyncEveryPanel() {
+    std::vector<int> handles;
+    {
+        Lock l(ModelMutex());
+        for (auto& [h, p] : Panels())
+            if (p->window) handles.push_back(h);
+    }
+    for (int h : handles) SyncPanelNow(h);
+}
+
+// A modal panel steps aside for the box: still shown, without its modality.
+void StepAsideForBox() {
+    std::vector<QPointer<QWidget>> modal;
+    {
+        Lock l(ModelMutex());
+        for (auto& [h, p] : Panels()) {
+            QWidget* w = p->window.data();
+            if (w && w->isWindow() && w->isVisible() && w->windowModality() != Qt::NonModal) modal.emplace_back(w);
+        }
+    }
+    for (auto& w : modal) {
+        if (!w) continue;
+        w->hide();
+        w->setWindowModality(Qt::NonModal);
+        w->show();
+    }
+}
+
+// Once no box is up, the popups take their modality back (and come to the front again).
+void PopupsTakeBackTheirModality() {
+    Lock l(ModelMutex());
+    for (auto& [h, p] : Panels())
+        if (p->popup && p->window) MarkPanelDirty(*p);
+}
+}  // namespace
+
+void RaiseMessageBoxes() {
+    for (auto& b : boxesUp)
+        if (b && b->isVisible()) b->raise();
+    if (!boxesUp.empty() && boxesUp.back() && boxesUp.back()->isVisible()) boxesUp.back()->activateWindow();
+}
+
+bool MessageBoxUp() {
+    return !boxesUp.empty();
+}
+
+int MessageBoxLoops() {
+    return boxLoops;
+}
+
+int RunMessageBox(QDialog& box) {
+    if (ending) {
+        // The program is ending: nobody is there to answer.
+        box.reject();
+        return box.result();
+    }
+    SyncEveryPanel();
+    boxesUp.emplace_back(&box);
+    StepAsideForBox();
+    // Above every window of ours, floating ones included, and given the focus once shown.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowModality(Qt::ApplicationModal);
+    QTimer::singleShot(0, &box, [] { RaiseMessageBoxes(); });
+    ++boxLoops;
+    const int r = box.exec();
+    --boxLoops;
+    boxesUp.erase(std::remove_if(boxesUp.begin(), boxesUp.end(), [&](const QPointer<QDialog>& b) {
+                      return !b || b.data() == &box;
+                  }),
+                  boxesUp.end());
+    if (boxesUp.empty()) PopupsTakeBackTheirModality();
+    else RaiseMessageBoxes();
+    return r;
+}
+
+void DismissMessageBoxes(bool programEnding) {
+    ending = programEnding;
+    for (auto& b : std::vector<QPointer<QDialog>>(boxesUp))
+        if (b) b->reject();
+}
+
+}  // namespace zrn::ui
