@@ -3,7 +3,9 @@
 // control's state. One table names them all; a kind not in it has no widget.
 #include "platform/ui/ui_window.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
@@ -164,6 +166,22 @@ QWidget* makeRing(PanelWindow& win, Control& c) {
     auto* cb = new QComboBox(win.canvas());
     PanelWindow* owner = &win;  // the widget is the window's: it never outlives it
     QObject::connect(cb, &QComboBox::activated, cb, [owner, h, id](int index) { userChose(*owner, h, id, index); });
+    // A screen reader picks an item by selecting it in the ring's list while the list is
+    // closed: that is the user's choice too, committed once. (With the list open, the
+    // selection follows the arrow keys and the choice comes with `activated`.)
+    auto picked = [cb, owner, h, id](const QModelIndex& item) {
+        if (cb->signalsBlocked() || cb->view()->isVisible()) return;
+        const int row = item.row();
+        if (row < 0 || row == cb->currentIndex()) return;
+        cb->setCurrentIndex(row);
+        userChose(*owner, h, id, row);
+    };
+    QItemSelectionModel* selection = cb->view()->selectionModel();
+    QObject::connect(selection, &QItemSelectionModel::currentChanged, cb,
+                     [picked](const QModelIndex& current) { picked(current); });
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, cb, [picked](const QItemSelection& selected) {
+        if (!selected.indexes().isEmpty()) picked(selected.indexes().first());
+    });
     return cb;
 }
 
