@@ -73,7 +73,13 @@ TEST_F(TeachingMarkers, ADroppedMarkerGivesTheOffsetOfWhereItLands) {
         EXPECT_NEAR(uitest::Value(main, M_OFFSET_CH2), d.divisions, 1e-9) << where;
         EXPECT_EQ(data.offsetCh2, static_cast<int16_t>(std::trunc(22 * d.divisions))) << where;
         if (d.sent) EXPECT_TRUE(WaitSent(d.sent, mark)) << where;
-        else EXPECT_EQ(CountSince(":VOLT2:RANG:OFFS", mark), 1u) << where;
+        else {
+            // The command reaches the instrument a moment after the drop: one, whatever its digits.
+            EXPECT_TRUE(scope->waitFor([](const SimLogEntry& e) { return e.text.rfind(":VOLT2:RANG:OFFS", 0) == 0; },
+                                       std::chrono::milliseconds(3000), mark))
+                << where;
+            EXPECT_EQ(CountSince(":VOLT2:RANG:OFFS", mark), 1u) << where;
+        }
     }
 }
 
