@@ -14,7 +14,7 @@ rules=(
   "src/platform/print|platform/print/ platform/ui/ platform/sys/"
   "src/platform/sheet|platform/sheet/ platform/sys/"
   "src/core|core/"
-  "src/link|link/ core/ platform/visa/ platform/net/ platform/sys/ platform/ui/"
+  "src/link|link/ core/ platform/visa/ platform/net/ platform/sys/"
   "src/windows|windows/ link/ core/ platform/"
   "src/app|app/ windows/ link/ core/ platform/"
   "src/teaching|teaching/ windows/ link/ core/ platform/"

@@ -1,6 +1,11 @@
 // Entry points of the windows that other windows open, refresh or close: one
 // window calls another only through these names, whichever module defines them.
+// Every one of them runs on the window thread.
 #pragma once
+#include <cstdint>
+
+#include "core/TraceReply.h"
+#include "windows/common/PanelState.h"
 
 // ---- Trace window's zoom over the instrument record -------------------------
 void AffichageZoomOff();
@@ -61,14 +66,50 @@ void AffichInfosVoiesZS();
 // Buttons 41 (print) and 42 (spreadsheet export) of the capture information panel.
 int OptionsZoom(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
-// ---- Windows the menus open (each returns its panel, or a negative status) ---
-int CreatePanelPrint();    // print dialog; the caller shows it as a popup
-int CreatePanelAPropos();  // About window; the caller completes and shows it
-int CreatePanelSyst();     // system information; shown as a popup while FenSyst is set
-
 // ---- Maintenance windows (Tools menu) -----------------------------------------
 // Each shows its window as a popup and returns its panel (the open one when it
 // is open already), or 0 / a negative status when it did not open.
 int CreatePanelNet();   // instrument network settings (panel 12)
 int CreatePanelWIFI();  // Wi-Fi module settings (panel 21): reads the module first
 int CreatePanelMAJ();   // firmware update (panel 6)
+
+// ---- Trace window: markers, trigger cursor, cursors, zoom ----------------------
+void PositionTrigger();
+void AfficheRepere();
+// Re-places the zoom frame on the overview graph (control callback form).
+int ReglageMem(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// Restores the kept display zoom (the zoom-on control, committed).
+void RestoreDisplayZoom();
+void ValeurCurseurs();
+void AffichageCurseurs();
+
+// ---- Markers and readouts of the XY and spectrum views -------------------------
+void AfficheRepereXY();
+void ValeurCurseursXY();
+void AfficheRepereFFT();
+void TraceCourbesFFT();
+
+// ---- Measurement window: reads the 96-byte block (big-endian, as received) ------
+void LectureMesuresAutomatiques(const uint8_t* block96);
+
+// ---- Main panel ------------------------------------------------------------------
+// Runs the panel's callback for `control` with the commit event, as a user's
+// change does; returns the callback's result.
+int CommitMainPanelControl(int control);
+// The Display menu's vertical-scale item, run as the menu does.
+void RunVerticalScaleMenuItem();
+// The main window's close (asks the close question).
+int HandleMainWindowClose();
+
+// ---- Open views, read by the refresh cycle ----------------------------------------
+bool XYViewOpen();
+bool SpectrumViewOpen();
+bool MeasurementWindowOpen();
+// Reopening and closing the dependent views with the display.
+void ReopenDependentViews();
+void CloseDependentViews();
+// The spectrum rows (SignalFFT) and the spectrum view's captions for a
+// reference capture; null while the spectrum view is closed.
+const uint32_t (*SpectrumRowsForReference())[kTracePoints];
+const char* SpectrumPerDivText();
+const char* SpectrumSensLabel(int channel);

@@ -14,7 +14,8 @@
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
 #include "windows/display/Trace.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
+#include "windows/display/TraceCycle.h"
 #include "windows/panel/controleScope.h"
 
 namespace {

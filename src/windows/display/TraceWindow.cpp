@@ -11,7 +11,7 @@
 #include "core/SetupRecord.h"
 #include "core/References.h"
 #include "windows/display/Trace.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/display/TraceInteraction.h"
 #include "core/TraceMath.h"
 #include "link/GestionConfig.h"

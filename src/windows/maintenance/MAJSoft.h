@@ -5,6 +5,8 @@
 #include <atomic>
 #include <string>
 
+#include "windows/common/Aide.h"
+
 enum { PANEL_MAJ = 6 };
 enum MAJControl {
     MAJ_FICHIER = 2,
@@ -29,8 +31,6 @@ extern int dureeRAZ;
 extern std::atomic<int> chrono;
 // 0 running, 1 done, -1 failed.
 extern std::atomic<int> MajOk;
-// The maker's support site (a setting): host name only.
-extern char supportSiteHost[100];
 
 // Loads and relabels the window and shows it as a popup (the open one when it
 // is already open). Returns the panel, or a negative status.

@@ -1,6 +1,7 @@
 // The print window (panel 7): pictures of the program's windows in one report
 // with a date, a title line and page numbers, on a printer or into a PDF file.
 #pragma once
+#include "windows/common/EntryPoints.h"
 
 enum {
     PRINT_PANEL = 7,
@@ -13,8 +14,6 @@ enum {
     PRINT_LISTE_IMPRIMANTES = 13,
 };
 
-// 1 while the print window was opened from the capture window (EntryPoints.h).
-extern int ImprimZoom;
 // The printer last chosen (empty until the first print window of the run) and
 // the last orientation; kept for the program's lifetime.
 extern char NomPrinter[256];

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "windows/common/EntryPoints.h"
+#include "windows/common/PanelState.h"
 
 // ---- Controls of the main control panel (panel 3) ---------------------------
 // Every control's callback is ControleScope.
@@ -101,15 +102,7 @@ enum MainToolbarItem {
     TB_ITEM_COUNT = 22,
 };
 
-// ---- Globals of the main control panel --------------------------------------
-extern int CtrlSMenuBar;       // menu-bar handle of the main window (0: none)
-extern int gToolbar;           // toolbar handle of the main window (0: none)
-extern int ModeRoll;           // roll mode on
-extern int MemSrcTrig;         // trigger source to restore when roll mode ends
-extern int AutoRangeV;         // vertical auto-range switched on
-extern int AutoRangeH;         // horizontal auto-range switched on
-extern int MemModeAff;         // display mode kept while persistence forces vector mode
-extern char SensibFFT[2][20];  // spectrum sensitivity labels of CH1 and CH2
+// ---- Globals of the main control panel: windows/common/PanelState.h ----
 
 // ---- Construction and refresh ------------------------------------------------
 // Builds the menu bar, toolbar, lists and tool tips on the already loaded main
@@ -138,8 +131,6 @@ void DiscardMainToolbar();
 void MajToolbarReference();
 
 // ---- The panel's control callback (module controleScope_callback) -----------
-// Channel (0 CH1, 1 CH2) on which Page Up and Page Down act.
-extern int VoieSelect;
 // Returns 1 only after a failed vertical autoset (controls 19, 20).
 int ControleScope(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 

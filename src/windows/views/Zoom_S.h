@@ -169,15 +169,6 @@ void ReloadPanelInfoZS();
 void GetInfosVoiesZ(int panel, int channel, char* text, size_t size);
 void AffichInfosVoiesZS();
 
-// What the capture window asks of other windows: the Display menu's
-// "Vertical scale" item (switched on when the window is maximised), the print
-// dialog for the capture window, and the spreadsheet-export panel.
-struct CaptureWindowHooks {
-    std::function<void()> verticalScaleOn;
-    std::function<void()> print;
-    std::function<void()> exportSheet;
-};
-void SetCaptureWindowHooks(CaptureWindowHooks hooks);
 // True when the information panel's button (41 print, 42 export) can act.
 bool CaptureWindowOffers(int control);
 

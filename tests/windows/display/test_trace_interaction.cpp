@@ -13,7 +13,7 @@
 #include "core/TraceMath.h"
 #include "platform/ui/uitest.h"
 #include "windows/display/Trace.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/display/TraceInteraction.h"
 #include "windows/panel/ctrl_fixture.h"
 

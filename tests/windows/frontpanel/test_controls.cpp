@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/frontpanel/frontpanel_fixture.h"
 
 namespace {
