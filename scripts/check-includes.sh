@@ -16,6 +16,8 @@ rules=(
   "src/core|core/"
   "src/link|link/ core/ platform/visa/ platform/net/ platform/sys/"
   "src/windows|windows/ link/ core/ platform/"
+  "src/windows/common|windows/common/ link/ core/ platform/"
+  "src/windows/display|windows/common/ windows/display/ link/ core/ platform/"
   "src/app|app/ windows/ link/ core/ platform/"
   "src/teaching|teaching/ windows/ link/ core/ platform/"
   "sim|sim/ core/ platform/visa/ platform/net/ platform/sys/"

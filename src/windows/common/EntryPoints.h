@@ -2,13 +2,17 @@
 // window calls another only through these names, whichever module defines them.
 // Every one of them runs on the window thread.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "core/TraceReply.h"
 #include "windows/common/PanelState.h"
 
 // ---- Trace window's zoom over the instrument record -------------------------
+// Hides the overview band and shows the acquisition's time per division.
 void AffichageZoomOff();
+// Callback of controls 42 to 52 (commit): zoom out, in, off, on (eventData1 = 1:
+// restore the zoom from the settings), trigger-cursor unlock and lock.
 int ControleTrace(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
 // ---- XY view (panel 20) -------------------------------------------------------
@@ -33,29 +37,40 @@ extern char FileNameMem[2][300];
 // ---- Spreadsheet export (windows/panel/excel.h) -----------------------------------
 // Closes the spreadsheet application if this run started it and it still runs.
 void FermerTableurSiLance();
-// Loads the export window (FenExcel) once, fills and relabels it; the opener
-// (capture information panel, Tools menu after a capture) shows it with DisplayPanel.
+// Loads the panel into FenExcel unless it is loaded (it stays loaded, hidden,
+// between uses), puts the working folder into box 8 and relabels it. The caller
+// shows it (DisplayPanel). Returns the panel or the loader's negative status.
 int CreatePanelExcel();
 
 // ---- About window (windows/common/Aide.h) and system information (InfoSyst.h) ---
+// Callback of the About window's controls.
 int Presentation(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-// Loads the About window (FenAPropos) with the instrument's identification; the
-// Help menu completes it and shows it as a popup. Returns the panel or < 0.
+// Loads the About window into FenAPropos and fills control 7 with the
+// connected instrument's identification (under DialCom); the caller completes
+// and shows it. Returns the panel, or the loader's negative status.
 int CreatePanelAPropos();
-// Loads and fills the system-information window; shown as a popup by the caller
-// when FenSyst is still set on return.
+// Loads, relabels and fills the window (FenSyst). When the instrument gives no
+// readable answer the message "Read configuration is wrong." is shown and the
+// window is discarded before it is ever shown (FenSyst back to 0). The caller
+// shows it as a popup when FenSyst is set on return. Returns FenSyst.
 int CreatePanelSyst();
 
 // ---- Printing (windows/panel/Impression.h) --------------------------------------
 // 1 while the print window was opened from the capture window.
 extern int ImprimZoom;
-// Loads and fills the print window (FenPrint); the opener sets ImprimZoom first
-// and shows the window as a popup.
+// Loads and fills the window into FenPrint; the caller shows it as a popup.
+// Returns the panel or the loader's negative status.
 int CreatePanelPrint();
 
 // ---- Trace files (save, recall and text export of one channel) -------------
+// Recalls the trace file at `path` into memory 0 (MEM1) or 1 (MEM2). The file
+// is parsed into a temporary copy; the channel's slot, its record, its name
+// and the setup flags change only once the instrument has loaded it. 0 done,
+// 1 failed ("Error while loading file." shown).
 int RappelTraceTRC(const char* path, int memory);
+// Saves channel 0 (CH1) or 1 (CH2) at `path`. 0 done, 1 failed (reported).
 int SauvegardeTraceTRC(const char* path, int channel);
+// Exports channel 0 or 1 as a text file at `path`. 0 done, 1 failed (reported).
 int SauvegardeTraceTXT(const char* path, int channel);
 
 // ---- Cursors of the XY view and the capture window, after a change of mode ---
@@ -67,11 +82,15 @@ void AffichInfosVoiesZS();
 int OptionsZoom(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
 // ---- Maintenance windows (Tools menu) -----------------------------------------
-// Each shows its window as a popup and returns its panel (the open one when it
-// is open already), or 0 / a negative status when it did not open.
-int CreatePanelNet();   // instrument network settings (panel 12)
-int CreatePanelWIFI();  // Wi-Fi module settings (panel 21): reads the module first
-int CreatePanelMAJ();   // firmware update (panel 6)
+// Loads and fills the window and shows it as a popup (the open one when it is
+// already open). Returns the panel, or a negative status.
+int CreatePanelNet();
+// Reads the records and opens the window as a popup; returns the panel, or 0
+// when the records could not be read (a message says so).
+int CreatePanelWIFI();
+// Loads and relabels the window and shows it as a popup (the open one when it
+// is already open). Returns the panel, or a negative status.
+int CreatePanelMAJ();
 
 // ---- Trace window: markers, trigger cursor, cursors, zoom ----------------------
 void PositionTrigger();
@@ -93,6 +112,14 @@ void TraceCourbesFFT();
 void LectureMesuresAutomatiques(const uint8_t* block96);
 
 // ---- Main panel ------------------------------------------------------------------
+// The panel's control callback; returns 1 only after a failed vertical autoset
+// (controls 19, 20).
+int ControleScope(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// Full refresh of the main panel, its menus and the toolbar's reference list.
+// The caller holds the link token DialCom.
+void MAJ_controleScope();
+// The Display menu's callback.
+void GestionMenuAffichage(int menuBar, int menuItem, void* callbackData, int panel);
 // Runs the panel's callback for `control` with the commit event, as a user's
 // change does; returns the callback's result.
 int CommitMainPanelControl(int control);
@@ -100,6 +127,16 @@ int CommitMainPanelControl(int control);
 void RunVerticalScaleMenuItem();
 // The main window's close (asks the close question).
 int HandleMainWindowClose();
+
+// ---- Automatic-measurement window (panel 10) --------------------------------------
+// 1 while the window is open.
+extern std::atomic<int> MesuresAutoAffichees;
+// Opens the window at its kept place and asks the instrument for the
+// measurements (":MEAS:AUTO 1"); the caller holds DialCom. Returns the panel.
+int CreatePanelMeas();
+// Keeps the window's place, closes it and stops the measurements
+// (":MEAS:AUTO 0"); the caller holds DialCom.
+void ClosePanelMeas();
 
 // ---- Open views, read by the refresh cycle ----------------------------------------
 bool XYViewOpen();

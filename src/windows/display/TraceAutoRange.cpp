@@ -16,7 +16,6 @@
 #include "windows/display/Trace.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/TraceCycle.h"
-#include "windows/panel/controleScope.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "windows/display/TraceCycle.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/TraceTimings.h"
-#include "windows/panel/MeasurementWindow.h"
 #include "link/GestionConfig.h"
 #include "link/TraceSession.h"
 #include "link/communication.h"

@@ -18,8 +18,6 @@
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
 #include "windows/common/Format.h"
-#include "windows/panel/Raccourcis.h"
-#include "windows/panel/controleScope.h"
 #include "core/ScaleTables.h"
 #include "platform/ui/userint.h"
 

@@ -17,7 +17,6 @@
 #include "windows/display/Trace.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/TraceInteraction.h"
-#include "windows/panel/controleScope.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // against the connected model, the instrument's program memory erased, the
 // image uploaded and installed, the instrument restarted and reconnected.
 #pragma once
+#include "windows/common/EntryPoints.h"
 #include <atomic>
 #include <string>
 
@@ -32,9 +33,6 @@ extern std::atomic<int> chrono;
 // 0 running, 1 done, -1 failed.
 extern std::atomic<int> MajOk;
 
-// Loads and relabels the window and shows it as a popup (the open one when it
-// is already open). Returns the panel, or a negative status.
-int CreatePanelMAJ();
 int UpgradeAppareil(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 // 0 when the file may be loaded (tailleMAJ, dureeRAZ, the bar's maximum and the
 // information line are then set), -1 after a message.

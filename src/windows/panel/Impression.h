@@ -19,9 +19,6 @@ enum {
 extern char NomPrinter[256];
 extern int TypOrientation;
 
-// Loads and fills the window into FenPrint; the caller shows it as a popup.
-// Returns the panel or the loader's negative status.
-int CreatePanelPrint();
 // Callback of controls 2, 3 and 13.
 int Imprimer(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 void RegisterImpressionCallbacks();

@@ -161,13 +161,10 @@ void AffichageTracesMemZS();
 // Cursors, markers, layout and the information panel.
 int AjustTraceZS(int panel, int event, void* callbackData, int eventData1, int eventData2);
 int ReglageZS(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int OptionsZoom(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-void AffichageCurseursZS();
 void ValeurCurseursZS();
 void AfficheRepereZS();
 void ReloadPanelInfoZS();
 void GetInfosVoiesZ(int panel, int channel, char* text, size_t size);
-void AffichInfosVoiesZS();
 
 // True when the information panel's button (41 print, 42 export) can act.
 bool CaptureWindowOffers(int control);
