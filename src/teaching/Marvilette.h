@@ -200,12 +200,12 @@ extern std::atomic<int> MesuresAutoAffichees;
 // (windows/display/RefreshWorker.h).
 
 // ---- 7.101: program frame ----------------------------------------------------
-int MarvilletteMain(int argc, char** argv);
+int MarviletteMain(int argc, char** argv);
 // The start-up, steps up to the event loop: 1 when the resource file is
 // missing, 0 otherwise; *connected tells whether the main window is open.
-int MarvilletteStart(bool* connected);
+int MarviletteStart(bool* connected);
 // After the event loop: the link and the resource manager closed.
-void MarvilletteEnd();
+void MarviletteEnd();
 int MainCallBack(int handle, int control, int event, void* callbackData, int eventData1, int eventData2);
 void ToutFermer(int wifiOff);
 void MajPanel();

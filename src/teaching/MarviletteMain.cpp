@@ -323,7 +323,7 @@ int MainCallBack(int, int, int event, void*, int, int) {
     return 0;
 }
 
-int MarvilletteStart(bool* connected) {
+int MarviletteStart(bool* connected) {
     if (connected) *connected = false;
     zrn::ChooseEdition(zrn::EditionKind::Teaching);
     LinkEdition.teaching = zrn::Edition().kind == zrn::EditionKind::Teaching;
@@ -435,7 +435,7 @@ int MarvilletteStart(bool* connected) {
     return 0;
 }
 
-void MarvilletteEnd() {
+void MarviletteEnd() {
     if (session != VI_NULL) {
         FermerAffichageTrace();
         CloseComm(&session, 0);
@@ -444,13 +444,13 @@ void MarvilletteEnd() {
     gResourceManager = VI_NULL;
 }
 
-int MarvilletteMain(int, char**) {
+int MarviletteMain(int, char**) {
     bool connected = false;
-    const int rc = MarvilletteStart(&connected);
+    const int rc = MarviletteStart(&connected);
     if (rc != 0 || !connected) return rc;
     RunUserInterface();
     // 18.
-    MarvilletteEnd();
+    MarviletteEnd();
     return 0;
 }
 
