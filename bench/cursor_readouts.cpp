@@ -18,7 +18,7 @@
 #include "windows/common/Fenetres.h"
 #include "windows/display/Trace.h"
 #include "windows/display/TraceCycle.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 
 namespace {
 

@@ -6,13 +6,15 @@
 #include <utility>
 
 #include "windows/common/LangueAide.h"
+#include "core/References.h"
+#include "link/ProgramHooks.h"
+#include "windows/common/ToolkitHooks.h"
 #include "app/ListeAppareils.h"
 #include "app/NouvelAppareil.h"
 #include "app/Main.h"
 #include "app/PremierLancement.h"
 #include "app/SetupAveugle.h"
 #include "app/RepriseLiaison.h"
-#include "windows/common/Hooks.h"
 #include "windows/common/Aide.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/Trace.h"
@@ -26,7 +28,6 @@
 #include "windows/views/Zoom_S.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
-#include "platform/visa/visa.h"
 
 void RegisterMainCallbacks() {
     RegisterCallbacks({
@@ -38,7 +39,7 @@ void RegisterMainCallbacks() {
 }
 
 void InstallProgramHooks() {
-    ProgramHooks& h = Hooks();
+    ProgramHooks h;
     h.closeProgram = &ToutFermer;
     h.showInstrumentList = &AffichePanelCom;
     h.refreshAll = &MajPanel;
@@ -56,20 +57,21 @@ void InstallProgramHooks() {
     };
     h.linkRestored = &ReprendreLiaison;
     h.openManual = &OuvrirManuel;
+    // The autosets keep the references of the channels they show and follow
+    // the spectrum view.
+    h.spectrumViewOpen = [] { return SpectrumViewOpen(); };
+    h.referenceHoldsTrace = [](int slot) { return RefSlotFilled(slot); };
+    h.clearReference = [](int slot) { RazTableauPtRef(slot); };
     // The capture information panel's print and export buttons.
-    CaptureWindowHooks capture;
-    capture.print = [] {
+    h.capturePrint = [] {
         ImprimZoom = 1;
         if (CreatePanelPrint() > 0 && FenPrinc[FenPrint].load() > 0) InstallPopup(FenPrinc[FenPrint].load());
     };
-    capture.exportSheet = [] {
+    h.captureExportSheet = [] {
         if (const int panel = CreatePanelExcel(); panel > 0) DisplayPanel(panel);
     };
-    SetCaptureWindowHooks(std::move(capture));
-    // A command that waits for a stalled instrument keeps the windows painting.
-    static_assert(int(VI_WAIT_QUERY) == kWaitQuery && int(VI_WAIT_SLICE) == kWaitSlice &&
-                  int(VI_WAIT_OVER) == kWaitOver);
-    viSetWaitHook(&PaintWhileWaiting);
+    InstallToolkitHooks(h);
+    InstallHooks(std::move(h));
 }
 
 void RegisterAllCallbacks() {

@@ -14,7 +14,7 @@
 #include "windows/common/Fenetres.h"
 #include "windows/common/Relabel.h"
 #include "windows/display/Trace.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/panel/MeasurementWindow.h"
 #include "windows/panel/controleScope.h"
 #include "windows/views/TraceFFT.h"

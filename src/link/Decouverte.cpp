@@ -1,4 +1,5 @@
 #include "link/Decouverte.h"
+#include "link/ProgramHooks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +11,6 @@
 #include "link/GestionConfig.h"
 #include "platform/visa/virtual_usb.h"
 #include "platform/sys/utility.h"
-#include "platform/ui/desktop.h"
 #include "platform/net/adresses_pc.h"
 #include "platform/net/udp.h"
 
@@ -96,7 +96,7 @@ int AttribuerAdresseCreation(const uint8_t address[4], const DiscoveryOptions& o
     CopierTexte(data.networkMask, sizeof data.networkMask, mask);
     if (TestCompatIP(address) != 0) return ATTRIBUTION_INCOMPATIBLE;
     if (EnvoyerAttributionIP(InstrumentVise(), text, mask, options) != 0) return ATTRIBUTION_ECHEC_ENVOI;
-    Delay(waitSeconds);
+    linkui::Delay(waitSeconds);
     std::memcpy(Setup.ipBytes, address, 4);
     return ATTRIBUTION_OK;
 }
@@ -111,7 +111,7 @@ int ProgrammerAdresseIP(const uint8_t address[4], const DiscoveryOptions& option
     if (before == Reachability::Answered) return ATTRIBUTION_EXISTANTE;
     if (before != Reachability::NoAnswer && !assignIfUncertain) return ATTRIBUTION_INCERTAINE;
     if (EnvoyerAttributionIP(target, text, "255.0.0.0", options) != 0) return ATTRIBUTION_ECHEC_ENVOI;
-    Delay(waitSeconds);
+    linkui::Delay(waitSeconds);
     const Reachability after = SondeAppareil(text, 100);
     if (after == Reachability::NoAnswer) return ATTRIBUTION_SANS_REPONSE;
     if (after != Reachability::Answered) return ATTRIBUTION_REPONSE_INCERTAINE;

@@ -1,5 +1,6 @@
 // Exchanges of the setup database with the instrument, and ".cfg" files.
 #include "link/GestionConfig.h"
+#include "link/ProgramHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,6 @@
 #include "link/communication.h"
 #include "core/Langue.h"
 #include "platform/sys/utility.h"
-#include "platform/ui/desktop.h"
 #include "platform/visa/visa.h"
 
 // ---- Network fields ------------------------------------------------------------
@@ -201,7 +201,7 @@ void EnvoyerConfig() {
 
     viSetAttribute(s, VI_ATTR_TMO_VALUE, 6000);
     WriteBytes(s, message.data(), message.size());
-    Delay(0.5);
+    linkui::Delay(0.5);
     WriteBytes(s, "*OPC?\r", 6);
     uint8_t reply[100];
     ViUInt32 got = 0;

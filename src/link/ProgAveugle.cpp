@@ -11,8 +11,8 @@
 
 #include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
+#include "link/ProgramHooks.h"
 #include "platform/sys/utility.h"
-#include "platform/ui/desktop.h"
 
 LinkEditionProfile LinkEdition;
 
@@ -48,24 +48,16 @@ bool ValidChannel(int channel) {
     return channel == 0 || channel == 1;
 }
 
-std::mutex gHooksMutex;
-AutosetViewHooks gHooks;
-
-AutosetViewHooks Hooks() {
-    std::lock_guard<std::mutex> lock(gHooksMutex);
-    return gHooks;
-}
 bool SpectrumViewOpen() {
-    auto h = Hooks();
-    return h.spectrumViewOpen && h.spectrumViewOpen();
+    const auto& h = Hooks().spectrumViewOpen;
+    return h && h();
 }
 bool ReferenceHoldsTrace(int slot) {
-    auto h = Hooks();
-    return h.referenceHoldsTrace && h.referenceHoldsTrace(slot);
+    const auto& h = Hooks().referenceHoldsTrace;
+    return h && h(slot);
 }
 void ClearReference(int slot) {
-    auto h = Hooks();
-    if (h.clearReference) h.clearReference(slot);
+    if (const auto& h = Hooks().clearReference) h(slot);
 }
 
 ViStatus Send(ViSession s, const std::string& text) {
@@ -133,7 +125,7 @@ void CopyText(char* dst, size_t size, const std::string& text) {
 // instrument or the ".CFG".
 ViStatus DottedQuery(ViSession s, const char* command, char out[16]) {
     Send(s, command);
-    Delay(0.001);
+    linkui::Delay(0.001);
     const Reply r = ReadReply(s, 512);
     if (r.count == 0) return r.status < 0 ? r.status : kNoReply;
     const std::string text = CutReply(r.bytes.data(), r.bytes.size());
@@ -147,11 +139,6 @@ std::string ChannelText(int channel) {
 }
 
 }  // namespace
-
-void SetAutosetViewHooks(AutosetViewHooks hooks) {
-    std::lock_guard<std::mutex> lock(gHooksMutex);
-    gHooks = std::move(hooks);
-}
 
 std::string FormatInstrumentNumber(double value) {
     if (!std::isfinite(value)) return "0";
@@ -262,7 +249,7 @@ ViStatus RunAfterDelay(ViSession s, double seconds) {
 
 ViStatus RunStop(ViSession s, int stop) {
     const ViStatus st = Send(s, std::string(":TRIG:RUN:STAT ") + (stop ? "0" : "1") + "\r");
-    Delay(Pauses().runStop);
+    linkui::Delay(Pauses().runStop);
     return st;
 }
 
@@ -369,7 +356,7 @@ ViStatus GetPasserelleReseau(ViSession s, char gateway[16]) {
 
 ViStatus GetMacAdresse(ViSession s, char mac[18]) {
     Send(s, ":ZC:CAL:MAC?\r");
-    Delay(0.3);
+    linkui::Delay(0.3);
     const Reply r = ReadReply(s, 50);
     if (r.count < 2) return r.status < 0 ? r.status : kNoReply;
     std::string text = CutReply(r.bytes.data(), r.bytes.size());
@@ -381,7 +368,7 @@ ViStatus GetMacAdresse(ViSession s, char mac[18]) {
 
 ViStatus GetConfigHard(ViSession s, int* optionBits) {
     Send(s, ":ZC:CAL:HARD?\r");
-    Delay(0.001);
+    linkui::Delay(0.001);
     const Reply r = ReadReply(s, 512);
     if (r.count == 0) return r.status < 0 ? r.status : kNoReply;
     long long v = 0;
@@ -408,7 +395,7 @@ ViStatus LectureInfoSysteme(ViSession s, double* hours, int* count) {
 ViStatus GetSensibVoie(ViSession s, int channel, char label[4], double* voltsPerDivision) {
     if (!ValidChannel(channel)) return kCommandRefused;
     Send(s, "*opc?\r");
-    Delay(0.2);
+    linkui::Delay(0.2);
     ReadReply(s, 20);
     Send(s, ":VOLT" + ChannelText(channel) + ":RANG:PTP?\r");
     Reply r = ReadReply(s, 20);
@@ -445,9 +432,9 @@ ViStatus LancerAutotest(ViSession s) {
 
 ViStatus TrigLevelAuto(ViSession s) {
     Send(s, ":TRIG:LEVEL:AUTO\r*OPC?\r");
-    Delay(0.001);
+    linkui::Delay(0.001);
     const ViStatus st = ReadReply(s, 512).status;
-    Delay(1.0);
+    linkui::Delay(1.0);
     LireConfig();
     return st;
 }
@@ -484,7 +471,7 @@ int Autoset(ViSession s) {
         RestingTimeout resting(s);
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 20000);
         Send(s, ":AUTOS:EXE\r*OPC?\r");
-        Delay(0.001);
+        linkui::Delay(0.001);
         ReadReply(s, 10);
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 6000);
         gotProbe = ReadProbe(s, 0, 20, &probe);
@@ -538,7 +525,7 @@ int AutosetChx(ViSession s, int channel) {
         RestingTimeout resting(s);
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 6000);
         Send(s, ":AUTOS:VERT INT" + ChannelText(channel) + "\r*OPC?\r");
-        Delay(0.001);
+        linkui::Delay(0.001);
         ReadReply(s, 10);
         gotProbe = ReadProbe(s, channel, 512, &probe);
     }

@@ -24,14 +24,6 @@ struct LinkEditionProfile {
 };
 extern LinkEditionProfile LinkEdition;
 
-// What the autosets need from the views: whether the spectrum view is open,
-// whether a reference slot (0-2) holds a trace, and clearing a slot.
-struct AutosetViewHooks {
-    std::function<bool()> spectrumViewOpen;
-    std::function<bool(int slot)> referenceHoldsTrace;
-    std::function<void(int slot)> clearReference;
-};
-void SetAutosetViewHooks(AutosetViewHooks hooks);
 
 // ---- Settings: one write each, result the write's status ----
 ViStatus AcquisitionMinMax(ViSession s, int type);

@@ -1,5 +1,6 @@
 // Block transfers: files, capture records, firmware and Wi-Fi module records.
 #include "link/ProgAveugleBlocks.h"
+#include "link/ProgramHooks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +15,6 @@
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
 #include "platform/sys/utility.h"
-#include "platform/ui/desktop.h"
 
 namespace {
 
@@ -337,7 +337,7 @@ ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds) {
         for (size_t piece : UploadChunkSizes(text.size(), chunk)) {
             ViUInt32 written = 0;
             st = Write(s, text.data() + sent, piece, &written);
-            Delay(0.1);
+            linkui::Delay(0.1);
             if (st < 0 || written == 0) return kNoBlock;
             sent += written;
             if (written < piece) return kNoBlock;
@@ -380,7 +380,7 @@ ViStatus WifiSetConf(ViSession s, const char* key, const char* value, size_t len
     const std::string command = WifiSetCommand(WifiRecordText(key, value, value ? length : 0));
     if (command.size() > kWifiSetCommandMax) return kNoBlock;
     Write(s, command);
-    Delay(0.1);
+    linkui::Delay(0.1);
     Write(s, "SYST:ERR?\r");
     const TextReply r = ReadText(s, 50);
     if (!ReplyHoldsNoErrorAnyCase(r.text.data(), r.text.size())) return kNoBlock;
@@ -396,7 +396,7 @@ ViStatus WifiScan(ViSession s, char* buffer, size_t size) {
     for (unsigned char c : network)
         if (c < 0x20 || c == 0x7F || c == '"') return VI_ERROR_INV_SETUP;
     Write(s, ":SYST:COMM:WIFI:GET? \"SA " + network + "\"\r");
-    Delay(1.0);
+    linkui::Delay(1.0);
     SuppressEnd suppress(s);
     ViUInt32 got = 0;
     const ViStatus st = viRead(s, reinterpret_cast<ViBuf>(buffer), static_cast<ViUInt32>(size - 1), &got);

@@ -1,6 +1,7 @@
 // The instrument link: sessions, identification, link flags, USB recovery and
 // the link-busy token.
 #include "link/communication.h"
+#include "link/ProgramHooks.h"
 #include "link/LinkPauses.h"
 
 #include <charconv>
@@ -16,8 +17,6 @@
 #include "core/Langue.h"
 #include "core/ScaleTables.h"
 #include "platform/sys/utility.h"
-#include "platform/ui/desktop.h"
-#include "platform/ui/userint.h"
 
 ViSession session = VI_NULL;
 ViSession rmSession = VI_NULL;
@@ -93,7 +92,7 @@ void LinkMessage(const char* title, const char* text) {
         observer = gObserver;
     }
     if (observer) observer(title ? title : "", text ? text : "");
-    MessagePopup(title, text);
+    linkui::Message(title, text);
 }
 
 void SetLinkMessageObserver(std::function<void(const std::string&, const std::string&)> observer) {
@@ -203,7 +202,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
                 openStatus = viOpen(rmHttp, httpResource, VI_NO_LOCK, 2000, &http);
                 if (openStatus >= 0) break;
                 http = VI_NULL;
-                Delay(Pauses().httpRetry);
+                linkui::Delay(Pauses().httpRetry);
             }
         }
         if (openStatus < 0) {
@@ -239,8 +238,8 @@ void CloseCommHTTP(ViSession* sessionInOut) {
 }
 
 int ScrutationUSB() {
-    SetWaitCursor(1);
-    Delay(Pauses().usbRecovery);
+    linkui::BusyCursor(1);
+    linkui::Delay(Pauses().usbRecovery);
     if (session != VI_NULL) {
         std::vector<unsigned char> drain(45000);
         ViUInt32 got = 0;
@@ -251,10 +250,10 @@ int ScrutationUSB() {
         viClose(session);
         session = VI_NULL;
     }
-    Delay(Pauses().usbRecovery);
+    linkui::Delay(Pauses().usbRecovery);
     ViSession s = VI_NULL;
     if (viOpen(rmSession, RessourceName[1], VI_EXCLUSIVE_LOCK, 0, &s) >= 0) session = s;
-    SetWaitCursor(0);
+    linkui::BusyCursor(0);
     return 0;
 }
 
@@ -338,7 +337,7 @@ bool TakeDialCom(DialComWait wait, const std::atomic<int>* keepRunning) {
         }
         switch (wait) {
         case DialComWait::NoWait: return false;
-        case DialComWait::UiThread: Delay(0.001); break;
+        case DialComWait::UiThread: linkui::Delay(0.001); break;
         case DialComWait::RefreshThread:
             if (keepRunning && keepRunning->load() == 0) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -22,6 +22,7 @@
 #include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
+#include "windows/display/RefreshWorker.h"
 #include "windows/panel/GestionTrace.h"

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/TeachingFiles.h"
+#include "windows/common/Fenetres.h"
+#include "windows/display/RefreshWorker.h"
 
 namespace teaching {
 
@@ -194,28 +196,28 @@ extern uint8_t PtZoom[2][kPointsM];
 extern int32_t PtRef[2][kPointsM];
 extern char UnitRef[2][30];
 extern std::atomic<int> MesuresAutoAffichees;
-extern std::atomic<int> TacheTraceActivee;  // 1 while the refresh is to run
-extern std::atomic<int> StopRefresh;        // the instrument is stopped
-extern std::atomic<int> newPos;             // reposition the trigger cursor
+// TacheTraceActivee, StopRefresh and newPos: the shared refresh worker's
+// (windows/display/RefreshWorker.h).
 
 // ---- 7.101: program frame ----------------------------------------------------
-int MarvilletteMain(int argc, char** argv);
+int MarviletteMain(int argc, char** argv);
 // The start-up, steps up to the event loop: 1 when the resource file is
 // missing, 0 otherwise; *connected tells whether the main window is open.
-int MarvilletteStart(bool* connected);
+int MarviletteStart(bool* connected);
 // After the event loop: the link and the resource manager closed.
-void MarvilletteEnd();
+void MarviletteEnd();
 int MainCallBack(int handle, int control, int event, void* callbackData, int eventData1, int eventData2);
 void ToutFermer(int wifiOff);
 void MajPanel();
 void LireSetupAveugle(const char* path, int newEntry);
 void SauverSetupAveugle(const char* path);
 void AfficherMessage(int parent, const char* title, const char* text);
+// The edition's please-wait box (panel 7 of its resource file).
+PleaseWaitBox PleaseWaitBoxM();
 void EffacerMessage();
 void ChargeConfig();
 void SauveConfig();
 int InitCom(const char* resource, int* sessionOut);
-int ScrutationUSB();
 // The first USB instrument of the search expression, or "" when none answers.
 std::string PremiereRessourceUSB(int resourceManager);
 // The instrument's network settings, read into `data` without touching the
@@ -223,7 +225,12 @@ std::string PremiereRessourceUSB(int resourceManager);
 bool LireReglagesReseau();
 // Whether the instrument's network settings are known (the setup may be sent).
 bool NetworkSettingsRead();
+// The callback table and the program hooks (CallbackTableM.cpp): installed once at start.
 void RegisterTeachingCallbacks();
+void InstallTeachingHooks();
+// The refresh found the instrument again after it restarted: claims it again and
+// reads its settings back into the front panel.
+void ReprendreLiaisonM();
 
 // ---- 7.102: trace display on the main window -----------------------------------
 int CreatePanelTrace();
@@ -252,9 +259,7 @@ double DivisionsFromMarkerTop(int top, int plotHeight);
 void LancerAffichageTrace();
 void FermerAffichageTrace();
 bool RefreshRunning();
-struct RefreshCountersM {
-    uint64_t exchanges = 0, accepted = 0, rejected = 0, recoveries = 0, processed = 0;
-};
+using RefreshCountersM = RefreshCounters;
 RefreshCountersM GetRefreshCountersM();
 
 // ---- 7.108: XY window -------------------------------------------------------------

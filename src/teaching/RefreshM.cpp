@@ -1,33 +1,18 @@
-// The teaching edition's refresh: a worker polls the USB instrument every
-// 50 ms ("ZC:HTTP?"), frames and decodes the reply, and hands each accepted
-// reply to the window thread, which processes it and draws the two traces on
-// the main window. Every pause and read ends at once on a stop.
-#include <condition_variable>
+// The teaching edition's part of the refresh: the shared worker polls the USB
+// instrument every 50 ms ("ZC:HTTP?") and hands each accepted reply to the
+// window thread, where this edition processes it and draws the two traces on
+// the main window.
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
 
 namespace teaching {
 
-std::atomic<int> TacheTraceActivee{0};
-std::atomic<int> StopRefresh{0};
-std::atomic<int> newPos{0};
-
 namespace {
 
-constexpr ViUInt32 kUsbExchangeTimeoutMs = 500;
-constexpr ViUInt32 kCommandTimeoutMs = 3000;
-constexpr uint32_t kCyclePauseMs = 50;
 constexpr int kSlots = 8;
-
-struct Counters {
-    std::atomic<uint64_t> exchanges{0}, accepted{0}, rejected{0}, recoveries{0}, processed{0};
-} gCounters;
 
 // Plots of one run.
 struct DrawState {
@@ -42,114 +27,8 @@ struct DrawState {
     int stopChange = 0;
 };
 
-struct Run {
-    StopSignal stop;
-    std::thread worker;
-    std::atomic<ViSession> usbSession{VI_NULL};
-    std::mutex mutex;
-    std::condition_variable frameDone;
-    bool framePending = false;
-    DrawState draw;
-};
-
-std::mutex gRunMutex;
-std::shared_ptr<Run> gRun;
-
 int MainPanel() {
     return FenPrinc[FenCtrlM].load();
-}
-
-// ---- Worker -----------------------------------------------------------------------
-
-bool UsbExchange(std::vector<uint8_t>& buf, TraceReply& reply) {
-    const ViSession s = session;
-    ViUInt32 written = 0;
-    viWrite(s, kTraceRequestUsb, 9, &written);
-    viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_TRUE);
-    size_t have = 0;
-    TraceFrame frame;
-    bool complete = true;
-    for (;;) {
-        frame = FrameTraceReply(TraceLink::Usb, buf.data(), have);
-        if (frame.code != TRACE_NEED_MORE) break;
-        if (frame.needed <= have || frame.needed > buf.size()) break;
-        ViUInt32 got = 0;
-        const ViStatus st = viRead(s, buf.data() + have, static_cast<ViUInt32>(frame.needed - have), &got);
-        have += got;
-        if (got == 0 || st == VI_ERROR_ABORT) {
-            complete = false;
-            break;
-        }
-    }
-    viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
-    if (frame.code < 0) return false;
-    const int code = complete ? DecodeTraceReply(TraceLink::Usb, buf.data(), have, reply)
-                              : DecodeTraceReplyFinal(TraceLink::Usb, buf.data(), have, reply);
-    return code == TRACE_OK;
-}
-
-void ProcessReply(const TraceReply& reply, DrawState& st);
-
-void HandOver(const std::shared_ptr<Run>& run, const TraceReply& reply) {
-    auto frame = std::make_shared<const TraceReply>(reply);
-    {
-        std::lock_guard<std::mutex> lock(run->mutex);
-        run->framePending = true;
-    }
-    PostDeferredCall([run, frame] {
-        if (!run->stop.Raised() && TacheTraceActivee.load() != 0) {
-            ProcessReply(*frame, run->draw);
-            gCounters.processed++;
-        }
-        {
-            std::lock_guard<std::mutex> lock(run->mutex);
-            run->framePending = false;
-        }
-        run->frameDone.notify_all();
-    });
-    std::unique_lock<std::mutex> lock(run->mutex);
-    run->frameDone.wait(lock, [&] { return !run->framePending || run->stop.Raised(); });
-}
-
-void Worker(const std::shared_ptr<Run>& run) {
-    std::vector<uint8_t> buf(kTraceReplyMaxBytes);
-    auto reply = std::make_unique<TraceReply>();
-    bool replyFailed = false;
-    while (!run->stop.Raised() && TacheTraceActivee.load() != 0) {
-        run->stop.Pause(kCyclePauseMs);
-        bool accepted = false;
-        if (DialUSB.load() == 0) continue;
-        const bool held = TakeDialCom(DialComWait::RefreshThread, &TacheTraceActivee);
-        if (held && TacheTraceActivee.load() != 0 && !run->stop.Raised()) {
-            if (replyFailed) {
-                // The link is recovered under the please-wait box; the thread
-                // itself shows nothing and does not pause.
-                gCounters.recoveries++;
-                run->usbSession.store(VI_NULL);
-                ScrutationUSB();
-                run->usbSession.store(session);
-                if (run->stop.Raised() && session != VI_NULL) viAbortWaits(session);
-            }
-            replyFailed = false;
-            run->usbSession.store(session);
-            if (run->stop.Raised() && session != VI_NULL) viAbortWaits(session);
-            if (!run->stop.Raised()) {
-                if (session == VI_NULL) {
-                    replyFailed = true;
-                } else {
-                    viSetAttribute(session, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
-                    gCounters.exchanges++;
-                    replyFailed = !UsbExchange(buf, *reply);
-                    accepted = !replyFailed;
-                }
-            }
-        }
-        if (held && session != VI_NULL) viSetAttribute(session, VI_ATTR_TMO_VALUE, kCommandTimeoutMs);
-        if (held) ReleaseDialCom();
-        if (accepted) gCounters.accepted++;
-        else if (replyFailed) gCounters.rejected++;
-        if (accepted && TacheTraceActivee.load() != 0 && !run->stop.Raised()) HandOver(run, *reply);
-    }
 }
 
 // ---- Window thread: processing and drawing -----------------------------------------
@@ -292,29 +171,19 @@ void ProcessReply(const TraceReply& reply, DrawState& st) {
 }  // namespace
 
 bool RefreshRunning() {
-    std::lock_guard<std::mutex> lock(gRunMutex);
-    return gRun != nullptr;
+    return RefreshWorkerStarted();
 }
 
 RefreshCountersM GetRefreshCountersM() {
-    RefreshCountersM c;
-    c.exchanges = gCounters.exchanges;
-    c.accepted = gCounters.accepted;
-    c.rejected = gCounters.rejected;
-    c.recoveries = gCounters.recoveries;
-    c.processed = gCounters.processed;
-    return c;
+    return GetRefreshCounters();
 }
 
 void LancerAffichageTrace() {
     if (DialUSB.load() == 0) return;
-    {
-        std::lock_guard<std::mutex> lock(gRunMutex);
-        if (gRun) return;
-    }
+    if (RefreshWorkerStarted()) return;
     RazTableauPt();
-    auto run = std::make_shared<Run>();
-    BuildXSequenceB(run->draw.x);
+    auto draw = std::make_shared<DrawState>();
+    BuildXSequenceB(draw->x);
     TacheTraceActivee.store(1);
     StopRefresh.store(data.stopped != 0 ? 1 : 0);
     const int panel = CreatePanelTrace();
@@ -322,12 +191,15 @@ void LancerAffichageTrace() {
         DeleteGraphPlot(panel, M_GRAPH, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
         DisplayPanel(panel);
     }
-    run->usbSession.store(session);
-    {
-        std::lock_guard<std::mutex> lock(gRunMutex);
-        gRun = run;
-    }
-    run->worker = std::thread([run] { Worker(run); });
+    RefreshEdition edition;
+    // Drawn in every processed cycle; no auto-range.
+    edition.process = [draw](const TraceReply& reply, bool) {
+        ProcessReply(reply, *draw);
+        return AutoRangeFollowUp{};
+    };
+    edition.lossBox = PleaseWaitBoxM();
+    edition.lossBoxParent = FenCtrlM;
+    StartRefreshWorker(std::move(edition));
     if (data.xyShown == 2 && !AfficheTraceXY.load()) CreatePanelTraceXY();
     if ((data.cursorMode & 0x10) && !MesuresAutoAffichees.load()) {
         DialComGuard token;
@@ -339,22 +211,7 @@ void FermerAffichageTrace() {
     if (DialUSB.load() == 0) return;
     TacheTraceActivee.store(0);
     StopRefresh.store(0);
-    std::shared_ptr<Run> run;
-    {
-        std::lock_guard<std::mutex> lock(gRunMutex);
-        run.swap(gRun);
-    }
-    if (run) {
-        run->stop.Raise();
-        { std::lock_guard<std::mutex> lock(run->mutex); }
-        run->frameDone.notify_all();
-        const ViSession s = run->usbSession.load();
-        if (s != VI_NULL) viAbortWaits(s);
-        if (run->worker.joinable()) run->worker.join();
-        if (s != VI_NULL) viClearAbort(s);
-        if (session != VI_NULL) viClearAbort(session);
-        EffacerMessage();
-    }
+    StopRefreshWorker();
     TacheTraceActivee.store(0);
     if (const int xy = FenPrinc[FenXYM].load(); xy > 0) teaching::AjustTraceXY(xy, EVENT_CLOSE, nullptr, 0, 0);
     if (MesuresAutoAffichees.load()) {

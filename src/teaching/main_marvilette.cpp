@@ -7,5 +7,5 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetProgramName(teaching::kProgramName);
-    return teaching::MarvilletteMain(argc, argv);
+    return teaching::MarviletteMain(argc, argv);
 }

@@ -45,7 +45,7 @@ bool WaitForOutput(QProcess& p, std::string& seen, const std::string& text, int 
     return false;
 }
 
-class MarvilletteProgram : public ::testing::Test {
+class MarviletteProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         program = QString(ZRN_BINARY_DIR) + "/Marvilette";
@@ -95,7 +95,7 @@ protected:
     std::string simLog, appFolder;
 };
 
-TEST_F(MarvilletteProgram, StartsOnTheUsbInstrumentPollsAndSavesOnSigterm) {
+TEST_F(MarviletteProgram, StartsOnTheUsbInstrumentPollsAndSavesOnSigterm) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_DATA_HOME", dataHome.path());

@@ -4,15 +4,30 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
+#include "link/ProgramHooks.h"
 #include "sim_fixture.h"
 
 using linktest::LinkAtSim;
 using linktest::Model;
 
 namespace {
+
+// What the autosets ask of the views, as a program's wiring answers it.
+struct ViewAnswers {
+    std::function<bool()> spectrumViewOpen;
+    std::function<bool(int)> referenceHoldsTrace;
+    std::function<void(int)> clearReference;
+};
+void SetViewHooks(ViewAnswers a) {
+    Hooks().spectrumViewOpen = std::move(a.spectrumViewOpen);
+    Hooks().referenceHoldsTrace = std::move(a.referenceHoldsTrace);
+    Hooks().clearReference = std::move(a.clearReference);
+}
 class Queries : public LinkAtSim {
 protected:
     void Start(SimConfig config) {
@@ -214,9 +229,9 @@ TEST(SpectrumAutoset, TimeBaseTable) {
 TEST_F(Queries, AutosetWithSpectrumOpenMovesToItsTimeBase) {
     Start(Model(SimModel::ZRN40));
     int cleared = 0;
-    SetAutosetViewHooks({[] { return true; }, [](int) { return false; }, [&](int) { ++cleared; }});
+    SetViewHooks({[] { return true; }, [](int) { return false; }, [&](int) { ++cleared; }});
     const int result = Autoset(session);
-    SetAutosetViewHooks({});
+    SetViewHooks({});
     ASSERT_EQ(result, 1);
     // The instrument's own autoset asks for time base 16 (0.2 ms/div); the
     // spectrum's table moves that to 20 (5 ms/div).
@@ -259,14 +274,14 @@ TEST_F(Queries, ChannelAutosetFailureRestoresTheProbe) {
 TEST_F(Queries, ChannelAutosetDone) {
     Start(Model(SimModel::ZRN40));
     int asked = 0;
-    SetAutosetViewHooks({[] { return false; },
+    SetViewHooks({[] { return false; },
                          [&](int slot) {
                              ++asked;
                              return slot == 2;
                          },
                          nullptr});
     const int result = AutosetChx(session, 0);
-    SetAutosetViewHooks({});
+    SetViewHooks({});
     EXPECT_EQ(result, 1);
     EXPECT_EQ(data.refWanted3, 1);
     EXPECT_EQ(data.refWanted1, 0);
@@ -358,13 +373,13 @@ TEST_F(Queries, BadBlocksChangeNothing) {
 TEST_F(Queries, TeachingAutosetKeepsReferencesAndSetsDcTrigger) {
     Start(Model(SimModel::ZRN30));
     std::vector<int> cleared;
-    SetAutosetViewHooks({[] { return true; }, [](int) { return true; }, [&](int slot) { cleared.push_back(slot); }});
+    SetViewHooks({[] { return true; }, [](int) { return true; }, [&](int slot) { cleared.push_back(slot); }});
     LinkEdition.teaching = true;
     data.refWanted1 = 0;
     data.refWanted2 = 0;
     const int result = Autoset(session);
     LinkEdition.teaching = false;
-    SetAutosetViewHooks({});
+    SetViewHooks({});
     ASSERT_EQ(result, 1);
     EXPECT_EQ(data.shownCh1, 1);
     EXPECT_EQ(data.shownCh2, 1);

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "link/ProgramHooks.h"
 #include "platform/ui/uitest.h"
+#include "windows/common/ToolkitHooks.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -15,6 +17,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     uitest::EnableScriptedPopups(true);
     uitest::SetUnansweredPopupHandler([](const char* what) { ADD_FAILURE() << what; });
+    // The link's pauses, messages and busy cursor go through the window toolkit
+    // as both programs wire them; the instrument's waits stay plain until a test
+    // wires a program.
+    InstallToolkitHooks(Hooks());
+    Hooks().instrumentWait = nullptr;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -52,7 +52,7 @@ protected:
 
     void TearDown() override {
         if (started) Close();
-        teaching::MarvilletteEnd();
+        teaching::MarviletteEnd();
         if (scope) {
             EXPECT_TRUE(scope->unknownCommands().empty()) << "unknown command: " << scope->unknownCommands().front();
         }
@@ -91,7 +91,7 @@ protected:
     // The start-up up to the event loop.
     bool Start() {
         bool connected = false;
-        EXPECT_EQ(teaching::MarvilletteStart(&connected), 0);
+        EXPECT_EQ(teaching::MarviletteStart(&connected), 0);
         started = connected;
         main = FenPrinc[teaching::FenCtrlM].load();
         return connected;

@@ -121,7 +121,7 @@ TEST_F(TeachingLayoutWalk, EveryWindowAsOpenedInEveryLanguage) {
         uitest::ChooseMenuItem(bar, MI_LANGUAGE_FIRST);
         // The next model on a program started again.
         Close();
-        teaching::MarvilletteEnd();
+        teaching::MarviletteEnd();
         if (const int panel = FenPrinc[FenCtrlM].load(); panel > 0) DiscardPanel(panel);
         FenPrinc[FenCtrlM] = 0;
         server.reset();

@@ -296,7 +296,7 @@ TEST_F(TeachingXY, StoredSetupIsSentWhateverTheCursorModeAndXYWindow) {
         EXPECT_EQ(scope->database().sensitivityCh2, 9) << mode;
         EXPECT_EQ(data.cursorMode, mode);
         Close();
-        teaching::MarvilletteEnd();
+        teaching::MarviletteEnd();
         server.reset();
         scope.reset();
     }

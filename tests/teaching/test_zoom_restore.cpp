@@ -67,7 +67,7 @@ TEST_F(TeachingAtSim, AKeptDisplayZoomIsRestoredWhenTheDisplayStarts) {
         EXPECT_TRUE(WaitSent(":DISP:TRAC:ZOOM:H 0,20", off));
         EXPECT_FALSE(uitest::WidgetVisible(main, M_OVERVIEW));
         Close();
-        teaching::MarvilletteEnd();
+        teaching::MarviletteEnd();
     }
 }
 

@@ -1,6 +1,7 @@
 // The About window (panel 15, the start-up panel loaded anew) and the web
 // addresses it opens.
 #pragma once
+#include "windows/common/EntryPoints.h"
 #include <string>
 
 // Built-in settings: the maker's home page, and the host of the support site
@@ -18,18 +19,6 @@ std::string TexteDateProgramme(int day, int month, int year, int langue);
 // The date of the program file at `path` (the running executable when that file
 // cannot be read) in that form; empty when no date can be read.
 std::string DateProgramme(const std::string& path, int langue);
-
-// Loads the About window into FenAPropos and fills control 7 with the
-// connected instrument's identification (under DialCom); the caller completes
-// and shows it. Returns the panel, or the loader's negative status.
-int CreatePanelAPropos();
-
-// Callback of the About window's controls (declared in EntryPoints.h too).
-int Presentation(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-
-// Callback of the About window itself: its close box, Escape and Enter close it
-// as a click on its texts does.
-int PanelAPropos(int panel, int event, void* callbackData, int eventData1, int eventData2);
 
 // Registers the About and system-information callbacks by name.
 void RegisterAideCallbacks();

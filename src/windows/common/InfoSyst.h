@@ -1,6 +1,7 @@
 // The system-information window (panel 17): how often the instrument was
 // switched on and its hours of use.
 #pragma once
+#include "windows/common/EntryPoints.h"
 #include <string>
 
 enum {
@@ -12,12 +13,6 @@ enum {
 
 // What a box shows when the instrument's value cannot be right.
 inline constexpr const char* kSystValeurAbsente = "----";
-
-// Loads, relabels and fills the window (FenSyst). When the instrument gives no
-// readable answer the message "Read configuration is wrong." is shown and the
-// window is discarded before it is ever shown (FenSyst back to 0). The caller
-// shows it as a popup when FenSyst is set on return. Returns FenSyst.
-int CreatePanelSyst();
 
 // Closes the window on a commit of any of its controls.
 int OKSystCallback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/TraceReply.h"
+#include "windows/display/RefreshWorker.h"
 
 // The display state shared by the trace window and the XY, spectrum and
 // capture views. Zero at program start.
@@ -90,10 +91,6 @@ struct RecordZoom {
 };
 extern RecordZoom Zoom_TR;
 
-// Shared flags.
-extern std::atomic<int> TacheTraceActivee;  // 1 while the refresh is to run
-extern std::atomic<int> StopRefresh;        // the instrument is stopped
-extern std::atomic<int> newPos;             // reposition the trigger cursor and the zoom frame
 
 // Controls of the trace window.
 enum TraceWindowControl {
@@ -144,29 +141,15 @@ void AffichageGraticule();
 void RegisterTraceCallbacks();
 
 // ---- Refresh ---------------------------------------------------------------
+// The worker itself, its flags and counters: windows/display/RefreshWorker.h.
 void LancerAffichageTrace();
 void FermerAffichageTrace();
-// The worker's body; returns 0 when the run ends.
-int TacheRefreshTrace(void* data);
-// True while a refresh worker exists (started and not yet joined). A worker
-// that ended by itself (port-80 session closed) reads false.
-bool RefreshThreadRunning();
 
 // ---- References (window half) ----------------------------------------------
 // Captures every wanted, empty reference and shows the captions on the windows.
 void AffichageReference();
 
 // ---- Statistics for tests and benchmarks -----------------------------------
-struct RefreshCounters {
-    uint64_t exchanges = 0;   // requests sent
-    uint64_t accepted = 0;    // replies accepted
-    uint64_t rejected = 0;    // replies rejected
-    uint64_t recoveries = 0;  // link recoveries run
-    uint64_t processed = 0;   // frames processed on the window thread
-    uint64_t drawn = 0;       // of those, drawing cycles
-    uint64_t dropped = 0;     // frames of a stopped run, not processed
-};
-RefreshCounters GetRefreshCounters();
 // Plots of a trace (0 CH1, 1 CH2, 2 MATH) on the trace graph in the current
 // run: the live ring, and whether its reference and overview polygons exist
 // (window thread).
@@ -176,4 +159,3 @@ struct TracePlots {
     bool overview = false;
 };
 TracePlots GetTracePlots(int trace);
-void ResetRefreshCounters();

@@ -14,8 +14,8 @@
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
 #include "windows/display/Trace.h"
-#include "windows/display/TraceHooks.h"
-#include "windows/panel/controleScope.h"
+#include "windows/common/EntryPoints.h"
+#include "windows/display/TraceCycle.h"
 
 namespace {
 

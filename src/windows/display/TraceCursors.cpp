@@ -17,9 +17,8 @@
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"
 #include "windows/display/Trace.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/display/TraceInteraction.h"
-#include "windows/panel/controleScope.h"
 
 namespace {
 

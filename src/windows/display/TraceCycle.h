@@ -6,7 +6,18 @@
 
 #include "core/TraceMath.h"
 #include "core/TraceReply.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
+#include "windows/display/RefreshWorker.h"
+
+// The auto-range of one processed cycle.
+struct AutoRangeCycle {
+    int status = 0;             // 0 while stopped, at most 7
+    uint32_t signalRate = 0;    // low 24 bits of this reply
+    uint32_t previousRate = 0;  // of the previous processed reply
+    int lowestSensitivity = 3;  // 1 on model 40, 3 on the others
+    int highestSensitivity = 14;
+};
+AutoRangeFollowUp AutoRange(const AutoRangeCycle& cycle);
 
 // Plot bookkeeping of one run (all handles 0 = none at the start of a run).
 struct TraceDrawState {

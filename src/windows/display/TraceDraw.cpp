@@ -9,7 +9,7 @@
 #include "core/References.h"
 #include "windows/display/Trace.h"
 #include "windows/display/TraceCycle.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "link/GestionConfig.h"
 #include "platform/ui/userint.h"
 

@@ -3,8 +3,10 @@
 // zoom over the instrument record, and the auto-range of the refresh cycle.
 // The routines the refresh cycle and other windows call (PositionTrigger,
 // AfficheRepere, ValeurCurseurs, AffichageCurseurs, ReglageMem,
-// RestoreDisplayZoom, AutoRange) are declared in TraceHooks.h.
+// RestoreDisplayZoom) are declared in windows/common/EntryPoints.h, the
+// auto-range in TraceCycle.h.
 #pragma once
+#include "windows/common/EntryPoints.h"
 #include <cstdint>
 
 #include "core/TraceGeometry.h"
@@ -16,11 +18,6 @@ int Reglage(int panel, int control, int event, void* callbackData, int eventData
 int RefVoie(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
 // ---- Zoom --------------------------------------------------------------------
-// Callback of controls 42 to 52 (commit): zoom out, in, off, on (eventData1 = 1:
-// restore the zoom from the settings), trigger-cursor unlock and lock.
-int ControleTrace(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-// Hides the overview band and shows the acquisition's time per division.
-void AffichageZoomOff();
 // Redraws the zoom window's frame and the overview cursor.
 void AffichageZoom();
 // Callback of the page and step buttons 36, 37, 38, 40 (commit).

@@ -9,7 +9,7 @@
 #include "core/SetupRecord.h"
 #include "windows/display/Trace.h"
 #include "windows/display/TraceCycle.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "core/TraceMath.h"
 #include "link/GestionConfig.h"
 #include "core/ScaleTables.h"

@@ -1,6 +1,7 @@
 // The refresh of the live traces: the worker that polls the instrument every
 // 50 ms (I/O, framing, strict decoding, link recovery) and the hand-off of each
-// accepted reply to the window thread, which processes and draws it.
+// accepted reply to the window thread, which processes and draws it; both
+// editions run it. Then the full program's start and stop of its display.
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -10,16 +11,16 @@
 #include <vector>
 
 #include "windows/common/Fenetres.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
+#include "windows/display/RefreshWorker.h"
 #include "core/Langue.h"
 #include "windows/common/Relabel.h"
 #include "core/SetupRecord.h"
 #include "core/References.h"
 #include "windows/display/Trace.h"
 #include "windows/display/TraceCycle.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/display/TraceTimings.h"
-#include "windows/panel/MeasurementWindow.h"
 #include "link/GestionConfig.h"
 #include "link/TraceSession.h"
 #include "link/communication.h"
@@ -43,8 +44,8 @@ struct Counters {
     std::atomic<uint64_t> exchanges{0}, accepted{0}, rejected{0}, recoveries{0}, processed{0}, drawn{0}, dropped{0};
 } gCounters;
 
-// One run of the refresh: created by LancerAffichageTrace, joined and dropped
-// by FermerAffichageTrace.
+// One run of the refresh: created by StartRefreshWorker, joined and dropped
+// by StopRefreshWorker.
 struct RefreshRun : TraceSession {
     uint64_t id = 0;
     std::thread worker;
@@ -53,39 +54,43 @@ struct RefreshRun : TraceSession {
     std::mutex mutex;
     std::condition_variable frameDone;
     bool framePending = false;
-    // Window-thread state of the run (processing and drawing).
-    TraceRunState state;
+    // The edition's processing and box.
+    RefreshEdition edition;
+    // What the last processed frame left for later (written on the window
+    // thread before the frame is reported done, read by the worker after that).
+    AutoRangeFollowUp followUp;
 };
 
 std::mutex gRunMutex;
 std::shared_ptr<RefreshRun> gRun;
 std::atomic<uint64_t> gRunIds{0};
 
-// The loss of the link is reported once, by the please-wait box shown over the
-// trace window without taking the input: the close box, the close question and
-// every other window keep answering while the instrument is away. The box goes
-// when a reply is accepted again or the display stops.
+// The loss of the link is reported once, by the edition's please-wait box
+// shown over its window without taking the input: the close box, the close
+// question and every other window keep answering while the instrument is away.
+// The box goes when a reply is accepted again or the display stops.
 constexpr int kBoxOffsetTop = 130;
 constexpr int kBoxOffsetLeft = 35;
 constexpr int kBoxTextControl = 2;
 
-void ShowLossBoxOnWindowThread() {
-    if (FenPrinc[FenMessage].load() > 0) return;  // already reported
-    const int handle = LoadPanel(0, kFichierUIR, FenMessage);
+void ShowLossBoxOnWindowThread(const RefreshEdition& edition) {
+    const PleaseWaitBox& box = edition.lossBox;
+    if (box.handle == nullptr || box.handle->load() > 0) return;  // already reported
+    const int handle = LoadPanel(0, box.resourceFile, box.panelNumber);
     if (handle <= 0) return;
     int top = 0, left = 0;
-    const int parent = FenPrinc[FenTrace].load();
+    const int parent = FenPrinc[edition.lossBoxParent].load();
     if (parent > 0 && GetPanelAttribute(parent, ATTR_TOP, &top) >= 0 &&
         GetPanelAttribute(parent, ATTR_LEFT, &left) >= 0)
         SetPanelPos(handle, top + kBoxOffsetTop, left + kBoxOffsetLeft);
     SetPanelAttribute(handle, ATTR_TITLE, TitreErreurCommunication());
     SetCtrlVal(handle, kBoxTextControl, MsgErreurPasDeCommunication());
-    FenPrinc[FenMessage].store(handle);
+    box.handle->store(handle);
     DisplayPanel(handle);
 }
 
-void ShowRecoveryBox() {
-    PostDeferredCall([] { ShowLossBoxOnWindowThread(); });
+void ShowRecoveryBox(const std::shared_ptr<RefreshRun>& run) {
+    PostDeferredCall([run] { ShowLossBoxOnWindowThread(run->edition); });
 }
 
 // The trace session came back after the instrument dropped its sessions: the
@@ -103,7 +108,7 @@ void PostLinkRestored(const std::shared_ptr<RefreshRun>& run) {
 void ProcessFrame(const std::shared_ptr<RefreshRun>& run, const std::shared_ptr<const TraceReply>& reply, bool draw) {
     const bool current = !run->stop.Raised() && TacheTraceActivee.load() != 0;
     if (current) {
-        ProcessTraceReply(*reply, draw, run->state);
+        run->followUp = run->edition.process(*reply, draw);
         gCounters.processed++;
         if (draw) gCounters.drawn++;
     } else {
@@ -137,8 +142,8 @@ void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
     constexpr int kMostSteps = 8;
     for (int i = 0; i < kMostSteps; ++i) {
         if (run->stop.Raised() || TacheTraceActivee.load() == 0) return;
-        AutoRangeFollowUp f = std::move(run->state.autoRange);
-        run->state.autoRange = AutoRangeFollowUp{};
+        AutoRangeFollowUp f = std::move(run->followUp);
+        run->followUp = AutoRangeFollowUp{};
         if (f.empty()) return;
         if (f.pauseMs > 0) run->stop.Pause(f.pauseMs);
         if (!f.next || run->stop.Raised() || TacheTraceActivee.load() == 0) return;
@@ -148,7 +153,7 @@ void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
         }
         auto next = f.next;
         PostDeferredCall([run, next] {
-            if (!run->stop.Raised() && TacheTraceActivee.load() != 0) run->state.autoRange = next();
+            if (!run->stop.Raised() && TacheTraceActivee.load() != 0) run->followUp = next();
             {
                 std::lock_guard<std::mutex> lock(run->mutex);
                 run->framePending = false;
@@ -191,7 +196,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
                     if (!lossReported) {
                         lossReported = true;
                         LiaisonPerdue = 1;
-                        ShowRecoveryBox();
+                        ShowRecoveryBox(run);
                     }
                     RecoverUsbTraceSession(*run, gUsbReopenPauseMs.load());
                     sessionWasLost = true;
@@ -218,7 +223,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
                 if (!lossReported) {
                     lossReported = true;
                     LiaisonPerdue = 1;
-                    ShowRecoveryBox();
+                    ShowRecoveryBox(run);
                 }
                 run->stop.Pause(gNetworkRecoveryPauseMs.load());
                 if (run->httpLost || run->http.load() == VI_NULL) {
@@ -248,7 +253,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
         else if (replyFailed) gCounters.rejected++;
         if (accepted && lossReported && !run->stop.Raised()) {
             lossReported = false;
-            EffacerMessage();
+            EffacerMessage(run->edition.lossBox);
             // With its sessions dropped the instrument lost its claim and its
             // settings may differ: the program takes the command session back
             // (which ends the loss); otherwise the link simply came back.
@@ -281,15 +286,15 @@ bool RefreshThreadRunning() {
     return gRun && !gRun->finished.load();
 }
 
-void LancerAffichageTrace() {
-    if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
-    {
-        std::lock_guard<std::mutex> lock(gRunMutex);
-        if (gRun) return;  // already running
-    }
-    RazTableauPt();
+bool RefreshWorkerStarted() {
+    std::lock_guard<std::mutex> lock(gRunMutex);
+    return gRun != nullptr;
+}
+
+bool StartRefreshWorker(RefreshEdition edition) {
     auto run = std::make_shared<RefreshRun>();
     run->id = ++gRunIds;
+    run->edition = std::move(edition);
     run->link = DialUSB.load() ? TraceLink::Usb : TraceLink::Network;
     run->http.store(run->link == TraceLink::Network ? HTTP_session : VI_NULL);
     if (run->http.load() != VI_NULL) {
@@ -298,24 +303,77 @@ void LancerAffichageTrace() {
         viGetAttribute(HTTP_session, VI_ATTR_TMO_VALUE, &run->httpTimeoutMs);
     }
     run->usbSession.store(run->link == TraceLink::Usb ? session : VI_NULL);
-    run->requestLength =
-        BuildTraceRequest(DataTrace.requestText, sizeof DataTrace.requestText, run->link, data.ipAddress);
+    run->requestLength = BuildTraceRequest(run->request, sizeof run->request, run->link, data.ipAddress);
     if (run->requestLength < 0) run->requestLength = 0;
-    std::memcpy(run->request, DataTrace.requestText, sizeof run->request);
-    TacheTraceActivee.store(1);
-    StopRefresh.store(data.stopped != 0 ? 1 : 0);
-    ResetTraceRunState(run->state, Setup.modelNumber);
-
-    const int panel = CreatePanelTrace();
-    if (panel > 0) DisplayPanel(panel);
     {
         std::lock_guard<std::mutex> lock(gRunMutex);
+        if (gRun) return false;
         gRun = run;
     }
     run->worker = std::thread([run] {
         std::shared_ptr<RefreshRun> self = run;
         TacheRefreshTrace(&self);
     });
+    return true;
+}
+
+void StopRefreshWorker() {
+    std::shared_ptr<RefreshRun> run;
+    {
+        std::lock_guard<std::mutex> lock(gRunMutex);
+        run.swap(gRun);
+    }
+    if (!run) return;
+    run->stop.Raise();
+    WakeHandOver(*run);
+    const ViSession usbSession = run->usbSession.load();
+    if (usbSession != VI_NULL) viAbortWaits(usbSession);
+    if (run->http.load() != VI_NULL) viAbortWaits(run->http.load());
+    if (run->worker.joinable()) run->worker.join();
+    // The sessions serve the window's commands again.
+    if (usbSession != VI_NULL) viClearAbort(usbSession);
+    if (run->link == TraceLink::Usb && session != VI_NULL) viClearAbort(session);
+    if (run->http.load() != VI_NULL) viClearAbort(run->http.load());
+    EffacerMessage(run->edition.lossBox);
+}
+
+// ---- The full program's display ------------------------------------------------
+
+namespace {
+
+// The window-thread state of the full program's current run (processing and drawing).
+std::mutex gStateMutex;
+std::shared_ptr<TraceRunState> gState;
+
+}  // namespace
+
+void LancerAffichageTrace() {
+    if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
+    if (RefreshWorkerStarted()) return;  // already running
+    RazTableauPt();
+    const TraceLink link = DialUSB.load() ? TraceLink::Usb : TraceLink::Network;
+    BuildTraceRequest(DataTrace.requestText, sizeof DataTrace.requestText, link, data.ipAddress);
+    TacheTraceActivee.store(1);
+    StopRefresh.store(data.stopped != 0 ? 1 : 0);
+    auto state = std::make_shared<TraceRunState>();
+    ResetTraceRunState(*state, Setup.modelNumber);
+    {
+        std::lock_guard<std::mutex> lock(gStateMutex);
+        gState = state;
+    }
+
+    const int panel = CreatePanelTrace();
+    if (panel > 0) DisplayPanel(panel);
+    RefreshEdition edition;
+    edition.process = [state](const TraceReply& reply, bool draw) {
+        ProcessTraceReply(reply, draw, *state);
+        AutoRangeFollowUp left = std::move(state->autoRange);
+        state->autoRange = AutoRangeFollowUp{};
+        return left;
+    };
+    edition.lossBox = FullProgramPleaseWaitBox();
+    edition.lossBoxParent = FenTrace;
+    StartRefreshWorker(std::move(edition));
     // The measurement window comes back with the display; its opening sends a
     // command while the refresh already polls, so it holds the link token.
     if ((data.cursorMode & 0x10) != 0 && MesuresAutoAffichees.load() == 0) {
@@ -329,24 +387,7 @@ void FermerAffichageTrace() {
     if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
     TacheTraceActivee.store(0);
     StopRefresh.store(0);
-    std::shared_ptr<RefreshRun> run;
-    {
-        std::lock_guard<std::mutex> lock(gRunMutex);
-        run.swap(gRun);
-    }
-    if (run) {
-        run->stop.Raise();
-        WakeHandOver(*run);
-        const ViSession usbSession = run->usbSession.load();
-        if (usbSession != VI_NULL) viAbortWaits(usbSession);
-        if (run->http.load() != VI_NULL) viAbortWaits(run->http.load());
-        if (run->worker.joinable()) run->worker.join();
-        // The sessions serve the window's commands again.
-        if (usbSession != VI_NULL) viClearAbort(usbSession);
-        if (run->link == TraceLink::Usb && session != VI_NULL) viClearAbort(session);
-        if (run->http.load() != VI_NULL) viClearAbort(run->http.load());
-        EffacerMessage();
-    }
+    StopRefreshWorker();
     const int panel = FenPrinc[FenTrace].load();
     if (panel > 0) {
         GeometrySlot& g = Setup.windowGeometry[GEOM_TRACE];
@@ -358,6 +399,10 @@ void FermerAffichageTrace() {
         FenPrinc[FenTrace] = 0;
     }
     TacheTraceActivee.store(0);
+    {
+        std::lock_guard<std::mutex> lock(gStateMutex);
+        gState.reset();
+    }
     CloseDependentViews();
     // The refresh has ended: the measurement window's closing sends its command
     // on a free link.
@@ -377,13 +422,13 @@ RefreshTimings GetRefreshTimings() {
 
 TracePlots GetTracePlots(int trace) {
     TracePlots out;
-    std::shared_ptr<RefreshRun> run;
+    std::shared_ptr<TraceRunState> state;
     {
-        std::lock_guard<std::mutex> lock(gRunMutex);
-        run = gRun;
+        std::lock_guard<std::mutex> lock(gStateMutex);
+        state = gState;
     }
-    if (!run || trace < 0 || trace >= kTraceRows) return out;
-    const TraceDrawState& d = run->state.draw;
+    if (!state || !RefreshWorkerStarted() || trace < 0 || trace >= kTraceRows) return out;
+    const TraceDrawState& d = state->draw;
     for (int s = 0; s < kPersistenceSlots; ++s) out.live += d.handleVoie[trace][s] != 0;
     out.reference = d.refPlot[trace] != 0;
     out.overview = d.overviewPlot[trace] != 0;

@@ -23,7 +23,7 @@
 #include "windows/common/Aide.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
 #include "windows/display/Trace.h"
 #include "windows/maintenance/TransfertsBloc.h"

@@ -2,8 +2,11 @@
 // against the connected model, the instrument's program memory erased, the
 // image uploaded and installed, the instrument restarted and reconnected.
 #pragma once
+#include "windows/common/EntryPoints.h"
 #include <atomic>
 #include <string>
+
+#include "windows/common/Aide.h"
 
 enum { PANEL_MAJ = 6 };
 enum MAJControl {
@@ -29,14 +32,10 @@ extern int dureeRAZ;
 extern std::atomic<int> chrono;
 // 0 running, 1 done, -1 failed.
 extern std::atomic<int> MajOk;
-// The maker's support site (a setting kept with the application settings,
-// app/ConfigAppli.cpp): host name only, and its built-in value.
-extern char supportSiteHost[100];
+// The built-in value of the maker's support site (the setting itself,
+// supportSiteHost, is declared in windows/common/Aide.h).
 extern const char* const supportSiteHostDefault;
 
-// Loads and relabels the window and shows it as a popup (the open one when it
-// is already open). Returns the panel, or a negative status.
-int CreatePanelMAJ();
 int UpgradeAppareil(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 // 0 when the file may be loaded (tailleMAJ, dureeRAZ, the bar's maximum and the
 // information line are then set), -1 after a message.

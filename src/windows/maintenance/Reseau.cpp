@@ -18,7 +18,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
 #include "windows/display/Trace.h"
 #include "windows/panel/controleScope.h"

@@ -2,6 +2,7 @@
 // gateway, sent under DialCom, and on a network link the reconnection at the
 // new address.
 #pragma once
+#include "windows/common/EntryPoints.h"
 #include <cstdint>
 
 enum { PANEL_NET = 12 };
@@ -32,9 +33,6 @@ enum NetControl {
 // 1 while the mask and gateway controls are dimmed, 0 while they are enabled.
 extern int ModeAvance;
 
-// Loads and fills the window and shows it as a popup (the open one when it is
-// already open). Returns the panel, or a negative status.
-int CreatePanelNet();
 int ConfigNet(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 // 0 when the mask's 4 bytes are acceptable: each one of 0x00, 0x80, 0xC0, 0xE0,
 // 0xF0, 0xF8, 0xFC, 0xFE, 0xFF and none larger than a byte before it; else 1.

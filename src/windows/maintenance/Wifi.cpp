@@ -17,7 +17,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
 #include "windows/maintenance/LiaisonMaintenance.h"
 #include "windows/maintenance/TransfertsBloc.h"

@@ -2,6 +2,7 @@
 // 13): the module's wireless settings read from records 3 and 8, edited,
 // programmed, an access point tested, and the switch of the link to Wi-Fi.
 #pragma once
+#include "windows/common/EntryPoints.h"
 #include <cstdint>
 
 #include "core/WifiRecords.h"
@@ -41,9 +42,6 @@ extern uint8_t TabRecord9[kWifiRecordBuffer];
 // Edit flags: wireless settings edited, key edited, default record requested.
 extern int ModifProg, ModifKey, ModifDefaut;
 
-// Reads the records and opens the window as a popup; returns the panel, or 0
-// when the records could not be read (a message says so).
-int CreatePanelWIFI();
 int ConfigWifi(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int NiveauWifi(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 void RegisterWifiCallbacks();

@@ -1,6 +1,7 @@
 // The print window (panel 7): pictures of the program's windows in one report
 // with a date, a title line and page numbers, on a printer or into a PDF file.
 #pragma once
+#include "windows/common/EntryPoints.h"
 
 enum {
     PRINT_PANEL = 7,
@@ -13,16 +14,11 @@ enum {
     PRINT_LISTE_IMPRIMANTES = 13,
 };
 
-// 1 while the print window was opened from the capture window (EntryPoints.h).
-extern int ImprimZoom;
 // The printer last chosen (empty until the first print window of the run) and
 // the last orientation; kept for the program's lifetime.
 extern char NomPrinter[256];
 extern int TypOrientation;
 
-// Loads and fills the window into FenPrint; the caller shows it as a popup.
-// Returns the panel or the loader's negative status.
-int CreatePanelPrint();
 // Callback of controls 2, 3 and 13.
 int Imprimer(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 void RegisterImpressionCallbacks();

@@ -12,7 +12,7 @@
 #include "link/communication.h"
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/panel/controleScope.h"
 
 std::atomic<int> MesuresAutoAffichees{0};

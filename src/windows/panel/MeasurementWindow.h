@@ -6,18 +6,11 @@
 #include <cstdint>
 
 #include "core/MeasureTexts.h"
+#include "windows/common/EntryPoints.h"
 
-// 1 while the window is open.
-extern std::atomic<int> MesuresAutoAffichees;
 // The texts last shown (AffichageMesures).
 extern MeasurementTexts AffichageMesures;
 
-// Opens the window at its kept place and asks the instrument for the
-// measurements (":MEAS:AUTO 1"); the caller holds DialCom. Returns the panel.
-int CreatePanelMeas();
-// Keeps the window's place, closes it and stops the measurements
-// (":MEAS:AUTO 0"); the caller holds DialCom.
-void ClosePanelMeas();
 // The window's panel callback: its close box switches the measurements off.
 int ClosePanelMeasCallback(int panel, int event, void* callbackData, int eventData1, int eventData2);
 // Shows ValMesures in the window.

@@ -1,6 +1,7 @@
 // Keys and close of the main control panel, the toolbar's own callbacks and
 // the shortcut-keys window (panel 1).
 #pragma once
+#include "windows/common/EntryPoints.h"
 
 // Panel callback of the main control panel: shortcut keys and the close question.
 int GestionTouche(int panel, int event, void* callbackData, int eventData1, int eventData2);
@@ -10,8 +11,6 @@ int RefCallback(int panel, int item, int event, void* callbackData, int eventDat
 int AstuceClavier(int panel, int item, int event, void* callbackData, int eventData1, int eventData2);
 // Panel callback of the shortcut-keys window.
 int PanelAstuce(int panel, int event, void* callbackData, int eventData1, int eventData2);
-// The close of the trace window, handed to the main window: asks the close question.
-int HandleMainWindowClose();
 
 // The shortcut-keys text of the current language.
 const char* TexteRaccourcis();
@@ -21,7 +20,6 @@ bool TeachingEditionBeside();
 // Menu callbacks of the main window's menu bar (module of the menus).
 void GestionMenuFichier(int menuBar, int menuItem, void* callbackData, int panel);
 void GestionMenuHorizontal(int menuBar, int menuItem, void* callbackData, int panel);
-void GestionMenuAffichage(int menuBar, int menuItem, void* callbackData, int panel);
 void GestionMenuMesure(int menuBar, int menuItem, void* callbackData, int panel);
 void GestionMenuUtilitaire(int menuBar, int menuItem, void* callbackData, int panel);
 void GestionMenuAide(int menuBar, int menuItem, void* callbackData, int panel);

@@ -5,7 +5,7 @@
 #include "windows/common/Relabel.h"
 #include "link/GestionConfig.h"
 #include "link/communication.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/panel/Raccourcis.h"
 #include "windows/panel/controleScope.h"
 #include "platform/ui/toolbar.h"

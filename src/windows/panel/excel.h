@@ -5,6 +5,7 @@
 // turned into Excel 97 files by LibreOffice, which is also the spreadsheet
 // application that Launch starts.
 #pragma once
+#include "windows/common/EntryPoints.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,10 +59,6 @@ bool LireCaptureExport(CaptureExportee* out);
 double TempsEchantillon(double timePerDivision, int sample);
 double TensionEchantillon(double voltsPerDivision, uint16_t word, int position);
 
-// Loads the panel into FenExcel unless it is loaded (it stays loaded, hidden,
-// between uses), puts the working folder into box 8 and relabels it. The caller
-// shows it (DisplayPanel). Returns the panel or the loader's negative status.
-int CreatePanelExcel();
 // Launch (4), Cancel (7) and Browse (9).
 int LancerExcel(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 // Export (6).

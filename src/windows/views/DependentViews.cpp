@@ -5,7 +5,7 @@
 #include "link/communication.h"
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/views/TraceFFT.h"
 #include "windows/views/TraceXY.h"
 

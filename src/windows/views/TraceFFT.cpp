@@ -23,7 +23,7 @@
 #include "windows/common/Format.h"
 #include "windows/common/Relabel.h"
 #include "windows/display/Trace.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/panel/controleScope.h"
 
 uint32_t SignalFFT[3][kTracePoints];

@@ -4,6 +4,7 @@
 // The computation itself is core/Fft.h; this module keeps the computed lines
 // (SignalFFT, guarded by the spectrum lock) and draws them.
 #pragma once
+#include "windows/common/EntryPoints.h"
 #include <atomic>
 #include <array>
 #include <cstdint>
@@ -68,21 +69,11 @@ extern std::atomic<int> CursFFTLibres;    // 1 while the user drags a cursor
 extern std::atomic<int> indxCurs[2];      // cursor lines from the first shown line, -1 = not placed
 
 // ---- Window (Part of the view: opening, closing, layout, zoom, drawing) ----
-int CreatePanelTraceFFT();
-int ClosePanelTraceFFT();
-int MajPanelTraceFFT();
 int AjustTraceFFT(int panel, int event, void* callbackData, int eventData1, int eventData2);
-void TraceCourbesFFT();
-// One drawing cycle with the trace window's order (order[0] drawn first).
-void TraceCourbesFFT(const std::array<int, kTraceRows>& order);
 int ControleTraceFFT(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int FFT_ScrollBarCallback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-void AffichageZoomOffFFT();
 
 // ---- Cursors, markers and peak search ----
-void AffichageCurseursFFT();
-void ValeurCurseursFFT();
-void AfficheRepereFFT();
 int RefVoieFFT(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int ReglageFFT(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 // Each drawing cycle: attached cursors not yet on a line go to lines n/10 and 9n/10.

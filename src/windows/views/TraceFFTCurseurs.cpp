@@ -13,7 +13,7 @@
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"
 #include "windows/display/Trace.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/views/TraceFFT.h"
 
 std::atomic<int> CursFFTLibres{0};

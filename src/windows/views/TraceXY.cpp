@@ -18,7 +18,7 @@
 #include "windows/common/Format.h"
 #include "windows/common/Relabel.h"
 #include "windows/display/Trace.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 
 std::atomic<int> AfficheTraceXY{0};
 

@@ -3,6 +3,7 @@
 // markers (which set the channel offsets through the main panel), its two
 // cursors with their readouts and its layout.
 #pragma once
+#include "windows/common/EntryPoints.h"
 #include <atomic>
 
 // Controls of panel 20.
@@ -34,13 +35,8 @@ enum TraceXYControl {
 
 extern std::atomic<int> AfficheTraceXY;  // 1 while the window is open
 
-void CreatePanelTraceXY();
 void ClosePanelTraceXY();
-int AjustTraceXY(int panel, int event, void* callbackData, int eventData1, int eventData2);
-void AfficheRepereXY();
 int RefVoieXY(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-void AffichageCurseursXY();
-void ValeurCurseursXY();
 int ReglageXY(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
 // What one XY window works on. The full program's panel 20 and the teaching

@@ -16,7 +16,7 @@
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
 #include "windows/display/Trace.h"
 

@@ -164,25 +164,13 @@ int ReglageZS(int panel, int control, int event, void* callbackData, int eventDa
 // Callback of the information panel: its close box closes the capture window with it,
 // as the capture window's own close box does.
 int FermerInfoZS(int panel, int event, void* callbackData, int eventData1, int eventData2);
-int OptionsZoom(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-void AffichageCurseursZS();
 // Keeps the two cursors' places on the main graph for the next window.
 void RememberCurseursZS();
 void ValeurCurseursZS();
 void AfficheRepereZS();
 void ReloadPanelInfoZS();
 void GetInfosVoiesZ(int panel, int channel, char* text, size_t size);
-void AffichInfosVoiesZS();
 
-// What the capture window asks of other windows: the Display menu's
-// "Vertical scale" item (switched on when the window is maximised), the print
-// dialog for the capture window, and the spreadsheet-export panel.
-struct CaptureWindowHooks {
-    std::function<void()> verticalScaleOn;
-    std::function<void()> print;
-    std::function<void()> exportSheet;
-};
-void SetCaptureWindowHooks(CaptureWindowHooks hooks);
 // True when the information panel's button (41 print, 42 export) can act.
 bool CaptureWindowOffers(int control);
 

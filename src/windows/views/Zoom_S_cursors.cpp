@@ -13,7 +13,7 @@
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
 #include "windows/display/Trace.h"
 #include "windows/views/Zoom_S.h"
@@ -22,7 +22,6 @@ double CurseursZS[4] = {250, 1856, 2250, 2240};
 
 namespace {
 
-CaptureWindowHooks gHooks;
 constexpr int kMaximised = 1;  // ATTR_WINDOW_ZOOM of a maximised window
 
 constexpr int kReadoutWidth = 129;
@@ -270,13 +269,9 @@ void Relayout(int panel) {
 
 }  // namespace
 
-void SetCaptureWindowHooks(CaptureWindowHooks hooks) {
-    gHooks = std::move(hooks);
-}
-
 bool CaptureWindowOffers(int control) {
-    if (control == IZS_PRINT) return gHooks.print != nullptr;
-    if (control == IZS_EXPORT) return gHooks.exportSheet != nullptr;
+    if (control == IZS_PRINT) return bool(Hooks().capturePrint);
+    if (control == IZS_EXPORT) return bool(Hooks().captureExportSheet);
     return false;
 }
 
@@ -290,9 +285,10 @@ int AjustTraceZS(int panel, int event, void*, int, int) {
     int zoom = 0;
     GetPanelAttribute(panel, ATTR_WINDOW_ZOOM, &zoom);
     if (zoom == kMaximised && !Setup.verticalScaleShown) {
-        if (gHooks.verticalScaleOn) {
-            gHooks.verticalScaleOn();
-        } else {
+        // As the Display menu's "Vertical scale" item does: its check mark and
+        // every window's texts follow; without the main panel only this window's.
+        RunVerticalScaleMenuItem();
+        if (!Setup.verticalScaleShown) {
             Setup.verticalScaleShown = 1;
             AffichInfosVoiesZS();
         }
@@ -318,8 +314,8 @@ int ReglageZS(int panel, int control, int event, void*, int, int) {
 
 int OptionsZoom(int, int control, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    if (control == IZS_PRINT && gHooks.print) gHooks.print();
-    if (control == IZS_EXPORT && gHooks.exportSheet) gHooks.exportSheet();
+    if (control == IZS_PRINT && Hooks().capturePrint) Hooks().capturePrint();
+    if (control == IZS_EXPORT && Hooks().captureExportSheet) Hooks().captureExportSheet();
     return 0;
 }
 

@@ -20,7 +20,7 @@
 #include "link/Decouverte.h"
 #include "platform/net/netns.h"
 #include "core/MeasurementBlock.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/display/Trace.h"
 #include "windows/views/TraceFFT.h"
 #include "windows/display/TraceTimings.h"

@@ -99,3 +99,45 @@ TEST_F(CaptureFromMainPanel, ButtonOpensTheWindowWithTheMainPanelsSettings) {
     EXPECT_EQ(FenPrinc[FenZoomS].load(), window);
     EXPECT_EQ(Zoom_S.ratio, 20u);
 }
+
+// Maximising the capture window with the channel scale information off runs the
+// Display menu's "Vertical scale" item: the item is checked and every window
+// shows its channel texts.
+TEST_F(CaptureFromMainPanel, MaximisingWithTheScaleOffSwitchesItOnEverywhere) {
+    constexpr int kVerticalScaleItem = 24;  // Display menu: "Vertical scale"
+    Pauses().runStop = 0.05;
+    Build(SimModel::ZRN30);
+    const int trace = LoadPanel(0, kFichierUIR, FenTrace);
+    ASSERT_GT(trace, 0);
+    FenPrinc[FenTrace] = trace;
+    ::Setup.verticalScaleShown = 0;
+    DataTrace.traceShown[0] = DataTrace.traceShown[1] = 1;
+    DataTrace.channelMask = 3;
+    uitest::Press(panel, PANCTRL_CAPTURE);
+    const int window = FenPrinc[FenZoomS].load();
+    ASSERT_GT(window, 0);
+    auto checked = [] {
+        int on = -1;
+        GetMenuBarAttribute(CtrlSMenuBar, kVerticalScaleItem, ATTR_CHECKED, &on);
+        return on;
+    };
+    auto shown = [](int p, int control) {
+        int on = -1;
+        GetCtrlAttribute(p, control, ATTR_VISIBLE, &on);
+        return on;
+    };
+    ASSERT_EQ(checked(), 0);
+    ASSERT_EQ(shown(window, ZS_INFO_CH1), 0);
+
+    SetPanelAttribute(window, ATTR_WINDOW_ZOOM, 1);
+    uitest::FirePanelEvent(window, EVENT_PANEL_SIZE);
+    EXPECT_EQ(::Setup.verticalScaleShown, 1);
+    EXPECT_EQ(checked(), 1);
+    EXPECT_EQ(shown(window, ZS_INFO_CH1), 1);
+    EXPECT_EQ(shown(trace, TRACE_INFO_CH1), 1);
+    EXPECT_EQ(shown(trace, TRACE_INFO_CH2), 1);
+    // The user's next click on the item turns the information off again.
+    GestionMenuAffichage(CtrlSMenuBar, kVerticalScaleItem, nullptr, panel);
+    EXPECT_EQ(::Setup.verticalScaleShown, 0);
+    EXPECT_EQ(checked(), 0);
+}

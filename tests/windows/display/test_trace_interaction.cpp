@@ -20,7 +20,7 @@
 #include "platform/ui/uitest.h"
 #include "windows/common/Format.h"
 #include "windows/display/Trace.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/display/TraceInteraction.h"
 #include "windows/panel/ctrl_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "core/References.h"
 #include "windows/display/Trace.h"
 #include "windows/display/TraceCycle.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "link/GestionConfig.h"
 #include "windows/common/Format.h"
 #include "core/ScaleTables.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/frontpanel/frontpanel_fixture.h"
 
 namespace {
@@ -392,9 +392,9 @@ const std::vector<ControlCase>& Cases() {
              EXPECT_EQ(::Setup.fftViewOpen, 0);
              EXPECT_FALSE(f.Visible(f.panel, PANCTRL_FFT_FRAME));
          }},
-        // The capture and the attached cursors belong to windows still being
-        // built: for now their buttons reach a stand-in and send nothing.
-        {"capture (stand-in)", SimModel::ZRN40, {}, PANCTRL_CAPTURE, kPress, {}, {}},
+        // The capture button changes no setting here; the capture itself is
+        // tried with the capture window.
+        {"capture", SimModel::ZRN40, {}, PANCTRL_CAPTURE, kPress, {}, {}},
         // Cursors 1 and 2 at their first places, display points 250 and 2250.
         {"attached cursors",
          SimModel::ZRN40,

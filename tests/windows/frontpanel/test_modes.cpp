@@ -193,6 +193,23 @@ TEST_F(Modes, FullAutosetWithoutSignalReports) {
     EXPECT_FALSE(DialComHeldByMe());
 }
 
+// A successful autoset keeps each shown channel's reference wanted when its
+// slot holds a trace: stored references stay on the trace window.
+TEST_F(Modes, FullAutosetKeepsTheStoredReferences) {
+    Build(SimModel::ZRN40);
+    for (int slot : {0, 1}) std::fill(PtRef[slot], PtRef[slot] + kTracePoints, 100 + slot);
+    data.refWanted1 = data.refWanted2 = 1;
+    EXPECT_EQ(uitest::Press(panel, PANCTRL_AUTOSET), 0);
+    EXPECT_TRUE(PopupMessages().empty());
+    ASSERT_EQ(data.shownCh1, 1);
+    ASSERT_EQ(data.shownCh2, 1);
+    EXPECT_EQ(data.refWanted1, 1);
+    EXPECT_EQ(data.refWanted2, 1);
+    EXPECT_EQ(PtRef[0][0], 100);
+    EXPECT_EQ(PtRef[1][0], 101);
+    RazTableauPtRef(kRefClearAll);
+}
+
 TEST_F(Modes, RecalledTraceSlotSendsNoSensitivity) {
     Build(SimModel::ZRN40);
     data.memorySlot1 = 1;

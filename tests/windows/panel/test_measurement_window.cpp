@@ -13,7 +13,7 @@
 #include "core/MeasurementBlock.h"
 #include "core/TraceMath.h"
 #include "platform/ui/uitest.h"
-#include "windows/display/TraceHooks.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/panel/MeasurementWindow.h"
 #include "windows/panel/ctrl_fixture.h"
 

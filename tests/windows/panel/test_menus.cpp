@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/ui/uitest.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/display/Trace.h"
 #include "windows/panel/MeasurementWindow.h"
 #include "windows/panel/ctrl_fixture.h"

@@ -18,7 +18,7 @@
 
 #include "core/SetupRecord.h"
 #include "ctrl_fixture.h"
-#include "windows/common/Hooks.h"
+#include "link/ProgramHooks.h"
 #include "windows/display/TraceTimings.h"
 #include "windows/display/trace_fixture.h"
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/CallbackTable.h"
 #include "core/Fft.h"
 #include "core/FftZoom.h"
 #include "core/LangueTables.h"
@@ -18,8 +20,8 @@
 #include "core/ScaleTables.h"
 #include "core/TraceMath.h"
 #include "link/ProgAveugle.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/display/TraceCycle.h"
-#include "windows/display/TraceHooks.h"
 #include "windows/display/trace_fixture.h"
 #include "windows/panel/Raccourcis.h"
 #include "windows/views/TraceFFT.h"
@@ -92,6 +94,24 @@ protected:
         }
     }
 };
+
+// With the spectrum view open, a successful autoset moves the time base through
+// the spectrum's table: the instrument's own autoset settles on 0.2 ms/div
+// (index 16), and entry 16 of the table is 20 (5 ms/div).
+TEST_F(SpectrumView, AutosetTakesItsTimeBaseFromTheSpectrumTable) {
+    RegisterAllCallbacks();
+    StartLink();
+    Open();
+    int done = 0;
+    {
+        DialComGuard token;
+        done = Autoset(session);
+    }
+    ASSERT_EQ(done, 1);
+    EXPECT_EQ(data.timeBaseIndex, 20);
+    EXPECT_EQ(data.requestedTimeBaseIndex, 20);
+    EXPECT_TRUE(scope->waitForCommand(":DISP:TRAC:X:PDIV 5E-3", std::chrono::seconds(2)));
+}
 
 TEST_F(SpectrumView, OpeningAndClosingSendTheSpectrumStreamAndTheEnvelope) {
     StartLink();

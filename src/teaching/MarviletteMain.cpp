@@ -1,6 +1,6 @@
 // The teaching edition's program frame: start-up on the first USB instrument,
 // its data file "Marvilette.mrv" and settings file "setupM.7up", its link
-// (InitCom, ScrutationUSB), the end of the program.
+// (InitCom, taking the instrument back after a restart), the end of the program.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +150,10 @@ void EffacerMessage() {
     ::EffacerMessage(Box());
 }
 
+PleaseWaitBox PleaseWaitBoxM() {
+    return Box();
+}
+
 // ---- Link ------------------------------------------------------------------------------------
 
 std::string PremiereRessourceUSB(int resourceManager) {
@@ -199,11 +203,27 @@ int InitCom(const char* resource, int* sessionOut) {
     return idn;
 }
 
-int ScrutationUSB() {
-    AfficherMessage(FenPrinc[FenCtrlM].load(), TitreErreurCommunication(), MsgErreurPasDeCommunication());
-    ::ScrutationUSB();
-    EffacerMessage();
-    return 0;
+void ReprendreLiaisonM() {
+    if (FenPrinc[FenCtrlM].load() <= 0) return;  // nothing connected any more
+    SetWaitCursor(1);
+    int rc = 0;
+    {
+        DialComGuard token;
+        rc = RetablirSessionCommande(RessourceName[1], &session);
+        // The instrument restarted with its own settings: the front panel
+        // follows them, so that the controls and the traces agree again.
+        if (rc == 0) {
+            LireConfig();
+            StopRefresh = data.stopped != 0 ? 1 : 0;
+            MAJ_controleScope();
+        }
+    }
+    SetWaitCursor(0);
+    if (rc == 0) {
+        MajPanelTrace();
+        return;
+    }
+    MessagePopup(TitreErreurCommunication(), MsgErreurPasDeCommunication());
 }
 
 namespace {
@@ -296,7 +316,7 @@ int MainCallBack(int, int, int event, void*, int, int) {
     return 0;
 }
 
-int MarvilletteStart(bool* connected) {
+int MarviletteStart(bool* connected) {
     if (connected) *connected = false;
     zrn::ChooseEdition(zrn::EditionKind::Teaching);
     LinkEdition.teaching = zrn::Edition().kind == zrn::EditionKind::Teaching;
@@ -406,7 +426,7 @@ int MarvilletteStart(bool* connected) {
     return 0;
 }
 
-void MarvilletteEnd() {
+void MarviletteEnd() {
     if (session != VI_NULL) {
         FermerAffichageTrace();
         CloseComm(&session, 0);
@@ -415,41 +435,14 @@ void MarvilletteEnd() {
     gResourceManager = VI_NULL;
 }
 
-int MarvilletteMain(int, char**) {
+int MarviletteMain(int, char**) {
     bool connected = false;
-    const int rc = MarvilletteStart(&connected);
+    const int rc = MarviletteStart(&connected);
     if (rc != 0 || !connected) return rc;
     RunUserInterface();
     // 18.
-    MarvilletteEnd();
+    MarviletteEnd();
     return 0;
-}
-
-void RegisterTeachingCallbacks() {
-    RegisterCallbacks({
-        {"AjustTrace", &AjustTrace},
-        {"ControleScope", &ControleScope},
-        {"RefVoie", &RefVoie},
-        {"Reglage", &Reglage},
-        {"AjustTraceXY", &teaching::AjustTraceXY},
-        {"RefVoieXY", &teaching::RefVoieXY},
-        {"ReglageXY", &teaching::ReglageXY},
-        {"ControleTrace", &teaching::ControleTrace},
-        {"ReglageMem", &teaching::ReglageMem},
-        {"ControlReglageMem", &teaching::ControlReglageMem},
-        {"GestionMenuFichier", &GestionMenuFichier},
-        {"GestionMenuAffichage", &GestionMenuAffichage},
-        {"GestionMenuAide", &GestionMenuAide},
-        {"ImprimerM", &teaching::Imprimer},
-        {"PanelAstuce", &PanelAstuceM},
-        {"Presentation", &::Presentation},
-        {"PanelAPropos", &::PanelAPropos},
-    });
-    AutosetViewHooks hooks;
-    hooks.spectrumViewOpen = [] { return false; };
-    hooks.referenceHoldsTrace = [](int slot) { return RefSlotFilledM(slot); };
-    hooks.clearReference = [](int slot) { RazTableauPtRef(slot); };
-    SetAutosetViewHooks(hooks);
 }
 
 }  // namespace teaching

@@ -1,6 +1,0 @@
-#include "windows/common/Hooks.h"
-
-ProgramHooks& Hooks() {
-    static ProgramHooks hooks;
-    return hooks;
-}

@@ -1,0 +1,85 @@
+// The teaching edition when its instrument is switched off and on while the
+// display runs: one box that takes no input while it is away, then the
+// instrument claimed again and its own settings on the front panel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "teaching_fixture.h"
+#include "windows/display/TraceTimings.h"
+
+using teachingtest::TeachingAtSim;
+using namespace teaching;
+
+namespace {
+
+class TeachingRestart : public TeachingAtSim {
+protected:
+    void SetUp() override {
+        TeachingAtSim::SetUp();
+        saved_ = GetRefreshTimings();
+        RefreshTimings t = saved_;
+        t.usbReopenPauseMs = 100;
+        t.usbRecoveryPauseMs = 100;
+        SetRefreshTimings(t);
+    }
+    void TearDown() override {
+        TeachingAtSim::TearDown();
+        SetRefreshTimings(saved_);
+    }
+    bool Until(const std::function<bool()>& done, int ms = 8000) {
+        for (int t = 0; t < ms; t += 10) {
+            if (done()) return true;
+            uitest::ProcessEvents(10);
+        }
+        return done();
+    }
+    // Every link of the instrument drops; nothing answers.
+    void SwitchOff() {
+        server.reset();
+        scope.reset();
+    }
+    // A fresh instrument (no claim, its own settings) on the same USB bus.
+    void SwitchOn() { StartInstrument(); }
+    RefreshTimings saved_;
+};
+
+TEST_F(TeachingRestart, OneBoxWhileAwayThenTheInstrumentsOwnSettings) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitProcessed(2));
+    // A time base chosen on the front panel before the restart.
+    ASSERT_EQ(uitest::SetValueAsUser(main, M_TIMEBASE_LIST, 20), 0);
+    ASSERT_TRUE(Until([&] { return scope->database().timeBaseIndex == 20; }));
+    ASSERT_EQ(data.requestedTimeBaseIndex, 20);
+
+    SwitchOff();
+    ASSERT_TRUE(Until([] { return FenPrinc[FenMessageM].load() > 0; }));
+    const int box = FenPrinc[FenMessageM].load();
+    // The box takes no input: it is no popup.
+    EXPECT_TRUE(uitest::Popups().empty());
+    char title[256] = {};
+    GetPanelAttribute(box, ATTR_TITLE, title);
+    EXPECT_STREQ(title, "COMMUNICATION ERROR");
+    // Several recoveries later it is still the one box, shown once.
+    const uint64_t recoveries = GetRefreshCountersM().recoveries;
+    ASSERT_TRUE(Until([&] { return GetRefreshCountersM().recoveries >= recoveries + 2; }));
+    EXPECT_EQ(FenPrinc[FenMessageM].load(), box);
+    EXPECT_TRUE(uitest::Popups().empty());
+
+    SwitchOn();
+    const int restarted = scope->database().timeBaseIndex;
+    ASSERT_NE(restarted, 20);
+    ASSERT_TRUE(Until([] { return FenPrinc[FenMessageM].load() == 0 && LiaisonPerdue.load() == 0; }, 10000));
+    // Claimed again and read back: the panel shows what the instrument has.
+    EXPECT_TRUE(Until([&] { return scope->inUse(); }));
+    EXPECT_TRUE(Until([&] { return data.timeBaseIndex == restarted; }));
+    int shown = -1;
+    GetCtrlVal(main, M_TIMEBASE_LIST, &shown);
+    EXPECT_EQ(shown, restarted);
+    EXPECT_TRUE(WaitProcessed(2));
+    EXPECT_TRUE(uitest::PopupLog().empty());
+}
+
+}  // namespace
