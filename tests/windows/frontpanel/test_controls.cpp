@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "windows/common/Hooks.h"
-#include "windows/frontpanel/frontpanel_fixture.h"
+#include "support/panel_fixture.h"
 
 namespace {
 

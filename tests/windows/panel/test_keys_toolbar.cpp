@@ -1,6 +1,6 @@
 // Keys of the main control panel, its close question, the toolbar items that
 // act now and the shortcut-keys window, against the simulated instrument.
-#include "ctrl_fixture.h"
+#include "support/panel_fixture.h"
 #include "windows/common/Hooks.h"
 #include "core/References.h"
 

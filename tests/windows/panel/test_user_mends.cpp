@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "core/SetupRecord.h"
-#include "ctrl_fixture.h"
+#include "support/panel_fixture.h"
 #include "windows/common/Hooks.h"
 #include "windows/display/TraceTimings.h"
 #include "windows/display/trace_fixture.h"
