@@ -392,9 +392,8 @@ const std::vector<ControlCase>& Cases() {
              EXPECT_EQ(::Setup.fftViewOpen, 0);
              EXPECT_FALSE(f.Visible(f.panel, PANCTRL_FFT_FRAME));
          }},
-        // The capture and the attached cursors belong to windows still being
-        // built: for now their buttons reach a stand-in and send nothing.
-        {"capture (stand-in)", SimModel::ZRN40, {}, PANCTRL_CAPTURE, kPress, {}, {}},
+        // Capturing changes no setting of the instrument.
+        {"capture", SimModel::ZRN40, {}, PANCTRL_CAPTURE, kPress, {}, {}},
         // Cursors 1 and 2 at their first places, display points 250 and 2250.
         {"attached cursors",
          SimModel::ZRN40,
