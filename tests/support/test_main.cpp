@@ -6,9 +6,12 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "link/ProgramHooks.h"
 #include "platform/ui/uitest.h"
-#include "windows/common/ToolkitHooks.h"
+
+// The hooks a test program installs before its tests (test_hooks_*.cpp: the link's
+// pauses, messages and busy cursor through the window toolkit where the program has a
+// link layer; nothing where it has none).
+void InstallTestHooks();
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -17,11 +20,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     uitest::EnableScriptedPopups(true);
     uitest::SetUnansweredPopupHandler([](const char* what) { ADD_FAILURE() << what; });
-    // The link's pauses, messages and busy cursor go through the window toolkit
-    // as both programs wire them; the instrument's waits stay plain until a test
-    // wires a program.
-    InstallToolkitHooks(Hooks());
-    Hooks().instrumentWait = nullptr;
+    InstallTestHooks();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -10,7 +10,7 @@
 #include "core/Langue.h"
 #include "platform/ui/desktop.h"
 #include "support/rule_installers.h"
-#include "teaching_fixture.h"
+#include "support/program_fixture.h"
 #include "windows/common/PremierLancement.h"
 
 using namespace teachingtest;

@@ -10,7 +10,7 @@
 #include <QToolBar>
 
 #include "platform/ui/resource_file.h"
-#include "teaching_fixture.h"
+#include "support/program_fixture.h"
 #include "windows/layout/layout_check.h"
 
 using namespace teachingtest;

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "teaching_fixture.h"
+#include "support/program_fixture.h"
 #include "platform/sys/utility.h"
 #include "windows/layout/layout_check.h"
 

@@ -2,7 +2,7 @@
 // window, against the simulated instrument: where a dropped marker puts the
 // channel's offset, in and out of the display zoom, and the looks of markers
 // and cursor beyond the screen.
-#include "teaching_fixture.h"
+#include "support/program_fixture.h"
 
 using namespace teachingtest;
 using namespace teaching;

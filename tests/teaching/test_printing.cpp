@@ -14,7 +14,7 @@
 
 #include "platform/print/report.h"
 #include "platform/sys/utility.h"
-#include "teaching_fixture.h"
+#include "support/program_fixture.h"
 #include "windows/common/Fenetres.h"
 #include "windows/panel/Impression.h"
 

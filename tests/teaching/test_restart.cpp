@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "teaching_fixture.h"
+#include "support/program_fixture.h"
 #include "windows/display/TraceTimings.h"
 
 using teachingtest::TeachingAtSim;

@@ -2,7 +2,7 @@
 // language change from the Display menu, against the simulated instrument.
 #include <cstdio>
 
-#include "teaching_fixture.h"
+#include "support/program_fixture.h"
 
 using namespace teachingtest;
 using namespace teaching;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "teaching_fixture.h"
+#include "support/program_fixture.h"
 
 using namespace teachingtest;
 using namespace teaching;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "teaching_fixture.h"
+#include "support/program_fixture.h"
 #include "windows/views/TraceXY.h"
 
 using namespace teachingtest;

@@ -1,7 +1,7 @@
 // The display zoom held on by the stored setup comes back when the teaching
 // edition's display starts: the chosen time base is sent, then the zoom window,
 // and the main window opens with its overview band.
-#include "teaching_fixture.h"
+#include "support/program_fixture.h"
 
 using namespace teachingtest;
 using namespace teaching;

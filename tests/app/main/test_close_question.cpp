@@ -1,6 +1,6 @@
 // Closing the main window while connected: the close question and its
 // answers, as the user meets them.
-#include "app_fixture.h"
+#include "support/program_fixture.h"
 
 #include "windows/panel/Raccourcis.h"
 

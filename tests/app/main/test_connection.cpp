@@ -1,6 +1,6 @@
 // The connection sequence from the instrument list, and the closes that
 // follow it, against the simulated instrument.
-#include "app_fixture.h"
+#include "support/program_fixture.h"
 
 using namespace apptest;
 

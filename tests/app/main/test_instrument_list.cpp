@@ -1,6 +1,6 @@
 // The instrument list: filling, preview, deletion, and entry names that would
 // leave the application folder.
-#include "app_fixture.h"
+#include "support/program_fixture.h"
 
 using namespace apptest;
 

@@ -1,5 +1,5 @@
 // The list's reachability probes: their own sessions, never the live one.
-#include "app_fixture.h"
+#include "support/program_fixture.h"
 
 #include "link/ProgAveugle.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/NouvelAppareil.h"
-#include "app/main/app_fixture.h"
+#include "support/program_fixture.h"
 #include "platform/net/adresses_pc.h"
 #include "platform/net/udp.h"
 

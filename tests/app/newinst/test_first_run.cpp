@@ -16,7 +16,7 @@
 #include "core/Langue.h"
 #include "windows/common/Relabel.h"
 #include "app/PremierLancement.h"
-#include "app/main/app_fixture.h"
+#include "support/program_fixture.h"
 #include "platform/ui/uitest.h"
 #include "support/rule_installers.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "windows/panel/ctrl_fixture.h"
+#include "support/panel_fixture.h"
 #include "windows/views/Zoom_S.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/ui/uitest.h"
 #include "windows/display/Trace.h"
-#include "windows/panel/ctrl_fixture.h"
+#include "support/panel_fixture.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "windows/display/Trace.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/TraceInteraction.h"
-#include "windows/panel/ctrl_fixture.h"
+#include "support/panel_fixture.h"
 
 namespace {
 

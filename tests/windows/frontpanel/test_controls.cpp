@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "link/ProgramHooks.h"
-#include "windows/frontpanel/frontpanel_fixture.h"
+#include "support/panel_fixture.h"
 
 namespace {
 
@@ -392,8 +392,7 @@ const std::vector<ControlCase>& Cases() {
              EXPECT_EQ(::Setup.fftViewOpen, 0);
              EXPECT_FALSE(f.Visible(f.panel, PANCTRL_FFT_FRAME));
          }},
-        // The capture button changes no setting here; the capture itself is
-        // tried with the capture window.
+        // Capturing changes no setting of the instrument.
         {"capture", SimModel::ZRN40, {}, PANCTRL_CAPTURE, kPress, {}, {}},
         // Cursors 1 and 2 at their first places, display points 250 and 2250.
         {"attached cursors",

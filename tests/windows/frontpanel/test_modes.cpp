@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/frontpanel/frontpanel_fixture.h"
+#include "support/panel_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "windows/display/TraceTimings.h"
 #include "windows/display/trace_fixture.h"
 #include "windows/layout/layout_check.h"
-#include "windows/panel/ctrl_fixture.h"
+#include "support/panel_fixture.h"
 
 namespace {
 

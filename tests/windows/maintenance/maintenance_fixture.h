@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/main/app_fixture.h"
+#include "support/program_fixture.h"
 #include "core/Langue.h"
 #include "platform/net/netns.h"
 #include "platform/ui/uitest.h"
@@ -45,17 +45,11 @@ protected:
     // Starts the instrument on `address` (a loopback address) and connects the
     // entry "Lab" to it, over the network or USB.
     void Connect(SimConfig config, const std::string& address, bool usb = false, bool followAddress = true) {
-        scope = std::make_unique<SimInstrument>(config);
         SimServerOptions options;
         options.address = address;
         options.followAddress = followAddress;
-        if (usb) {
-            options.usbDir = usbDir.path().toStdString();
-            setenv(kVirtualUsbDirEnv, options.usbDir.c_str(), 1);
-        }
-        server = std::make_unique<SimServer>(*scope, options);
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
+        StartSimInstrument(config, usb, options);
+        if (HasFatalFailure()) return;
         setenv(kTcpPortMapEnv, server->portMap().c_str(), 1);
         uint8_t b[4] = {0, 0, 0, 0};
         std::sscanf(address.c_str(), "%hhu.%hhu.%hhu.%hhu", &b[0], &b[1], &b[2], &b[3]);

@@ -3,7 +3,7 @@
 // the controls from the setup database.
 #include <cmath>
 
-#include "ctrl_fixture.h"
+#include "support/panel_fixture.h"
 #include "core/References.h"
 #include "windows/common/Format.h"
 

@@ -1,7 +1,7 @@
 // Keys of the main control panel, its close question, the toolbar items that
 // act now and the shortcut-keys window, against the simulated instrument.
-#include "ctrl_fixture.h"
 #include "link/ProgramHooks.h"
+#include "support/panel_fixture.h"
 #include "core/References.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/ui/uitest.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/panel/MeasurementWindow.h"
-#include "windows/panel/ctrl_fixture.h"
+#include "support/panel_fixture.h"
 
 namespace {
 

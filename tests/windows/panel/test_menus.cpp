@@ -13,7 +13,7 @@
 #include "link/ProgramHooks.h"
 #include "windows/display/Trace.h"
 #include "windows/panel/MeasurementWindow.h"
-#include "windows/panel/ctrl_fixture.h"
+#include "support/panel_fixture.h"
 
 namespace {
 

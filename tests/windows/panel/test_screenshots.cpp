@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "ctrl_fixture.h"
+#include "support/panel_fixture.h"
 #include "windows/display/TraceTimings.h"
 #include "windows/display/trace_fixture.h"
 

@@ -17,8 +17,8 @@
 #include <cstring>
 
 #include "core/SetupRecord.h"
-#include "ctrl_fixture.h"
 #include "link/ProgramHooks.h"
+#include "support/panel_fixture.h"
 #include "windows/display/TraceTimings.h"
 #include "windows/display/trace_fixture.h"
 

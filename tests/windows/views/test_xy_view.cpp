@@ -9,7 +9,7 @@
 
 #include "core/References.h"
 #include "core/ScaleTables.h"
-#include "windows/panel/ctrl_fixture.h"
+#include "support/panel_fixture.h"
 #include "windows/views/TraceFFT.h"
 #include "windows/views/TraceXY.h"
 

@@ -16,7 +16,7 @@
 #include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
 #include "platform/net/ping.h"
-#include "netns.h"
+#include "platform/net/netns.h"
 #include "platform/net/adresses_pc.h"
 #include "platform/net/udp.h"
 

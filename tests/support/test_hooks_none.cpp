@@ -1,0 +1,2 @@
+// Test programs below the link layer: no program hooks to install.
+void InstallTestHooks() {}
