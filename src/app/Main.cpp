@@ -158,6 +158,10 @@ void LibererLiaisonFinDeBoucle() {
 
 int CalvendorMain(int argc, char** argv) {
     gDebut = Horloge::now();
+    // The end of the task (SIGTERM, a logout) is taken from the start: a message of the
+    // start-up or of the connection is then answered for nobody, and the program ends from
+    // its event loop as it does later, releasing the instrument it claimed.
+    InstallMainCallback(MainCallBack, nullptr, 1);
     // 1.
     SetWaitCursor(1);
     CnxHttp = 0;
@@ -227,7 +231,6 @@ int CalvendorMain(int argc, char** argv) {
     }
     // 14.
     SetWaitCursor(0);
-    InstallMainCallback(MainCallBack, nullptr, 1);
     RunUserInterface();
     // 15.
     LibererLiaisonFinDeBoucle();

@@ -322,6 +322,10 @@ int MarviletteStart(bool* connected) {
     LinkEdition.teaching = zrn::Edition().kind == zrn::EditionKind::Teaching;
     SetProgramName(kProgramName);
     RegisterTeachingCallbacks();
+    // The end of the task (SIGTERM, a logout) is taken from the start: a message of the
+    // start-up is then answered for nobody, and the program ends from its event loop,
+    // saving its data file and releasing the instrument it claimed.
+    InstallMainCallback(MainCallBack, nullptr, 1);
     // 1.
     TacheTraceActivee = 0;
     viOpenDefaultRM(&gResourceManager);
@@ -421,7 +425,6 @@ int MarviletteStart(bool* connected) {
     }
     // 17.
     SetActivePanel(main);
-    InstallMainCallback(MainCallBack, nullptr, 1);
     if (connected) *connected = true;
     return 0;
 }

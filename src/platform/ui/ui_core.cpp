@@ -223,7 +223,15 @@ void onSigterm(int) {
 // answered by its escape first, and the program's end-task handling runs once their loops
 // have unwound, so that no question nobody answers can hold the program.
 void endTaskWhenBoxesAreGone() {
-    if (MessageBoxLoops() > 0) {
+    // From the program's own event loop only: not inside a box's loop, nor during the
+    // start-up (its messages are answered, and the start-up goes on to the loop), nor
+    // inside a wait.
+    bool inMainLoop = false;
+    {
+        std::lock_guard l(userMx);
+        inMainLoop = !loops.empty();
+    }
+    if (MessageBoxLoops() > 0 || !inMainLoop || CallbacksHeld()) {
         QTimer::singleShot(20, qApp, [] { endTaskWhenBoxesAreGone(); });
         return;
     }
