@@ -53,7 +53,8 @@ private:
     ViSession s_;
 };
 
-// One read of at most `max` bytes into a zeroed, terminated text.
+// One reply, of which at most `max` bytes are kept; a longer one is still read
+// to its terminator.
 struct TextReply {
     ViStatus status = VI_SUCCESS;
     ViUInt32 count = 0;
@@ -65,6 +66,7 @@ TextReply ReadText(ViSession s, size_t max) {
     r.status = viRead(s, buffer.data(), static_cast<ViUInt32>(max), &r.count);
     r.count = std::min<ViUInt32>(r.count, static_cast<ViUInt32>(max));
     r.text.assign(buffer.data(), r.count);
+    r.status = ReadRestOfReply(s, r.status);
     return r;
 }
 
@@ -261,7 +263,8 @@ ViStatus SauverTrace(ViSession s, const char* pcPath, int channel) {
     if (!ChannelOrMemory(channel) || !pcPath) return kTransferFailed;
     const std::string name = TemporaryInstrumentFileName(pcPath);
     if (!SafeInstrumentFileName(name)) return kTransferFailed;
-    Write(s, ":MMEM:STOR:TRAC INT" + std::to_string(channel + 1) + ",\"" + name + "\"\r*wai\rsyst:err?\r");
+    // An error left in the queue by an earlier operation would fail the store.
+    Write(s, "*CLS\r:MMEM:STOR:TRAC INT" + std::to_string(channel + 1) + ",\"" + name + "\"\r*wai\rsyst:err?\r");
     const TextReply r = ReadText(s, 512);
     if (!ReplyHoldsFileNoError(r.text.data(), r.text.size())) return kTransferFailed;
     return r.status;
@@ -416,7 +419,15 @@ ViStatus WifiProg(ViSession s) {
     Write(s, ":ZC:WIFI ON\r*OPC?\r");
     RestingTimeout resting(s);
     viSetAttribute(s, VI_ATTR_TMO_VALUE, 30000);
-    return ReadText(s, 10).status;
+    const ViStatus done = ReadText(s, 10).status;
+    if (done < 0) return done;
+    // The module's refusal only shows in the error queue; reading it also
+    // leaves the queue clean for the next operation.
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, kRestingTimeoutMs);
+    Write(s, "SYST:ERR?\r");
+    const TextReply r = ReadText(s, 50);
+    if (!ReplyHoldsNoErrorAnyCase(r.text.data(), r.text.size())) return kNoBlock;
+    return done;
 }
 
 ViStatus WifiMonitor(ViSession s, int on) {

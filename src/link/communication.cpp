@@ -3,6 +3,7 @@
 #include "link/communication.h"
 #include "link/LinkPauses.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -308,6 +309,24 @@ int RetablirSessionCommande(const char* resource, ViSession* sessionInOut) {
     }
     if (*sessionInOut != VI_NULL) CloseCommandSession(sessionInOut);
     return rc < 0 ? rc : kInitComOpenFailed;
+}
+
+ViStatus ReadRestOfReply(ViSession s, ViStatus status) {
+    if (status != VI_SUCCESS_MAX_CNT) return status;
+    // The rest of a reply follows its start at once; a reply that ended
+    // without its terminator exactly at the buffer's size costs only a short wait.
+    ViUInt32 previous = 3000;
+    if (viGetAttribute(s, VI_ATTR_TMO_VALUE, &previous) < 0) previous = 3000;
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, std::min<ViUInt32>(previous, 500));
+    // Bounded: a peer that never ends its reply cannot hold the caller here.
+    for (int guard = 0; status == VI_SUCCESS_MAX_CNT && guard < 256; ++guard) {
+        char rest[256];
+        ViUInt32 more = 0;
+        status = viRead(s, reinterpret_cast<ViBuf>(rest), sizeof rest, &more);
+        if (status == VI_ERROR_TMO && more == 0) status = VI_SUCCESS;
+    }
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, previous);
+    return status;
 }
 
 void LibererFinDeTache(ViSession* sessionInOut, ViUInt32 timeoutMs) {
