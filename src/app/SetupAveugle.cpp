@@ -99,17 +99,24 @@ void LireSetupAveugle(const char* path, int newEntry) {
     std::memset(data.ipAddress, 0, sizeof data.ipAddress);
     std::string file = path ? path : "";
     if (newEntry == 0) {
+        // A file cut short leaves the unread rest of each block as it was held.
         auto image = std::make_unique<EntryFileImage>();
-        int rc = path ? LireFichierEntree(file, image.get()) : ENTREE_ABSENTE;
+        image->setup = Setup;
+        CopierReferencesGlobales(&image->refs);
+        std::string bytes;
+        int rc = path ? LireBrut(file, kEntryBodySize, &bytes) : ENTREE_ABSENTE;
+        if (rc == ENTREE_OK)
+            rc = LireBlocsEntree(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image.get());
         if (rc != ENTREE_ABSENTE) {
-            bool recordRead = rc == ENTREE_OK;
+            // Whatever stands after the marker is read: the record counts as read.
+            bool recordRead = rc == ENTREE_OK || rc == ENTREE_TRONQUEE;
             if (recordRead) {
                 Setup = image->setup;
                 PoserReferencesGlobales(image->refs);
                 CopierTexte(data.ipAddress, sizeof data.ipAddress, TexteOctetsPointes(Setup.ipBytes));
                 BornerPositionsFenetres(Setup, HautMonitor, LargMonitor);
             } else {
-                // No marker, or a file cut short: nothing of it is taken.
+                // No marker: nothing of it is taken.
                 MessageFichier(MsgErreurFichierSetup);
                 RazTableauPtRef(kRefClearAll);
             }

@@ -318,19 +318,75 @@ TEST_F(EntryFile, FileWithoutMarkerKeepsSetupAndTakesCompanionNetwork) {
     EXPECT_STREQ(data.networkMask, "255.000.000.000");
 }
 
-TEST_F(EntryFile, TruncatedFileIsAWrongFileAndTakesNothingOfIt) {
+// A file cut short is read as far as it goes: the unread rest of a block stays
+// as it was, and the record counts as read (no message).
+TEST_F(EntryFile, FileCutInsideTheRecordIsReadAsFarAsItGoes) {
     ::Setup = SampleRecord();
     SauverSetupAveugle(path.c_str());
     std::string bytes = ReadBytes(path);
-    WriteBytes(path, bytes.substr(0, 23 + 700));  // cut inside the record
+    WriteBytes(path, bytes.substr(0, 23 + 700));  // cut inside the record, 32 bytes into fctFolder
     ::Setup = SetupRecord{};
     CopierTexte(::Setup.modelName, "BEFORE");
-    Messages msgs(1);
+    CopierTexte(::Setup.firmwareFolder, "/kept/fw");
+    ::Setup.mathOperator = 2;
+    ::Setup.windowGeometry[GEOM_TRACE] = {50, 60, 300, 500};
+    auto before = std::make_unique<EntryReferences>();
+    std::memset(before.get(), 0, sizeof *before);
+    before->ptRef[1][7] = 77;
+    std::strcpy(before->unitRef[1], "KEPT");
+    PoserReferencesGlobales(*before);
+    Messages msgs;
     LireSetupAveugle(path.c_str(), 0);
-    EXPECT_TRUE(msgs.Has("Wrong '.ini' file."));
-    EXPECT_EQ(msgs.Count(), 1u);
-    EXPECT_STREQ(::Setup.modelName, "BEFORE");
-    EXPECT_STREQ(::Setup.serialNumber, "");
+    EXPECT_EQ(msgs.Count(), 0u);
+    // What the file held: the first 700 bytes of the record.
+    EXPECT_STREQ(::Setup.modelName, "ZRN40");
+    EXPECT_STREQ(::Setup.serialNumber, "SN123456");
+    EXPECT_STREQ(::Setup.traceFolder, "/home/u/traces");
+    EXPECT_STREQ(data.ipAddress, "192.168.0.5");
+    // The rest as it was.
+    EXPECT_STREQ(::Setup.firmwareFolder, "/kept/fw");
+    EXPECT_EQ(::Setup.mathOperator, 2);
+    EXPECT_EQ(::Setup.windowGeometry[GEOM_TRACE].top, 50);
+    EXPECT_EQ(::Setup.windowGeometry[GEOM_TRACE].width, 500);
+    auto after = std::make_unique<EntryReferences>();
+    CopierReferencesGlobales(after.get());
+    EXPECT_EQ(std::memcmp(after.get(), before.get(), sizeof *before), 0);
+}
+
+// A file that lost its trailer and the last byte of its last caption keeps its
+// reference traces and captions, through the reading and the next save.
+TEST_F(EntryFile, ShortFileKeepsItsReferencesThroughReadAndSave) {
+    ::Setup = SampleRecord();
+    auto refs = std::make_unique<EntryReferences>();
+    std::memset(refs.get(), 0, sizeof *refs);
+    for (int i = 0; i < kTracePoints; ++i) refs->ptRef[0][i] = 1000 + i;
+    std::strcpy(refs->unitRef[0], "REF1: 1 ms, 2 V");
+    PoserReferencesGlobales(*refs);
+    SauverSetupAveugle(path.c_str());
+    const std::string whole = ReadBytes(path);
+    ASSERT_EQ(whole.size(), 61625u);
+    WriteBytes(path, whole.substr(0, whole.size() - 7));
+    // A program that starts with empty memories.
+    ::Setup = SetupRecord{};
+    RazTableauPtRef(kRefClearAll);
+    Messages msgs;
+    LireSetupAveugle(path.c_str(), 0);
+    EXPECT_EQ(msgs.Count(), 0u);
+    EXPECT_STREQ(::Setup.serialNumber, "SN123456");
+    auto read = std::make_unique<EntryReferences>();
+    CopierReferencesGlobales(read.get());
+    EXPECT_EQ(read->ptRef[0][0], 1000);
+    EXPECT_EQ(read->ptRef[0][2499], 3499);
+    EXPECT_STREQ(read->unitRef[0], "REF1: 1 ms, 2 V");
+    // The close writes them back where they stood: trace 0 at 23 + 1416, its caption
+    // at 23 + 1416 + 30000.
+    SauverSetupAveugle(path.c_str());
+    const std::string saved = ReadBytes(path);
+    ASSERT_EQ(saved.size(), 61625u);
+    EXPECT_EQ(ReadAt<int32_t>(saved, 23 + 1416), 1000);
+    EXPECT_EQ(ReadAt<int32_t>(saved, 23 + 1416 + 4 * 2499), 3499);
+    EXPECT_EQ(saved.substr(23 + 1416 + 30000, 16), std::string("REF1: 1 ms, 2 V\0", 16));
+    EXPECT_EQ(saved.substr(saved.size() - 6), "\n#END\n");
 }
 
 TEST_F(EntryFile, MissingFileGivesDefaultsAndAMessage) {
