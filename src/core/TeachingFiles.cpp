@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/SetupRecord.h"
+
 namespace teaching {
 namespace {
 
@@ -65,6 +67,7 @@ void ClampGeometryM(SetupRecordM& record, int screenHeight, int screenWidth) {
         if (screenHeight > 0 && g.top > screenHeight) g.top = screenHeight;
         if (g.left < 0) g.left = 0;
         if (screenWidth > 0 && g.left > screenWidth - 20) g.left = screenWidth - 20;
+        BornerTailleFenetre(g.height, g.width, screenHeight, screenWidth);
     }
 }
 

@@ -74,7 +74,8 @@ int DecodeDataFileM(const uint8_t* bytes, size_t size, DataFileM* out);
 // Brings the three window positions inside the screen (bounds of the full
 // program's setup file): a top below 20 becomes 20, then above the height the
 // height; a left below 0 becomes 0, then above width - 20 that. A screen
-// dimension of 0 or less leaves its upper bound out.
+// dimension of 0 or less leaves its upper bound out. Sizes are held to the
+// screen as the full program's are.
 void ClampGeometryM(SetupRecordM& record, int screenHeight, int screenWidth);
 
 // The settings file "setupM.7up": line 1 the first-run flag, line 2 the language.

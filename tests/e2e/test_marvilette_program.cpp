@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/SetupDatabase.h"
+#include "core/SetupRecord.h"
 #include "core/TeachingFiles.h"
 
 namespace {
@@ -129,6 +130,45 @@ TEST_F(MarvilletteProgram, StartsOnTheUsbInstrumentPollsAndSavesOnSigterm) {
     EXPECT_STREQ(saved.setup.serialNumber, "ZR30002");
     EXPECT_EQ(saved.setup.modelNumber, 30);
     EXPECT_EQ(ReadAll(appFolder + "/setupM.7up"), "1\n0\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A data file whose main window holds a size no screen has: the program starts,
+// shows live traces and saves the size held to the screen.
+TEST_F(MarvilletteProgram, StoredWindowSizeBeyondTheScreenIsHeldToIt) {
+    std::string bytes = ReadAll(appFolder + "/Marvilette.mrv");
+    ASSERT_EQ(bytes.size(), 20793u);
+    for (const char* size : {"\xa0\x86\x01\x00\xa0\x86\x01\x00", "\x40\x0d\x03\x00\xff\xff\xff\x7f"}) {
+        bytes.replace(679, 8, size, 8);  // height and width of the main window: 100000 (then 200000 and INT_MAX)
+        WriteAll(appFolder + "/Marvilette.mrv", bytes);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", dataHome.path());
+        env.insert("ZRN_VIRTUAL_USB_DIR", bus.path());
+        app.setProcessEnvironment(env);
+        app.setProgram(program);
+        simLog.clear();
+        app.start();
+        ASSERT_TRUE(app.waitForStarted(3000));
+        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", 8000)) << simLog;
+        ASSERT_EQ(app.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+        ASSERT_TRUE(app.waitForFinished(8000));
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 0);
+        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 0", 3000)) << simLog;
+        const std::string saved = ReadAll(appFolder + "/Marvilette.mrv");
+        teaching::DataFileM file{};
+        ASSERT_EQ(teaching::DecodeDataFileM(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), &file),
+                  teaching::DATA_M_OK);
+        EXPECT_GT(file.setup.windowGeometry[0].height, 0);
+        EXPECT_LE(file.setup.windowGeometry[0].height, kCoteFenetreMax);
+        EXPECT_GT(file.setup.windowGeometry[0].width, 0);
+        EXPECT_LE(file.setup.windowGeometry[0].width, kCoteFenetreMax);
+    }
 }
 
 }  // namespace

@@ -297,6 +297,33 @@ TEST_F(EntryFile, WindowPositionsAreBroughtOntoTheScreen) {
     EXPECT_EQ(::Setup.windowGeometry[GEOM_XY].left, 1260);
 }
 
+// Sizes no screen holds (100000, INT_MAX, negative) in the trace, spectrum, XY and
+// capture slots are held to the 1280 x 1024 screen; sizes on it are kept.
+TEST_F(EntryFile, WindowSizesAreHeldToTheScreen) {
+    ::Setup = SampleRecord();
+    SauverSetupAveugle(path.c_str());
+    std::string bytes = ReadBytes(path);
+    struct Case {
+        const char* size;  // height then width, as the file holds them
+        int32_t height, width;
+    } cases[] = {
+        {"\xa0\x86\x01\x00\xa0\x86\x01\x00", 1024, 1280},  // 100000, 100000
+        {"\xff\xff\xff\x7f\xff\xff\xff\x7f", 1024, 1280},  // INT_MAX
+        {"\x00\x04\x00\x00\x00\x05\x00\x00", 1024, 1280},  // exactly the screen
+        {"\xf6\xff\xff\xff\x58\x02\x00\x00", 0, 600},      // -10, 600
+    };
+    for (const Case& c : cases) {
+        for (int k = 1; k <= 4; ++k) bytes.replace(1331 + 16 * (k - 1), 8, c.size, 8);
+        WriteBytes(path, bytes);
+        LireSetupAveugle(path.c_str(), 0);
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_EQ(::Setup.windowGeometry[k].height, c.height) << k;
+            EXPECT_EQ(::Setup.windowGeometry[k].width, c.width) << k;
+            EXPECT_EQ(::Setup.windowGeometry[k].top, 100 + k);
+        }
+    }
+}
+
 TEST_F(EntryFile, FileWithoutMarkerKeepsSetupAndTakesCompanionNetwork) {
     // Companion written for another address.
     strcpy(data.ipAddress, "010.001.002.003");
