@@ -90,6 +90,18 @@ protected:
         }
     }
 
+    // The program offscreen, on the data folder and the simulated USB bus.
+    void StartProgram() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", dataHome.path());
+        env.insert("ZRN_VIRTUAL_USB_DIR", bus.path());
+        app.setProcessEnvironment(env);
+        app.setProgram(program);
+        app.start();
+        ASSERT_TRUE(app.waitForStarted(3000));
+    }
+
     QString program, simulator;
     QTemporaryDir bus, dataHome;
     QProcess sim, app;
@@ -97,14 +109,7 @@ protected:
 };
 
 TEST_F(MarvilletteProgram, StartsOnTheUsbInstrumentPollsAndSavesOnSigterm) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", dataHome.path());
-    env.insert("ZRN_VIRTUAL_USB_DIR", bus.path());
-    app.setProcessEnvironment(env);
-    app.setProgram(program);
-    app.start();
-    ASSERT_TRUE(app.waitForStarted(3000));
+    StartProgram();
     ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 1", 8000)) << simLog;
     ASSERT_TRUE(WaitForOutput(sim, simLog, "SYST:SET #3572", 8000)) << simLog;
     ASSERT_TRUE(WaitForOutput(sim, simLog, ":SYST:AUTOTEST?", 8000)) << simLog;
@@ -144,15 +149,8 @@ TEST_F(MarvilletteProgram, StoredWindowSizeBeyondTheScreenIsHeldToIt) {
     for (const char* size : {"\xa0\x86\x01\x00\xa0\x86\x01\x00", "\x40\x0d\x03\x00\xff\xff\xff\x7f"}) {
         bytes.replace(679, 8, size, 8);  // height and width of the main window: 100000 (then 200000 and INT_MAX)
         WriteAll(appFolder + "/Marvilette.mrv", bytes);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_DATA_HOME", dataHome.path());
-        env.insert("ZRN_VIRTUAL_USB_DIR", bus.path());
-        app.setProcessEnvironment(env);
-        app.setProgram(program);
         simLog.clear();
-        app.start();
-        ASSERT_TRUE(app.waitForStarted(3000));
+        StartProgram();
         ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", 8000)) << simLog;
         ASSERT_EQ(app.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
