@@ -41,8 +41,7 @@ double TimeBaseAt(int index) {
 
 // The current ratio, or the whole record when the settings hold none usable.
 double CurrentRatio() {
-    const double r = data.decimation;
-    return std::isfinite(r) && r >= 1.0 && r <= kWholeRecordRatio ? r : kWholeRecordRatio;
+    return UsableRatio(data.decimation);
 }
 
 void ShowTimePerDivision(int panel, int control, int index) {
