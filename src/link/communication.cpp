@@ -148,6 +148,11 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     }
     Identification id;
     ParseIdentification(reply, got, &id);
+    if (!IdentifiesKnownModel(id)) {
+        // Garbage, or another device: the record keeps what it had, the link closes.
+        CloseCommandSession(sessionOut);
+        return kInitComWrongReply;
+    }
     std::memcpy(Setup.modelName, id.modelName, sizeof Setup.modelName);
     Setup.firmwareVersion = id.firmwareVersion;
     std::memcpy(Setup.identityExtra, id.identityExtra, sizeof Setup.identityExtra);

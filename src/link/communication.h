@@ -25,6 +25,7 @@ extern char RessourceName[2][300];
 // Results of InitCom besides 0 and VISA statuses.
 constexpr int kInitComOpenFailed = -1;
 constexpr int kInitComInUse = -2;
+constexpr int kInitComWrongReply = -3;  // the identification names no model of the family
 
 // Opens the default resource manager into rmSession and the instrument with an
 // exclusive lock, with the command session's settings (3000 ms time-out,

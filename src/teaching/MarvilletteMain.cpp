@@ -186,14 +186,15 @@ int InitCom(const char* resource, int* sessionOut) {
     ViUInt32 got = 0, written = 0;
     viWrite(s, "\r*IDN?\r", 7, &written);
     const ViStatus idn = viRead(s, reply, 1500, &got);
-    if (idn < 0) {
+    Identification id;
+    ParseIdentification(reply, got, &id);
+    // A failed read, or a reply that names no model of the family: nothing is taken.
+    if (idn < 0 || !IdentifiesKnownModel(id)) {
         viClose(s);
         viClose(rmSession);
         rmSession = VI_NULL;
-        return idn;
+        return idn < 0 ? idn : kInitComWrongReply;
     }
-    Identification id;
-    ParseIdentification(reply, got, &id);
     std::memcpy(::Setup.modelName, id.modelName, sizeof id.modelName);
     ::Setup.firmwareVersion = id.firmwareVersion;
     std::memcpy(::Setup.identityExtra, id.identityExtra, sizeof id.identityExtra);
