@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <unistd.h>
 
@@ -29,20 +28,12 @@ namespace {
 
 // Reads the marker zone and, when the marker is there, up to `body` bytes after it.
 int LireBrut(const std::string& path, size_t body, std::string* bytes) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return ENTREE_ABSENTE;
-    bytes->assign(kEntryMarkerSearch + 1, '\0');
-    f.read(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    bytes->resize(static_cast<size_t>(f.gcount()));
+    // The marker lies within the first 49 bytes: the blocks end before 49 + body.
+    if (ReadRegularFile(path.c_str(), kEntryMarkerSearch + body, bytes) != 0) return ENTREE_ABSENTE;
     int p = PositionMarqueurEntree(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
     if (p < 0) return ENTREE_SANS_MARQUEUR;
-    size_t want = static_cast<size_t>(p) + kEntryMarker.size() + 1 + body;
-    size_t have = bytes->size();
-    if (want > have) {
-        bytes->resize(want);
-        f.read(bytes->data() + have, static_cast<std::streamsize>(want - have));
-        bytes->resize(have + static_cast<size_t>(f.gcount()));
-    }
+    const size_t want = static_cast<size_t>(p) + kEntryMarker.size() + 1 + body;
+    if (bytes->size() > want) bytes->resize(want);
     return ENTREE_OK;
 }
 

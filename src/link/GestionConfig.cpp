@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <random>
@@ -210,16 +209,14 @@ void EnvoyerConfig() {
 }
 
 int ChargeConfigScope(const char* path, int networkFromFile) {
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!path || !in) {
+    // A ".cfg" is 574 bytes; a little more is read so that a longer file is seen.
+    std::string text;
+    if (!path || ReadRegularFile(path, kCfgFileSize + 1, &text) != 0) {
         LinkMessage(TitreErreurFichier(), MsgErreurOuvertureFichierConfig());
         InitDatabase();
         return 0;
     }
-    // A ".cfg" is 574 bytes; a little more is read so that a longer file is seen.
-    std::vector<uint8_t> bytes(kCfgFileSize + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
+    std::vector<uint8_t> bytes(text.begin(), text.end());
 
     InstrumentDatabase loaded;
     if (!ParseCfgBytes(bytes.data(), bytes.size(), &loaded, nullptr)) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
+#include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
 
 namespace {
@@ -181,22 +183,20 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* bytes, size_t c
     return true;
 }
 
+// Only regular files are read: a named pipe in a file's place would hold the
+// caller until someone writes into it.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t expected) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    out->assign(expected, 0);
-    const size_t got = expected ? std::fread(out->data(), 1, expected, f) : 0;
-    std::fclose(f);
-    return got == expected;
+    std::string bytes;
+    if (ReadRegularFile(path, expected, &bytes) != 0 || bytes.size() != expected) return false;
+    out->assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 long FileSize(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return -1;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    std::fclose(f);
-    return size;
+    long long size = -1;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || GetFileSize(path, &size) != 0) return -1;
+    return static_cast<long>(size);
 }
 
 }  // namespace

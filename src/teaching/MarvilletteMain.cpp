@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "teaching/LienM.h"
@@ -49,13 +47,11 @@ std::string AppFolder() {
     return ProgramDataFolder();
 }
 
+// The data and settings files are small: more than 1 MiB of either is damage.
 std::string ReadFile(const std::string& path, bool* ok) {
-    std::ifstream in(path, std::ios::binary);
-    *ok = static_cast<bool>(in);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    *ok = ReadRegularFile(path.c_str(), size_t(1) << 20, &bytes) == 0;
+    return bytes;
 }
 
 void FileMessage(const char* text) {

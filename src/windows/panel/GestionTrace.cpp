@@ -12,6 +12,7 @@
 #include "core/SetupDatabase.h"
 #include "link/ProgAveugleBlocks.h"
 #include "link/communication.h"
+#include "platform/sys/utility.h"
 #include "platform/ui/userint.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
@@ -96,13 +97,13 @@ int SauvegardeTraceTXT(const char* path, int channel) {
 
 int LireInfoFichierTRCPER(const char* path, TraceScale* header, uint16_t* samples) {
     if (!path || !header) return 1;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return 1;
     // At most 200040 bytes are read: exactly 100034 must come.
-    std::vector<uint8_t> bytes(200040);
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return ParseTraceFile(bytes.data(), got, header, samples) == TraceFileError::None ? 0 : 1;
+    std::string bytes;
+    if (ReadRegularFile(path, 200040, &bytes) != 0) return 1;
+    return ParseTraceFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), header, samples) ==
+                   TraceFileError::None
+               ? 0
+               : 1;
 }
 
 int RappelTraceTRC(const char* path, int memory) {

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "app/ConfigAppli.h"
@@ -414,6 +421,64 @@ TEST_F(EntryFile, ShortFileKeepsItsReferencesThroughReadAndSave) {
     EXPECT_EQ(ReadAt<int32_t>(saved, 23 + 1416 + 4 * 2499), 3499);
     EXPECT_EQ(saved.substr(23 + 1416 + 30000, 16), std::string("REF1: 1 ms, 2 V\0", 16));
     EXPECT_EQ(saved.substr(saved.size() - 6), "\n#END\n");
+}
+
+// Runs `read` (on this thread, which shows the messages) while a named pipe
+// stands at `fifo`. True when it came back by itself within 5 s; otherwise a
+// watchdog opens and closes writers until it is released.
+static bool ReturnsBesideANamedPipe(const std::string& fifo, const std::function<void()>& read) {
+    fs::remove(fifo);
+    if (::mkfifo(fifo.c_str(), 0600) != 0) return false;
+    std::atomic<bool> finished{false}, released{false};
+    std::thread watchdog([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!finished && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!finished) {
+            released = true;
+            const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0) ::close(w);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    read();
+    finished = true;
+    watchdog.join();
+    fs::remove(fifo);
+    return !released;
+}
+
+// A named pipe in the place of the settings file, an entry file or its ".CFG"
+// is no file of ours: refused at once as a file that cannot be opened, with
+// the message of a missing one, never waited on.
+TEST_F(EntryFile, NamedPipesInPlaceOfTheFilesAreRefusedAtOnce) {
+    ::Setup = SampleRecord();
+    SauverSetupAveugle(path.c_str());
+    const std::string cfg = path + ".CFG";
+    {
+        AppSettings settings;
+        int rc = 0;
+        EXPECT_TRUE(ReturnsBesideANamedPipe(dir + "/setup.7up", [&] {
+            rc = LireFichierReglages(dir + "/setup.7up", &settings);
+        }));
+        EXPECT_EQ(rc, SETTINGS_UNREADABLE);
+    }
+    {
+        Messages msgs(1);
+        data = init_par;
+        data.timeBaseIndex = 30;
+        int rc = 1;
+        EXPECT_TRUE(ReturnsBesideANamedPipe(cfg, [&] { rc = ChargeConfigScope(cfg.c_str(), 1); }));
+        EXPECT_EQ(rc, 0);
+        EXPECT_TRUE(msgs.Has("Configuration file not found."));
+        EXPECT_EQ(data.timeBaseIndex, init_par.timeBaseIndex) << "the built-in setup";
+    }
+    {
+        Messages msgs(1);
+        EXPECT_TRUE(ReturnsBesideANamedPipe(path, [&] { LireSetupAveugle(path.c_str(), 0); }));
+        EXPECT_TRUE(msgs.Has("Cannot find '.ini' file."));
+        EXPECT_STREQ(::Setup.modelName, "NONAME") << "the defaults of a new entry";
+    }
 }
 
 TEST_F(EntryFile, MissingFileGivesDefaultsAndAMessage) {
