@@ -310,8 +310,11 @@ int MarvilletteStart(bool* connected) {
     TacheTraceActivee = 0;
     viOpenDefaultRM(&gResourceManager);
     ChargeConfig();
-    // 2.
-    const int apropos = LoadPanel(0, kResourceFile, FenAProposM);
+    // 2. Every window's panel is checked first, so that none is found missing
+    // only when it opens.
+    const bool panels = PanneauxChargeables(kResourceFile, {FenAstuceM, FenCtrlM, FenDriverM, FenPrintM, FenLangueM,
+                                                            FenMessageM, FenAProposM, FenXYM});
+    const int apropos = panels ? LoadPanel(0, kResourceFile, FenAProposM) : -1;
     if (apropos < 0) {
         std::fprintf(stderr, "%s: %s\n", TitreErreurFichier(), MsgErreurFichierUIR());
         MessagePopup(TitreErreurFichier(), MsgErreurFichierUIR());
