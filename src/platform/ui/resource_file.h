@@ -59,6 +59,7 @@
 // item numbers per menu bar. Texts are UTF-8; "\r" is a line break; "__X" in a caption makes
 // X its keyboard accelerator.
 #pragma once
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <memory>
@@ -122,6 +123,11 @@ QString ResolveResourcePath(const char* name);
 // Reads (and caches, by path and modification time) a resource file. On failure returns
 // nullptr with status UIEFileNotFound or UIEResourceFile and a message in *error.
 std::shared_ptr<const ResourceFile> ReadResourceFile(const char* name, int* status, std::string* error);
+// Adds the panels and menu bars of one JSON fragment (the bytes of a file named
+// `path`, for the messages) to `out`. False, with status UIEResourceFile and a
+// message in *error, on a syntax error or a definition that is not valid.
+bool ParseResourceFragment(const QByteArray& bytes, const QString& path, ResourceFile& out, int* status,
+                           std::string* error);
 // Control kind from its name ("graph" -> CTRL_GRAPH); 0 when unknown.
 int ControlKindFromName(const QString& kind);
 // 0xRRGGBB from "#RRGGBB" or a number; fallback when absent.
