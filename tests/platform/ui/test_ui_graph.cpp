@@ -10,6 +10,21 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZRN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZRN_TEST_ASAN 1
+#endif
+#endif
+#ifdef ZRN_TEST_ASAN
+// A graph whose image cannot be allocated is a case under test: the sanitizer's
+// allocator gives null for it, as the system's does, rather than ending the run.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 std::vector<double> sine(int n, double mid, double amp) {
     std::vector<double> y(static_cast<size_t>(n));
