@@ -204,7 +204,7 @@ void EnvoyerConfig() {
     WriteBytes(s, "*OPC?\r", 6);
     uint8_t reply[100];
     ViUInt32 got = 0;
-    viRead(s, reply, sizeof reply, &got);
+    ReadRestOfReply(s, viRead(s, reply, sizeof reply, &got));
     viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
 }
 

@@ -141,6 +141,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     WriteText(s, "\r*IDN?\r");
     std::memset(reply, 0, sizeof reply);
     const ViStatus idnStatus = viRead(s, reply, 1500, &got);
+    ReadRestOfReply(s, idnStatus);
     if (idnStatus < 0) {
         // Nothing usable came: the record keeps what it had, the link closes.
         CloseCommandSession(sessionOut);
@@ -167,6 +168,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     got = 0;
     std::memset(reply, 0, sizeof reply);
     const ViStatus usedStatus = viRead(s, reply, 1500, &got);
+    ReadRestOfReply(s, usedStatus);
     if (usedStatus >= 0 && got > 0 && reply[0] == '1' && Setup.modelNumber == 40) {
         LinkMessage(TitreErreurInstrument(), MsgErreurConnexionUsed());
         CloseCommandSession(sessionOut);
@@ -187,6 +189,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
         got = 0;
         char wifi[11] = {};
         const ViStatus wifiStatus = viRead(s, wifi, 10, &got);
+        ReadRestOfReply(s, wifiStatus);
         if (wifiStatus >= 0 && got > 0 && wifi[0] == '1') {
             if (DialUSB) ActivWiFi = 1;
             else DialWiFi = 1;

@@ -650,7 +650,7 @@ void GestionMenuAide(int, int item, void*, int) {
             ViUInt32 written = 0, got = 0;
             char reply[101] = {};
             viWrite(session, "\r*IDN?\r", 7, &written);
-            viRead(session, reply, 100, &got);
+            ReadRestOfReply(session, viRead(session, reply, 100, &got));
             if (got > 0) {
                 reply[got - 1] = 0;
                 SetCtrlVal(p, 7, reply);

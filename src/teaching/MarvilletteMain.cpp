@@ -182,6 +182,7 @@ int InitCom(const char* resource, int* sessionOut) {
     ViUInt32 got = 0, written = 0;
     viWrite(s, "\r*IDN?\r", 7, &written);
     const ViStatus idn = viRead(s, reply, 1500, &got);
+    ReadRestOfReply(s, idn);
     Identification id;
     ParseIdentification(reply, got, &id);
     // A failed read, or a reply that names no model of the family: nothing is taken.

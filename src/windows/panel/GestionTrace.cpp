@@ -59,8 +59,11 @@ int SauvegardeTraceTRC(const char* path, int channel) {
     if (!path || !ValidSlot(channel)) return 1;
     WaitCursor wait;
     const ViSession s = session;
-    // A save the instrument refused downloads nothing: the PC file stays as it was.
+    // A save the instrument refused downloads nothing: the PC file stays as it
+    // was, and whatever the instrument may have stored under the temporary name
+    // is deleted all the same.
     if (SauverTrace(s, path, channel) == kTransferFailed) {
+        SupprimerFichier(s, path, 1);
         ReportCreationFailure();
         return 1;
     }
@@ -81,10 +84,9 @@ int SauvegardeTraceTXT(const char* path, int channel) {
     std::vector<char> buffer(100100, '\0');
     size_t n = 0;
     bool downloaded = false;
-    if (SauverTrace(s, temporary.c_str(), channel) != kTransferFailed) {
+    if (SauverTrace(s, temporary.c_str(), channel) != kTransferFailed)
         downloaded = RecevoirFichierBuff(s, temporary.c_str(), buffer.data(), buffer.size(), &n) >= 0;
-        SupprimerFichier(s, temporary.c_str(), 0);
-    }
+    SupprimerFichier(s, temporary.c_str(), 0);
     TraceFileError why = TraceFileError::Size;
     const std::string text =
         downloaded ? TraceFileToText(reinterpret_cast<const uint8_t*>(buffer.data()), n, &why) : std::string();

@@ -99,6 +99,9 @@ TEST_F(TraceFiles, RefusedSaveKeepsTheOldFileAndSaysSo) {
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].first, TitreErreurFichier());
     EXPECT_EQ(messages.seen[0].second, MsgErreurCreationFichier());
+    // What the instrument stored before it reported the error is not left behind.
+    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", std::chrono::seconds(3)));
+    EXPECT_TRUE(scope->files().empty());
 }
 
 TEST_F(TraceFiles, ExportWritesTheTextTable) {
