@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "app/ConfigAppli.h"
+#include "standard_error.h"
 #include "app/SetupAveugle.h"
 
 namespace {
@@ -162,13 +163,7 @@ void ExpectFatalResourceMessage(QProcess& app, QProcess& sim, std::string& simLo
     app.setProgram(QString::fromStdString(copy));
     app.start();
     ASSERT_TRUE(app.waitForStarted(3000));
-    // The fatal message waits for the user: the message is on stderr meanwhile.
-    std::string err;
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < end && err.find("UIR File not found") == std::string::npos) {
-        app.waitForReadyRead(50);
-        err += app.readAllStandardError().toStdString();
-    }
+    const std::string err = StandardErrorUntil(app, "UIR File not found", 5000);
     EXPECT_NE(err.find("FILE ERROR"), std::string::npos) << err;
     EXPECT_NE(err.find("FATAL RUNTIME ERROR"), std::string::npos) << err;
     // Whatever the simulator logged meanwhile: the program never opened the instrument.

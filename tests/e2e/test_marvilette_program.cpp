@@ -17,6 +17,7 @@
 #include "core/SetupDatabase.h"
 #include "core/SetupRecord.h"
 #include "core/TeachingFiles.h"
+#include "standard_error.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ protected:
     // The program offscreen, on the data folder and the simulated USB bus.
     void StartProgram() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ZRN_RESOURCE_DIR");  // the resource folder beside the program
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_DATA_HOME", dataHome.path());
         env.insert("ZRN_VIRTUAL_USB_DIR", bus.path());
@@ -167,6 +169,28 @@ TEST_F(MarvilletteProgram, StoredWindowSizeBeyondTheScreenIsHeldToIt) {
         EXPECT_GT(file.setup.windowGeometry[0].width, 0);
         EXPECT_LE(file.setup.windowGeometry[0].width, kCoteFenetreMax);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The resource folder without the XY window's panel: the fatal resource
+// message at start, before the instrument is opened.
+TEST_F(MarvilletteProgram, MissingPanelIsFatal) {
+    QTemporaryDir folder;
+    const std::string uir = folder.path().toStdString() + "/Marvilette.uir";
+    fs::copy(std::string(ZRN_BINARY_DIR) + "/Marvilette.uir", uir, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::remove(uir + "/panel-09-xy.json"));
+    const std::string copy = folder.path().toStdString() + "/Marvilette";
+    fs::copy_file(program.toStdString(), copy);
+    program = QString::fromStdString(copy);
+    StartProgram();
+    const std::string err = StandardErrorUntil(app, "UIR File not found", 5000);
+    EXPECT_NE(err.find("FILE ERROR"), std::string::npos) << err;
+    EXPECT_NE(err.find("FATAL RUNTIME ERROR"), std::string::npos) << err;
+    WaitForOutput(sim, simLog, "\x01", 300);
+    EXPECT_EQ(simLog.find("ZC:USED 1"), std::string::npos) << simLog;
 }
 
 }  // namespace
