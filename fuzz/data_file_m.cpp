@@ -13,6 +13,22 @@
 using namespace teaching;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    {
+        // The reading of a file cut short: what it holds over what was there.
+        auto partial = std::make_unique<DataFileM>();
+        std::memset(partial.get(), 0xA5, sizeof *partial);
+        const int rc = ReadDataFileBlocksM(bytes, size, partial.get());
+        if (rc == DATA_M_NO_MARKER) {
+            const auto* raw = reinterpret_cast<const uint8_t*>(partial.get());
+            for (size_t i = 0; i < sizeof *partial; ++i)
+                if (raw[i] != 0xA5) std::abort();
+        } else if (rc != DATA_M_OK && rc != DATA_M_TRUNCATED) {
+            std::abort();
+        } else if (strnlen(partial->setup.traceFolder, sizeof partial->setup.traceFolder) >=
+                   sizeof partial->setup.traceFolder) {
+            std::abort();
+        }
+    }
     auto file = std::make_unique<DataFileM>();
     std::memset(file.get(), 0xA5, sizeof *file);
     const int rc = DecodeDataFileM(bytes, size, file.get());

@@ -117,9 +117,13 @@ void LireSetupAveugle(const char* path, int) {
         Defaults();
         return;
     }
+    // A file cut short leaves the unread rest of each block as it was held.
     auto file = std::make_unique<DataFileM>();
-    const int rc = DecodeDataFileM(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file.get());
-    if (rc != DATA_M_OK) {
+    file->setup = Setup;
+    std::memcpy(file->ptRef, PtRef, sizeof PtRef);
+    std::memcpy(file->unitRef, UnitRef, sizeof UnitRef);
+    const int rc = ReadDataFileBlocksM(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file.get());
+    if (rc != DATA_M_OK && rc != DATA_M_TRUNCATED) {
         FileMessage(MsgErreurFichierSetup());
         RazTableauPtRef(55);
         const std::string companion = std::string(path) + ".CFG";

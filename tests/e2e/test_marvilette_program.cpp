@@ -194,3 +194,33 @@ TEST_F(MarvilletteProgram, MissingPanelIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data file that lost its trailer and its last caption byte: its reference
+// trace and caption are read, and written back whole at the end.
+TEST_F(MarvilletteProgram, ShortDataFileKeepsItsReferences) {
+    auto file = std::make_unique<teaching::DataFileM>();
+    std::memset(file.get(), 0, sizeof *file);
+    file->setup.windowGeometry[0] = {30, 5, 580, 720};
+    file->setup.windowGeometry[1] = {520, 25, 360, 440};
+    for (int i = 0; i < 2500; ++i) file->ptRef[0][i] = 100 + i % 50;
+    std::strcpy(file->unitRef[0], "REF1: 1ms, 2.5V");
+    const std::string whole = teaching::EncodeDataFileM(*file);
+    WriteAll(appFolder + "/Marvilette.mrv", whole.substr(0, whole.size() - 7));
+    StartProgram();
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", 8000)) << simLog;
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(8000));
+    EXPECT_EQ(app.exitCode(), 0);
+    const std::string saved = ReadAll(appFolder + "/Marvilette.mrv");
+    ASSERT_EQ(saved.size(), 20793u);
+    teaching::DataFileM back{};
+    ASSERT_EQ(teaching::DecodeDataFileM(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), &back),
+              teaching::DATA_M_OK);
+    EXPECT_EQ(back.ptRef[0][0], 100);
+    EXPECT_EQ(back.ptRef[0][2499], 100 + 2499 % 50);
+    EXPECT_STREQ(back.unitRef[0], "REF1: 1ms, 2.5V");
+}
+
+}  // namespace
