@@ -21,7 +21,7 @@ rules=(
   "src/app|app/ windows/ link/ core/ platform/"
   "src/teaching|teaching/ windows/ link/ core/ platform/"
   "sim|sim/ core/ platform/visa/ platform/net/ platform/sys/"
-  "fuzz|core/ platform/visa/"
+  "fuzz|core/ platform/visa/ platform/ui/resource_file.h"
 )
 
 allowed_for() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/TraceZoomMath.h"
+
 SimTraceSettings SimTraceSettingsOf(const SimSettings& s) {
     SimTraceSettings t;
     for (int c = 0; c < 2; ++c) {
@@ -21,7 +23,8 @@ SimTraceSettings SimTraceSettingsOf(const SimSettings& s) {
     t.triggerMode = s.triggerMode;
     t.running = !s.stopped;
     t.frozenTime = s.frozenTimeSeconds;
-    t.zoomRatio = std::clamp(static_cast<int>(s.zoomRatio), 1, 20);
+    // A decimation the program would not take (1.76e16, NaN) shows the whole record, as there.
+    t.zoomRatio = static_cast<int>(UsableRatio(s.zoomRatio));
     t.zoomStart = std::clamp(s.zoomStart, 0, kSimRecordSamples - 1);
     t.measurementsOn = s.measurementsAuto;
     t.measureSource = s.measureReference == 1 ? 1 : 0;

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/Langue.h"
 #include "windows/common/Relabel.h"
@@ -26,12 +24,8 @@ int LireFichierReglages(const std::string& path, AppSettings* out) {
     *out = AppSettings{};
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return SETTINGS_MISSING;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return SETTINGS_UNREADABLE;
-    std::string text(kMaxSettingsFile + 1, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (f.bad()) return SETTINGS_UNREADABLE;
-    text.resize(static_cast<size_t>(f.gcount()));
+    std::string text;
+    if (ReadRegularFile(path.c_str(), kMaxSettingsFile + 1, &text) != 0) return SETTINGS_UNREADABLE;
     return DecoderFichierReglages(text, out);
 }
 

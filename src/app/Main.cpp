@@ -66,9 +66,15 @@ void ErreurFichierUIR() {
 bool FichierUIRLisible() {
     int status = 0;
     std::string error;
-    if (zrn::ui::ReadResourceFile(kFichierUIR, &status, &error)) return true;
-    std::fprintf(stderr, "%s: %s\n", kFichierUIR, error.c_str());
-    return false;
+    if (!zrn::ui::ReadResourceFile(kFichierUIR, &status, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kFichierUIR, error.c_str());
+        return false;
+    }
+    // Every window's panel, so that none is found missing only when it opens.
+    return PanneauxChargeables(kFichierUIR, {FenAstuce, FenComm, FenCtrl, FenDriver, FenExcel, FenMAJ, FenPrint,
+                                             FenInfoZS, FenLangue, FenMeas, FenMessage, FenNet, FenNiveauWifi,
+                                             FenNouveau, FenAPropos, FenProg, FenSyst, FenTrace, FenTraceFFT, FenXY,
+                                             FenWifi, FenZoomS});
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <unistd.h>
 
@@ -29,20 +28,12 @@ namespace {
 
 // Reads the marker zone and, when the marker is there, up to `body` bytes after it.
 int LireBrut(const std::string& path, size_t body, std::string* bytes) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return ENTREE_ABSENTE;
-    bytes->assign(kEntryMarkerSearch + 1, '\0');
-    f.read(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    bytes->resize(static_cast<size_t>(f.gcount()));
+    // The marker lies within the first 49 bytes: the blocks end before 49 + body.
+    if (ReadRegularFile(path.c_str(), kEntryMarkerSearch + body, bytes) != 0) return ENTREE_ABSENTE;
     int p = PositionMarqueurEntree(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
     if (p < 0) return ENTREE_SANS_MARQUEUR;
-    size_t want = static_cast<size_t>(p) + kEntryMarker.size() + 1 + body;
-    size_t have = bytes->size();
-    if (want > have) {
-        bytes->resize(want);
-        f.read(bytes->data() + have, static_cast<std::streamsize>(want - have));
-        bytes->resize(have + static_cast<size_t>(f.gcount()));
-    }
+    const size_t want = static_cast<size_t>(p) + kEntryMarker.size() + 1 + body;
+    if (bytes->size() > want) bytes->resize(want);
     return ENTREE_OK;
 }
 
@@ -99,17 +90,24 @@ void LireSetupAveugle(const char* path, int newEntry) {
     std::memset(data.ipAddress, 0, sizeof data.ipAddress);
     std::string file = path ? path : "";
     if (newEntry == 0) {
+        // A file cut short leaves the unread rest of each block as it was held.
         auto image = std::make_unique<EntryFileImage>();
-        int rc = path ? LireFichierEntree(file, image.get()) : ENTREE_ABSENTE;
+        image->setup = Setup;
+        CopierReferencesGlobales(&image->refs);
+        std::string bytes;
+        int rc = path ? LireBrut(file, kEntryBodySize, &bytes) : ENTREE_ABSENTE;
+        if (rc == ENTREE_OK)
+            rc = LireBlocsEntree(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image.get());
         if (rc != ENTREE_ABSENTE) {
-            bool recordRead = rc == ENTREE_OK;
+            // Whatever stands after the marker is read: the record counts as read.
+            bool recordRead = rc == ENTREE_OK || rc == ENTREE_TRONQUEE;
             if (recordRead) {
                 Setup = image->setup;
                 PoserReferencesGlobales(image->refs);
                 CopierTexte(data.ipAddress, sizeof data.ipAddress, TexteOctetsPointes(Setup.ipBytes));
                 BornerPositionsFenetres(Setup, HautMonitor, LargMonitor);
             } else {
-                // No marker, or a file cut short: nothing of it is taken.
+                // No marker: nothing of it is taken.
                 MessageFichier(MsgErreurFichierSetup);
                 RazTableauPtRef(kRefClearAll);
             }

@@ -54,9 +54,10 @@ uint16_t CaptureWordFromInstrument(uint8_t high, uint8_t low, uint16_t fill) {
     return c == 0 ? fill : uint16_t(4096 - c);
 }
 
-void DecodeCaptureWords(const uint8_t* bytes, size_t byteCount, uint16_t* destination, uint16_t fill) {
+void DecodeCaptureWords(const uint8_t* bytes, size_t byteCount, uint16_t* destination, uint16_t fill,
+                        size_t wordCount) {
     const size_t whole = std::min(byteCount, kCaptureBlockBytes) / 2;
-    for (size_t i = 0; i < kCaptureWords; ++i)
+    for (size_t i = 0; i < wordCount; ++i)
         destination[i] = i < whole ? CaptureWordFromInstrument(bytes[2 * i], bytes[2 * i + 1], fill) : fill;
 }
 

@@ -32,9 +32,11 @@ constexpr size_t kCaptureBlockBytes = 2 * kCaptureWords;  // n of a "TRAC? INTx"
 // The capture conversion of one big-endian word: its low 12 bits c give
 // 4096 - c, and `fill` where c is 0.
 uint16_t CaptureWordFromInstrument(uint8_t high, uint8_t low, uint16_t fill);
-// Converts `byteCount` big-endian bytes (at most 100000) into 50000 words;
-// words whose bytes did not all come become `fill`.
-void DecodeCaptureWords(const uint8_t* bytes, size_t byteCount, uint16_t* destination, uint16_t fill);
+// Converts `byteCount` big-endian bytes (at most 100000) into `wordCount` words
+// (a record's 50000 unless a caller asks for fewer); words whose bytes did not
+// all come become `fill`.
+void DecodeCaptureWords(const uint8_t* bytes, size_t byteCount, uint16_t* destination, uint16_t fill,
+                        size_t wordCount = kCaptureWords);
 
 // ---- Error-queue checks -----------------------------------------------------
 // File operations: the reply holds "0,No error", letter case significant.

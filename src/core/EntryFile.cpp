@@ -37,16 +37,37 @@ std::string EncoderFichierEntree(const SetupRecord& setup, const EntryReferences
     return out;
 }
 
+namespace {
+
+// Where the blocks start (after "#BEGIN" and its line feed), or -1 without a marker.
+long DebutBlocs(const uint8_t* bytes, size_t size) {
+    const int p = PositionMarqueurEntree(bytes, size);
+    return p < 0 ? -1 : static_cast<long>(p) + static_cast<long>(kEntryMarker.size()) + 1;
+}
+
+}  // namespace
+
 int DecoderFichierEntree(const uint8_t* bytes, size_t size, EntryFileImage* image) {
-    int p = PositionMarqueurEntree(bytes, size);
-    if (p < 0) return ENTREE_SANS_MARQUEUR;
-    size_t start = static_cast<size_t>(p) + kEntryMarker.size() + 1;  // after "#BEGIN" and its line feed
-    if (size < start || size - start < kEntryBodySize) return ENTREE_TRONQUEE;
-    std::memcpy(&image->setup, bytes + start, sizeof image->setup);
-    std::memcpy(&image->refs, bytes + start + sizeof image->setup, sizeof image->refs);
+    const long start = DebutBlocs(bytes, size);
+    if (start < 0) return ENTREE_SANS_MARQUEUR;
+    if (size < size_t(start) || size - size_t(start) < kEntryBodySize) return ENTREE_TRONQUEE;
+    return LireBlocsEntree(bytes, size, image);
+}
+
+int LireBlocsEntree(const uint8_t* bytes, size_t size, EntryFileImage* image) {
+    const long start = DebutBlocs(bytes, size);
+    if (start < 0) return ENTREE_SANS_MARQUEUR;
+    const size_t from = std::min(size, size_t(start));
+    const size_t have = std::min(size - from, kEntryBodySize);
+    const uint8_t* body = bytes + from;
+    // The blocks in their order: the record, then the references; what the
+    // file does not hold stays as the image held it.
+    const size_t inSetup = std::min(have, sizeof image->setup);
+    std::memcpy(&image->setup, body, inSetup);
+    std::memcpy(&image->refs, body + inSetup, have - inSetup);
     TerminerTextesSetup(image->setup);
     TerminerTextesReferences(image->refs);
-    return ENTREE_OK;
+    return have == kEntryBodySize ? ENTREE_OK : ENTREE_TRONQUEE;
 }
 
 bool EntryNameValid(std::string_view name) {

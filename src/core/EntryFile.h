@@ -49,6 +49,13 @@ std::string EncoderFichierEntree(const SetupRecord& setup, const EntryReferences
 // NUL-terminated; on an error image is left untouched. The trailer is not read.
 int DecoderFichierEntree(const uint8_t* bytes, size_t size, EntryFileImage* image);
 
+// Reads the blocks after the marker over `image` as far as the file holds them:
+// a short file leaves the unread rest of a block as `image` held it, and every
+// text of the image is NUL-terminated afterwards. ENTREE_OK when every block was
+// whole, ENTREE_TRONQUEE when the file stopped short (what it held is taken),
+// ENTREE_SANS_MARQUEUR (image untouched) without a marker.
+int LireBlocsEntree(const uint8_t* bytes, size_t size, EntryFileImage* image);
+
 // Entry names become file names: refused when empty, longer than 247 bytes (the
 // companion's name must stay within 255), or holding "/", "\", ".", or a control
 // character.

@@ -75,3 +75,7 @@ bool ParseIdentification(const char* reply, size_t count, Identification* out) {
     if (out) *out = id;
     return complete;
 }
+
+bool IdentifiesKnownModel(const Identification& id) {
+    return id.modelNumber == 40 || id.modelNumber == 30 || id.modelNumber == 10;
+}

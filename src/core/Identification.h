@@ -14,3 +14,8 @@ struct Identification {
 // Parses the reply bytes (not necessarily NUL-terminated). Returns true when
 // every part was found; the parts found before a missing one are kept.
 bool ParseIdentification(const char* reply, size_t count, Identification* out);
+
+// True when the reply names one of the family's models (ZRN40, ZRN30, ZRN10,
+// with or without a suffix such as "WL"): anything else is not an answer of
+// this instrument.
+bool IdentifiesKnownModel(const Identification& id);

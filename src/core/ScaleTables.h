@@ -17,6 +17,17 @@ inline constexpr int kTbaseRangeFFTCount = kTbaseRangeCount - kTbaseFFTFirstInde
 inline constexpr int kTbaseRangeFFTSize = kTbaseRangeFFTCount + 1;                  // 30
 inline constexpr int kExpressionMathCount = 7;                                      // mathOperator 0..6
 
+// Probe coefficients the programs take: up to the setup database's maximum, down
+// to the smallest the probe entries offer. Every probe read from a file or from
+// the instrument is held to (or refused outside) this range.
+inline constexpr double kProbeMinimum = 0.0001;
+inline constexpr double kProbeMaximum = 1000.0;
+// False for NaN as for any value outside the range. The probes are kept as
+// 32-bit floats: the float nearest the minimum is in the range.
+inline constexpr bool ProbeInRange(double probe) {
+    return probe >= double(float(kProbeMinimum)) && probe <= kProbeMaximum;
+}
+
 extern const double SensRange1[kSensRangeSize];  // model 40
 extern const double SensRange2[kSensRangeSize];  // models 30 and 10
 extern double SensRange[kSensRangeSize];         // the connected model's copy (set at identification)

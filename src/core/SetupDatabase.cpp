@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/ScaleTables.h"
+
 namespace {
 
 const std::vector<DatabaseField> kFields = {
@@ -352,6 +354,10 @@ const IndexRange kIndexRanges[] = {
     {"triggerSource", 0, 1},      {"triggerType", 0, 5},     {"triggerCouplingCh1", 0, 5},
     {"triggerCouplingCh2", 0, 5}, {"triggerSlopeCh1", 0, 1}, {"triggerSlopeCh2", 0, 1},
     {"lineTriggerSlope", 0, 1},   {"bandwidthCh1", 0, 3},    {"bandwidthCh2", 0, 3},
+    // Offsets and levels in counts of 1/22 division: ten divisions either way for
+    // the offsets, eight for the trigger levels (the table's maximums).
+    {"offsetCh1", -220, 220},     {"offsetCh2", -220, 220},  {"fftOffsetCh1", -220, 220},
+    {"fftOffsetCh2", -220, 220},  {"triggerLevelCh1", -176, 176}, {"triggerLevelCh2", -176, 176},
 };
 
 int64_t ReadField(const uint8_t* image, const DatabaseField& f) {
@@ -412,11 +418,16 @@ std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db) {
             changed.emplace_back(range.name);
         }
     }
-    // Probe coefficients divide and multiply every reading.
-    for (float* probe : {&db->probeCh1, &db->probeCh2})
-        if (!std::isfinite(*probe)) {
-            *probe = 1.0f;
+    // Probe coefficients divide and multiply every reading: one that is not a
+    // number becomes 1, one outside the range is held to it. A zero stays (a
+    // ".cfg" with a zero probe is told apart by its loader).
+    for (float* probe : {&db->probeCh1, &db->probeCh2}) {
+        const float was = *probe;
+        if (!std::isfinite(*probe)) *probe = 1.0f;
+        else if (*probe != 0.0f && !ProbeInRange(*probe))
+            *probe = static_cast<float>(std::clamp(double(*probe), kProbeMinimum, kProbeMaximum));
+        if (std::memcmp(&was, probe, sizeof was) != 0)
             changed.emplace_back(probe == &db->probeCh1 ? "probeCh1" : "probeCh2");
-        }
+    }
     return changed;
 }

@@ -236,6 +236,7 @@ bool ParseCfgBytes(const uint8_t* bytes, size_t count, InstrumentDatabase* out, 
 // The 574 bytes of a ".cfg" file for `db`, with a fresh checksum.
 std::vector<uint8_t> EncodeCfgBytes(const InstrumentDatabase& db);
 
-// Brings the fields that index program tables back into their ranges.
+// Brings the fields that index program tables, the offsets, the trigger levels
+// and the probe coefficients back into their ranges.
 // Returns the names of the fields that were changed.
 std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db);

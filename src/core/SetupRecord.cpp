@@ -57,5 +57,13 @@ void BornerPositionsFenetres(SetupRecord& r, int hautMonitor, int largMonitor) {
         if (hautMonitor > 0 && g.top > hautMonitor) g.top = hautMonitor;
         if (g.left < 0) g.left = 0;
         if (largMonitor > 0 && g.left > largMonitor - 20) g.left = largMonitor - 20;
+        BornerTailleFenetre(g.height, g.width, hautMonitor, largMonitor);
     }
+}
+
+void BornerTailleFenetre(int32_t& height, int32_t& width, int hautMonitor, int largMonitor) {
+    const int32_t maxHeight = hautMonitor > 0 ? hautMonitor : kCoteFenetreMax;
+    const int32_t maxWidth = largMonitor > 0 ? largMonitor : kCoteFenetreMax;
+    height = std::clamp(height, int32_t(0), maxHeight);
+    width = std::clamp(width, int32_t(0), maxWidth);
 }

@@ -91,6 +91,14 @@ void DefautsSetup(SetupRecord& record, std::string_view appFolder);
 
 // Brings every window position inside the screen: a top below 20 becomes 20, then
 // a top above the screen height becomes that height; a left below 0 becomes 0, then
-// a left above the width - 20 becomes width - 20. Heights and widths are not touched.
-// A screen dimension of 0 or less (not measured) leaves that upper bound out.
+// a left above the width - 20 becomes width - 20. A screen dimension of 0 or less
+// (not measured) leaves that upper bound out. Sizes are held as BornerTailleFenetre does.
 void BornerPositionsFenetres(SetupRecord& record, int hautMonitor, int largMonitor);
+
+// The largest window side the toolkit is given when the screen was not measured.
+constexpr int32_t kCoteFenetreMax = 8192;
+// Holds a window size read from a file to what the screen can show and the
+// toolkit can draw: a negative side becomes 0, a side beyond the screen's (or,
+// not measured, beyond kCoteFenetreMax) becomes the screen's. Sizes on the
+// screen are kept as they are.
+void BornerTailleFenetre(int32_t& height, int32_t& width, int hautMonitor, int largMonitor);

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <utility>
+
+#include "core/SetupRecord.h"
 
 namespace teaching {
 namespace {
@@ -46,17 +49,30 @@ int DecodeDataFileM(const uint8_t* bytes, size_t size, DataFileM* out) {
     if (p < 0) return DATA_M_NO_MARKER;
     const size_t start = static_cast<size_t>(p) + kMarker.size() + 1;  // after "#BEGIN" and its line feed
     if (size < start || size - start < kDataBodySizeM) return DATA_M_TRUNCATED;
-    DataFileM f;
-    std::memcpy(&f.setup, bytes + start, sizeof f.setup);
-    std::memcpy(f.ptRef, bytes + start + sizeof f.setup, sizeof f.ptRef);
-    std::memcpy(f.unitRef, bytes + start + sizeof f.setup + sizeof f.ptRef, sizeof f.unitRef);
-    Terminate(f.setup.modelName);
-    Terminate(f.setup.identityExtra);
-    Terminate(f.setup.serialNumber);
-    Terminate(f.setup.traceFolder);
-    for (auto& caption : f.unitRef) caption[kRefCaptionM - 1] = 0;
-    *out = f;
-    return DATA_M_OK;
+    return ReadDataFileBlocksM(bytes, size, out);
+}
+
+int ReadDataFileBlocksM(const uint8_t* bytes, size_t size, DataFileM* file) {
+    const int p = MarkerPosition(bytes, size);
+    if (p < 0) return DATA_M_NO_MARKER;
+    const size_t start = std::min(size, static_cast<size_t>(p) + kMarker.size() + 1);
+    size_t have = std::min(size - start, kDataBodySizeM);
+    const uint8_t* body = bytes + start;
+    // The blocks in their order; what the bytes do not hold stays as it was.
+    for (auto [to, room] : {std::pair<void*, size_t>{&file->setup, sizeof file->setup},
+                            std::pair<void*, size_t>{file->ptRef, sizeof file->ptRef},
+                            std::pair<void*, size_t>{file->unitRef, sizeof file->unitRef}}) {
+        const size_t n = std::min(have, room);
+        std::memcpy(to, body, n);
+        body += n;
+        have -= n;
+    }
+    Terminate(file->setup.modelName);
+    Terminate(file->setup.identityExtra);
+    Terminate(file->setup.serialNumber);
+    Terminate(file->setup.traceFolder);
+    for (auto& caption : file->unitRef) caption[kRefCaptionM - 1] = 0;
+    return size - start >= kDataBodySizeM ? DATA_M_OK : DATA_M_TRUNCATED;
 }
 
 void ClampGeometryM(SetupRecordM& record, int screenHeight, int screenWidth) {
@@ -65,6 +81,7 @@ void ClampGeometryM(SetupRecordM& record, int screenHeight, int screenWidth) {
         if (screenHeight > 0 && g.top > screenHeight) g.top = screenHeight;
         if (g.left < 0) g.left = 0;
         if (screenWidth > 0 && g.left > screenWidth - 20) g.left = screenWidth - 20;
+        BornerTailleFenetre(g.height, g.width, screenHeight, screenWidth);
     }
 }
 

@@ -70,11 +70,18 @@ std::string EncodeDataFileM(const DataFileM& file);
 // Decodes a whole data file; on DATA_M_OK every text is terminated inside its
 // field; on an error `out` is left untouched.
 int DecodeDataFileM(const uint8_t* bytes, size_t size, DataFileM* out);
+// Reads the blocks after the marker over `file` as far as the bytes hold them:
+// a short file leaves the unread rest of a block as `file` held it, and every
+// text is terminated afterwards. DATA_M_OK when every block was whole,
+// DATA_M_TRUNCATED when the file stopped short (what it held is taken),
+// DATA_M_NO_MARKER (file untouched) without a marker.
+int ReadDataFileBlocksM(const uint8_t* bytes, size_t size, DataFileM* file);
 
 // Brings the three window positions inside the screen (bounds of the full
 // program's setup file): a top below 20 becomes 20, then above the height the
 // height; a left below 0 becomes 0, then above width - 20 that. A screen
-// dimension of 0 or less leaves its upper bound out.
+// dimension of 0 or less leaves its upper bound out. Sizes are held to the
+// screen as the full program's are.
 void ClampGeometryM(SetupRecordM& record, int screenHeight, int screenWidth);
 
 // The settings file "setupM.7up": line 1 the first-run flag, line 2 the language.

@@ -66,7 +66,7 @@ TraceFileError ParseTraceFile(const uint8_t* bytes, size_t count, TraceScale* he
     if (!IsValidSensIndex(sensitivity)) return TraceFileError::Sensitivity;
     if (h.coupling < 0 || h.coupling >= kCouplingCount) return TraceFileError::Coupling;
     if (h.bandwidth < 0 || h.bandwidth >= kBandwidthCount) return TraceFileError::Bandwidth;
-    if (!std::isfinite(h.probeCoefficient) || h.probeCoefficient <= 0) return TraceFileError::Probe;
+    if (!ProbeInRange(h.probeCoefficient)) return TraceFileError::Probe;
     if (!std::isfinite(position)) return TraceFileError::Position;
     h.timeBase = uint16_t(timeBase);
     h.sensitivityIndex = uint16_t(sensitivity);

@@ -26,7 +26,7 @@ enum class TraceFileError {
     Sensitivity,  // sensitivity index outside SensRange
     Coupling,     // coupling index outside 0..2
     Bandwidth,    // bandwidth-limit index outside 0..3
-    Probe,        // probe coefficient not a finite positive number
+    Probe,        // probe coefficient outside kProbeMinimum..kProbeMaximum (or not a number)
     Position,     // position not a finite number
 };
 const char* TraceFileErrorText(TraceFileError error);

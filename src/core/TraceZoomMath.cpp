@@ -183,3 +183,8 @@ double PagedOverviewX(int control, double x, const OverviewWindow& w) {
     default: return x;
     }
 }
+
+double UsableRatio(double decimation) {
+    return std::isfinite(decimation) && decimation >= 1.0 && decimation <= kWholeRecordRatio ? decimation
+                                                                                            : kWholeRecordRatio;
+}

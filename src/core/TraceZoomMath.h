@@ -14,6 +14,10 @@ inline constexpr int kLowestAcquisitionIndex = 6;
 // Seconds per division by time-base index 0..34 (0 outside).
 using TimeBaseTable = double (*)(int index);
 
+// The display ratio a setup's decimation stands for: the decimation itself from
+// 1 to 20, the whole record (20) for anything else (not a number, out of range).
+double UsableRatio(double decimation);
+
 // First sample of a window of 2500 x ratio samples centred on sample c,
 // kept inside the record.
 int32_t ZoomWindowStart(double centre, double ratio);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <random>
@@ -205,21 +204,19 @@ void EnvoyerConfig() {
     WriteBytes(s, "*OPC?\r", 6);
     uint8_t reply[100];
     ViUInt32 got = 0;
-    viRead(s, reply, sizeof reply, &got);
+    ReadRestOfReply(s, viRead(s, reply, sizeof reply, &got));
     viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
 }
 
 int ChargeConfigScope(const char* path, int networkFromFile) {
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!path || !in) {
+    // A ".cfg" is 574 bytes; a little more is read so that a longer file is seen.
+    std::string text;
+    if (!path || ReadRegularFile(path, kCfgFileSize + 1, &text) != 0) {
         LinkMessage(TitreErreurFichier(), MsgErreurOuvertureFichierConfig());
         InitDatabase();
         return 0;
     }
-    // A ".cfg" is 574 bytes; a little more is read so that a longer file is seen.
-    std::vector<uint8_t> bytes(kCfgFileSize + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
+    std::vector<uint8_t> bytes(text.begin(), text.end());
 
     InstrumentDatabase loaded;
     if (!ParseCfgBytes(bytes.data(), bytes.size(), &loaded, nullptr)) {

@@ -1,5 +1,7 @@
 #include "link/InfoInstrument.h"
 
+#include "link/communication.h"
+
 int LectureIdentification(ViSession s, std::string* text) {
     if (text) text->clear();
     static const char kQuestion[] = "\r*IDN?\r";
@@ -7,15 +9,11 @@ int LectureIdentification(ViSession s, std::string* text) {
     if (viWrite(s, reinterpret_cast<ViConstBuf>(kQuestion), sizeof kQuestion - 1, &written) < 0) return 0;
     char reply[100] = {};
     ViUInt32 got = 0;
-    ViStatus status = viRead(s, reinterpret_cast<ViBuf>(reply), sizeof reply, &got);
+    const ViStatus status = viRead(s, reinterpret_cast<ViBuf>(reply), sizeof reply, &got);
     if (got > sizeof reply) got = sizeof reply;
     // A longer reply is read to its end and dropped, so that its tail cannot
     // pass for the answer to the next command.
-    for (int guard = 0; status == VI_SUCCESS_MAX_CNT && guard < 64; ++guard) {
-        char rest[256];
-        ViUInt32 more = 0;
-        status = viRead(s, reinterpret_cast<ViBuf>(rest), sizeof rest, &more);
-    }
+    ReadRestOfReply(s, status);
     if (got == 0) return 0;
     std::string t(reply, got);
     while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();

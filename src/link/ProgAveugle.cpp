@@ -12,6 +12,7 @@
 #include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
 #include "link/ProgramHooks.h"
+#include "link/communication.h"
 #include "platform/sys/utility.h"
 
 LinkEditionProfile LinkEdition;
@@ -89,6 +90,8 @@ Reply ReadReply(ViSession s, size_t maxBytes) {
     r.status = viRead(s, reinterpret_cast<ViBuf>(buffer.data()), static_cast<ViUInt32>(maxBytes), &r.count);
     if (r.count > maxBytes) r.count = static_cast<ViUInt32>(maxBytes);
     r.bytes.assign(buffer.data(), r.count);
+    // A longer reply is read to its terminator all the same.
+    r.status = ReadRestOfReply(s, r.status);
     return r;
 }
 

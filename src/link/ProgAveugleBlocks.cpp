@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ private:
     ViSession s_;
 };
 
-// One read of at most `max` bytes into a zeroed, terminated text.
+// One reply, of which at most `max` bytes are kept; a longer one is still read
+// to its terminator.
 struct TextReply {
     ViStatus status = VI_SUCCESS;
     ViUInt32 count = 0;
@@ -66,6 +68,7 @@ TextReply ReadText(ViSession s, size_t max) {
     r.status = viRead(s, buffer.data(), static_cast<ViUInt32>(max), &r.count);
     r.count = std::min<ViUInt32>(r.count, static_cast<ViUInt32>(max));
     r.text.assign(buffer.data(), r.count);
+    r.status = ReadRestOfReply(s, r.status);
     return r;
 }
 
@@ -172,22 +175,20 @@ bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t count)
     return WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(bytes), count)) == 0;
 }
 
+// Only regular files are read: a named pipe in a file's place would hold the
+// caller until someone writes into it.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t expected) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    out->assign(expected, 0);
-    const size_t got = expected ? std::fread(out->data(), 1, expected, f) : 0;
-    std::fclose(f);
-    return got == expected;
+    std::string bytes;
+    if (ReadRegularFile(path, expected, &bytes) != 0 || bytes.size() != expected) return false;
+    out->assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 long FileSize(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return -1;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    std::fclose(f);
-    return size;
+    long long size = -1;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || GetFileSize(path, &size) != 0) return -1;
+    return static_cast<long>(size);
 }
 
 }  // namespace
@@ -254,7 +255,8 @@ ViStatus SauverTrace(ViSession s, const char* pcPath, int channel) {
     if (!ChannelOrMemory(channel) || !pcPath) return kTransferFailed;
     const std::string name = TemporaryInstrumentFileName(pcPath);
     if (!SafeInstrumentFileName(name)) return kTransferFailed;
-    Write(s, ":MMEM:STOR:TRAC INT" + std::to_string(channel + 1) + ",\"" + name + "\"\r*wai\rsyst:err?\r");
+    // An error left in the queue by an earlier operation would fail the store.
+    Write(s, "*CLS\r:MMEM:STOR:TRAC INT" + std::to_string(channel + 1) + ",\"" + name + "\"\r*wai\rsyst:err?\r");
     const TextReply r = ReadText(s, 512);
     if (!ReplyHoldsFileNoError(r.text.data(), r.text.size())) return kTransferFailed;
     return r.status;
@@ -409,7 +411,15 @@ ViStatus WifiProg(ViSession s) {
     Write(s, ":ZC:WIFI ON\r*OPC?\r");
     RestingTimeout resting(s);
     viSetAttribute(s, VI_ATTR_TMO_VALUE, 30000);
-    return ReadText(s, 10).status;
+    const ViStatus done = ReadText(s, 10).status;
+    if (done < 0) return done;
+    // The module's refusal only shows in the error queue; reading it also
+    // leaves the queue clean for the next operation.
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, kRestingTimeoutMs);
+    Write(s, "SYST:ERR?\r");
+    const TextReply r = ReadText(s, 50);
+    if (!ReplyHoldsNoErrorAnyCase(r.text.data(), r.text.size())) return kNoBlock;
+    return done;
 }
 
 ViStatus WifiMonitor(ViSession s, int on) {

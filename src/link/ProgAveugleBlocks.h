@@ -52,7 +52,7 @@ ViStatus RecevoirFichierBuff(ViSession s, const char* instrumentFile, char* buff
 // file that cannot be read or passes kMaxUploadBytes sends nothing).
 int EnvoyerFichier(ViSession s, const char* pcPath);
 // Has the instrument store channel 0 or 1 as a trace file under the temporary
-// name. Read status when done, 1 failed.
+// name, its error queue cleared first. Read status when done, 1 failed.
 ViStatus SauverTrace(ViSession s, const char* pcPath, int channel);
 // Has the instrument load the uploaded temporary file into reference memory
 // 0 or 1. Write status when done, 1 failed.
@@ -84,5 +84,7 @@ ViStatus WifiSetConf(ViSession s, const char* key, const char* value, size_t len
 // Scans for the network named in `buffer`; the scan reply replaces it (at most
 // `size` - 1 bytes, then a NUL). 0 when any byte came, else the read status.
 ViStatus WifiScan(ViSession s, char* buffer, size_t size = kWifiScanBuffer);
+// Programs the module with the records set: the read status, or kNoBlock when
+// the instrument's error queue says the module refused.
 ViStatus WifiProg(ViSession s);
 ViStatus WifiMonitor(ViSession s, int on);

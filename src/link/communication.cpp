@@ -4,6 +4,7 @@
 #include "link/ProgramHooks.h"
 #include "link/LinkPauses.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -139,6 +140,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     WriteText(s, "\r*IDN?\r");
     std::memset(reply, 0, sizeof reply);
     const ViStatus idnStatus = viRead(s, reply, 1500, &got);
+    ReadRestOfReply(s, idnStatus);
     if (idnStatus < 0) {
         // Nothing usable came: the record keeps what it had, the link closes.
         CloseCommandSession(sessionOut);
@@ -146,6 +148,11 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     }
     Identification id;
     ParseIdentification(reply, got, &id);
+    if (!IdentifiesKnownModel(id)) {
+        // Garbage, or another device: the record keeps what it had, the link closes.
+        CloseCommandSession(sessionOut);
+        return kInitComWrongReply;
+    }
     std::memcpy(Setup.modelName, id.modelName, sizeof Setup.modelName);
     Setup.firmwareVersion = id.firmwareVersion;
     std::memcpy(Setup.identityExtra, id.identityExtra, sizeof Setup.identityExtra);
@@ -160,6 +167,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     got = 0;
     std::memset(reply, 0, sizeof reply);
     const ViStatus usedStatus = viRead(s, reply, 1500, &got);
+    ReadRestOfReply(s, usedStatus);
     if (usedStatus >= 0 && got > 0 && reply[0] == '1' && Setup.modelNumber == 40) {
         LinkMessage(TitreErreurInstrument(), MsgErreurConnexionUsed());
         CloseCommandSession(sessionOut);
@@ -180,6 +188,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
         got = 0;
         char wifi[11] = {};
         const ViStatus wifiStatus = viRead(s, wifi, 10, &got);
+        ReadRestOfReply(s, wifiStatus);
         if (wifiStatus >= 0 && got > 0 && wifi[0] == '1') {
             if (DialUSB) ActivWiFi = 1;
             else DialWiFi = 1;
@@ -307,6 +316,24 @@ int RetablirSessionCommande(const char* resource, ViSession* sessionInOut) {
     }
     if (*sessionInOut != VI_NULL) CloseCommandSession(sessionInOut);
     return rc < 0 ? rc : kInitComOpenFailed;
+}
+
+ViStatus ReadRestOfReply(ViSession s, ViStatus status) {
+    if (status != VI_SUCCESS_MAX_CNT) return status;
+    // The rest of a reply follows its start at once; a reply that ended
+    // without its terminator exactly at the buffer's size costs only a short wait.
+    ViUInt32 previous = 3000;
+    if (viGetAttribute(s, VI_ATTR_TMO_VALUE, &previous) < 0) previous = 3000;
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, std::min<ViUInt32>(previous, 500));
+    // Bounded: a peer that never ends its reply cannot hold the caller here.
+    for (int guard = 0; status == VI_SUCCESS_MAX_CNT && guard < 256; ++guard) {
+        char rest[256];
+        ViUInt32 more = 0;
+        status = viRead(s, reinterpret_cast<ViBuf>(rest), sizeof rest, &more);
+        if (status == VI_ERROR_TMO && more == 0) status = VI_SUCCESS;
+    }
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, previous);
+    return status;
 }
 
 void LibererFinDeTache(ViSession* sessionInOut, ViUInt32 timeoutMs) {

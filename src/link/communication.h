@@ -25,6 +25,7 @@ extern char RessourceName[2][300];
 // Results of InitCom besides 0 and VISA statuses.
 constexpr int kInitComOpenFailed = -1;
 constexpr int kInitComInUse = -2;
+constexpr int kInitComWrongReply = -3;  // the identification names no model of the family
 
 // Opens the default resource manager into rmSession and the instrument with an
 // exclusive lock, with the command session's settings (3000 ms time-out,
@@ -54,6 +55,13 @@ int RetablirSessionCommande(const char* resource, ViSession* sessionInOut);
 // The end of the task (logout, SIGTERM): releases the claim with "ZC:USED 0"
 // under a short time-out and closes the session; no reset, no pause.
 void LibererFinDeTache(ViSession* sessionInOut, ViUInt32 timeoutMs = 500);
+
+// A reply read into a buffer of fixed size may be longer than the buffer (an
+// error text, a garbled answer): when `status` says the read stopped at its
+// count, the rest is read and dropped up to the reply's terminator, so that it
+// cannot pass for the reply to the next command. Gives the last read's status
+// (`status` itself when nothing was left).
+ViStatus ReadRestOfReply(ViSession s, ViStatus status);
 
 // ---- The link-busy token -------------------------------------------------
 // 0 free, 1 held. Taken in one indivisible step; it remembers its holder so

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "teaching/LienM.h"
@@ -38,13 +36,11 @@ std::string AppFolder() {
     return ProgramDataFolder();
 }
 
+// The data and settings files are small: more than 1 MiB of either is damage.
 std::string ReadFile(const std::string& path, bool* ok) {
-    std::ifstream in(path, std::ios::binary);
-    *ok = static_cast<bool>(in);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    *ok = ReadRegularFile(path.c_str(), size_t(1) << 20, &bytes) == 0;
+    return bytes;
 }
 
 void FileMessage(const char* text) {
@@ -110,9 +106,13 @@ void LireSetupAveugle(const char* path, int) {
         Defaults();
         return;
     }
+    // A file cut short leaves the unread rest of each block as it was held.
     auto file = std::make_unique<DataFileM>();
-    const int rc = DecodeDataFileM(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file.get());
-    if (rc != DATA_M_OK) {
+    file->setup = Setup;
+    std::memcpy(file->ptRef, PtRef, sizeof PtRef);
+    std::memcpy(file->unitRef, UnitRef, sizeof UnitRef);
+    const int rc = ReadDataFileBlocksM(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file.get());
+    if (rc != DATA_M_OK && rc != DATA_M_TRUNCATED) {
         FileMessage(MsgErreurFichierSetup());
         RazTableauPtRef(55);
         const std::string companion = std::string(path) + ".CFG";
@@ -179,14 +179,16 @@ int InitCom(const char* resource, int* sessionOut) {
     ViUInt32 got = 0, written = 0;
     viWrite(s, "\r*IDN?\r", 7, &written);
     const ViStatus idn = viRead(s, reply, 1500, &got);
-    if (idn < 0) {
+    ReadRestOfReply(s, idn);
+    Identification id;
+    ParseIdentification(reply, got, &id);
+    // A failed read, or a reply that names no model of the family: nothing is taken.
+    if (idn < 0 || !IdentifiesKnownModel(id)) {
         viClose(s);
         viClose(rmSession);
         rmSession = VI_NULL;
-        return idn;
+        return idn < 0 ? idn : kInitComWrongReply;
     }
-    Identification id;
-    ParseIdentification(reply, got, &id);
     std::memcpy(::Setup.modelName, id.modelName, sizeof id.modelName);
     ::Setup.firmwareVersion = id.firmwareVersion;
     std::memcpy(::Setup.identityExtra, id.identityExtra, sizeof id.identityExtra);
@@ -330,8 +332,11 @@ int MarviletteStart(bool* connected) {
     TacheTraceActivee = 0;
     viOpenDefaultRM(&gResourceManager);
     ChargeConfig();
-    // 2.
-    const int apropos = LoadPanel(0, kResourceFile, FenAProposM);
+    // 2. Every window's panel is checked first, so that none is found missing
+    // only when it opens.
+    const bool panels = PanneauxChargeables(kResourceFile, {FenAstuceM, FenCtrlM, FenDriverM, FenPrintM, FenLangueM,
+                                                            FenMessageM, FenAProposM, FenXYM});
+    const int apropos = panels ? LoadPanel(0, kResourceFile, FenAProposM) : -1;
     if (apropos < 0) {
         std::fprintf(stderr, "%s: %s\n", TitreErreurFichier(), MsgErreurFichierUIR());
         MessagePopup(TitreErreurFichier(), MsgErreurFichierUIR());

@@ -31,8 +31,7 @@ double Tbase(int index) {
 
 // The current ratio, or the whole record when the settings hold none usable.
 double CurrentRatio() {
-    const double r = data.decimation;
-    return std::isfinite(r) && r >= 1.0 && r <= kLargestRatio ? r : kLargestRatio;
+    return UsableRatio(data.decimation);
 }
 
 // The page and step buttons of this window by the role they share with the

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "app/ConfigAppli.h"
+#include "standard_error.h"
 #include "app/SetupAveugle.h"
 
 namespace {
@@ -147,33 +148,58 @@ TEST_F(CalvendorProgram, ConnectsWithConfShowsLiveTracesAndLeavesAtOnceOnSigterm
     EXPECT_EQ(ReadAll(appFolder + "/setup.7up"), settings);
 }
 
-TEST_F(CalvendorProgram, MissingResourceFileIsFatal) {
-    // A copy of the executable in a folder without the resource file.
-    QTemporaryDir alone;
-    const std::string copy = alone.path().toStdString() + "/Calvendor_VX";
+// Starts a copy of the executable from `folder` (which holds what the test
+// put beside it) and expects the fatal resource message, with the instrument
+// never opened.
+void ExpectFatalResourceMessage(QProcess& app, QProcess& sim, std::string& simLog,
+                                const std::string& folder, const QString& program, const QString& dataHome) {
+    const std::string copy = folder + "/Calvendor_VX";
     fs::copy_file(program.toStdString(), copy);
-    program = QString::fromStdString(copy);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("ZRN_RESOURCE_DIR");
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", dataHome.path());
+    env.insert("XDG_DATA_HOME", dataHome);
     app.setProcessEnvironment(env);
-    app.setProgram(program);
+    app.setProgram(QString::fromStdString(copy));
     app.start();
     ASSERT_TRUE(app.waitForStarted(3000));
-    // The fatal message waits for the user: the message is on stderr meanwhile.
-    std::string err;
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < end && err.find("UIR File not found") == std::string::npos) {
-        app.waitForReadyRead(50);
-        err += app.readAllStandardError().toStdString();
-    }
+    const std::string err = StandardErrorUntil(app, "UIR File not found", 5000);
     EXPECT_NE(err.find("FILE ERROR"), std::string::npos) << err;
     EXPECT_NE(err.find("FATAL RUNTIME ERROR"), std::string::npos) << err;
     // Whatever the simulator logged meanwhile: the program never opened the instrument.
     WaitForOutput(sim, simLog, "\x01", 300);
     EXPECT_NE(simLog.find("ZRN_TCP_PORT_MAP"), std::string::npos) << "the simulator's output is read";
     EXPECT_EQ(simLog.find("*IDN?"), std::string::npos) << simLog;
+}
+
+TEST_F(CalvendorProgram, MissingResourceFileIsFatal) {
+    // A copy of the executable in a folder without the resource file.
+    QTemporaryDir alone;
+    ExpectFatalResourceMessage(app, sim, simLog, alone.path().toStdString(), program, dataHome.path());
+}
+
+// The resource folder with one panel missing, or one whose control names a
+// callback the program does not have: as fatal as no resource file at all.
+TEST_F(CalvendorProgram, MissingOrDamagedPanelIsFatal) {
+    const std::string resources = std::string(ZRN_BINARY_DIR) + "/Calvendor_VX.uir";
+    for (int damage = 0; damage < 2; ++damage) {
+        QTemporaryDir folder;
+        const std::string uir = folder.path().toStdString() + "/Calvendor_VX.uir";
+        fs::copy(resources, uir, fs::copy_options::recursive);
+        if (damage == 0) {
+            ASSERT_TRUE(fs::remove(uir + "/panel-03-ctrl.json"));
+        } else {
+            std::string panel = ReadAll(uir + "/panel-18-trace.json");
+            const size_t at = panel.find("\"callback\": \"");
+            ASSERT_NE(at, std::string::npos);
+            panel.insert(at + 13, "NoSuch");
+            fs::remove(uir + "/panel-18-trace.json");
+            std::ofstream(uir + "/panel-18-trace.json", std::ios::binary) << panel;
+        }
+        ExpectFatalResourceMessage(app, sim, simLog, folder.path().toStdString(), program, dataHome.path());
+        app.kill();
+        app.waitForFinished(3000);
+    }
 }
 
 }  // namespace

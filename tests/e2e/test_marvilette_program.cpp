@@ -15,7 +15,9 @@
 #include <string>
 
 #include "core/SetupDatabase.h"
+#include "core/SetupRecord.h"
 #include "core/TeachingFiles.h"
+#include "standard_error.h"
 
 namespace {
 
@@ -89,6 +91,19 @@ protected:
         }
     }
 
+    // The program offscreen, on the data folder and the simulated USB bus.
+    void StartProgram() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ZRN_RESOURCE_DIR");  // the resource folder beside the program
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", dataHome.path());
+        env.insert("ZRN_VIRTUAL_USB_DIR", bus.path());
+        app.setProcessEnvironment(env);
+        app.setProgram(program);
+        app.start();
+        ASSERT_TRUE(app.waitForStarted(3000));
+    }
+
     QString program, simulator;
     QTemporaryDir bus, dataHome;
     QProcess sim, app;
@@ -96,14 +111,7 @@ protected:
 };
 
 TEST_F(MarviletteProgram, StartsOnTheUsbInstrumentPollsAndSavesOnSigterm) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", dataHome.path());
-    env.insert("ZRN_VIRTUAL_USB_DIR", bus.path());
-    app.setProcessEnvironment(env);
-    app.setProgram(program);
-    app.start();
-    ASSERT_TRUE(app.waitForStarted(3000));
+    StartProgram();
     ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 1", 8000)) << simLog;
     ASSERT_TRUE(WaitForOutput(sim, simLog, "SYST:SET #3572", 8000)) << simLog;
     ASSERT_TRUE(WaitForOutput(sim, simLog, ":SYST:AUTOTEST?", 8000)) << simLog;
@@ -129,6 +137,90 @@ TEST_F(MarviletteProgram, StartsOnTheUsbInstrumentPollsAndSavesOnSigterm) {
     EXPECT_STREQ(saved.setup.serialNumber, "ZR30002");
     EXPECT_EQ(saved.setup.modelNumber, 30);
     EXPECT_EQ(ReadAll(appFolder + "/setupM.7up"), "1\n0\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A data file whose main window holds a size no screen has: the program starts,
+// shows live traces and saves the size held to the screen.
+TEST_F(MarviletteProgram, StoredWindowSizeBeyondTheScreenIsHeldToIt) {
+    std::string bytes = ReadAll(appFolder + "/Marvilette.mrv");
+    ASSERT_EQ(bytes.size(), 20793u);
+    for (const char* size : {"\xa0\x86\x01\x00\xa0\x86\x01\x00", "\x40\x0d\x03\x00\xff\xff\xff\x7f"}) {
+        bytes.replace(679, 8, size, 8);  // height and width of the main window: 100000 (then 200000 and INT_MAX)
+        WriteAll(appFolder + "/Marvilette.mrv", bytes);
+        simLog.clear();
+        StartProgram();
+        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", 8000)) << simLog;
+        ASSERT_EQ(app.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+        ASSERT_TRUE(app.waitForFinished(8000));
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 0);
+        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 0", 3000)) << simLog;
+        const std::string saved = ReadAll(appFolder + "/Marvilette.mrv");
+        teaching::DataFileM file{};
+        ASSERT_EQ(teaching::DecodeDataFileM(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), &file),
+                  teaching::DATA_M_OK);
+        EXPECT_GT(file.setup.windowGeometry[0].height, 0);
+        EXPECT_LE(file.setup.windowGeometry[0].height, kCoteFenetreMax);
+        EXPECT_GT(file.setup.windowGeometry[0].width, 0);
+        EXPECT_LE(file.setup.windowGeometry[0].width, kCoteFenetreMax);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The resource folder without the XY window's panel: the fatal resource
+// message at start, before the instrument is opened.
+TEST_F(MarviletteProgram, MissingPanelIsFatal) {
+    QTemporaryDir folder;
+    const std::string uir = folder.path().toStdString() + "/Marvilette.uir";
+    fs::copy(std::string(ZRN_BINARY_DIR) + "/Marvilette.uir", uir, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::remove(uir + "/panel-09-xy.json"));
+    const std::string copy = folder.path().toStdString() + "/Marvilette";
+    fs::copy_file(program.toStdString(), copy);
+    program = QString::fromStdString(copy);
+    StartProgram();
+    const std::string err = StandardErrorUntil(app, "UIR File not found", 5000);
+    EXPECT_NE(err.find("FILE ERROR"), std::string::npos) << err;
+    EXPECT_NE(err.find("FATAL RUNTIME ERROR"), std::string::npos) << err;
+    WaitForOutput(sim, simLog, "\x01", 300);
+    EXPECT_EQ(simLog.find("ZC:USED 1"), std::string::npos) << simLog;
+}
+
+}  // namespace
+
+namespace {
+
+// A data file that lost its trailer and its last caption byte: its reference
+// trace and caption are read, and written back whole at the end.
+TEST_F(MarviletteProgram, ShortDataFileKeepsItsReferences) {
+    auto file = std::make_unique<teaching::DataFileM>();
+    std::memset(file.get(), 0, sizeof *file);
+    file->setup.windowGeometry[0] = {30, 5, 580, 720};
+    file->setup.windowGeometry[1] = {520, 25, 360, 440};
+    for (int i = 0; i < 2500; ++i) file->ptRef[0][i] = 100 + i % 50;
+    std::strcpy(file->unitRef[0], "REF1: 1ms, 2.5V");
+    const std::string whole = teaching::EncodeDataFileM(*file);
+    WriteAll(appFolder + "/Marvilette.mrv", whole.substr(0, whole.size() - 7));
+    StartProgram();
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", 8000)) << simLog;
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(8000));
+    EXPECT_EQ(app.exitCode(), 0);
+    const std::string saved = ReadAll(appFolder + "/Marvilette.mrv");
+    ASSERT_EQ(saved.size(), 20793u);
+    teaching::DataFileM back{};
+    ASSERT_EQ(teaching::DecodeDataFileM(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), &back),
+              teaching::DATA_M_OK);
+    EXPECT_EQ(back.ptRef[0][0], 100);
+    EXPECT_EQ(back.ptRef[0][2499], 100 + 2499 % 50);
+    EXPECT_STREQ(back.unitRef[0], "REF1: 1ms, 2.5V");
 }
 
 }  // namespace

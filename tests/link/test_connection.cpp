@@ -185,6 +185,25 @@ TEST_F(LinkAtSim, FailedIdentificationClosesEverythingAndKeepsTheRecord) {
     EXPECT_EQ(::Setup.modelNumber, 40);
 }
 
+// An identification that names no model of the family (garbage, another
+// device) is a wrong reply: nothing is claimed, the record keeps what it had.
+TEST_F(LinkAtSim, IdentificationOfNoKnownModelIsRefused) {
+    StartInstrument(Model(SimModel::ZRN30));
+    std::strcpy(::Setup.modelName, "ZRN40");
+    std::strcpy(::Setup.serialNumber, "KEPT");
+    ::Setup.modelNumber = 40;
+    scope->updateFaults([](SimFaults& f) { f.garbageReplyTo = {"*IDN?"}; });
+    EXPECT_EQ(Connect(), kInitComWrongReply);
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_EQ(rmSession, VI_NULL);
+    EXPECT_EQ(HTTP_session, VI_NULL);
+    EXPECT_EQ(CnxEthernet.load(), 0);
+    EXPECT_STREQ(::Setup.modelName, "ZRN40");
+    EXPECT_STREQ(::Setup.serialNumber, "KEPT");
+    EXPECT_EQ(::Setup.modelNumber, 40);
+    for (const std::string& c : Received()) EXPECT_EQ(c.find("ZC:USED"), std::string::npos) << c;
+}
+
 TEST_F(LinkAtSim, ScrutationUsbReopensTheSession) {
     StartInstrument(Model(SimModel::ZRN40), true);
     ASSERT_EQ(Connect(true), VI_SUCCESS);

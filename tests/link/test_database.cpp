@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
@@ -202,6 +203,38 @@ TEST(DatabaseClamp, IndexesOutsideTheirTablesAreBroughtBack) {
     EXPECT_EQ(changed.size(), 3u);
 }
 
+// Probes, offsets and trigger levels are held to their tables' ranges: probes
+// 0.0001 to 1000 (a zero kept, a non-number made 1), offsets within 220 counts
+// (ten divisions) and trigger levels within 176 (eight divisions) either way.
+TEST(DatabaseClamp, ProbesOffsetsAndLevelsAreHeldToTheirRanges) {
+    struct Case {
+        float probe, wantProbe;
+        int16_t offset, wantOffset;
+        int16_t level, wantLevel;
+    } cases[] = {
+        {1e15f, 1000.0f, 300, 220, 200, 176},
+        {3e38f, 1000.0f, -500, -220, -32768, -176},
+        {-2.0f, 0.0001f, 220, 220, 176, 176},
+        {1e-9f, 0.0001f, -220, -220, -176, -176},
+        {0.0f, 0.0f, 0, 0, 0, 0},
+        {10.0f, 10.0f, 5, 5, -5, -5},
+        {std::nanf(""), 1.0f, 32767, 220, 32767, 176},
+    };
+    for (const Case& c : cases) {
+        InstrumentDatabase db = init_par;
+        db.probeCh1 = db.probeCh2 = c.probe;
+        db.offsetCh1 = db.offsetCh2 = db.fftOffsetCh1 = db.fftOffsetCh2 = c.offset;
+        db.triggerLevelCh1 = db.triggerLevelCh2 = c.level;
+        ClampDatabaseIndices(&db);
+        EXPECT_EQ(db.probeCh1, c.wantProbe) << c.probe;
+        EXPECT_EQ(db.probeCh2, c.wantProbe) << c.probe;
+        for (int16_t offset : {db.offsetCh1, db.offsetCh2, db.fftOffsetCh1, db.fftOffsetCh2})
+            EXPECT_EQ(offset, c.wantOffset) << c.offset;
+        EXPECT_EQ(db.triggerLevelCh1, c.wantLevel) << c.level;
+        EXPECT_EQ(db.triggerLevelCh2, c.wantLevel) << c.level;
+    }
+}
+
 class CfgFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -311,6 +344,30 @@ TEST_F(CfgFiles, OutOfTableIndexesAreClampedAtLoad) {
     EXPECT_EQ(ChargeConfigScope(path.c_str(), 1), 1);
     EXPECT_EQ(data.sensitivityCh2, 14);
     EXPECT_EQ(data.bandwidthCh1, 0);
+}
+
+// A ".cfg" whose checksum is right but whose CH1 probe is 1e15 (bytes a9 5f 63 58
+// at 128): loaded with the probe held to 1000.
+TEST_F(CfgFiles, HugeProbeIsHeldToTheTableAtLoad) {
+    const std::string path = Path("huge.cfg");
+    SauveConfigScope(path.c_str());
+    std::vector<uint8_t> bytes = ReadFile(path);
+    ASSERT_EQ(bytes.size(), kCfgFileSize);
+    const uint8_t probe[4] = {0xa9, 0x5f, 0x63, 0x58};
+    std::memcpy(bytes.data() + 128, probe, 4);
+    uint32_t sum = 0;
+    for (size_t i = 4; i < 572; ++i) sum += bytes[i];
+    sum = ~sum;
+    std::memcpy(bytes.data(), &sum, 4);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    data = init_par;
+    EXPECT_EQ(ChargeConfigScope(path.c_str(), 1), 1);
+    EXPECT_EQ(data.probeCh1, 1000.0f);
+    EXPECT_EQ(data.probeCh2, 1.0f);
+    EXPECT_TRUE(messages.seen.empty());
 }
 
 TEST_F(CfgFiles, SaveIntoMissingFolderReportsAndWritesNothing) {

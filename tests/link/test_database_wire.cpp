@@ -33,3 +33,20 @@ TEST_F(LinkAtSim, DatabaseQueryHasItsLeadingCarriageReturn) {
     LireConfig();
     EXPECT_EQ(scope->rawReceived(SimLink::Tcp), "\r:SYST:SET?\r");
 }
+
+// The instrument's own database with a CH1 probe of 1e15 and an offset of 30000
+// counts: read with the probe held to 1000 and the offset to 220.
+TEST_F(LinkAtSim, OutOfRangeValuesFromTheInstrumentAreHeldAtReading) {
+    StartInstrument(Model(SimModel::ZRN40));
+    ASSERT_GE(Connect(), 0);
+    InstrumentDatabase db = scope->database();
+    db.probeCh1 = 1e15f;
+    db.offsetCh2 = 30000;
+    db.triggerLevelCh1 = -30000;
+    scope->setDatabase(db);
+    data = init_par;
+    LireConfig();
+    EXPECT_EQ(data.probeCh1, 1000.0f);
+    EXPECT_EQ(data.offsetCh2, 220);
+    EXPECT_EQ(data.triggerLevelCh1, -176);
+}

@@ -58,6 +58,22 @@ TEST(Identification, IncompleteRepliesKeepWhatWasFound) {
     EXPECT_FALSE(ParseIdentification(nullptr, 0, &id));
 }
 
+TEST(Identification, OnlyTheFamilysModelsAreKnown) {
+    struct Case {
+        const char* reply;
+        bool known;
+    } cases[] = {
+        {"ZRN40, v1.06/a/b, SN1", true},  {"ZRN30, v1/a/b, c", true},     {"ZRN10, v1/a/b, c", true},
+        {"ZRN40WL, v1/a/b, c", true},     {"ZRN20, v1/a/b, c", false},    {"ZRN, v1/a/b, c", false},
+        {"\x7f\x01?garbage", false},     {"HELLO, v1/a/b, c", false},    {"", false},
+    };
+    for (const auto& c : cases) {
+        Identification id;
+        ParseIdentification(c.reply, std::strlen(c.reply), &id);
+        EXPECT_EQ(IdentifiesKnownModel(id), c.known) << c.reply;
+    }
+}
+
 TEST(InstrumentNumbers, PlainDecimalWithEnoughDigits) {
     struct Case {
         double value;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "link/GestionConfig.h"
 #include "sim/SimServer.h"
+#include "sim/SimTraceHook.h"
 #include "tests/sim/sim_client.h"
 
 using namespace std::chrono_literals;
@@ -175,4 +177,22 @@ TEST(SimDatabase, CaptureRecordIsOneFullBlock) {
     ASSERT_EQ(reply.size(), 8u + 100000u + 2u);
     EXPECT_EQ(reply.substr(0, 8), "#6100000");
     EXPECT_EQ(reply.substr(reply.size() - 2), "\n\r");
+}
+
+// A setup whose decimation no display takes (1.76e16, NaN, below 1): the
+// instrument shows the whole record (ratio 20) and answers its trace requests.
+TEST_F(DatabaseOverTcp, UnusableDecimationShowsTheWholeRecord) {
+    struct Case {
+        float decimation;
+        int ratio;
+    } cases[] = {{1.76e16f, 20}, {std::nanf(""), 20}, {0.5f, 20}, {-3.0f, 20}, {4.0f, 4}, {1.0f, 1}};
+    for (const Case& c : cases) {
+        InstrumentDatabase mine = scope.database();
+        mine.decimation = c.decimation;
+        std::vector<uint8_t> block = EncodeDatabaseBlock(mine);
+        ASSERT_TRUE(client.send("SYST:SET #3572" + std::string(block.begin(), block.end()) + "\r*OPC?\r"));
+        EXPECT_EQ(client.readReply(), "1\n\r");
+        EXPECT_EQ(SimTraceSettingsOf(scope.settings()).zoomRatio, c.ratio) << c.decimation;
+        EXPECT_FALSE(scope.feed("ZC:HTTP?\r", SimLink::Usb).empty()) << c.decimation;
+    }
 }

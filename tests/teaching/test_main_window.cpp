@@ -39,6 +39,22 @@ TEST_F(TeachingAtSim, NoInstrumentShowsTheMessageAndWritesNothing) {
     EXPECT_EQ(ReadAll(appFolder + "/setupM.7up"), settingsBefore);
 }
 
+// An identification that names no model of the family: the connection's
+// message, the instrument never claimed.
+TEST_F(TeachingAtSim, GarbageIdentificationIsAFailedConnection) {
+    StartInstrument();
+    scope->updateFaults([](SimFaults& f) { f.garbageReplyTo = {"*IDN?"}; });
+    const size_t mark = LogMark();
+    uitest::AnswerNextPopup(1);
+    EXPECT_FALSE(Start());
+    const auto log = uitest::PopupLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].title, "COMMUNICATION ERROR");
+    EXPECT_EQ(FenPrinc[FenCtrlM].load(), 0);
+    EXPECT_TRUE(Sent("*IDN?", mark));
+    EXPECT_FALSE(Sent("ZC:USED 1", mark));
+}
+
 TEST_F(TeachingAtSim, FirstStartUsesTheDefaultsAndWritesTheDataFileAtTheClose) {
     StartInstrument();
     uitest::AnswerNextPopup(1);  // "Configuration file not found."

@@ -9,7 +9,12 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::mutex nameMx;
@@ -139,4 +144,39 @@ int LaunchExecutable(const char* commandLine) {
     program.replace('\\', '/');
     if (program.endsWith(".exe", Qt::CaseInsensitive) && !QFileInfo::exists(program)) program.chop(4);
     return QProcess::startDetached(program, parts) ? 0 : -1;
+}
+
+int ReadRegularFile(const char* path, size_t max, std::string* bytes) {
+    if (!path || !bytes) return -1;
+    bytes->clear();
+    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const size_t expected = st.st_size > 0 ? std::min<size_t>(size_t(st.st_size), max) : 0;
+    bytes->resize(expected);
+    size_t have = 0;
+    // The file may grow or shrink while it is read: what it holds up to `max` is taken.
+    for (;;) {
+        if (have == bytes->size()) {
+            if (have >= max) break;
+            bytes->resize(std::min(max, have + 65536));
+        }
+        const ssize_t n = ::read(fd, bytes->data() + have, bytes->size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            bytes->clear();
+            return -1;
+        }
+        if (n == 0) break;
+        have += size_t(n);
+    }
+    ::close(fd);
+    bytes->resize(have);
+    return 0;
 }

@@ -30,6 +30,11 @@ int RenameFile(const char* existing, const char* newName);
 int MakeDir(const char* path);  // parents too; an existing folder is success
 // Writes data to path through a temporary file renamed into place.
 int WriteFileAtomically(const std::string& path, const std::string& data);
+// Reads at most `max` bytes of a regular file into `bytes`. Anything else in its
+// place (a named pipe, a device, a folder) is refused without waiting on it: the
+// file is opened without blocking and checked before a byte is read. 0 when read,
+// -1 when it cannot be opened, is no regular file or fails to read.
+int ReadRegularFile(const char* path, size_t max, std::string* bytes);
 
 // ---- Programs, documents, web pages ----
 // Starts a program without a shell: the command line is split into program and

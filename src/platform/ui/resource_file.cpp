@@ -118,11 +118,12 @@ bool fail(int* status, std::string* error, int code, const QString& msg) {
     return false;
 }
 
-bool readFragment(const QString& path, ResourceFile& out, int* status, std::string* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return fail(status, error, UIEFileNotFound, "cannot read " + path);
+}  // namespace
+
+bool ParseResourceFragment(const QByteArray& bytes, const QString& path, ResourceFile& out, int* status,
+                           std::string* error) {
     QJsonParseError pe{};
-    QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
     if (pe.error != QJsonParseError::NoError || !doc.isObject())
         return fail(status, error, UIEResourceFile,
                     QString("%1: %2 at offset %3").arg(path, pe.errorString()).arg(pe.offset));
@@ -210,6 +211,14 @@ bool readFragment(const QString& path, ResourceFile& out, int* status, std::stri
         out.menuBars.push_back(std::move(mb));
     }
     return true;
+}
+
+namespace {
+
+bool readFragment(const QString& path, ResourceFile& out, int* status, std::string* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return fail(status, error, UIEFileNotFound, "cannot read " + path);
+    return ParseResourceFragment(f.readAll(), path, out, status, error);
 }
 
 struct CacheEntry {

@@ -63,6 +63,7 @@
 // both) is a key that commits it from anywhere in its window, unless the focused control's or the panel's
 // callback took the key first. Neither acts on a hidden or dimmed control.
 #pragma once
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <memory>
@@ -126,6 +127,11 @@ QString ResolveResourcePath(const char* name);
 // Reads (and caches, by path and modification time) a resource file. On failure returns
 // nullptr with status UIEFileNotFound or UIEResourceFile and a message in *error.
 std::shared_ptr<const ResourceFile> ReadResourceFile(const char* name, int* status, std::string* error);
+// Adds the panels and menu bars of one JSON fragment (the bytes of a file named
+// `path`, for the messages) to `out`. False, with status UIEResourceFile and a
+// message in *error, on a syntax error or a definition that is not valid.
+bool ParseResourceFragment(const QByteArray& bytes, const QString& path, ResourceFile& out, int* status,
+                           std::string* error);
 // Control kind from its name ("graph" -> CTRL_GRAPH); 0 when unknown.
 int ControlKindFromName(const QString& kind);
 // The key code (as EVENT_KEYPRESS reports it) of a control's "shortcut": "Esc" or "Enter";

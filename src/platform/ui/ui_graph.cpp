@@ -351,8 +351,10 @@ std::array<double, 8> mapperKey(const Mapper& m) {
 void strokeOutline(Scratch& sc, const Columns& cols, const QRectF& area, std::vector<QRect>& out) {
     const std::vector<QPointF>& pts = sc.pts;
     const size_t n = pts.size();
+    out.clear();
     if (sc.mask.isNull()) {
         sc.mask = QImage(sc.size, QImage::Format_RGB32);
+        if (sc.mask.isNull()) return;  // no memory for it: no outline
         sc.mask.fill(0);
     }
     {
@@ -725,6 +727,12 @@ protected:
         PlotArea a = GraphPlotArea(shape);
         if (gridCache_.size() != size() || gridGen_ != axes.gridGeneration) {
             gridCache_ = QImage(size(), QImage::Format_RGB32);
+            if (gridCache_.isNull()) {
+                // No memory for an image of this size: the graph shows its
+                // background only, and nothing is read from the missing image.
+                QPainter(this).fillRect(e->rect(), palette().color(QPalette::Window));
+                return;
+            }
             gridCache_.fill(palette().color(QPalette::Window));
             QPainter pg(&gridCache_);
             QRectF r(a.left, a.top, a.width, a.height);

@@ -20,6 +20,9 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +37,13 @@ namespace zrn::ui {
 
 std::recursive_mutex& ModelMutex();
 using Lock = std::unique_lock<std::recursive_mutex>;
+
+// An attribute given as a double (a size, a colour, a flag) taken as an int:
+// held to the int range, NaN as 0, so that no value a caller passes converts
+// outside it.
+inline int AttributeInt(double value) {
+    return std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+}
 
 struct ListItem {
     std::string label;

@@ -384,7 +384,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value) {
             return st;
         }
         return changeCtrl(p, c, [&](Control& c) {
-            int iv = int(value);
+            int iv = AttributeInt(value);
             switch (attribute) {
             case ATTR_DIMMED: c.dimmed = iv != 0; break;
             case ATTR_VISIBLE: c.visible = iv != 0; break;
@@ -529,7 +529,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, int* value) {
     if (!value) return UIEBadAttribute;
     double v = 0;
     int st = GetCtrlAttribute(panel, control, attribute, &v);
-    if (st == 0) *value = int(v);
+    if (st == 0) *value = AttributeInt(v);
     return st;
 }
 

@@ -47,7 +47,7 @@ void InitGraph(Control& c, const QJsonObject& j) {
 
 bool GraphSetAttr(Control& c, int attribute, double value, int* status) {
     Graph& g = *c.graph;
-    int v = int(value);
+    int v = AttributeInt(value);
     *status = 0;
     switch (attribute) {
     case ATTR_GRID_COLOR: g.gridColor = v; break;

@@ -70,3 +70,12 @@ void EffacerMessage() {
 
 char NomDuScope[300] = "";
 const char* kFichierUIR = "Calvendor_VX.uir";
+
+bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> panels) {
+    for (int id : panels) {
+        const int h = LoadPanel(0, resourceFile, id);
+        if (h < 0) return false;
+        DiscardPanel(h);
+    }
+    return true;
+}

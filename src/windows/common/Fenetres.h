@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <initializer_list>
 
 // Entry n holds the handle of panel n of the resource file while that window
 // exists; 0 means not loaded. Entries 0 and 23 to 39 are not used.
@@ -64,3 +65,9 @@ void EffacerMessage();
 // The same for a given edition's box.
 void AfficherMessage(const PleaseWaitBox& box, int parent, const char* title, const char* text);
 void EffacerMessage(const PleaseWaitBox& box);
+
+// Whether the resource file holds every panel of `panels` in a form that loads:
+// each is loaded and discarded again (LoadPanel says on stderr what is wrong).
+// A program checks its panels at start, so that a missing or damaged one is its
+// fatal message rather than a window that later fails to open.
+bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> panels);

@@ -40,8 +40,7 @@ double TimeBaseAt(int index) {
 
 // The current ratio, or the whole record when the settings hold none usable.
 double CurrentRatio() {
-    const double r = data.decimation;
-    return std::isfinite(r) && r >= 1.0 && r <= kWholeRecordRatio ? r : kWholeRecordRatio;
+    return UsableRatio(data.decimation);
 }
 
 // The ratio the instrument is sent is the single-precision decimation; the

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/WifiRecords.h"
+#include "link/communication.h"
 #include "windows/maintenance/TransfertsBloc.h"
 
 namespace {
@@ -72,7 +73,7 @@ ViStatus AttendreIdentificationApresWifi(ViSession s) {
     viSetAttribute(s, VI_ATTR_TMO_VALUE, 30000);
     unsigned char reply[150];
     ViUInt32 got = 0;
-    status = viRead(s, reply, sizeof reply, &got);
+    status = ReadRestOfReply(s, viRead(s, reply, sizeof reply, &got));
     viSetAttribute(s, VI_ATTR_TMO_VALUE, kRestingTimeoutMs);
     return status;
 }

@@ -59,8 +59,11 @@ int SauvegardeTraceTRC(const char* path, int channel) {
     if (!path || !ValidSlot(channel)) return 1;
     WaitCursor wait;
     const ViSession s = session;
-    // A save the instrument refused downloads nothing: the PC file stays as it was.
+    // A save the instrument refused downloads nothing: the PC file stays as it
+    // was, and whatever the instrument may have stored under the temporary name
+    // is deleted all the same.
     if (SauverTrace(s, path, channel) == kTransferFailed) {
+        SupprimerFichier(s, path, 1);
         ReportInstrumentRefusal();
         return 1;
     }
@@ -82,6 +85,8 @@ int SauvegardeTraceTXT(const char* path, int channel) {
     std::vector<char> buffer(100100, '\0');
     size_t n = 0;
     if (SauverTrace(s, temporary.c_str(), channel) == kTransferFailed) {
+        // Whatever the instrument may have stored under the temporary name goes.
+        SupprimerFichier(s, temporary.c_str(), 0);
         ReportInstrumentRefusal();
         return 1;
     }
@@ -107,13 +112,13 @@ int SauvegardeTraceTXT(const char* path, int channel) {
 
 int LireInfoFichierTRCPER(const char* path, TraceScale* header, uint16_t* samples) {
     if (!path || !header) return 1;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return 1;
     // At most 200040 bytes are read: exactly 100034 must come.
-    std::vector<uint8_t> bytes(200040);
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return ParseTraceFile(bytes.data(), got, header, samples) == TraceFileError::None ? 0 : 1;
+    std::string bytes;
+    if (ReadRegularFile(path, 200040, &bytes) != 0) return 1;
+    return ParseTraceFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), header, samples) ==
+                   TraceFileError::None
+               ? 0
+               : 1;
 }
 
 int RappelTraceTRC(const char* path, int memory) {

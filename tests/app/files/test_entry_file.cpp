@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "app/ConfigAppli.h"
@@ -297,6 +304,33 @@ TEST_F(EntryFile, WindowPositionsAreBroughtOntoTheScreen) {
     EXPECT_EQ(::Setup.windowGeometry[GEOM_XY].left, 1260);
 }
 
+// Sizes no screen holds (100000, INT_MAX, negative) in the trace, spectrum, XY and
+// capture slots are held to the 1280 x 1024 screen; sizes on it are kept.
+TEST_F(EntryFile, WindowSizesAreHeldToTheScreen) {
+    ::Setup = SampleRecord();
+    SauverSetupAveugle(path.c_str());
+    std::string bytes = ReadBytes(path);
+    struct Case {
+        const char* size;  // height then width, as the file holds them
+        int32_t height, width;
+    } cases[] = {
+        {"\xa0\x86\x01\x00\xa0\x86\x01\x00", 1024, 1280},  // 100000, 100000
+        {"\xff\xff\xff\x7f\xff\xff\xff\x7f", 1024, 1280},  // INT_MAX
+        {"\x00\x04\x00\x00\x00\x05\x00\x00", 1024, 1280},  // exactly the screen
+        {"\xf6\xff\xff\xff\x58\x02\x00\x00", 0, 600},      // -10, 600
+    };
+    for (const Case& c : cases) {
+        for (int k = 1; k <= 4; ++k) bytes.replace(1331 + 16 * (k - 1), 8, c.size, 8);
+        WriteBytes(path, bytes);
+        LireSetupAveugle(path.c_str(), 0);
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_EQ(::Setup.windowGeometry[k].height, c.height) << k;
+            EXPECT_EQ(::Setup.windowGeometry[k].width, c.width) << k;
+            EXPECT_EQ(::Setup.windowGeometry[k].top, 100 + k);
+        }
+    }
+}
+
 TEST_F(EntryFile, FileWithoutMarkerKeepsSetupAndTakesCompanionNetwork) {
     // Companion written for another address.
     strcpy(data.ipAddress, "010.001.002.003");
@@ -318,19 +352,133 @@ TEST_F(EntryFile, FileWithoutMarkerKeepsSetupAndTakesCompanionNetwork) {
     EXPECT_STREQ(data.networkMask, "255.000.000.000");
 }
 
-TEST_F(EntryFile, TruncatedFileIsAWrongFileAndTakesNothingOfIt) {
+// A file cut short is read as far as it goes: the unread rest of a block stays
+// as it was, and the record counts as read (no message).
+TEST_F(EntryFile, FileCutInsideTheRecordIsReadAsFarAsItGoes) {
     ::Setup = SampleRecord();
     SauverSetupAveugle(path.c_str());
     std::string bytes = ReadBytes(path);
-    WriteBytes(path, bytes.substr(0, 23 + 700));  // cut inside the record
+    WriteBytes(path, bytes.substr(0, 23 + 700));  // cut inside the record, 32 bytes into fctFolder
     ::Setup = SetupRecord{};
     CopierTexte(::Setup.modelName, "BEFORE");
-    Messages msgs(1);
+    CopierTexte(::Setup.firmwareFolder, "/kept/fw");
+    ::Setup.mathOperator = 2;
+    ::Setup.windowGeometry[GEOM_TRACE] = {50, 60, 300, 500};
+    auto before = std::make_unique<EntryReferences>();
+    std::memset(before.get(), 0, sizeof *before);
+    before->ptRef[1][7] = 77;
+    std::strcpy(before->unitRef[1], "KEPT");
+    PoserReferencesGlobales(*before);
+    Messages msgs;
     LireSetupAveugle(path.c_str(), 0);
-    EXPECT_TRUE(msgs.Has("Wrong '.ini' file."));
-    EXPECT_EQ(msgs.Count(), 1u);
-    EXPECT_STREQ(::Setup.modelName, "BEFORE");
-    EXPECT_STREQ(::Setup.serialNumber, "");
+    EXPECT_EQ(msgs.Count(), 0u);
+    // What the file held: the first 700 bytes of the record.
+    EXPECT_STREQ(::Setup.modelName, "ZRN40");
+    EXPECT_STREQ(::Setup.serialNumber, "SN123456");
+    EXPECT_STREQ(::Setup.traceFolder, "/home/u/traces");
+    EXPECT_STREQ(data.ipAddress, "192.168.0.5");
+    // The rest as it was.
+    EXPECT_STREQ(::Setup.firmwareFolder, "/kept/fw");
+    EXPECT_EQ(::Setup.mathOperator, 2);
+    EXPECT_EQ(::Setup.windowGeometry[GEOM_TRACE].top, 50);
+    EXPECT_EQ(::Setup.windowGeometry[GEOM_TRACE].width, 500);
+    auto after = std::make_unique<EntryReferences>();
+    CopierReferencesGlobales(after.get());
+    EXPECT_EQ(std::memcmp(after.get(), before.get(), sizeof *before), 0);
+}
+
+// A file that lost its trailer and the last byte of its last caption keeps its
+// reference traces and captions, through the reading and the next save.
+TEST_F(EntryFile, ShortFileKeepsItsReferencesThroughReadAndSave) {
+    ::Setup = SampleRecord();
+    auto refs = std::make_unique<EntryReferences>();
+    std::memset(refs.get(), 0, sizeof *refs);
+    for (int i = 0; i < kTracePoints; ++i) refs->ptRef[0][i] = 1000 + i;
+    std::strcpy(refs->unitRef[0], "REF1: 1 ms, 2 V");
+    PoserReferencesGlobales(*refs);
+    SauverSetupAveugle(path.c_str());
+    const std::string whole = ReadBytes(path);
+    ASSERT_EQ(whole.size(), 61625u);
+    WriteBytes(path, whole.substr(0, whole.size() - 7));
+    // A program that starts with empty memories.
+    ::Setup = SetupRecord{};
+    RazTableauPtRef(kRefClearAll);
+    Messages msgs;
+    LireSetupAveugle(path.c_str(), 0);
+    EXPECT_EQ(msgs.Count(), 0u);
+    EXPECT_STREQ(::Setup.serialNumber, "SN123456");
+    auto read = std::make_unique<EntryReferences>();
+    CopierReferencesGlobales(read.get());
+    EXPECT_EQ(read->ptRef[0][0], 1000);
+    EXPECT_EQ(read->ptRef[0][2499], 3499);
+    EXPECT_STREQ(read->unitRef[0], "REF1: 1 ms, 2 V");
+    // The close writes them back where they stood: trace 0 at 23 + 1416, its caption
+    // at 23 + 1416 + 30000.
+    SauverSetupAveugle(path.c_str());
+    const std::string saved = ReadBytes(path);
+    ASSERT_EQ(saved.size(), 61625u);
+    EXPECT_EQ(ReadAt<int32_t>(saved, 23 + 1416), 1000);
+    EXPECT_EQ(ReadAt<int32_t>(saved, 23 + 1416 + 4 * 2499), 3499);
+    EXPECT_EQ(saved.substr(23 + 1416 + 30000, 16), std::string("REF1: 1 ms, 2 V\0", 16));
+    EXPECT_EQ(saved.substr(saved.size() - 6), "\n#END\n");
+}
+
+// Runs `read` (on this thread, which shows the messages) while a named pipe
+// stands at `fifo`. True when it came back by itself within 5 s; otherwise a
+// watchdog opens and closes writers until it is released.
+static bool ReturnsBesideANamedPipe(const std::string& fifo, const std::function<void()>& read) {
+    fs::remove(fifo);
+    if (::mkfifo(fifo.c_str(), 0600) != 0) return false;
+    std::atomic<bool> finished{false}, released{false};
+    std::thread watchdog([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!finished && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!finished) {
+            released = true;
+            const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0) ::close(w);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    read();
+    finished = true;
+    watchdog.join();
+    fs::remove(fifo);
+    return !released;
+}
+
+// A named pipe in the place of the settings file, an entry file or its ".CFG"
+// is no file of ours: refused at once as a file that cannot be opened, with
+// the message of a missing one, never waited on.
+TEST_F(EntryFile, NamedPipesInPlaceOfTheFilesAreRefusedAtOnce) {
+    ::Setup = SampleRecord();
+    SauverSetupAveugle(path.c_str());
+    const std::string cfg = path + ".CFG";
+    {
+        AppSettings settings;
+        int rc = 0;
+        EXPECT_TRUE(ReturnsBesideANamedPipe(dir + "/setup.7up", [&] {
+            rc = LireFichierReglages(dir + "/setup.7up", &settings);
+        }));
+        EXPECT_EQ(rc, SETTINGS_UNREADABLE);
+    }
+    {
+        Messages msgs(1);
+        data = init_par;
+        data.timeBaseIndex = 30;
+        int rc = 1;
+        EXPECT_TRUE(ReturnsBesideANamedPipe(cfg, [&] { rc = ChargeConfigScope(cfg.c_str(), 1); }));
+        EXPECT_EQ(rc, 0);
+        EXPECT_TRUE(msgs.Has("Configuration file not found."));
+        EXPECT_EQ(data.timeBaseIndex, init_par.timeBaseIndex) << "the built-in setup";
+    }
+    {
+        Messages msgs(1);
+        EXPECT_TRUE(ReturnsBesideANamedPipe(path, [&] { LireSetupAveugle(path.c_str(), 0); }));
+        EXPECT_TRUE(msgs.Has("Cannot find '.ini' file."));
+        EXPECT_STREQ(::Setup.modelName, "NONAME") << "the defaults of a new entry";
+    }
 }
 
 TEST_F(EntryFile, MissingFileGivesDefaultsAndAMessage) {

@@ -107,6 +107,10 @@ TEST(TraceFile, IndexesCheckedAgainstTheTables) {
         {26, 4, 0xFFFFFFFF, TraceFileError::Bandwidth},
         {4, 4, 0x7FC00000, TraceFileError::Probe},  // NaN
         {4, 4, 0, TraceFileError::Probe},
+        {4, 4, 0x7F61B1E6, TraceFileError::Probe},  // 3e38
+        {4, 4, 0x447A4000, TraceFileError::Probe},  // 1001
+        {4, 4, 0xBF800000, TraceFileError::Probe},  // -1
+        {4, 4, 0x38D1B716, TraceFileError::Probe},  // the float just below 0.0001
         {12, 8, 0x7FF0000000000000ull, TraceFileError::Position},  // infinity
         {2, 2, 0x0100 | 15, TraceFileError::TimeBase},             // the whole field counts
         {22, 2, 0x0200 | 8, TraceFileError::Sensitivity},
@@ -122,6 +126,14 @@ TEST(TraceFile, IndexesCheckedAgainstTheTables) {
         TraceFileError why = TraceFileError::None;
         EXPECT_TRUE(TraceFileToText(t.bytes.data(), t.bytes.size(), &why).empty()) << c.at << " " << c.value;
         EXPECT_EQ(why, c.error) << c.at << " " << c.value;
+    }
+    // The ends of the probe range are taken.
+    for (float probe : {1000.0f, 0.0001f}) {
+        TrcImage t = Example();
+        t.putFloat(4, probe);
+        TraceScale h{};
+        EXPECT_EQ(ParseTraceFile(t.bytes.data(), t.bytes.size(), &h, nullptr), TraceFileError::None) << probe;
+        EXPECT_EQ(h.probeCoefficient, probe);
     }
     // A position far off screen is clamped rather than refused.
     TrcImage t = Example();

@@ -128,6 +128,14 @@ TEST(TeachingDataFile, WindowPositionsComeBackOnScreen) {
     EXPECT_EQ(r.windowGeometry[1].left, 1900);
     EXPECT_EQ(r.windowGeometry[1].height, 360);
     EXPECT_EQ(r.windowGeometry[2].top, 100);
+    // Sizes beyond the screen are held to it; a negative one becomes 0.
+    r.windowGeometry[0] = {30, 5, 100000, 100000};
+    r.windowGeometry[1] = {30, 5, 2147483647, -5};
+    ClampGeometryM(r, 1080, 1920);
+    EXPECT_EQ(r.windowGeometry[0].height, 1080);
+    EXPECT_EQ(r.windowGeometry[0].width, 1920);
+    EXPECT_EQ(r.windowGeometry[1].height, 1080);
+    EXPECT_EQ(r.windowGeometry[1].width, 0);
 }
 
 TEST(TeachingSettingsFile, TwoLines) {

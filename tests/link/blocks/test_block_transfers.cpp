@@ -11,6 +11,7 @@
 
 #include "core/SetupRecord.h"
 #include "core/WifiRecords.h"
+#include "link/InfoInstrument.h"
 #include "link/ProgAveugleBlocks.h"
 #include "link/sim_fixture.h"
 
@@ -155,7 +156,7 @@ TEST_F(Blocks, StoreLoadAndDeleteTraces) {
     // The deletion has no reply: wait until the instrument took it.
     ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.TRC\"", std::chrono::seconds(3)));
     EXPECT_EQ(scope->files().count("TEMP_FILE.TRC"), 0u);
-    EXPECT_EQ(Received(), (std::vector<std::string>{":MMEM:STOR:TRAC INT2,\"TEMP_FILE.TRC\"", "*wai", "syst:err?",
+    EXPECT_EQ(Received(), (std::vector<std::string>{"*CLS", ":MMEM:STOR:TRAC INT2,\"TEMP_FILE.TRC\"", "*wai", "syst:err?",
                                                     ":MMEM:LOAD:TRAC TRACE1,\"TEMP_FILE.TRC\"", "*wai", "syst:err?",
                                                     ":MMEM:DEL \"TEMP_FILE.TRC\""}));
     // Loading a file that is not there: the instrument's error fails it.
@@ -290,4 +291,54 @@ TEST_F(Blocks, WifiScanAndModule) {
     std::strcpy(buffer, "x\" ; *RST");
     EXPECT_LT(WifiScan(session, buffer), 0);
     EXPECT_TRUE(Received().empty());
+}
+
+// The module's refusal of a record is a reply longer than the 50 bytes the
+// check keeps ("-300,..." and the key); it is read to its terminator, so the
+// replies that follow are each the answer to their own command.
+TEST_F(Blocks, RefusedWifiRecordLeavesTheLinkInStep) {
+    Start();
+    uint8_t record[kWifiRecordBuffer] = {};
+    char text[kWifiTextBuffer] = {};
+    ASSERT_EQ(ConstruireTrameMatchPort(record, kWifiRecordBytes, kWifiRecordType, text, sizeof text), 316);
+    const std::string value(text);
+    scope->updateFaults([](SimFaults& f) { f.wifi.refuseKeys = {"S3"}; });
+    ShortTimeout();
+    EXPECT_EQ(WifiSetConf(session, "S3", value.data(), value.size()), kNoBlock);
+    // The next record is accepted, and said to be.
+    EXPECT_GE(WifiSetConf(session, "S8", value.data(), value.size()), 0);
+    EXPECT_EQ(scope->wifiRecords()["S8"], value);
+    // And the identification after it is the instrument's own.
+    std::string idn;
+    EXPECT_GT(LectureIdentification(session, &idn), 0);
+    EXPECT_EQ(idn.substr(0, 6), "ZRN40,") << idn;
+}
+
+// A programming the module refused is a failure, and the error it left does
+// not fail the next trace save.
+TEST_F(Blocks, RefusedWifiProgrammingIsAFailureAndLeavesNoErrorBehind) {
+    Start();
+    ShortTimeout();
+    EXPECT_GE(WifiMonitor(session, 1), 0);
+    scope->updateFaults([](SimFaults& f) { f.wifi.refuseProgram = true; });
+    EXPECT_EQ(WifiProg(session), kNoBlock);
+    EXPECT_EQ(Timeout(), 3000u);
+    scope->updateFaults([](SimFaults& f) { f.wifi.refuseProgram = false; });
+    EXPECT_GE(WifiProg(session), 0);
+    EXPECT_GE(WifiMonitor(session, 0), 0);
+    const std::string path = Path("w.TRC");
+    EXPECT_NE(SauverTrace(session, path.c_str(), 0), kTransferFailed);
+    EXPECT_EQ(scope->files()["TEMP_FILE.TRC"].size(), 100034u);
+}
+
+// Whatever an earlier command left in the error queue, a store reads only its own.
+TEST_F(Blocks, TraceStoreIsNotFailedByAnEarlierError) {
+    Start();
+    ShortTimeout();
+    scope->updateFaults([](SimFaults& f) { f.errorAfter = {"SYST:COMM:WIFI:MON"}; });
+    EXPECT_GE(WifiMonitor(session, 0), 0);  // leaves "-200" in the queue
+    scope->updateFaults([](SimFaults& f) { f.errorAfter = {}; });
+    const std::string path = Path("w.TRC");
+    EXPECT_NE(SauverTrace(session, path.c_str(), 1), kTransferFailed);
+    EXPECT_EQ(scope->files()["TEMP_FILE.TRC"].size(), 100034u);
 }

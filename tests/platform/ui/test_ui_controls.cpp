@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -103,6 +104,35 @@ TEST_F(UiTest, NumericsClampToTheirLimits) {
     int v = 0;
     GetCtrlAttribute(p, 5, ATTR_MAX_VALUE, &v);
     EXPECT_EQ(v, 100);
+}
+
+// Attributes given beyond what an int holds (a probe of 1e15 read from a file,
+// NaN): the double attributes keep them, the int ones are held to the int range.
+TEST_F(UiTest, AttributesBeyondTheIntRangeAreHeldToIt) {
+    int p = load(1);
+    struct Case {
+        double set;
+        int asInt;
+    } cases[] = {{1e15, INT_MAX}, {-1e15, INT_MIN}, {3e38, INT_MAX}, {2147483647.0, INT_MAX}, {-7.9, -7}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetCtrlAttribute(p, 5, ATTR_MAX_VALUE, 1e300), 0);
+        EXPECT_EQ(SetCtrlAttribute(p, 5, ATTR_MIN_VALUE, -1e300), 0);
+        EXPECT_EQ(SetCtrlAttribute(p, 5, ATTR_MAX_VALUE, c.set), 0) << c.set;
+        double d = 0;
+        GetCtrlAttribute(p, 5, ATTR_MAX_VALUE, &d);
+        EXPECT_DOUBLE_EQ(d, c.set);
+        int v = 0;
+        EXPECT_EQ(GetCtrlAttribute(p, 5, ATTR_MAX_VALUE, &v), 0);
+        EXPECT_EQ(v, c.asInt) << c.set;
+        EXPECT_EQ(SetCtrlAttribute(p, 5, ATTR_DIMMED, c.set), 0);
+        int dimmed = -1;
+        GetCtrlAttribute(p, 5, ATTR_DIMMED, &dimmed);
+        EXPECT_EQ(dimmed, 1) << c.set;
+    }
+    EXPECT_EQ(SetCtrlAttribute(p, 5, ATTR_DIMMED, std::nan("")), 0);
+    int dimmed = -1;
+    GetCtrlAttribute(p, 5, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0) << "NaN is no value: taken as 0";
 }
 
 TEST_F(UiTest, RingsRefuseUnknownValuesAndNeverWrap) {

@@ -10,6 +10,21 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZRN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZRN_TEST_ASAN 1
+#endif
+#endif
+#ifdef ZRN_TEST_ASAN
+// A graph whose image cannot be allocated is a case under test: the sanitizer's
+// allocator gives null for it, as the system's does, rather than ending the run.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 std::vector<double> sine(int n, double mid, double amp) {
     std::vector<double> y(static_cast<size_t>(n));
@@ -443,4 +458,22 @@ TEST_F(UiTest, PlotChangesRepaintTheirPixelsAndTheScreenMatchesAFreshPaint) {
     // The plots' changes were painted as parts of the graph, not the whole of it.
     EXPECT_GT(watch.part, 20);
     EXPECT_EQ(watch.whole, 0);
+}
+
+// A graph too large for the memory of its images (a size read from a damaged
+// file): painting it draws its background and reads nothing from an image that
+// could not be made.
+TEST_F(UiTest, GraphTooLargeForItsImagesPaintsWithoutThem) {
+    int p = load(2);
+    DisplayPanel(p);
+    auto y = sine(2500, 128, 100);
+    ASSERT_GT(PlotY(p, 41, y.data(), y.size(), VAL_DOUBLE, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, VAL_RED), 0);
+    QWidget* graph = uitest::ControlWidget(p, 41);
+    ASSERT_NE(graph, nullptr);
+    graph->resize(100000, 100000);  // 40 GB of pixels: no image of that size can be made
+    QImage target(64, 64, QImage::Format_RGB32);
+    target.fill(qRgb(1, 2, 3));
+    graph->render(&target, QPoint(), QRegion(0, 0, 64, 64));
+    EXPECT_EQ(countColour(target, qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(countColour(target, qRgb(1, 2, 3)), 0) << "the background is painted";
 }

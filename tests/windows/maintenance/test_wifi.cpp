@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 #include "core/WifiRecords.h"
 #include "link/ProgAveugle.h"
@@ -219,19 +221,34 @@ TEST_F(WifiWindow, ProgramsWep128AndThenAPassPhrase) {
     EXPECT_TRUE(scope->unknownCommands().empty());
 }
 
+// A record the module refuses, or the programming itself refused (every record
+// accepted): reported as a refusal, and nothing left in the error queue for the
+// next operation.
 TEST_F(WifiWindow, TheModulesRefusalIsReported) {
     Connect(Wl(), "127.0.0.1");
     const int p = Open();
     ASSERT_GT(p, 0);
-    scope->updateFaults([](SimFaults& f) { f.wifi.refuseKeys = {"S8"}; });
-    ASSERT_EQ(uitest::SetValueAsUser(p, WIFI_SSID, "Lab"), 0);
-    uitest::AnswerNextPopup(1);
-    ASSERT_EQ(uitest::Press(p, WIFI_PROGRAMMER), 0);
-    EXPECT_TRUE(PopupSeen("ERROR !", "The WiFi module refused the new settings: they have not all been programmed."));
-    EXPECT_FALSE(PopupSeen("INFORMATION"));
-    EXPECT_EQ(scope->wifiModule().programCount(), 0);
-    EXPECT_FALSE(Dimmed(p, WIFI_PROGRAMMER)) << "the edits stay to be programmed again";
-    EXPECT_EQ(DialCom.load(), 0);
+    const std::function<void(SimFaults&)> refusals[] = {
+        [](SimFaults& f) { f.wifi.refuseKeys = {"S8"}; },
+        [](SimFaults& f) {
+            f.wifi.refuseKeys = {};
+            f.wifi.refuseProgram = true;
+        },
+    };
+    for (size_t k = 0; k < std::size(refusals); ++k) {
+        scope->updateFaults(refusals[k]);
+        ASSERT_EQ(uitest::SetValueAsUser(p, WIFI_SSID, k == 0 ? "Lab" : "Lab2"), 0);
+        uitest::ClearPopupLog();
+        uitest::AnswerNextPopup(1);
+        ASSERT_EQ(uitest::Press(p, WIFI_PROGRAMMER), 0);
+        EXPECT_TRUE(PopupSeen("ERROR !", "The WiFi module refused the new settings: they have not all been programmed."))
+            << k;
+        EXPECT_FALSE(PopupSeen("INFORMATION")) << k;
+        EXPECT_EQ(scope->wifiModule().programCount(), 0) << k;
+        EXPECT_FALSE(Dimmed(p, WIFI_PROGRAMMER)) << "the edits stay to be programmed again";
+        EXPECT_EQ(DialCom.load(), 0);
+        EXPECT_EQ(scope->feed("SYST:ERR?\r"), "0,No error\n\r") << k;
+    }
     ASSERT_EQ(uitest::Press(p, WIFI_QUITTER), 0);
 }
 

@@ -85,8 +85,9 @@ TEST_F(TraceFiles, SaveMakesTheInstrumentsFileOnThePc) {
     EXPECT_EQ(SauvegardeTraceTRC(path.c_str(), 0), 0);
     EXPECT_EQ(ReadFile(path).size(), 100034u);
     ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", std::chrono::seconds(3)));
-    EXPECT_EQ(Received(), (std::vector<std::string>{":MMEM:STOR:TRAC INT1,\"TEMP_FILE.trc\"", "*wai", "syst:err?",
-                                                    ":MMEM:DATA? \"TEMP_FILE.trc\"", ":MMEM:DEL \"TEMP_FILE.trc\""}));
+    EXPECT_EQ(Received(),
+              (std::vector<std::string>{"*CLS", ":MMEM:STOR:TRAC INT1,\"TEMP_FILE.trc\"", "*wai", "syst:err?",
+                                        ":MMEM:DATA? \"TEMP_FILE.trc\"", ":MMEM:DEL \"TEMP_FILE.trc\""}));
     EXPECT_TRUE(scope->files().empty());
 }
 
@@ -100,6 +101,9 @@ TEST_F(TraceFiles, RefusedSaveKeepsTheOldFileAndSaysSo) {
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].first, TitreErreurFichier());
     EXPECT_EQ(messages.seen[0].second, std::string("The instrument did not save the trace."));
+    // What the instrument stored before it reported the error is not left behind.
+    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", std::chrono::seconds(3)));
+    EXPECT_TRUE(scope->files().empty());
 }
 
 // Each failure of a save or an export says what failed, in the user's
@@ -170,8 +174,9 @@ TEST_F(TraceFiles, ExportWritesTheTextTable) {
     EXPECT_EQ(lines[1].substr(0, 16), "   0.000000e+00\t");
     EXPECT_EQ(lines[2].substr(0, 16), "   2.000000e-08\t");
     ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.TRC\"", std::chrono::seconds(3)));
-    EXPECT_EQ(Received()[0], ":MMEM:STOR:TRAC INT2,\"TEMP_FILE.TRC\"");
-    EXPECT_EQ(Received()[3], ":MMEM:DATA? \"TEMP_FILE.TRC\"");
+    EXPECT_EQ(Received()[0], "*CLS");
+    EXPECT_EQ(Received()[1], ":MMEM:STOR:TRAC INT2,\"TEMP_FILE.TRC\"");
+    EXPECT_EQ(Received()[4], ":MMEM:DATA? \"TEMP_FILE.TRC\"");
     EXPECT_TRUE(scope->files().empty());
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.part"}, QDir::Files).isEmpty());
 }
