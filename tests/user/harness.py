@@ -582,3 +582,60 @@ def checksum_ok(cfg_bytes):
         return False
     total = sum(cfg_bytes[4:572]) & 0xFFFFFFFF
     return int.from_bytes(cfg_bytes[0:4], "little") == (~total) & 0xFFFFFFFF
+
+
+# ---- programs ready to use ---------------------------------------------------
+def start_full(desk, model="ZRN40"):
+    """The full program connected to a simulated instrument over the network; its control window."""
+    desk.start_tcp_sim(model)
+    desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", model)
+    desk.start_program("Calvendor_VX", "-conf", "Demo.ini")
+    desk.wait_sim("ZC:USED 1", 30)
+    main = wait_window(desk, r"Oscilloscope Control$", 30)
+    wait_window(desk, r"Oscilloscope Trace$", 30)
+    desk.wait_sim("GET /courbe", 30)
+    time.sleep(0.5)
+    return main
+
+
+def start_teaching(desk, model="ZRN40"):
+    """The teaching edition on a simulated instrument on the USB bus; its main window."""
+    desk.start_usb_sim(model, "ZR%s001" % model[3:5])
+    desk.tool("zrn_prepare_teaching")
+    desk.start_program("Marvilette")
+    desk.wait_sim("ZC:USED 1", 30)
+    main = wait_window(desk, r"^Marvilette v1\.00$", 30)
+    desk.wait_sim("ZC:HTTP?", 30)
+    time.sleep(0.5)
+    return main
+
+
+def menu(desk, window, *path):
+    """Opens a menu of the window and picks an item, each by a mouse click."""
+    item = wait_control(desk, window, "menu item", "^%s$" % re.escape(path[0]), 10)
+    click(desk, item)
+    for step in path[1:]:
+        time.sleep(0.3)
+        item = wait_control(desk, None, "menu item", "^%s$" % re.escape(step), 10)
+        click(desk, item)
+    time.sleep(0.3)
+
+
+def takes_commands(desk, window, role_name, name_re):
+    """A click on a control of the window gives a command at the instrument."""
+    control = wait_control(desk, window, role_name, name_re, 10)
+    mark = desk.mark()
+    click(desk, control)
+    desk.wait_for(lambda: desk.commands_since(mark), 8,
+                  "a command at the instrument after a click on %s %r" % (role_name, name(control)))
+
+
+def choose_file(desk, dialog_title, file_name):
+    """Types a name into a file dialog's name field and presses Return."""
+    dialog = wait_window(desk, "^%s$" % re.escape(dialog_title), 15)
+    field = wait_control(desk, dialog, "text", "^File name", 5)
+    click(desk, field)
+    desk.key("ctrl+a")
+    desk.type_text(file_name)
+    desk.key("Return")
+    return dialog

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Messages that must be answerable whatever else is up: a file the trace reader
+refuses gives its message while the please-wait box is shown, and the message
+takes a mouse click; SIGTERM while a message is up ends the program cleanly,
+releasing the instrument and saving its files."""
+import os
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness as H  # noqa: E402
+
+REFUSED = [("empty", b""), ("ten_bytes", b"0123456789"), ("one_short", bytes(100033)),
+           ("one_long", bytes(100035)), ("random", os.urandom(4096))]
+
+
+def open_refused_trace(desk, main, content):
+    path = os.path.join(desk.data_home, "Calvendor_VX", "refused.trc")
+    with open(path, "wb") as f:
+        f.write(content)
+    H.menu(desk, main, "File", "Open Trace (.trc) ...")
+    H.choose_file(desk, "Open...", "refused.trc")
+    chooser = H.wait_window(desk, r"^Open Trace \(\.trc\)", 15)
+    H.click(desk, H.wait_control(desk, chooser, "push button", "^CH1$", 5))
+
+
+def refused_trace_case(content):
+    def case(desk):
+        main = H.start_full(desk)
+        mark = desk.mark()
+        open_refused_trace(desk, main, content)
+        H.answer_message(desk, "FILE ERROR", r"Error while loading file\.")
+        # Nothing was uploaded, and the program still takes commands.
+        if any(c.startswith(":TRAC") or "#" in c for c in desk.commands_since(mark)):
+            raise H.Failure("a refused file went to the instrument: %r" % desk.commands_since(mark))
+        desk.wait_for(lambda: not H.find_all(H.app_root(desk), None, "^WAIT !$"), 8, "the please-wait box to go")
+        H.takes_commands(desk, main, "check box", "^Rise$")
+    return case
+
+
+def sigterm_with_message_up(desk):
+    main = H.start_full(desk)
+    folder = os.path.join(desk.data_home, "Calvendor_VX")
+    for f in ("Demo.ini", "Demo.ini.CFG", "setup.7up"):
+        os.remove(os.path.join(folder, f))
+    open_refused_trace(desk, main, b"0123456789")
+    H.wait_window(desk, "^FILE ERROR$", 20)
+    time.sleep(0.5)
+    mark = desk.mark()
+    desk.app.send_signal(signal.SIGTERM)
+    code = desk.wait_exit(20)
+    if code != 0:
+        raise H.Failure("SIGTERM with a message up ended the program with code %s" % code)
+    if not any("ZC:USED 0" in c for c in desk.commands_since(mark)):
+        raise H.Failure("the instrument was not released: %r" % desk.commands_since(mark))
+    # The network link ends at once: no reset (the end-task rule of a network link).
+    if any("*RST" in c for c in desk.commands_since(mark)):
+        raise H.Failure("the instrument was reset at an end task over the network")
+    for f in ("Demo.ini", "Demo.ini.CFG", "setup.7up"):
+        if not os.path.exists(os.path.join(folder, f)):
+            raise H.Failure("%s was not written at the end" % f)
+    if not H.checksum_ok(open(os.path.join(folder, "Demo.ini.CFG"), "rb").read()):
+        raise H.Failure("Demo.ini.CFG is not a setup database with its checksum")
+
+
+CASES = {"refused_trace_%s" % n: refused_trace_case(c) for n, c in REFUSED}
+CASES["sigterm_with_message_up"] = sigterm_with_message_up
+
+if __name__ == "__main__":
+    sys.exit(H.main(CASES))
