@@ -125,7 +125,7 @@ class Desktop:
         if not addr.strip():
             raise Skip("the session bus did not start")
         env["DBUS_SESSION_BUS_ADDRESS"] = addr.decode().strip()
-        self._spawn([launcher, "--launch-immediately"])
+        bus = self._spawn([launcher, "--launch-immediately"])
         ob = self._spawn(["openbox", "--sm-disable"], stderr=open(os.path.join(self.tmp, "openbox.log"), "w"))
         # The window manager is up once it owns the screen's selection.
         end = time.time() + 15
@@ -141,14 +141,16 @@ class Desktop:
             raise Skip("openbox did not take the screen")
         os.environ.update({"DISPLAY": self.display, "DBUS_SESSION_BUS_ADDRESS": env["DBUS_SESSION_BUS_ADDRESS"]})
         # The accessibility bus: wait until its address is known.
-        end = time.time() + 15
+        end = time.time() + 60
         while time.time() < end:
             out = subprocess.run(["xprop", "-root", "AT_SPI_BUS"], env=env, capture_output=True, text=True).stdout
             if "unix:" in out:
                 break
-            time.sleep(0.1)
+            if bus.poll() is not None:
+                raise Skip("the accessibility bus (at-spi-bus-launcher) did not start")
+            time.sleep(0.2)
         else:
-            raise Skip("the accessibility bus (at-spi-bus-launcher) did not start")
+            raise Failure("the accessibility bus gave no address within 60 s")
         # A desktop handler that only records what it was asked to open.
         bindir = os.path.join(self.tmp, "bin")
         os.makedirs(bindir)
