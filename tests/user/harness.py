@@ -143,10 +143,12 @@ class Desktop:
         # The accessibility bus: wait until its address is known.
         end = time.time() + 60
         while time.time() < end:
-            out = subprocess.run(["xprop", "-root", "AT_SPI_BUS"], env=env, capture_output=True, text=True).stdout
+            out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                  "org.a11y.Bus.GetAddress"], env=env, capture_output=True, text=True,
+                                 timeout=30).stdout
             if "unix:" in out:
                 break
-            if bus.poll() is not None:
+            if bus.poll() is not None and not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
                 raise Skip("the accessibility bus (at-spi-bus-launcher) did not start")
             time.sleep(0.2)
         else:
@@ -491,7 +493,13 @@ def do_action(a, action_name):
 def run(case_fn, name):
     desk = Desktop(name)
     try:
-        desk.start()
+        try:
+            desk.start()
+        except Skip:
+            # A desktop that did not come up on a busy machine gets one more try.
+            desk.close()
+            desk = Desktop(name)
+            desk.start()
         case_fn(desk)
         print("PASS", name)
         return 0
