@@ -135,7 +135,8 @@ class Desktop:
             if "window id" in out:
                 break
             if ob.poll() is not None:
-                raise Skip("openbox did not start")
+                raise Skip("openbox did not start (exit %s): %s" % (
+                    ob.returncode, open(os.path.join(self.tmp, "openbox.log"), errors="replace").read()[-600:]))
             time.sleep(0.1)
         else:
             raise Skip("openbox did not take the screen")
