@@ -294,7 +294,13 @@ class Desktop:
         try:
             xwd = subprocess.run(["xwd", "-root", "-silent", "-display", self.display], capture_output=True,
                                  timeout=20).stdout
-            subprocess.run(["convert", "xwd:-", path], input=xwd, timeout=30, check=True)
+            convert = shutil.which("convert") or shutil.which("convert-im6.q16")
+            if convert:
+                subprocess.run([convert, "xwd:-", path], input=xwd, timeout=30, check=True)
+            else:
+                path = path[:-4] + ".xwd"
+                with open(path, "wb") as f:
+                    f.write(xwd)
         except Exception as e:
             path = "(no screenshot: %s)" % e
         return path
