@@ -105,6 +105,7 @@ class Desktop:
             env.pop(k, None)
         env.update({"DISPLAY": self.display, "XDG_DATA_HOME": self.data_home,
                     "XDG_RUNTIME_DIR": self.tmp, "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
+                    "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"),
                     "HOME": self.tmp, "NO_AT_BRIDGE": "0", "LANG": "C.UTF-8"})
         os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
         self.env = env
@@ -126,20 +127,30 @@ class Desktop:
             raise Skip("the session bus did not start")
         env["DBUS_SESSION_BUS_ADDRESS"] = addr.decode().strip()
         bus = self._spawn([launcher, "--launch-immediately"])
-        ob = self._spawn(["openbox", "--sm-disable"], stderr=open(os.path.join(self.tmp, "openbox.log"), "w"))
-        # The window manager is up once it owns the screen's selection.
-        end = time.time() + 15
-        while time.time() < end:
-            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                                 capture_output=True, text=True).stdout
-            if "window id" in out:
+        # The window manager is up once it owns the screen's selection; on a busy machine it
+        # sometimes gives up at once, so it has three tries.
+        why = ""
+        for _ in range(3):
+            ob = self._spawn(["openbox", "--sm-disable"], stderr=open(os.path.join(self.tmp, "openbox.log"), "w"))
+            end = time.time() + 20
+            while time.time() < end:
+                out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                     capture_output=True, text=True).stdout
+                if "window id" in out and ob.poll() is None:
+                    break
+                if ob.poll() is not None:
+                    break
+                time.sleep(0.1)
+            if ob.poll() is None and "window id" in out:
                 break
-            if ob.poll() is not None:
-                raise Skip("openbox did not start (exit %s): %s" % (
-                    ob.returncode, open(os.path.join(self.tmp, "openbox.log"), errors="replace").read()[-600:]))
-            time.sleep(0.1)
+            why = "exit %s: %s %s" % (ob.returncode, _tail(os.path.join(self.tmp, "openbox.log")),
+                                      _tail(os.path.join(self.tmp, "cache", "openbox", "openbox.log")))
+            if ob.poll() is None:
+                os.killpg(ob.pid, signal.SIGKILL)
+                ob.wait()
+            time.sleep(0.5)
         else:
-            raise Skip("openbox did not take the screen")
+            raise Skip("openbox did not start (%s)" % why)
         os.environ.update({"DISPLAY": self.display, "DBUS_SESSION_BUS_ADDRESS": env["DBUS_SESSION_BUS_ADDRESS"]})
         # The accessibility bus: wait until its address is known.
         end = time.time() + 60
@@ -328,6 +339,14 @@ class Desktop:
             print("kept:", self.tmp)
         else:
             shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def _tail(path, n=600):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()[-n:]
+    except OSError:
+        return ""
 
 
 def _is_polling(cmd):
