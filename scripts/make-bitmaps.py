@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the toolbar's small bitmaps (24 x 24, 24-bit BMP) and the instrument drawing of the
-start-up window (instrument.bmp, 100 x 72) into resources/bitmap/.
+start-up window (instrument.bmp, 100 x 72) with its three model variants for the About window
+(zrn40.bmp, zrn30.bmp, zrn10.bmp) into resources/bitmap/.
 
 Standard library only; run again after changing a drawing:
     python3 scripts/make-bitmaps.py
@@ -33,6 +34,9 @@ FONT = {
     "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
     "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
     "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
 }
 
 
@@ -107,7 +111,7 @@ def sine(c, colour, amp=5, phase=0.0, mid=11.5):
     c.curve(lambda x: mid - amp * math.sin((x - 2) / 19 * 2 * math.pi + phase), 2, 21, colour)
 
 
-def instrument():
+def instrument(name="ZRN"):
     """The two-channel oscilloscope seen from the front: its screen with both traces,
     the knobs and keys beside it, and its name under the screen."""
     w, h = 100, 72
@@ -130,7 +134,7 @@ def instrument():
             c.line(x, prev, x, y, GREEN)
         c.dot(x, y, GREEN)
         prev = y
-    c.text("ZRN", 20, 58, INK)
+    c.text(name, 20, 58, INK)
     c.rect(67, 5, w - 6, 53, edge, panel)  # control area
     for cx, cy in ((76, 15), (88, 15), (76, 31), (88, 31)):
         for i in range(72):
@@ -258,6 +262,9 @@ def draw_all():
     icons["Wifi.bmp"] = c
 
     icons["instrument.bmp"] = instrument()
+    # The About window's model pictures, one per model.
+    for model in ("40", "30", "10"):
+        icons["zrn" + model + ".bmp"] = instrument("ZRN" + model)
 
     os.makedirs(OUT, exist_ok=True)
     for name, canvas in icons.items():

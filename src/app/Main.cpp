@@ -23,13 +23,12 @@
 #include "platform/ui/resource_file.h"
 #include "platform/ui/userint.h"
 #include "platform/sys/utility.h"
+#include "windows/common/Aide.h"
 
 char RepConfigCourant[300] = "";
 ViSession rSession = VI_NULL;
 
 namespace {
-
-const char* const kMois[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // Controls of the start-up panel moved down under the picture.
 const int kControlesDecales[] = {11, 2, 5, 3, 4};
@@ -75,14 +74,7 @@ bool FichierUIRLisible() {
 }  // namespace
 
 std::string TexteDateDemarrage(int day, int month, int year, int language) {
-    char text[40];
-    if (language == LANG_ENGLISH) {
-        const char* mois = (month >= 1 && month <= 12) ? kMois[month - 1] : "";
-        std::snprintf(text, sizeof text, "%02d %s %d", day, mois, year);
-    } else {
-        std::snprintf(text, sizeof text, "%02d-%02d-%d", day, month, year);
-    }
-    return text;
+    return TexteDateProgramme(day, month, year, language);
 }
 
 std::string CheminExecutable() {

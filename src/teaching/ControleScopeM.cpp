@@ -7,7 +7,9 @@
 #include <string>
 
 #include "teaching/LienM.h"
+#include "link/InfoInstrument.h"
 #include "teaching/Marvilette.h"
+#include "windows/common/Aide.h"
 #include "windows/views/TraceXY.h"
 
 namespace teaching {
@@ -498,10 +500,18 @@ int RefCallback(int, int item, int event, void*, int, int) {
     return 0;
 }
 
-int PanelAstuceM(int panel, int event, void*, int, int) {
-    if (event == EVENT_CLOSE) {
+int PanelAstuceM(int panel, int event, void*, int eventData1, int eventData2) {
+    switch (event) {
+    case EVENT_KEYPRESS:
+        // The listed keys work from here as from the main window.
+        if (const int main = FenPrinc[FenCtrlM].load(); main > 0)
+            teaching::AjustTrace(main, EVENT_KEYPRESS, nullptr, eventData1, eventData2);
+        break;
+    case EVENT_CLOSE:
         DiscardPanel(panel);
         FenPrinc[FenAstuceM] = 0;
+        break;
+    default: break;
     }
     return 0;
 }
@@ -520,7 +530,10 @@ int AstuceClavier(int, int, int event, void*, int, int) {
     std::string shown;
     for (char ch : text) shown += ch == '\r' ? '\n' : ch;
     ResetTextBox(p, 2, shown.c_str());
+    // It stays in front of the main window, which keeps the focus for the keys it lists.
+    SetPanelAttribute(p, ATTR_FLOATING, 1);
     DisplayPanel(p);
+    if (const int main = FenPrinc[FenCtrlM].load(); main > 0) SetActivePanel(main);
     return 0;
 }
 
@@ -645,23 +658,26 @@ void GestionMenuAide(int, int item, void*, int) {
         const int p = LoadPanel(0, kResourceFile, FenAProposM);
         if (p <= 0) return;
         FenPrinc[FenAProposM] = p;
+        std::string identification;
+        int got = 0;
         {
             DialComGuard token;
-            ViUInt32 written = 0, got = 0;
-            char reply[101] = {};
-            viWrite(session, "\r*IDN?\r", 7, &written);
-            viRead(session, reply, 100, &got);
-            if (got > 0) {
-                reply[got - 1] = 0;
-                SetCtrlVal(p, 7, reply);
-            }
+            got = LectureIdentification(session, &identification);
         }
+        // Without a reply the resource file's text stays.
+        if (got > 0) SetCtrlVal(p, 7, identification.c_str());
         char text[64];
         std::snprintf(text, sizeof text, "%s %s", kProgramName, kProgramVersion);
         SetCtrlVal(p, 5, text);
         SetCtrlAttribute(p, 8, ATTR_DIMMED, 0);
         SetCtrlAttribute(p, 9, ATTR_DIMMED, 0);
         for (int c : {9, 10, 11}) SetCtrlAttribute(p, c, ATTR_VISIBLE, ModeleScope != 10);
+        SetCtrlAttribute(p, 6, ATTR_VISIBLE, 1);
+        SetCtrlAttribute(p, 7, ATTR_VISIBLE, 1);
+        const std::string date = DateProgramme(ExecutableFolder() + "/" + kProgramName, LangueAppli);
+        SetCtrlVal(p, APROPOS_DATE_PROGRAMME, date.c_str());
+        SetCtrlAttribute(p, APROPOS_DATE_PROGRAMME, ATTR_VISIBLE, 1);
+        SetWaitCursor(0);
         InstallPopup(p);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
+#include "windows/common/Aide.h"
 #include "windows/common/PremierLancement.h"
 
 namespace teaching {
@@ -24,18 +25,6 @@ int LargMonitor = 0;
 namespace {
 
 ViSession gResourceManager = VI_NULL;
-
-const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-// The executable's date as the start-up panel shows it.
-std::string StartDate(int day, int month, int year, int language) {
-    char text[40];
-    if (language == LANG_ENGLISH)
-        std::snprintf(text, sizeof text, "%02d %s %d", day, (month >= 1 && month <= 12) ? kMonths[month - 1] : "",
-                      year);
-    else std::snprintf(text, sizeof text, "%02d-%02d-%d", day, month, year);
-    return text;
-}
 
 bool WriteAtomically(const std::string& path, const std::string& bytes) {
     return WriteFileAtomically(path, bytes) == 0;
@@ -326,10 +315,8 @@ int MarvilletteStart(bool* connected) {
     char text[64];
     std::snprintf(text, sizeof text, "%s %s", kProgramName, kProgramVersion);
     SetCtrlVal(apropos, 5, text);
-    int month = 0, day = 0, year = 0;
-    const std::string exe = ExecutableFolder() + "/" + kProgramName;
-    if (GetFileDate(exe.c_str(), &month, &day, &year) == 0 || GetFileDate("/proc/self/exe", &month, &day, &year) == 0)
-        SetCtrlVal(apropos, 3, StartDate(day, month, year, LangueAppli).c_str());
+    const std::string date = DateProgramme(ExecutableFolder() + "/" + kProgramName, LangueAppli);
+    if (!date.empty()) SetCtrlVal(apropos, 3, date.c_str());
     SetCtrlAttribute(apropos, 3, ATTR_VISIBLE, 1);
     InstallPopup(apropos);
     int monitor = 0;
@@ -452,6 +439,7 @@ void RegisterTeachingCallbacks() {
         {"ImprimerM", &teaching::Imprimer},
         {"PanelAstuce", &PanelAstuceM},
         {"Presentation", &::Presentation},
+        {"PanelAPropos", &::PanelAPropos},
     });
     AutosetViewHooks hooks;
     hooks.spectrumViewOpen = [] { return false; };

@@ -2,12 +2,18 @@
 // bus: its start-up, its files, its single window, keys, front panel and
 // measurement area.
 #include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "teaching_fixture.h"
+#include "platform/sys/utility.h"
+#include "windows/layout/layout_check.h"
 
 using namespace teachingtest;
 using namespace teaching;
@@ -502,6 +508,52 @@ TEST_F(TeachingAtSim, AboutWindowOfAModelTenHasNoSupportLinks) {
     for (int c : {9, 10, 11}) EXPECT_FALSE(uitest::WidgetVisible(about, c)) << c;
     uitest::FireEvent(about, 2, EVENT_LEFT_CLICK);
     EXPECT_TRUE(uitest::Popups().empty() || uitest::Popups().back() != about);
+}
+
+TEST_F(TeachingAtSim, AboutShowsTheProgramsDateWithNothingOverlappingAndClosesOnEscape) {
+    StartInstrument();
+    WriteDataFile();
+    ASSERT_TRUE(Start());
+    // The date of the program file (the running executable where no file of that name
+    // stands beside it): in English "09 FEB 2011", otherwise "09-02-2011".
+    QFileInfo program(QString::fromStdString(ExecutableFolder() + "/Marvilette"));
+    if (!program.exists()) program = QFileInfo("/proc/self/exe");
+    const QDate d = program.lastModified().date();
+    static const char* const months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const QString day = QString("%1").arg(d.day(), 2, 10, QChar('0'));
+    struct Case {
+        int langue;
+        std::string date;
+    };
+    const Case cases[] = {
+        {LANG_ENGLISH, QString("%1 %2 %3").arg(day, months[d.month() - 1]).arg(d.year()).toStdString()},
+        {LANG_FRENCH, QString("%1-%2-%3").arg(day).arg(d.month(), 2, 10, QChar('0')).arg(d.year()).toStdString()},
+        {LANG_SPANISH, QString("%1-%2-%3").arg(day).arg(d.month(), 2, 10, QChar('0')).arg(d.year()).toStdString()},
+    };
+    const int saved = LangueAppli;
+    for (const Case& c : cases) {
+        LangueAppli = c.langue;
+        uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_ABOUT);
+        uitest::ProcessEvents(20);
+        const int about = FenPrinc[FenAProposM].load();
+        ASSERT_GT(about, 0);
+        ASSERT_FALSE(uitest::Popups().empty());
+        EXPECT_EQ(uitest::Popups().back(), about);
+        EXPECT_EQ(uitest::Text(about, 5), "Marvilette v1.00");
+        EXPECT_TRUE(uitest::WidgetVisible(about, 3)) << c.langue;
+        EXPECT_EQ(uitest::Text(about, 3), c.date);
+        for (int text : {6, 7}) EXPECT_TRUE(uitest::WidgetVisible(about, text)) << text;
+        const auto faults = layouttest::LayoutFaults(about, "About, language " + std::to_string(c.langue));
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << (faults.empty() ? "" : faults[0]);
+        if (const char* pictures = std::getenv("ZRN_SCREENSHOT_DIR"))
+            uitest::GrabPanel(about).save(QDir(pictures).filePath(QString("marvilette-about-%1.png").arg(c.langue)));
+        uitest::SendKeyToWidget(about, 0, Qt::Key_Escape);
+        uitest::ProcessEvents();
+        EXPECT_TRUE(uitest::Popups().empty() || uitest::Popups().back() != about) << c.langue;
+        EXPECT_FALSE(uitest::WidgetVisible(about, 0)) << c.langue;
+    }
+    LangueAppli = saved;
 }
 
 TEST_F(TeachingAtSim, WithoutTheInstrumentsDatabaseTheStoredSetupIsNotSent) {

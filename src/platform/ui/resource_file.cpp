@@ -53,6 +53,29 @@ int ControlKindFromName(const QString& k) {
     return it == kinds.end() ? 0 : it->second;
 }
 
+int ShortcutKeyFromName(const QString& name) {
+    if (name.compare("Esc", Qt::CaseInsensitive) == 0) return VAL_ESC_VKEY;
+    if (name.compare("Enter", Qt::CaseInsensitive) == 0) return VAL_ENTER_VKEY;
+    return 0;
+}
+
+std::vector<int> ShortcutKeysOf(const QJsonValue& value, bool* known) {
+    std::vector<int> keys;
+    bool ok = true;
+    auto add = [&](const QJsonValue& v) {
+        const int key = v.isString() ? ShortcutKeyFromName(v.toString()) : 0;
+        if (key == 0) ok = false;
+        else keys.push_back(key);
+    };
+    if (value.isArray()) {
+        for (const auto& v : value.toArray()) add(v);
+    } else if (!value.isUndefined() && !value.isNull()) {
+        add(value);
+    }
+    if (known) *known = ok;
+    return keys;
+}
+
 int ColourFromJson(const QJsonValue& v, int fallback) {
     if (v.isDouble()) return v.toInt();
     if (v.isString()) {
@@ -124,6 +147,15 @@ bool readFragment(const QString& path, ResourceFile& out, int* status, std::stri
                                 .arg(pd.id)
                                 .arg(cd.id)
                                 .arg(co.value("kind").toString()));
+            bool shortcutKnown = true;
+            ShortcutKeysOf(co.value("shortcut"), &shortcutKnown);
+            if (!shortcutKnown)
+                return fail(status, error, UIEResourceFile,
+                            QString("%1: panel %2: control %3: shortcut '%4' is not a key this toolkit knows")
+                                .arg(path)
+                                .arg(pd.id)
+                                .arg(cd.id)
+                                .arg(QString::fromUtf8(QJsonDocument(QJsonArray{co.value("shortcut")}).toJson(QJsonDocument::Compact))));
             for (const auto& other : pd.controls)
                 if (other.id == cd.id)
                     return fail(status, error, UIEResourceFile,

@@ -58,6 +58,10 @@
 // integer 0xRRGGBB. Numbers of panels are unique per file; control numbers per panel; menu and
 // item numbers per menu bar. Texts are UTF-8; "\r" is a line break; "__X" in a caption makes
 // X its keyboard accelerator.
+// Ways out of a window: a panel's "closeCtrl" names the control that its close box commits
+// (as a press of it would); a command button's "shortcut" ("Esc", "Enter" or an array of
+// both) is a key that commits it from anywhere in its window, unless the focused control's or the panel's
+// callback took the key first. Neither acts on a hidden or dimmed control.
 #pragma once
 #include <QJsonObject>
 #include <QString>
@@ -124,6 +128,12 @@ QString ResolveResourcePath(const char* name);
 std::shared_ptr<const ResourceFile> ReadResourceFile(const char* name, int* status, std::string* error);
 // Control kind from its name ("graph" -> CTRL_GRAPH); 0 when unknown.
 int ControlKindFromName(const QString& kind);
+// The key code (as EVENT_KEYPRESS reports it) of a control's "shortcut": "Esc" or "Enter";
+// 0 when absent or unknown.
+int ShortcutKeyFromName(const QString& name);
+// The keys of a "shortcut" value: one name or an array of names; empty when absent, and
+// *known false when a name is not a key this toolkit knows.
+std::vector<int> ShortcutKeysOf(const QJsonValue& value, bool* known = nullptr);
 // 0xRRGGBB from "#RRGGBB" or a number; fallback when absent.
 int ColourFromJson(const QJsonValue& v, int fallback);
 

@@ -219,9 +219,22 @@ void onSigterm(int) {
     }
 }
 
-void endTaskRequested() {
+// The end of the task is handled from the outermost loop: every message box that is up is
+// answered by its escape first, and the program's end-task handling runs once their loops
+// have unwound, so that no question nobody answers can hold the program.
+void endTaskWhenBoxesAreGone() {
+    if (MessageBoxLoops() > 0) {
+        QTimer::singleShot(20, qApp, [] { endTaskWhenBoxesAreGone(); });
+        return;
+    }
+    DismissMessageBoxes(false);  // boxes may be shown again: the program's own question
     int refuse = CallMainCallback(EVENT_END_TASK, 0, 0);
     if (!refuse) QuitUserInterface(0);
+}
+
+void endTaskRequested() {
+    DismissMessageBoxes(true);
+    QTimer::singleShot(0, qApp, [] { endTaskWhenBoxesAreGone(); });
 }
 
 void installEndTask() {
@@ -242,6 +255,11 @@ void installEndTask() {
         QObject::connect(
             gapp, &QGuiApplication::commitDataRequest, gapp,
             [](QSessionManager& manager) {
+                if (MessageBoxUp() || MessageBoxLoops() > 0) {
+                    // A box is up: it is answered and the end handled once its loop has unwound.
+                    endTaskRequested();
+                    return;
+                }
                 if (CallMainCallback(EVENT_END_TASK, 0, 0) != 0) manager.cancel();
                 else QuitUserInterface(0);
             },

@@ -138,6 +138,7 @@ struct Control {
     double page = 0;                 // scroll bars
     int dflt = 0;
     std::shared_ptr<Graph> graph;
+    std::vector<int> shortcutKeys;  // keys (EVENT_KEYPRESS codes) that commit it from anywhere in its window
     bool dirty = false;
 };
 
@@ -209,6 +210,7 @@ struct Panel {
     int menuBar = 0;
     int toolbar = 0;
     int activeCtrl = 0;
+    int closeCtrl = 0;  // the control the window's close box commits (0: none)
     std::map<int, Control> controls;
     bool dirtyPanel = false;  // window attributes changed
     bool syncPosted = false;
@@ -234,7 +236,8 @@ MenuCallbackPtr LookupMenuCallback(const std::string& name);
 // window thread (after the caller unlocks, via ScheduleSync) or posts a refresh.
 void MarkDirty(Panel& p, Control* c);
 // Whether two states of a control look the same on screen (its value, items, texts,
-// place, colours and attributes; not its callback). A setter that leaves the look as
+// place, colours and attributes, and whether it has a callback, which decides whether a text
+// takes clicks). A setter that leaves the look as
 // it was marks nothing, and the window leaves a widget alone whose look it already shows.
 bool SameLook(const Control& a, const Control& b);
 // Whether two states of a toolbar item differ only in what its widget can take in place
@@ -251,12 +254,31 @@ void RebuildToolbarWidget(int panel);  // window thread
 // Event delivery on the window thread. Returns the callback's result (0 when none).
 int FireControlEvent(int panel, int control, int event, int d1, int d2);
 int FirePanelEvent(int panel, int event, int d1, int d2);
+// The ways out of a window (ui_closepaths.cpp): the close box commits the panel's close
+// control; a key that neither the focused control's nor the panel's callback took commits
+// the control whose shortcut it is. Each returns whether a control was committed (only a
+// visible, undimmed control of a visible panel is).
+bool CommitCloseControl(int panel);
+bool CommitShortcutControl(int panel, int keyCode);
 void FireMenuItem(int menuBar, int item);
 void FireToolbarItem(int toolbar, int item, int event);
 void QueueUserEvent(int event, int panel, int control);
 // Forgets a QuitUserInterface that no event loop has taken yet.
 void ClearPendingQuit();
 int CallMainCallback(int event, int d1, int d2);
+
+// Message boxes (ui_window.cpp). While one of ours is up it lies above every window of the
+// program and takes the input: a modal panel (a please-wait box, the start-up panel) steps
+// aside, shown without its modality until the last box has gone. RunMessageBox runs a box
+// (its own event loop); during the end of the program (SIGTERM, logout) every box is
+// answered by its escape and a new one is not shown.
+int RunMessageBox(class QDialog& box);
+bool MessageBoxUp();
+// Answers every box that is up with its escape; while the program is `ending`, no new box
+// is shown (called again with false once the end is being handled).
+void DismissMessageBoxes(bool ending);
+// Whether a box's event loop is still on the stack (a caller waits for it to unwind).
+int MessageBoxLoops();
 
 // Callbacks and timers are held back while the window thread waits inside Delay.
 bool CallbacksHeld();

@@ -28,7 +28,7 @@ static auto lookOf(const Control& c) {
     return std::tie(c.kind, c.label, c.top, c.left, c.width, c.height, c.visible, c.dimmed, c.labelVisible, c.mode,
                     c.num, c.text, c.valueType, c.min, c.max, c.incr, c.precision, c.index, c.lines, c.onText,
                     c.offText, c.textColor, c.bgColor, c.frameColor, c.onColor, c.offColor, c.bold, c.pointSize,
-                    c.maxLength, c.interval, c.enabled, c.image, c.tooltip, c.orientation, c.page);
+                    c.maxLength, c.interval, c.enabled, c.image, c.tooltip, c.orientation, c.page, c.cb);
 }
 
 static bool sameItems(const std::vector<ListItem>& a, const std::vector<ListItem>& b) {
@@ -195,6 +195,7 @@ static int buildControl(const ControlDef& d, Control& c, std::string* error) {
     c.bold = j.value("bold").toBool(false);
     c.pointSize = j.value("pointSize").toInt(0);
     c.tooltip = jstr(j, "tooltip");
+    c.shortcutKeys = ShortcutKeysOf(j.value("shortcut"));
     c.image = jstr(j, "image");
     c.maxLength = j.value("maxLength").toInt(0);
     c.onText = jstr(j, "onText", "On");
@@ -291,6 +292,7 @@ int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId) {
     p->closeItemVisible = j.value("closeItemVisible").toBool(true);
     p->titleBarVisible = j.value("titleBarVisible").toBool(true);
     p->backColor = ColourFromJson(j.value("backColor"), VAL_LT_GRAY);
+    p->closeCtrl = j.value("closeCtrl").toInt(0);
     if (QString cbn = j.value("callback").toString(); !cbn.isEmpty()) {
         p->cb = LookupPanelCallback(cbn.toStdString());
         if (!p->cb) {
@@ -848,11 +850,14 @@ int GetActiveCtrl(int panel) {
 }
 
 int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void* callbackData) {
-    return withCtrl(panel, control, [=](Panel&, Control& c) {
-        c.cb = callback;
-        c.cbData = callbackData;
-        c.cbName.clear();
-        return 0;
+    return withCtrl(panel, control, [=](Panel& p, Control& c) {
+        // Whether a text takes clicks follows whether it has a callback.
+        return changeCtrl(p, c, [=](Control& m) {
+            m.cb = callback;
+            m.cbData = callbackData;
+            m.cbName.clear();
+            return 0;
+        });
     });
 }
 

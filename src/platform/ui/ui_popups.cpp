@@ -146,7 +146,7 @@ int runDialog(MessageDialog& d, const std::string& what) {
             }
         });
     }
-    return d.exec();
+    return RunMessageBox(d);
 }
 
 // The response as UTF-8 within max bytes, never cutting a character in two.
@@ -257,6 +257,27 @@ static bool scriptedFile(const std::string& what, QString* chosen, int* status) 
     return true;
 }
 
+// The extension that a restricted file dialog keeps: that of the first pattern of the
+// default file spec ("*.trc" gives "trc"); empty when the spec names none.
+static QString restrictedExtension(const QString& spec) {
+    const QString first = spec.section(';', 0, 0).trimmed();
+    if (!first.startsWith("*.")) return {};
+    const QString ext = first.mid(2);
+    if (ext.isEmpty() || ext.contains('*') || ext.contains('?') || ext.contains('.')) return {};
+    return ext;
+}
+
+// A name saved under a restricted extension ends with it, so that the dialog that opens
+// such files lists it: "bench" and "run1.2" become "bench.trc" and "run1.2.trc".
+static QString withRestrictedExtension(QString chosen, const QString& ext) {
+    if (chosen.isEmpty() || ext.isEmpty()) return chosen;
+    const QFileInfo info(chosen);
+    if (info.fileName().isEmpty()) return chosen;  // a folder, not a file name
+    if (info.suffix().compare(ext, Qt::CaseInsensitive) == 0) return chosen;
+    while (chosen.endsWith('.')) chosen.chop(1);
+    return chosen + '.' + ext;
+}
+
 int FileSelectPopup(const char* defaultDirectory, const char* defaultFileSpec, const char* fileTypeList,
                     const char* title, int buttonLabel, int restrictDirectory, int restrictExtension, int allowCancel,
                     int allowMakeDirectory, char* pathName) {
@@ -266,24 +287,30 @@ int FileSelectPopup(const char* defaultDirectory, const char* defaultFileSpec, c
             return FileSelectPopup(defaultDirectory, defaultFileSpec, fileTypeList, title, buttonLabel,
                                    restrictDirectory, restrictExtension, allowCancel, allowMakeDirectory, pathName);
         });
+    const bool save = buttonLabel == VAL_SAVE_BUTTON;
+    const QString spec = QString::fromUtf8(defaultFileSpec ? defaultFileSpec : "");
+    const QString extension = save && restrictExtension ? restrictedExtension(spec) : QString();
     QString chosen;
     if (scripted) {
         int status;
         scriptedFile(std::string("FileSelectPopup \"") + (title ? title : "") + "\"", &chosen, &status);
     } else {
         QString dir = QString::fromUtf8(defaultDirectory ? defaultDirectory : "");
-        QString spec = QString::fromUtf8(defaultFileSpec ? defaultFileSpec : "");
         QString types = QString::fromUtf8(fileTypeList ? fileTypeList : "");
         QStringList filters;
         if (!spec.isEmpty() && spec.contains('*')) filters << spec;
         for (const auto& t : types.split(';', Qt::SkipEmptyParts)) filters << t.trimmed();
         filters << "*";
         QString start = spec.contains('*') || spec.isEmpty() ? dir : QDir(dir).filePath(spec);
-        if (buttonLabel == VAL_SAVE_BUTTON)
-            chosen = QFileDialog::getSaveFileName(nullptr, UiText(title), start, filters.join(";;"));
-        else chosen = QFileDialog::getOpenFileName(nullptr, UiText(title), start, filters.join(";;"));
+        QFileDialog dialog(nullptr, UiText(title), start, filters.join(";;"));
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // The dialog asks before overwriting the file the name will really give.
+        if (!extension.isEmpty()) dialog.setDefaultSuffix(extension);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
     }
-    return fileAnswer("file", title, chosen, pathName);
+    return fileAnswer("file", title, withRestrictedExtension(chosen, extension), pathName);
 }
 
 int DirSelectPopup(const char* defaultDirectory, const char* title, int allowCancel, int allowMakeDirectory,

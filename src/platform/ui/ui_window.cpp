@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -84,6 +85,19 @@ static const QPixmap& CachedPixmap(const QString& path) {
     if (it == cache.end()) it = cache.insert(path, path.isEmpty() ? QPixmap() : QPixmap(path));
     return *it;
 }
+
+// A picture ring that only shows a value (an indicator, as loaded) is its current picture,
+// as a picture control is, rather than a greyed list.
+static bool ShowsOnlyItsPicture(const Control& c) {
+    return c.kind == CTRL_PICTURE_RING && c.mode == VAL_INDICATOR;
+}
+
+static QLabel* NewPictureLabel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setScaledContents(true);
+    return l;
+}
+
 static QIcon CachedIcon(const QString& path) {
     static QHash<QString, QIcon> cache;
     auto it = cache.find(path);
@@ -114,6 +128,8 @@ static void userChanged(int panel, int control) {
     FireControlEvent(panel, control, EVENT_COMMIT, 0, 0);
 }
 
+static void RaiseMessageBoxes();
+
 class PanelWindow : public QMainWindow {
 public:
     PanelWindow(int handle, QWidget* parent) : QMainWindow(parent, parent ? Qt::Widget : Qt::Window), handle_(handle) {
@@ -131,6 +147,7 @@ protected:
         e->ignore();
         int h = handle_;
         FirePanelEvent(h, EVENT_CLOSE, 0, 0);
+        CommitCloseControl(h);
     }
     void resizeEvent(QResizeEvent* e) override {
         QMainWindow::resizeEvent(e);
@@ -182,6 +199,7 @@ protected:
         QPointer<QObject> target(o);
         if (ctrl && FireControlEvent(h, ctrl, EVENT_KEYPRESS, code, 0)) return true;
         if (FirePanelEvent(h, EVENT_KEYPRESS, code, 0) != 0) return true;
+        if (CommitShortcutControl(h, code)) return true;
         // Rings and numerics do not page: Page Up and Page Down are the panel's keys.
         const bool paging = ke->key() == Qt::Key_PageUp || ke->key() == Qt::Key_PageDown;
         if (!target) return true;  // the callback discarded the control
@@ -195,7 +213,8 @@ protected:
     void keyPressEvent(QKeyEvent* ke) override {
         if (ke == redelivered_) return;  // already reported by the control's filter
         int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());
-        if (code) FirePanelEvent(handle_, EVENT_KEYPRESS, code, 0);
+        const int h = handle_;
+        if (code && FirePanelEvent(h, EVENT_KEYPRESS, code, 0) == 0) CommitShortcutControl(h, code);
     }
 
 private:
@@ -252,7 +271,10 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     case CTRL_BINARY_SWITCH: {
         auto* b = new QPushButton(canvas_);
         b->setCheckable(true);
-        QObject::connect(b, &QPushButton::clicked, b, [h, id](bool on) {
+        // Toggled, not clicked: a click, the space bar and a screen reader's Toggle action
+        // each change the state once and give one commit; the program's own setting is
+        // made with the signals blocked.
+        QObject::connect(b, &QPushButton::toggled, b, [h, id](bool on) {
             {
                 Lock l(ModelMutex());
                 int st;
@@ -285,6 +307,10 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     }
     case CTRL_RING:
     case CTRL_PICTURE_RING: {
+        if (ShowsOnlyItsPicture(c)) {
+            w = NewPictureLabel(canvas_);
+            break;
+        }
         auto* cb = new QComboBox(canvas_);
         QObject::connect(cb, &QComboBox::activated, cb, [this, h, id](int index) {
             {
@@ -363,12 +389,7 @@ QWidget* PanelWindow::makeWidget(Control& c) {
         w = pb;
         break;
     }
-    case CTRL_PICTURE: {
-        auto* l = new QLabel(canvas_);
-        l->setScaledContents(true);
-        w = l;
-        break;
-    }
+    case CTRL_PICTURE: w = NewPictureLabel(canvas_); break;
     case CTRL_GRAPH:
         // A graph is the backdrop of the texts and markers laid over it,
         // whatever their numbers: it goes to the bottom of the stack.
@@ -412,8 +433,7 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     w->setProperty("zrnControl", id);
     w->installEventFilter(this);
     // A frame is drawn behind the controls it surrounds and takes none of their clicks.
-    // Texts report no clicks either: a click on a text over a graph reaches the graph.
-    if (c.kind == CTRL_DECORATION || c.kind == CTRL_TEXT_MSG) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (c.kind == CTRL_DECORATION) w->setAttribute(Qt::WA_TransparentForMouseEvents);
     static const std::set<int> labelled = {CTRL_NUMERIC,  CTRL_RING, CTRL_PICTURE_RING,  CTRL_LIST_BOX, CTRL_STRING,
                                            CTRL_TEXT_BOX, CTRL_LED,  CTRL_BINARY_SWITCH, CTRL_SLIDE};
     if (labelled.count(c.kind)) {
@@ -462,6 +482,9 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     }
     if (!w) return;
     QSignalBlocker block(w);
+    // A text without a callback lets its clicks through (a text over a graph leaves them to
+    // the graph); a text with a callback takes them, as the About window's texts and links do.
+    if (c.kind == CTRL_TEXT_MSG) w->setAttribute(Qt::WA_TransparentForMouseEvents, c.cb == nullptr);
     w->setGeometry(c.left, c.top, c.width, c.height);
     w->setVisible(c.visible);
     w->setEnabled(!c.dimmed);
@@ -513,6 +536,11 @@ void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     }
     case CTRL_RING:
     case CTRL_PICTURE_RING: {
+        if (auto* picture = qobject_cast<QLabel*>(w)) {
+            const bool shown = c.index >= 0 && c.index < int(c.items.size());
+            picture->setPixmap(shown ? CachedPixmap(resolveImage(c.items[size_t(c.index)].label)) : QPixmap());
+            break;
+        }
         auto* cb = static_cast<QComboBox*>(w);
         // The items are set again only when they differ from those shown.
         bool same = cb->count() == int(c.items.size());
@@ -682,7 +710,8 @@ void PanelWindow::applyWindow(Panel& p) {
         if (!p.titleBarVisible) f |= Qt::FramelessWindowHint;
         if (p.floating) f |= Qt::WindowStaysOnTopHint;
         if (windowFlags() != f) setWindowFlags(f);
-        Qt::WindowModality mod = p.popup ? Qt::ApplicationModal : Qt::NonModal;
+        // Under a message box a popup panel waits without its modality (see RunMessageBox).
+        Qt::WindowModality mod = p.popup && !MessageBoxUp() ? Qt::ApplicationModal : Qt::NonModal;
         if (windowModality() != mod) {
             bool wasVisible = isVisible();
             if (wasVisible) hide();
@@ -708,7 +737,9 @@ void PanelWindow::applyWindow(Panel& p) {
         if (p.zoom == 1) showMaximized();
         else if (p.zoom == 2) showMinimized();
         else if (!isVisible()) show();
-        if (p.popup || p.handle == GetActivePanel()) {
+        if (MessageBoxUp()) {
+            RaiseMessageBoxes();
+        } else if (p.popup || p.handle == GetActivePanel()) {
             raise();
             activateWindow();
         }
@@ -808,6 +839,96 @@ void PanelWindow::restack(Panel& p) {
 
 static PanelWindow* windowOf(Panel* p) {
     return p ? static_cast<PanelWindow*>(p->window.data()) : nullptr;
+}
+
+// ---- Message boxes over the panels ----
+
+namespace {
+std::vector<QPointer<QDialog>> boxesUp;  // the boxes shown, topmost last
+int boxLoops = 0;
+bool ending = false;
+
+// Every panel's pending changes are applied now, so that no modality posted before the box
+// (an InstallPopup just made) is applied inside its loop, over it.
+void SyncEveryPanel() {
+    std::vector<int> handles;
+    {
+        Lock l(ModelMutex());
+        for (auto& [h, p] : Panels())
+            if (p->window) handles.push_back(h);
+    }
+    for (int h : handles) SyncPanelNow(h);
+}
+
+// A modal panel steps aside for the box: still shown, without its modality.
+void StepAsideForBox() {
+    std::vector<QPointer<QWidget>> modal;
+    {
+        Lock l(ModelMutex());
+        for (auto& [h, p] : Panels()) {
+            QWidget* w = p->window.data();
+            if (w && w->isWindow() && w->isVisible() && w->windowModality() != Qt::NonModal) modal.emplace_back(w);
+        }
+    }
+    for (auto& w : modal) {
+        if (!w) continue;
+        w->hide();
+        w->setWindowModality(Qt::NonModal);
+        w->show();
+    }
+}
+
+// Once no box is up, the popups take their modality back (and come to the front again).
+void PopupsTakeBackTheirModality() {
+    Lock l(ModelMutex());
+    for (auto& [h, p] : Panels())
+        if (p->popup && p->window) MarkPanelDirty(*p);
+}
+}  // namespace
+
+static void RaiseMessageBoxes() {
+    for (auto& b : boxesUp)
+        if (b && b->isVisible()) b->raise();
+    if (!boxesUp.empty() && boxesUp.back() && boxesUp.back()->isVisible()) boxesUp.back()->activateWindow();
+}
+
+bool MessageBoxUp() {
+    return !boxesUp.empty();
+}
+
+int MessageBoxLoops() {
+    return boxLoops;
+}
+
+int RunMessageBox(QDialog& box) {
+    if (ending) {
+        // The program is ending: nobody is there to answer.
+        box.reject();
+        return box.result();
+    }
+    SyncEveryPanel();
+    boxesUp.emplace_back(&box);
+    StepAsideForBox();
+    // Above every window of ours, floating ones included, and given the focus once shown.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowModality(Qt::ApplicationModal);
+    QTimer::singleShot(0, &box, [] { RaiseMessageBoxes(); });
+    ++boxLoops;
+    const int r = box.exec();
+    --boxLoops;
+    boxesUp.erase(std::remove_if(boxesUp.begin(), boxesUp.end(), [&](const QPointer<QDialog>& b) {
+                      return !b || b.data() == &box;
+                  }),
+                  boxesUp.end());
+    if (boxesUp.empty()) PopupsTakeBackTheirModality();
+    else RaiseMessageBoxes();
+    return r;
+}
+
+void DismissMessageBoxes(bool programEnding) {
+    ending = programEnding;
+    for (auto& b : std::vector<QPointer<QDialog>>(boxesUp))
+        if (b) b->reject();
 }
 
 void SyncPanelNow(int panel) {

@@ -2,9 +2,12 @@
 // identification, and two links opened by the desktop's web browser.
 #include "windows/common/Aide.h"
 
+#include <cstdio>
+
 #include "core/Langue.h"
 #include "link/InfoInstrument.h"
 #include "link/communication.h"
+#include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
@@ -14,6 +17,7 @@ const char* const homePageAddress = "https://www.zrn-instruments.example/";
 
 namespace {
 constexpr int kCouleurLienVisite = 0x800080;
+const char* const kMois[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr double kPauseApresLien = 2.0;
 }  // namespace
 
@@ -24,6 +28,21 @@ std::string AdressePageSupport(int langue) {
     url += langue == LANG_ENGLISH ? "uk" : "fr";
     url += "&txtProcedure=&onglet=";
     return url;
+}
+
+std::string TexteDateProgramme(int day, int month, int year, int langue) {
+    char text[40];
+    if (langue == LANG_ENGLISH)
+        std::snprintf(text, sizeof text, "%02d %s %d", day, (month >= 1 && month <= 12) ? kMois[month - 1] : "", year);
+    else std::snprintf(text, sizeof text, "%02d-%02d-%d", day, month, year);
+    return text;
+}
+
+std::string DateProgramme(const std::string& path, int langue) {
+    int month = 0, day = 0, year = 0;
+    if (GetFileDate(path.c_str(), &month, &day, &year) != 0 && GetFileDate("/proc/self/exe", &month, &day, &year) != 0)
+        return {};
+    return TexteDateProgramme(day, month, year, langue);
 }
 
 int CreatePanelAPropos() {
@@ -47,6 +66,29 @@ int CreatePanelAPropos() {
     return panel;
 }
 
+namespace {
+
+// Only this window's popup goes, never another window's; it stays loaded.
+void FermerAPropos(int panel) {
+    RemovePopup(panel);
+    SetWaitCursor(0);
+}
+
+}  // namespace
+
+int PanelAPropos(int panel, int event, void*, int eventData1, int) {
+    if (event == EVENT_CLOSE) {
+        FermerAPropos(panel);
+        return 0;
+    }
+    const int key = eventData1 & ~VAL_SHIFT_MODIFIER;
+    if (event == EVENT_KEYPRESS && (key == VAL_ESC_VKEY || key == VAL_ENTER_VKEY)) {
+        FermerAPropos(panel);
+        return 1;
+    }
+    return 0;
+}
+
 int Presentation(int panel, int control, int event, void*, int, int) {
     if (event != EVENT_LEFT_CLICK) return 0;
     switch (control) {
@@ -58,9 +100,7 @@ int Presentation(int panel, int control, int event, void*, int, int) {
     case 7:
     case 11:
     case 12:
-        // Only this window's popup goes, never another window's.
-        RemovePopup(panel);
-        SetWaitCursor(0);
+        FermerAPropos(panel);
         break;
     case APROPOS_LIEN_ACCUEIL:
     case APROPOS_LIEN_SUPPORT: {
@@ -80,6 +120,7 @@ int Presentation(int panel, int control, int event, void*, int, int) {
 void RegisterAideCallbacks() {
     RegisterCallbacks({
         {"Presentation", &Presentation},
+        {"PanelAPropos", &PanelAPropos},
         {"OKSystCallback", &OKSystCallback},
     });
 }

@@ -12,6 +12,13 @@ extern char supportSiteHost[100];
 // query names English "uk", every other language "fr".
 std::string AdressePageSupport(int langue);
 
+// The date of a program file as the start-up panel and the About window show it:
+// in English "09 FEB 2011", in every other language "09-02-2011".
+std::string TexteDateProgramme(int day, int month, int year, int langue);
+// The date of the program file at `path` (the running executable when that file
+// cannot be read) in that form; empty when no date can be read.
+std::string DateProgramme(const std::string& path, int langue);
+
 // Loads the About window into FenAPropos and fills control 7 with the
 // connected instrument's identification (under DialCom); the caller completes
 // and shows it. Returns the panel, or the loader's negative status.
@@ -20,12 +27,19 @@ int CreatePanelAPropos();
 // Callback of the About window's controls (declared in EntryPoints.h too).
 int Presentation(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
+// Callback of the About window itself: its close box, Escape and Enter close it
+// as a click on its texts does.
+int PanelAPropos(int panel, int event, void* callbackData, int eventData1, int eventData2);
+
 // Registers the About and system-information callbacks by name.
 void RegisterAideCallbacks();
 
 // Controls of the About window.
 enum {
     APROPOS_PANEL = 15,
+    APROPOS_DATE_PROGRAMME = 3,
+    APROPOS_MODELE = 12,
+    APROPOS_IMAGE = 13,  // the instrument without a model name, for the start-up
     APROPOS_IDENTIFICATION = 7,
     APROPOS_LIEN_ACCUEIL = 8,
     APROPOS_LIEN_SUPPORT = 9,

@@ -34,6 +34,7 @@ int CreatePanelExcel();
 
 // ---- About window (windows/common/Aide.h) and system information (InfoSyst.h) ---
 int Presentation(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int PanelAPropos(int panel, int event, void* callbackData, int eventData1, int eventData2);
 // Loads the About window (FenAPropos) with the instrument's identification; the
 // Help menu completes it and shows it as a popup. Returns the panel or < 0.
 int CreatePanelAPropos();

@@ -62,10 +62,9 @@ std::string FichierPdfChoisi() {
     if (depart.isEmpty() || !QDir(depart).exists()) depart = QDir::homePath();
     const int r = FileSelectPopup(depart.toUtf8().constData(), "*.pdf", "*.pdf", PanelPrintTitle(), VAL_SAVE_BUTTON, 0,
                                   1, 1, 1, chemin);
+    // The dialog keeps the ".pdf" of its filter on the name it gives.
     if (r == VAL_NO_FILE_SELECTED || r < 0 || chemin[0] == '\0') return {};
-    std::string path = chemin;
-    if (path.size() < 4 || !MemeNom(path.substr(path.size() - 4), ".pdf")) path += ".pdf";
-    return path;
+    return chemin;
 }
 
 // Prints the chosen windows; the wait cursor is on around it.

@@ -15,6 +15,7 @@
 #include "platform/sys/utility.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/userint.h"
+#include "windows/common/Aide.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"
@@ -459,13 +460,11 @@ void OpenManual() {
     MessagePopup(MsgAttention(), "No manual is installed with this program.");
 }
 
-const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
 void AboutWindow() {
     const int panel = CreatePanelAPropos();
     if (panel <= 0) return;
     const int model = Setup.modelNumber;
-    SetCtrlVal(panel, 12, model == 40 ? 0 : (model == 30 ? 1 : 2));
+    SetCtrlVal(panel, APROPOS_MODELE, model == 40 ? 0 : (model == 30 ? 1 : 2));
     if (model == 40 || model == 10) {
         for (int c : {11, 2, 5, 3, 4}) {
             int top = 0;
@@ -475,16 +474,14 @@ void AboutWindow() {
     }
     SetCtrlAttribute(panel, 6, ATTR_VISIBLE, 1);
     SetCtrlAttribute(panel, 7, ATTR_VISIBLE, 1);
+    // The model's picture stands where the start-up shows the plain instrument.
+    SetCtrlAttribute(panel, APROPOS_IMAGE, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panel, APROPOS_MODELE, ATTR_VISIBLE, 1);
     const std::string version = ProgramName() + " v1.06";
     SetCtrlVal(panel, 5, version.c_str());
-    const std::string program = ExecutableFolder() + "/" + ProgramName();
-    int month = 0, day = 0, year = 0;
-    char date[32] = "";
-    if (GetFileDate(program.c_str(), &month, &day, &year) == 0 && month >= 1 && month <= 12) {
-        if (LangueAppli == 0) std::snprintf(date, sizeof date, "%02i %s %i", day, kMonths[month - 1], year);
-        else std::snprintf(date, sizeof date, "%02i-%02i-%i", day, month, year);
-    }
-    SetCtrlVal(panel, 3, date);
+    const std::string date = DateProgramme(ExecutableFolder() + "/" + ProgramName(), LangueAppli);
+    SetCtrlVal(panel, APROPOS_DATE_PROGRAMME, date.c_str());
+    SetCtrlAttribute(panel, APROPOS_DATE_PROGRAMME, ATTR_VISIBLE, 1);
     SetWaitCursor(0);
     InstallPopup(panel);
 }

@@ -200,6 +200,8 @@ int AstuceClavier(int, int, int event, void*, int, int) {
     FenPrinc[FenAstuce] = panel;
     SetPanelAttribute(panel, ATTR_TITLE, Raccourci());
     ResetTextBox(panel, kAstuceText, TexteRaccourcis());
+    // It stays in front of the main window, which keeps the focus for the keys it lists.
+    SetPanelAttribute(panel, ATTR_FLOATING, 1);
     DisplayPanel(panel);
     if (MainPanel() > 0) SetActivePanel(MainPanel());
     return 0;

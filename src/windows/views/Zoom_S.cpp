@@ -245,5 +245,6 @@ void RegisterZoomSCallbacks() {
         {"ReglageMemZS", &ReglageMemZS},
         {"ReglageZS", &ReglageZS},
         {"OptionsZoom", &OptionsZoom},
+        {"FermerInfoZS", &FermerInfoZS},
     });
 }

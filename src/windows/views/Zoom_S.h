@@ -161,6 +161,9 @@ void AffichageTracesMemZS();
 // Cursors, markers, layout and the information panel.
 int AjustTraceZS(int panel, int event, void* callbackData, int eventData1, int eventData2);
 int ReglageZS(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// Callback of the information panel: its close box closes the capture window with it,
+// as the capture window's own close box does.
+int FermerInfoZS(int panel, int event, void* callbackData, int eventData1, int eventData2);
 int OptionsZoom(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 void AffichageCurseursZS();
 void ValeurCurseursZS();

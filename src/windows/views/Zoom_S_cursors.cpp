@@ -294,6 +294,14 @@ int AjustTraceZS(int panel, int event, void*, int, int) {
     return 0;
 }
 
+int FermerInfoZS(int, int event, void*, int, int) {
+    if (event != EVENT_CLOSE) return 0;
+    // The two panels live and go together.
+    if (const int capture = FenPrinc[FenZoomS].load(); capture > 0) return AjustTraceZS(capture, EVENT_CLOSE, nullptr, 0, 0);
+    ClosePanelZoomS();
+    return 0;
+}
+
 int ReglageZS(int panel, int control, int event, void*, int, int) {
     (void)panel;
     (void)control;

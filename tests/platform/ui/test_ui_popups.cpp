@@ -1,8 +1,16 @@
 // Popups answered from the test's script, through the real dialogs.
 #include "ui_fixture.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -95,4 +103,79 @@ TEST_F(UiTest, PopupFromAWorkerRunsOnTheWindowThread) {
     while (r == 0) uitest::ProcessEvents(1);
     t.join();
     EXPECT_EQ(r, 2);
+}
+
+namespace {
+
+// Answers the next file dialog as a user does: types a name into the dialog's own name box
+// and presses Return. Gives up (cancelling the dialog) after five seconds.
+void TypeIntoNextFileDialog(const QString& name) {
+    auto* poll = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name, started] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog) {
+            if (started->elapsed() > 5000) poll->deleteLater();
+            return;
+        }
+        poll->deleteLater();
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!edit) {
+            dialog->reject();
+            return;
+        }
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    poll->start(20);
+}
+
+}  // namespace
+
+TEST_F(UiTest, ASaveDialogGivenANameWithoutTheExtensionWritesItWithIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    struct Case {
+        const char* typed;
+        const char* spec;
+        const char* file;
+    };
+    // As the programs ask: the type is the default spec, the extension restricted.
+    const Case cases[] = {
+        {"bench", "*.trc", "bench.trc"},
+        {"bench", "*.cfg", "bench.cfg"},
+        {"run1.2", "*.trc", "run1.2.trc"},
+        {"kept.trc", "*.trc", "kept.trc"},
+        {"KEPT.TRC", "*.trc", "KEPT.TRC"},
+        {"notes", "*.txt", "notes.txt"},
+    };
+    uitest::EnableScriptedPopups(false);
+    for (const Case& c : cases) {
+        char path[MAX_PATHNAME_LEN] = "";
+        TypeIntoNextFileDialog(c.typed);
+        const int status = FileSelectPopup(folder.toUtf8().constData(), c.spec, c.spec, "Save", VAL_SAVE_BUTTON, 0, 1,
+                                           1, 1, path);
+        EXPECT_EQ(status, VAL_NEW_FILE_SELECTED) << c.typed;
+        EXPECT_EQ(QString::fromUtf8(path), QDir(folder).filePath(c.file)) << c.typed;
+    }
+    uitest::EnableScriptedPopups(true);
+    // The name a script gives is taken as typed in the dialog, too.
+    char path[MAX_PATHNAME_LEN] = "";
+    uitest::AnswerNextFileSelect(QDir(folder).filePath("scripted").toStdString(), VAL_NEW_FILE_SELECTED);
+    EXPECT_EQ(FileSelectPopup(folder.toUtf8().constData(), "*.trc", "*.trc", "Save", VAL_SAVE_BUTTON, 0, 1, 1, 1, path),
+              VAL_NEW_FILE_SELECTED);
+    EXPECT_EQ(QString::fromUtf8(path), QDir(folder).filePath("scripted.trc"));
+    // Without the restriction, or to open a file, the name stays as given.
+    uitest::AnswerNextFileSelect(QDir(folder).filePath("free").toStdString(), VAL_NEW_FILE_SELECTED);
+    FileSelectPopup(folder.toUtf8().constData(), "*.trc", "*.trc", "Save", VAL_SAVE_BUTTON, 0, 0, 1, 1, path);
+    EXPECT_EQ(QString::fromUtf8(path), QDir(folder).filePath("free"));
+    uitest::AnswerNextFileSelect(QDir(folder).filePath("free").toStdString(), VAL_EXISTING_FILE_SELECTED);
+    FileSelectPopup(folder.toUtf8().constData(), "*.trc", "*.trc", "Open", VAL_LOAD_BUTTON, 0, 1, 1, 0, path);
+    EXPECT_EQ(QString::fromUtf8(path), QDir(folder).filePath("free"));
 }

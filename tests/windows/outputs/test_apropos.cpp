@@ -1,12 +1,22 @@
 // The About and system-information windows against the simulated instrument.
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
 #include "outputs_fixture.h"
 #include "windows/common/Aide.h"
 #include "windows/common/InfoSyst.h"
+#include "core/SetupRecord.h"
+#include "platform/sys/utility.h"
+#include "windows/common/Fenetres.h"
+#include "windows/layout/layout_check.h"
+#include "windows/panel/Raccourcis.h"
 
 namespace {
 
@@ -189,6 +199,124 @@ TEST_F(AProposAtSim, AnUnreadableReplyGivesTheMessageAndNoWindow) {
         EXPECT_EQ(log[0].title, "COMMUNICATION ERROR");
         EXPECT_EQ(log[0].message, "Read configuration is wrong.");
         EXPECT_EQ(DialCom.load(), 0);
+    }
+}
+
+// The date the About window must show: that of the program file (the running executable
+// where the program's name has no file beside it), in English "09 FEB 2011", in the other
+// languages "09-02-2011".
+std::string ExpectedProgramDate(int langue) {
+    QFileInfo program(QString::fromStdString(ExecutableFolder() + "/" + ProgramName()));
+    if (!program.exists()) program = QFileInfo("/proc/self/exe");
+    const QDate d = program.lastModified().date();
+    static const char* const months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const QString day = QString("%1").arg(d.day(), 2, 10, QChar('0'));
+    if (langue == LANG_ENGLISH) return QString("%1 %2 %3").arg(day, months[d.month() - 1]).arg(d.year()).toStdString();
+    return QString("%1-%2-%3").arg(day).arg(d.month(), 2, 10, QChar('0')).arg(d.year()).toStdString();
+}
+
+// Help > About, as the menu opens it.
+int OpenAboutFromTheHelpMenu(int model) {
+    ::Setup.modelNumber = static_cast<decltype(::Setup.modelNumber)>(model);
+    GestionMenuAide(0, 59, nullptr, 0);
+    uitest::ProcessEvents(20);
+    return FenPrinc[FenAPropos].load();
+}
+
+TEST_F(AProposAtSim, AboutShowsTheProgramsDateAndTheModelsPictureWithNothingOverlapping) {
+    Connected(Bench());
+    struct Case {
+        int model;
+        int langue;
+        int picture;
+    };
+    const Case cases[] = {
+        {40, LANG_ENGLISH, 0}, {30, LANG_FRENCH, 1}, {10, LANG_GERMAN, 2}, {40, LANG_ITALIAN, 0}, {30, LANG_ENGLISH, 1},
+    };
+    const char* pictures = std::getenv("ZRN_SCREENSHOT_DIR");
+    for (const Case& c : cases) {
+        LangueAppli = c.langue;
+        const int p = OpenAboutFromTheHelpMenu(c.model);
+        ASSERT_GT(p, 0);
+        const std::string where = "model " + std::to_string(c.model) + ", language " + std::to_string(c.langue);
+        ASSERT_EQ(uitest::Popups(), std::vector<int>{p}) << where;
+        EXPECT_TRUE(uitest::WidgetVisible(p, 3)) << where;
+        EXPECT_EQ(uitest::Text(p, 3), ExpectedProgramDate(c.langue)) << where;
+        EXPECT_EQ(uitest::Text(p, 5), "Calvendor_VX v1.06") << where;
+        EXPECT_EQ(uitest::Value(p, 12), c.picture) << where;
+        // The model is a picture, not a greyed list.
+        QWidget* model = uitest::ControlWidget(p, 12);
+        ASSERT_NE(model, nullptr);
+        EXPECT_TRUE(uitest::WidgetVisible(p, 12)) << where;
+        EXPECT_EQ(qobject_cast<QComboBox*>(model), nullptr) << where;
+        EXPECT_TRUE(model->isEnabled()) << where;
+        for (int text : {6, 7}) EXPECT_TRUE(uitest::WidgetVisible(p, text)) << where << ", control " << text;
+        const auto faults = layouttest::LayoutFaults(p, where);
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << (faults.empty() ? "" : faults[0]);
+        if (pictures)
+            uitest::GrabPanel(p).save(QDir(pictures).filePath(
+                QString("calvendor-about-%1-%2.png").arg(c.model).arg(c.langue)));
+        RemovePopup(p);
+    }
+}
+
+TEST_F(AProposAtSim, AboutClosesOnItsCloseBoxEscapeAndEnter) {
+    Connected(Bench());
+    struct Case {
+        const char* way;
+        int qtKey;  // 0: the close box
+    };
+    for (const Case& c : {Case{"close box", 0}, Case{"Escape", Qt::Key_Escape}, Case{"Enter", Qt::Key_Return}}) {
+        const int p = OpenAboutFromTheHelpMenu(40);
+        ASSERT_EQ(uitest::Popups(), std::vector<int>{p}) << c.way;
+        if (c.qtKey) uitest::SendKeyToWidget(p, 0, c.qtKey);
+        else uitest::ClosePanel(p);
+        uitest::ProcessEvents();
+        EXPECT_TRUE(uitest::Popups().empty()) << c.way;
+        EXPECT_FALSE(uitest::WidgetVisible(p, 0)) << c.way;
+    }
+}
+
+TEST_F(AProposAtSim, SystemInformationClosesOnOkItsCloseBoxEscapeAndEnter) {
+    Connected(Bench());
+    struct Case {
+        const char* way;
+        int qtKey;  // 0: the close box
+    };
+    for (const Case& c : {Case{"close box", 0}, Case{"Escape", Qt::Key_Escape}, Case{"Enter", Qt::Key_Return}}) {
+        const int p = CreatePanelSyst();
+        ASSERT_GT(p, 0) << c.way;
+        InstallPopup(p);
+        uitest::ProcessEvents();
+        if (c.qtKey) uitest::SendKeyToWidget(p, 0, c.qtKey);
+        else uitest::ClosePanel(p);
+        uitest::ProcessEvents();
+        EXPECT_EQ(FenPrinc[FenSyst].load(), 0) << c.way;
+        EXPECT_TRUE(uitest::Popups().empty()) << c.way;
+        EXPECT_EQ(uitest::PanelOfResource(SYST_PANEL), 0) << c.way;
+    }
+}
+
+TEST_F(AProposAtSim, TheSamePanelAsTheStartUpPanelOverlapsNothing) {
+    // The start-up fills the name and the date and moves the texts 11, 2, 5, 3 and 4 down
+    // by 130 pixels; nothing else.
+    for (int langue : {LANG_ENGLISH, LANG_FRENCH}) {
+        const int p = LoadPanel(0, kFichierUIR, APROPOS_PANEL);
+        ASSERT_GT(p, 0);
+        SetCtrlVal(p, 5, "Calvendor_VX v1.06");
+        SetCtrlVal(p, 3, langue == LANG_ENGLISH ? "09 FEB 2011" : "09-02-2011");
+        SetCtrlAttribute(p, 3, ATTR_VISIBLE, 1);
+        for (int c : {11, 2, 5, 3, 4}) {
+            int top = 0;
+            GetCtrlAttribute(p, c, ATTR_TOP, &top);
+            SetCtrlAttribute(p, c, ATTR_TOP, top + 130);
+        }
+        DisplayPanel(p);
+        uitest::ProcessEvents();
+        const auto faults = layouttest::LayoutFaults(p, "start-up panel");
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << (faults.empty() ? "" : faults[0]);
+        DiscardPanel(p);
     }
 }
 

@@ -3,6 +3,8 @@
 // dialogs, and the items whose windows this build does not have.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -295,3 +297,27 @@ TEST_F(Menus, HelpOpensTheManualOfTheModel) {
 }
 
 }  // namespace
+
+TEST_F(Menus, SaveDialogsGivenABareNameWriteTheFileWithItsExtension) {
+    Open();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CnxEthernet = 1;
+    struct Case {
+        int item;
+        const char* name;
+        const char* filter;
+        bool asksChannel;
+    };
+    // Save Setup (8) and Save Trace (.trc) (4): Open with the same filter lists the file.
+    for (const Case& c : {Case{8, "bench", "*.cfg", false}, Case{4, "ch2", "*.trc", true}}) {
+        uitest::ClearPopupLog();
+        uitest::AnswerNextFileSelect(dir.path().toStdString() + "/" + c.name, VAL_NEW_FILE_SELECTED);
+        if (c.asksChannel) uitest::AnswerNextPopup(2);  // CH2
+        ASSERT_EQ(Choose(c.item), 0);
+        const QString file = QString(c.name) + QString(c.filter).mid(1);
+        EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(file))) << c.name;
+        EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(c.name))) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList({c.filter}, QDir::Files), QStringList{file}) << c.name;
+    }
+}

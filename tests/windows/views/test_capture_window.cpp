@@ -331,3 +331,19 @@ TEST_F(Capture, TriggerBehindTheWindowAndMaximising) {
     EXPECT_EQ(::Setup.verticalScaleShown, 1);
     EXPECT_TRUE(uitest::WidgetVisible(w, ZS_INFO_CH1));
 }
+
+TEST_F(Capture, TheInformationPanelsCloseBoxClosesTheCaptureWithIt) {
+    Start(false);
+    CaptureAcquisition();
+    const int w = Window();
+    const int info = FenPrinc[FenInfoZS].load();
+    ASSERT_GT(w, 0);
+    ASSERT_GT(info, 0);
+    ASSERT_EQ(uitest::ClosePanel(info), 0);
+    uitest::ProcessEvents();
+    EXPECT_EQ(Window(), 0);
+    EXPECT_EQ(FenPrinc[FenInfoZS].load(), 0);
+    const auto open = uitest::OpenPanels();
+    EXPECT_EQ(std::count(open.begin(), open.end(), info), 0);
+    EXPECT_EQ(std::count(open.begin(), open.end(), w), 0);
+}

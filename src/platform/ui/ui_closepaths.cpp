@@ -1,0 +1,52 @@
+// The ways out of a window that its resource gives: the control its close box commits and
+// the buttons that a key (Escape, Enter) commits from anywhere in the window.
+#include <algorithm>
+
+#include "platform/ui/ui_model.h"
+#include "platform/ui/userint.h"
+
+namespace zrn::ui {
+
+namespace {
+
+// The control, when it can take a press now: on a shown panel, itself shown and undimmed.
+bool Pressable(const Panel& p, const Control& c) {
+    return p.visible && !p.dimmed && c.visible && !c.dimmed && c.mode != VAL_INDICATOR;
+}
+
+}  // namespace
+
+bool CommitCloseControl(int panel) {
+    int control = 0;
+    {
+        Lock l(ModelMutex());
+        const Panel* p = FindPanel(panel);
+        if (!p || p->closeCtrl <= 0) return false;
+        auto it = p->controls.find(p->closeCtrl);
+        if (it == p->controls.end() || !Pressable(*p, it->second)) return false;
+        control = p->closeCtrl;
+    }
+    FireControlEvent(panel, control, EVENT_COMMIT, 0, 0);
+    return true;
+}
+
+bool CommitShortcutControl(int panel, int keyCode) {
+    if (keyCode == 0) return false;
+    int control = 0;
+    {
+        Lock l(ModelMutex());
+        const Panel* p = FindPanel(panel);
+        if (!p) return false;
+        for (const auto& [id, c] : p->controls)
+            if (std::find(c.shortcutKeys.begin(), c.shortcutKeys.end(), keyCode) != c.shortcutKeys.end() &&
+                Pressable(*p, c)) {
+                control = id;
+                break;
+            }
+    }
+    if (control == 0) return false;
+    FireControlEvent(panel, control, EVENT_COMMIT, 0, 0);
+    return true;
+}
+
+}  // namespace zrn::ui

@@ -1,0 +1,271 @@
+// What the user meets first: a click on a text with a callback reaches it, a message box lies
+// over every window and takes the input, the end of the task ends the program whatever box is
+// up, and a screen reader's actions give one commit each, as a click does.
+#include "ui_fixture.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+int Count(const std::vector<Received>& r, int control, int event) {
+    return int(std::count_if(r.begin(), r.end(),
+                             [&](const Received& e) { return e.control == control && e.event == event; }));
+}
+
+QWidget* WindowOf(int panel) {
+    QWidget* w = uitest::ControlWidget(panel, 2);
+    return w ? w->window() : nullptr;
+}
+
+// The message box on the screen, if any.
+QDialog* BoxUp() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+void PressBoxButton(QDialog* d, int index) {
+    auto buttons = d->findChildren<QPushButton*>();
+    ASSERT_GT(int(buttons.size()), index);
+    buttons[index]->click();
+}
+
+// These tests put real boxes up and answer them through their buttons.
+struct RealBoxes {
+    RealBoxes() { uitest::EnableScriptedPopups(false); }
+    ~RealBoxes() { uitest::EnableScriptedPopups(true); }
+};
+
+}  // namespace
+
+// Texts take clicks only when they have a callback; frames never do.
+TEST_F(UiTest, ATextWithACallbackTakesItsClickAndOneWithoutLetsItThrough) {
+    int p = load(2);  // the graph panel: graph 41 lies under the texts placed on it
+    DisplayPanel(p);
+    uitest::ProcessEvents();
+    struct Case {
+        int kind;
+        bool callback;
+        int expectedAt;  // 0: the new control; else the control that takes the click
+    };
+    const Case cases[] = {
+        {CTRL_TEXT_MSG, true, 0},
+        {CTRL_TEXT_MSG, false, 41},
+        {CTRL_DECORATION, true, 41},
+        {CTRL_DECORATION, false, 41},
+    };
+    for (const Case& c : cases) {
+        const int ctrl = NewCtrl(p, c.kind, "", 380, 600);
+        ASSERT_GT(ctrl, 0);
+        SetCtrlAttribute(p, ctrl, ATTR_WIDTH, 60);
+        SetCtrlAttribute(p, ctrl, ATTR_HEIGHT, 20);
+        if (c.kind == CTRL_TEXT_MSG) SetCtrlVal(p, ctrl, "Link");
+        if (c.callback) InstallCtrlCallback(p, ctrl, CtrlCb, nullptr);
+        uitest::ProcessEvents();
+        const int expected = c.expectedAt ? c.expectedAt : ctrl;
+        EXPECT_EQ(uitest::ControlAt(p, 385, 605), expected) << "kind " << c.kind << " callback " << c.callback;
+        takeReceived();
+        uitest::ClickAt(p, 385, 605);
+        uitest::ProcessEvents();
+        auto r = takeReceived();
+        if (expected == ctrl) {
+            EXPECT_EQ(Count(r, ctrl, EVENT_LEFT_CLICK), 1) << "kind " << c.kind;
+        } else {
+            EXPECT_EQ(Count(r, ctrl, EVENT_LEFT_CLICK), 0) << "kind " << c.kind;
+        }
+        DiscardCtrl(p, ctrl);
+        uitest::ProcessEvents();
+    }
+}
+
+// A callback installed after the text was shown makes it take clicks from then on.
+TEST_F(UiTest, ATextTakesClicksOnceItIsGivenACallback) {
+    int p = load(2);
+    DisplayPanel(p);
+    const int text = NewCtrl(p, CTRL_TEXT_MSG, "", 380, 600);
+    SetCtrlVal(p, text, "www");
+    uitest::ProcessEvents();
+    EXPECT_EQ(uitest::ControlAt(p, 385, 605), 41);
+    InstallCtrlCallback(p, text, CtrlCb, nullptr);
+    uitest::ProcessEvents();
+    EXPECT_EQ(uitest::ControlAt(p, 385, 605), text);
+}
+
+// A popup installed just before a message box (the please-wait box, the start-up panel)
+// never becomes the modal window over it: the box takes the input, and the popup gets its
+// modality back once the box has gone.
+TEST_F(UiTest, AMessageBoxLiesOverAPopupInstalledJustBefore) {
+    RealBoxes real;
+    int waitBox = load(1);
+    InstallPopup(waitBox);  // its window is made later, by the posted refresh
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        QDialog* d = BoxUp();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), d);
+        QWidget* w = WindowOf(waitBox);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible()) << "the popup stays where it is, under the box";
+        EXPECT_EQ(w->windowModality(), Qt::NonModal);
+        EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
+        checked = true;
+        PressBoxButton(d, 0);
+    });
+    MessagePopup("Error", "Error while loading file.");
+    EXPECT_TRUE(checked);
+    uitest::ProcessEvents();
+    QWidget* w = WindowOf(waitBox);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(uitest::Popups(), std::vector<int>{waitBox});
+    RemovePopup(0);
+    DiscardPanel(waitBox);
+}
+
+// A popup installed while a box is up waits under it, without its modality.
+TEST_F(UiTest, APopupInstalledWhileABoxIsUpWaitsUnderIt) {
+    RealBoxes real;
+    int startup = load(1);
+    bool checked = false;
+    QTimer::singleShot(20, [&] {
+        InstallPopup(startup);
+        uitest::ProcessEvents(30);
+        QDialog* d = BoxUp();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), d);
+        QWidget* w = WindowOf(startup);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowModality(), Qt::NonModal);
+        checked = true;
+        PressBoxButton(d, 0);
+    });
+    MessagePopup("Attention", "Configuration file not found.");
+    EXPECT_TRUE(checked);
+    uitest::ProcessEvents();
+    EXPECT_EQ(WindowOf(startup)->windowModality(), Qt::ApplicationModal);
+    RemovePopup(0);
+    DiscardPanel(startup);
+}
+
+namespace {
+std::vector<std::string> endTaskOrder;
+int EndTaskMain(int, int, int event, void*, int, int) {
+    if (event == EVENT_END_TASK) endTaskOrder.push_back("end task");
+    return 0;
+}
+}  // namespace
+
+// SIGTERM while a message box is up: the box is answered by its escape, its caller goes on,
+// then the program's end-task handling runs and the event loop ends.
+TEST_F(UiTest, EndOfTaskWithAMessageBoxUpEndsTheLoop) {
+    RealBoxes real;
+    endTaskOrder.clear();
+    InstallMainCallback(EndTaskMain, nullptr, 1);
+    int answer = -1;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(50, [] { ::kill(::getpid(), SIGTERM); });
+        answer = GenericMessagePopup("Error", "Error while loading file.", "OK", "Cancel", nullptr, nullptr, 0, 0, 0,
+                                     1, 2);
+        endTaskOrder.push_back("box returned");
+        // A box the caller shows then is not put up: nobody is there to answer it.
+        MessagePopup("Error", "A second message.");
+        endTaskOrder.push_back("second box returned");
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (QDialog* d = BoxUp()) d->reject();
+        QuitUserInterface(-7);
+    });
+    watchdog.start(5000);
+    const int rc = RunUserInterface();
+    EXPECT_EQ(rc, 0) << "the loop ended through the watchdog";
+    EXPECT_EQ(answer, 2) << "the escape button";
+    EXPECT_EQ(endTaskOrder, (std::vector<std::string>{"box returned", "second box returned", "end task"}));
+    InstallMainCallback(nullptr, nullptr, 0);
+    // Boxes show again after the end was handled (the program's own close question).
+    bool shown = false;
+    QTimer::singleShot(20, [&] {
+        if (QDialog* d = BoxUp()) {
+            shown = true;
+            PressBoxButton(d, 0);
+        }
+    });
+    MessagePopup("Attention", "Which action do you choose ?");
+    EXPECT_TRUE(shown);
+}
+
+// The accessibility actions: Press on a button, Toggle on a switch and a toggle button, a value
+// set on a numeric; each gives exactly one commit, as a click does, and the model follows.
+TEST_F(UiTest, AccessibilityActionsGiveOneCommitEach) {
+    int p = load(1);
+    DisplayPanel(p);
+    uitest::ProcessEvents();
+    struct Case {
+        int control;
+        const char* action;  // nullptr: set the value through the value interface
+        double before, after;
+    };
+    const Case cases[] = {
+        {2, "Press", 0, 0},
+        {3, "Toggle", 0, 1},
+        {4, "Toggle", 0, 1},
+        {4, "Toggle", 1, 0},
+        {5, nullptr, 5, 3},
+    };
+    for (const Case& c : cases) {
+        QWidget* w = uitest::ControlWidget(p, c.control);
+        ASSERT_NE(w, nullptr);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        if (c.control != 2) {
+            EXPECT_DOUBLE_EQ(uitest::Value(p, c.control), c.before) << c.control;
+        }
+        takeReceived();
+        if (c.action) {
+            QAccessibleActionInterface* act = a->actionInterface();
+            ASSERT_NE(act, nullptr);
+            const QString name = QString::fromLatin1(c.action);
+            ASSERT_TRUE(act->actionNames().contains(name)) << c.control << " " << act->actionNames().join(",").toStdString();
+            act->doAction(name);
+        } else {
+            ASSERT_NE(a->valueInterface(), nullptr);
+            a->valueInterface()->setCurrentValue(c.after);
+        }
+        uitest::ProcessEvents(300);  // a pressed button shows its press a moment before it commits
+        auto r = takeReceived();
+        EXPECT_EQ(Count(r, c.control, EVENT_COMMIT), 1) << "control " << c.control;
+        if (c.control != 2) {
+            EXPECT_DOUBLE_EQ(uitest::Value(p, c.control), c.after) << c.control;
+        }
+    }
+}
+
+// A click on a switch: one commit, the state flipped once; the program's own setting: none.
+TEST_F(UiTest, ASwitchClickedCommitsOnce) {
+    int p = load(1);
+    DisplayPanel(p);
+    uitest::ProcessEvents();
+    const double before = uitest::Value(p, 4);
+    int top = 0, left = 0, height = 0, width = 0;
+    ASSERT_EQ(GetCtrlBoundingRect(p, 4, &top, &left, &height, &width), 0);
+    takeReceived();
+    uitest::ClickAt(p, top + height / 2, left + width / 2);
+    uitest::ProcessEvents();
+    EXPECT_EQ(Count(takeReceived(), 4, EVENT_COMMIT), 1);
+    EXPECT_DOUBLE_EQ(uitest::Value(p, 4), before == 0 ? 1 : 0);
+    // The program's own setting gives no commit.
+    SetCtrlVal(p, 4, 0);
+    uitest::ProcessEvents();
+    EXPECT_EQ(Count(takeReceived(), 4, EVENT_COMMIT), 0);
+}
