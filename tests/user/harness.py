@@ -546,6 +546,14 @@ def run(case_fn, name):
                 print("--- accessible tree\n" + dump(app_root(desk, 3))[:6000])
         except Exception:
             pass
+        if desk.app is not None and desk.app.poll() is None and shutil.which("gdb"):
+            # Where the program's threads stand, for a program that no longer answers.
+            try:
+                bt = subprocess.run(["gdb", "-p", str(desk.app.pid), "-batch", "-ex", "thread apply all bt 25"],
+                                    capture_output=True, text=True, timeout=60).stdout
+                print("--- program threads\n" + "\n".join(l for l in bt.splitlines() if l.startswith(("#", "Thread")))[:12000])
+            except Exception as e:
+                print("(no backtrace: %s)" % e)
         print("FAIL", name)
         return 1
     finally:

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Messages that must be answerable whatever else is up: a file the trace reader
 refuses gives its message while the please-wait box is shown, and the message
-takes a mouse click; SIGTERM while a message is up ends the program cleanly,
-releasing the instrument and saving its files."""
+takes a mouse click; SIGTERM while a message is up ends the program cleanly and
+releases the instrument."""
 import os
 import signal
 import sys
@@ -40,10 +40,11 @@ def refused_trace_case(content):
 
 
 def sigterm_with_message_up(desk):
+    """The full program over the network: the end of the task ends it at once, without a reset,
+    and the entry's files stay as they were."""
     main = H.start_full(desk)
     folder = os.path.join(desk.data_home, "Calvendor_VX")
-    for f in ("Demo.ini", "Demo.ini.CFG", "setup.7up"):
-        os.remove(os.path.join(folder, f))
+    kept = {f: open(os.path.join(folder, f), "rb").read() for f in ("Demo.ini", "Demo.ini.CFG", "setup.7up")}
     open_refused_trace(desk, main, b"0123456789")
     H.wait_window(desk, "^FILE ERROR$", 20)
     time.sleep(0.5)
@@ -52,20 +53,45 @@ def sigterm_with_message_up(desk):
     code = desk.wait_exit(20)
     if code != 0:
         raise H.Failure("SIGTERM with a message up ended the program with code %s" % code)
+    time.sleep(0.5)
+    after = desk.commands_since(mark)
+    if any("*RST" in c for c in after):
+        raise H.Failure("the instrument was reset at an end task over the network: %r" % after)
+    if not any("ZC:USED 0" in c for c in after):
+        raise H.Failure("the end of the task with a message up left the instrument claimed: %r" % after)
+    for f, content in kept.items():
+        if open(os.path.join(folder, f), "rb").read() != content:
+            raise H.Failure("%s changed at an end task over the network" % f)
+
+
+def teaching_sigterm_at_first_message(desk):
+    """The teaching edition's first start shows its message with the instrument already claimed:
+    the end of the task then ends the program and releases the instrument."""
+    desk.start_usb_sim("ZRN40", "ZR40001")
+    folder = os.path.join(desk.data_home, "Marvilette")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "setupM.7up"), "w") as f:
+        f.write("1\n0\n")
+    desk.start_program("Marvilette")
+    H.wait_window(desk, "^FILE ERROR$", 30)
+    desk.wait_sim("ZC:USED 1", 10)
+    time.sleep(0.5)
+    mark = desk.mark()
+    desk.app.send_signal(signal.SIGTERM)
+    code = desk.wait_exit(20)
+    if code != 0:
+        raise H.Failure("SIGTERM with the first message up ended the program with code %s" % code)
+    time.sleep(0.5)
     if not any("ZC:USED 0" in c for c in desk.commands_since(mark)):
-        raise H.Failure("the instrument was not released: %r" % desk.commands_since(mark))
-    # The network link ends at once: no reset (the end-task rule of a network link).
-    if any("*RST" in c for c in desk.commands_since(mark)):
-        raise H.Failure("the instrument was reset at an end task over the network")
-    for f in ("Demo.ini", "Demo.ini.CFG", "setup.7up"):
-        if not os.path.exists(os.path.join(folder, f)):
-            raise H.Failure("%s was not written at the end" % f)
-    if not H.checksum_ok(open(os.path.join(folder, "Demo.ini.CFG"), "rb").read()):
-        raise H.Failure("Demo.ini.CFG is not a setup database with its checksum")
+        raise H.Failure("the instrument stays claimed: %r" % desk.commands_since(mark))
+    data = os.path.join(folder, "Marvilette.mrv")
+    if os.path.exists(data) and os.path.getsize(data) != 23 + 704 + 20000 + 60 + 6:
+        raise H.Failure("a half-written data file (%d bytes)" % os.path.getsize(data))
 
 
 CASES = {"refused_trace_%s" % n: refused_trace_case(c) for n, c in REFUSED}
 CASES["sigterm_with_message_up"] = sigterm_with_message_up
+CASES["teaching_sigterm_at_first_message"] = teaching_sigterm_at_first_message
 
 if __name__ == "__main__":
     sys.exit(H.main(CASES))

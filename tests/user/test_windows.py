@@ -74,26 +74,32 @@ def close_box_case(program, opener):
 
 
 def shortcut_window_in_front(program):
+    """The Shortcut Keys window shows above the main window, which keeps the focus; a listed key
+    pressed in the shortcut window still acts (F11: slower time base)."""
     def case(desk):
         main = H.start_full(desk) if program == "full" else H.start_teaching(desk)
         win = open_new_window(desk, main, TEACHING["shortcut_keys"])
         title = H.name(win)
-        desk.wait_for(lambda: desk.active_window_name() == title, 5,
-                      "the Shortcut Keys window %r to have the focus (active: %r)"
-                      % (title, desk.active_window_name()))
-        # In front: above the main window in the window manager's stacking order.
         out = H.subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=desk.env, capture_output=True,
                                text=True).stdout
         order = [int(w, 16) for w in H.re.findall(r"0x[0-9a-fA-F]+", out)]
         mine, main_id = H.x_window_of(desk, title), H.x_window_of(desk, H.name(main))
         if mine not in order or main_id not in order or order.index(mine) < order.index(main_id):
             raise H.Failure("the Shortcut Keys window lies under the main window")
+        desk.wait_for(lambda: desk.active_window_name() == H.name(main), 5,
+                      "the main window to keep the focus (active: %r)" % desk.active_window_name())
+        texts = [a for a in H.find_all(win) if H.role(a) in ("label", "text") and "F11" in H.name(a)] or [win]
+        H.click(desk, texts[0])
+        mark = desk.mark()
+        desk.key("F11")
+        desk.wait_for(lambda: any(c.startswith(":DISP:TRAC:X:PDIV") for c in desk.commands_since(mark)), 8,
+                      "a time-base command after F11 in the Shortcut Keys window")
     return case
 
 
 def capture_info_close_box(desk):
     main = H.start_full(desk)
-    capture = open_new_window(desk, main, FULL["capture"], 40)
+    open_new_window(desk, main, FULL["capture"], 40)
     # The information panel opens with the capture window, or from its button.
     info = next((f for f in shown_frames(desk) if H.name(f).endswith("- Capture: Oscilloscope Control")), None)
     if info is None:
