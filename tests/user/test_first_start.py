@@ -36,6 +36,20 @@ def damage_checksum(path):
     open(path, "wb").write(bytes(data))
 
 
+def answer_all(desk, steps):
+    """The windows of a start in order: the language chooser, the instrument list, messages."""
+    for title, text in steps:
+        if title == "chooser":
+            choose_english(desk)
+        elif title == "list":
+            # The instrument list: the entry, then Open.
+            chooser = H.wait_window(desk, "^Start of an oscilloscope$", 30)
+            H.click(desk, H.wait_control(desk, chooser, "list item", "^Demo$", 10))
+            H.click(desk, H.wait_control(desk, chooser, "push button", r"^Open", 5))
+        else:
+            H.answer_message(desk, title, text)
+
+
 def toggle_switch_reaches_instrument(desk, main, switch_re):
     switch = H.wait_control(desk, main, "check box", switch_re, 10)
     mark = desk.mark()
@@ -62,11 +76,7 @@ def teaching_case(prepare, messages):
         os.makedirs(folder)
         prepare(desk, folder)
         desk.start_program("Marvilette")
-        for title, text in messages:
-            if title == "chooser":
-                choose_english(desk)
-            else:
-                H.answer_message(desk, title, text)
+        answer_all(desk, messages)
         desk.wait_sim("ZC:USED 1", 20)
         main = H.wait_window(desk, r"^Marvilette v1\.00$", 30)
         toggle_switch_reaches_instrument(desk, main, "^↑$")
@@ -112,16 +122,7 @@ def full_case(prepare, messages):
         desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", "ZRN40")
         prepare(desk, folder)
         desk.start_program("Calvendor_VX")
-        for title, text in messages:
-            if title == "chooser":
-                choose_english(desk)
-            elif title == "list":
-                # The instrument list: the entry, then Open.
-                chooser = H.wait_window(desk, "^Start of an oscilloscope$", 30)
-                H.click(desk, H.wait_control(desk, chooser, "list item", "^Demo$", 10))
-                H.click(desk, H.wait_control(desk, chooser, "push button", r"^Open", 5))
-            else:
-                H.answer_message(desk, title, text)
+        answer_all(desk, messages)
         desk.wait_sim("ZC:USED 1", 30)
         main = H.wait_window(desk, r"Oscilloscope Control$", 30)
         toggle_switch_reaches_instrument(desk, main, "^Rise$")

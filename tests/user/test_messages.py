@@ -39,6 +39,19 @@ def refused_trace_case(content):
     return case
 
 
+def end_task(desk, what):
+    """SIGTERM, as a logout sends it: the program must end by itself with code 0. Gives the
+    commands the instrument received meanwhile."""
+    time.sleep(0.5)
+    mark = desk.mark()
+    desk.app.send_signal(signal.SIGTERM)
+    code = desk.wait_exit(20)
+    if code != 0:
+        raise H.Failure("SIGTERM with %s ended the program with code %s" % (what, code))
+    time.sleep(0.5)  # the simulator's log catches up
+    return desk.commands_since(mark)
+
+
 def sigterm_with_message_up(desk):
     """The full program over the network: the end of the task ends it at once, without a reset,
     and the entry's files stay as they were."""
@@ -47,14 +60,7 @@ def sigterm_with_message_up(desk):
     kept = {f: open(os.path.join(folder, f), "rb").read() for f in ("Demo.ini", "Demo.ini.CFG", "setup.7up")}
     open_refused_trace(desk, main, b"0123456789")
     H.wait_window(desk, "^FILE ERROR$", 20)
-    time.sleep(0.5)
-    mark = desk.mark()
-    desk.app.send_signal(signal.SIGTERM)
-    code = desk.wait_exit(20)
-    if code != 0:
-        raise H.Failure("SIGTERM with a message up ended the program with code %s" % code)
-    time.sleep(0.5)
-    after = desk.commands_since(mark)
+    after = end_task(desk, "a message up")
     if any("*RST" in c for c in after):
         raise H.Failure("the instrument was reset at an end task over the network: %r" % after)
     if not any("ZC:USED 0" in c for c in after):
@@ -75,15 +81,9 @@ def teaching_sigterm_at_first_message(desk):
     desk.start_program("Marvilette")
     H.wait_window(desk, "^FILE ERROR$", 30)
     desk.wait_sim("ZC:USED 1", 10)
-    time.sleep(0.5)
-    mark = desk.mark()
-    desk.app.send_signal(signal.SIGTERM)
-    code = desk.wait_exit(20)
-    if code != 0:
-        raise H.Failure("SIGTERM with the first message up ended the program with code %s" % code)
-    time.sleep(0.5)
-    if not any("ZC:USED 0" in c for c in desk.commands_since(mark)):
-        raise H.Failure("the instrument stays claimed: %r" % desk.commands_since(mark))
+    after = end_task(desk, "the first message up")
+    if not any("ZC:USED 0" in c for c in after):
+        raise H.Failure("the instrument stays claimed: %r" % after)
     data = os.path.join(folder, "Marvilette.mrv")
     if os.path.exists(data) and os.path.getsize(data) != 23 + 704 + 20000 + 60 + 6:
         raise H.Failure("a half-written data file (%d bytes)" % os.path.getsize(data))
