@@ -68,6 +68,16 @@ def close_and_check_release(desk, main, question, button):
         raise H.Failure("the program ended with code %s" % code)
 
 
+def through_to_the_end(desk, messages, main_title, switch, question, button):
+    """Answers the start's windows, uses the main window once, closes it by its close box and
+    answers the close question: the instrument is released and the program ends."""
+    answer_all(desk, messages)
+    desk.wait_sim("ZC:USED 1", 30)
+    main = H.wait_window(desk, main_title, 30)
+    toggle_switch_reaches_instrument(desk, main, switch)
+    close_and_check_release(desk, main, question, button)
+
+
 # ---- the teaching edition --------------------------------------------------
 def teaching_case(prepare, messages):
     def case(desk):
@@ -76,11 +86,8 @@ def teaching_case(prepare, messages):
         os.makedirs(folder)
         prepare(desk, folder)
         desk.start_program("Marvilette")
-        answer_all(desk, messages)
-        desk.wait_sim("ZC:USED 1", 20)
-        main = H.wait_window(desk, r"^Marvilette v1\.00$", 30)
-        toggle_switch_reaches_instrument(desk, main, "^↑$")
-        close_and_check_release(desk, main, ("WARNING !", r"Are you sure you want to quit Marvilette"), "Yes")
+        through_to_the_end(desk, messages, r"^Marvilette v1\.00$", "^↑$",
+                           ("WARNING !", r"Are you sure you want to quit Marvilette"), "Yes")
         settings = open(os.path.join(folder, "setupM.7up"), "rb").read()
         if settings.replace(b"\r\n", b"\n") != b"1\n0\n":
             raise H.Failure("setupM.7up holds %r" % settings)
@@ -122,11 +129,8 @@ def full_case(prepare, messages):
         desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", "ZRN40")
         prepare(desk, folder)
         desk.start_program("Calvendor_VX")
-        answer_all(desk, messages)
-        desk.wait_sim("ZC:USED 1", 30)
-        main = H.wait_window(desk, r"Oscilloscope Control$", 30)
-        toggle_switch_reaches_instrument(desk, main, "^Rise$")
-        close_and_check_release(desk, main, ("WARNING !", r"Which action do you choose"), "Exit")
+        through_to_the_end(desk, messages, r"Oscilloscope Control$", "^Rise$",
+                           ("WARNING !", r"Which action do you choose"), "Exit")
         settings = open(os.path.join(folder, "setup.7up"), "rb").read().replace(b"\r\n", b"\n")
         if not settings.startswith(b"1\n0\nDemo\n"):
             raise H.Failure("setup.7up holds %r" % settings)
