@@ -13,7 +13,11 @@ import harness as H  # noqa: E402
 
 
 def shown_frames(desk):
-    return [f for f in H.frames(desk) if H.showing(f)]
+    """The program's top-level windows on the screen."""
+    root = H.app_root(desk)
+    tops = [root.get_child_at_index(i) for i in range(root.get_child_count())]
+    return [f for f in tops if f is not None and H.role(f) in ("frame", "dialog", "window", "alert")
+            and H.showing(f)]
 
 
 def key_of(f):
@@ -27,10 +31,13 @@ def open_new_window(desk, main, opener, timeout=15):
         H.menu(desk, main, *opener[1:])
     else:
         H.click(desk, H.wait_control(desk, main, opener[1], opener[2], 10))
-    new = desk.wait_for(lambda: [f for f in shown_frames(desk) if key_of(f) not in before], timeout,
-                        "a window opened by %r" % (opener,))
-    time.sleep(0.5)
-    return new[-1]
+    desk.wait_for(lambda: [f for f in shown_frames(desk) if key_of(f) not in before], timeout,
+                  "a window opened by %r" % (opener,))
+    time.sleep(1)
+    new = [f for f in shown_frames(desk) if key_of(f) not in before]
+    # Where one command opens several windows, the one it is about is the one in front.
+    active = desk.active_window_name()
+    return next((f for f in new if H.name(f) == active), new[-1])
 
 
 def check_closed(desk, win, how):
@@ -52,6 +59,8 @@ FULL = {
     "capture": ("button", "push button", "^CAPTURE\\.\\.\\.$"),
     "xy": ("button", "check box", "^XY$"),
     "fft": ("button", "check box", "^FFT$"),
+    "firmware_update": ("menu", "Tools", "Firmware update ..."),
+    "export_excel": ("menu", "Tools", "Export to EXCEL..."),
 }
 TEACHING = {
     "print": ("menu", "File", "Print..."),
