@@ -26,7 +26,7 @@ report_user() {
   local dir=$1 total passed failed skipped
   total=$(grep -c 'Test *#[0-9]*: user\.' "$dir/ctest.log" || true)
   passed=$(grep 'Test *#[0-9]*: user\.' "$dir/ctest.log" | grep -c ' Passed' || true)
-  skipped=$(grep 'Test *#[0-9]*: user\.' "$dir/ctest.log" | grep -c '(Skipped)' || true)
+  skipped=$(grep 'Test *#[0-9]*: user\.' "$dir/ctest.log" | grep -c 'Skipped' || true)
   failed=$((total - passed - skipped))
   echo "-- $dir: user-path suite (ctest -L user): $total cases, $passed passed, $failed failed, $skipped skipped"
 }
