@@ -79,6 +79,26 @@ def about_links(program):
     return case
 
 
+def about_shows_date(program):
+    """The About window shows the program's date (in English "09 FEB 2011") and its texts do not
+    lie over one another."""
+    def case(desk):
+        main, win, version, switch = open_about(desk, program)
+        dates = H.find_all(win, "label", r"^\d\d [A-Z]{3} \d{4}$")
+        if not dates:
+            raise H.Failure("the About window shows no date: %r" % [H.name(a) for a in H.find_all(win, "label")])
+        texts = [a for a in H.find_all(win) if (H.role(a) == "label" and H.name(a))
+                 or H.role(a) in ("image", "combo box")]
+        for i, a in enumerate(texts):
+            for b in texts[i + 1:]:
+                ax, ay, aw, ah = H.extents(a)
+                bx, by, bw, bh = H.extents(b)
+                if ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah:
+                    raise H.Failure("the %s %r and the %s %r lie over one another"
+                                    % (H.role(a), H.name(a), H.role(b), H.name(b)))
+    return case
+
+
 def open_about_again(desk, main, version):
     H.menu(desk, main, "Help", "About...")
     return desk.wait_for(lambda: next((f for f in H.frames(desk) if H.find_all(f, "label", "^Home page$")), None),
@@ -91,6 +111,7 @@ for p in PROGRAMS:
     CASES["%s_close_box" % p] = about_close_box(p)
     CASES["%s_escape" % p] = about_escape(p)
     CASES["%s_links" % p] = about_links(p)
+    CASES["%s_shows_date" % p] = about_shows_date(p)
 
 if __name__ == "__main__":
     sys.exit(H.main(CASES))
