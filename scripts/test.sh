@@ -20,6 +20,16 @@ report_skips() {
       | sort | uniq -c | sed 's/^/   /'
   fi
 }
+# The user-path suite (label user): how many of its cases ran, passed, failed and
+# skipped, so that a machine where its desktop cannot start is seen at once.
+report_user() {
+  local dir=$1 total passed failed skipped
+  total=$(grep -c 'Test *#[0-9]*: user\.' "$dir/ctest.log" || true)
+  passed=$(grep 'Test *#[0-9]*: user\.' "$dir/ctest.log" | grep -c ' Passed' || true)
+  skipped=$(grep 'Test *#[0-9]*: user\.' "$dir/ctest.log" | grep -c 'Skipped' || true)
+  failed=$((total - passed - skipped))
+  echo "-- $dir: user-path suite (ctest -L user): $total cases, $passed passed, $failed failed, $skipped skipped"
+}
 export QT_QPA_PLATFORM=offscreen
 export ZRN_UDEV_INSTALLER=true  # the first run's USB rule step is a harmless stand-in in tests
 
@@ -31,6 +41,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_WERROR=ON >
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300 | tee ctest.log)
 report_skips build
+report_user build
 
 echo "== benchmarks (a short run of each: they build and run; their figures come from longer runs)"
 # ZRN_BENCH_SHORT: the timed and live benchmarks (start-up, end to end, live CPU, command
@@ -53,7 +64,7 @@ if [ "${ZRN_SKIP_SANITIZERS:-0}" != 1 ]; then
      -DCMAKE_CXX_COMPILER=clang++ -DZRN_SANITIZE=ON -DZRN_FUZZ=ON -DZRN_BENCH=OFF -DZRN_WERROR=ON >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j"$jobs" --timeout 600 | tee ctest.log)
+     ctest --output-on-failure -j"$jobs" --timeout 600 -LE user | tee ctest.log)
   report_skips build-asan
 
   echo "== fuzz targets"
