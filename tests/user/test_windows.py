@@ -106,6 +106,19 @@ def shortcut_window_in_front(program):
     return case
 
 
+def teaching_key_with_shortcut_window_open(desk):
+    """The teaching edition's Shortcut Keys window leaves the focus on the main window: F6
+    (lower sensitivity of CH1), pressed with no click after the window opened, reaches the
+    instrument."""
+    main = H.start_teaching(desk)
+    open_new_window(desk, main, TEACHING["shortcut_keys"])
+    time.sleep(0.5)
+    mark = desk.mark()
+    desk.key("F6")
+    desk.wait_for(lambda: any(c.startswith(":ZC:VOLT1:RANG:PTP") for c in desk.commands_since(mark)), 8,
+                  "a CH1 sensitivity command after F6 with the Shortcut Keys window open")
+
+
 def capture_info_close_box(desk):
     main = H.start_full(desk)
     open_new_window(desk, main, FULL["capture"], 40)
@@ -136,6 +149,7 @@ for label, opener in TEACHING.items():
     CASES["teaching_%s_close_box" % label] = close_box_case("teaching", opener)
 CASES["full_shortcut_keys_in_front"] = shortcut_window_in_front("full")
 CASES["teaching_shortcut_keys_in_front"] = shortcut_window_in_front("teaching")
+CASES["teaching_key_with_shortcut_window_open"] = teaching_key_with_shortcut_window_open
 CASES["full_capture_info_close_box"] = capture_info_close_box
 CASES["full_system_infos_return"] = system_infos_key("Return")
 CASES["full_system_infos_escape"] = system_infos_key("Escape")
