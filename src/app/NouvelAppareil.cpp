@@ -94,15 +94,11 @@ std::string IdentiteUSB(const char* resource) {
 
 void RechercheUSB(int panel) {
     if (rSession == VI_NULL) viOpenDefaultRM(&rSession);
-    char expression[200];
-    std::snprintf(expression, sizeof expression,
-                  "USB?*RAW{VI_ATTR_MANF_ID == 0x%04X && (VI_ATTR_MODEL_CODE == 0x%04X || "
-                  "VI_ATTR_MODEL_CODE == 0x%04X)}",
-                  usbManufacturerId, usbModelCode40, usbModelCodeOthers);
+    const std::string expression = UsbInstrumentSearch();
     ViFindList found = 0;
     ViUInt32 count = 0;
     char desc[VI_FIND_BUFLEN] = {};
-    if (rSession == VI_NULL || viFindRsrc(rSession, expression, &found, &count, desc) < 0) return;
+    if (rSession == VI_NULL || viFindRsrc(rSession, expression.c_str(), &found, &count, desc) < 0) return;
     for (ViUInt32 i = 0; i < count; ++i) {
         if (i > 0 && viFindNext(found, desc) < 0) break;
         const std::string label = IdentiteUSB(desc);

@@ -157,15 +157,11 @@ PleaseWaitBox PleaseWaitBoxM() {
 // ---- Link ------------------------------------------------------------------------------------
 
 std::string PremiereRessourceUSB(int resourceManager) {
-    char expression[200];
-    std::snprintf(expression, sizeof expression,
-                  "USB?*RAW{VI_ATTR_MANF_ID == 0x%04X && (VI_ATTR_MODEL_CODE == 0x%04X || "
-                  "VI_ATTR_MODEL_CODE == 0x%04X)}",
-                  usbManufacturerId, usbModelCode40, usbModelCodeOthers);
+    const std::string expression = UsbInstrumentSearch();
     ViFindList found = 0;
     ViUInt32 count = 0;
     char desc[VI_FIND_BUFLEN] = {};
-    if (resourceManager == VI_NULL || viFindRsrc(resourceManager, expression, &found, &count, desc) < 0 || count == 0)
+    if (resourceManager == VI_NULL || viFindRsrc(resourceManager, expression.c_str(), &found, &count, desc) < 0 || count == 0)
         return {};
     viClose(found);
     return desc;

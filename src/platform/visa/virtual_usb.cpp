@@ -21,6 +21,15 @@
 #include <cstdlib>
 #include <cstring>
 
+std::string UsbInstrumentSearch() {
+    char expression[200];
+    std::snprintf(expression, sizeof expression,
+                  "USB?*RAW{VI_ATTR_MANF_ID == 0x%04X && (VI_ATTR_MODEL_CODE == 0x%04X || "
+                  "VI_ATTR_MODEL_CODE == 0x%04X)}",
+                  usbManufacturerId, usbModelCode40, usbModelCodeOthers);
+    return expression;
+}
+
 std::string VirtualUsbSocketName(uint16_t vendor, uint16_t model, const std::string& serial) {
     char head[16];
     std::snprintf(head, sizeof head, "%04x_%04x_", vendor, model);

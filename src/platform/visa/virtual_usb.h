@@ -35,6 +35,8 @@ constexpr char kReplyTerminator[] = "\n\r";
 constexpr uint16_t usbManufacturerId = 0x5A52;
 constexpr uint16_t usbModelCode40 = 0x0040;
 constexpr uint16_t usbModelCodeOthers = 0x0030;
+// The resource search that finds the family's instruments among the USB raw devices.
+std::string UsbInstrumentSearch();
 
 // The socket file name of a virtual instrument.
 std::string VirtualUsbSocketName(uint16_t vendor, uint16_t model, const std::string& serial);
