@@ -303,12 +303,15 @@ class Desktop:
         os.makedirs(out, exist_ok=True)
         path = os.path.join(out, "%s-%s.png" % (self.name, tag))
         try:
-            xwd = subprocess.run(["xwd", "-root", "-silent", "-display", self.display], capture_output=True,
-                                 timeout=20).stdout
-            convert = shutil.which("convert") or shutil.which("convert-im6.q16")
-            if convert:
-                subprocess.run([convert, "xwd:-", path], input=xwd, timeout=30, check=True)
+            # The screen as the X server holds it (one GetImage on the root window); xwd's own
+            # colormap handling can leave a window of ours black in its picture.
+            grab = shutil.which("import") or shutil.which("import-im6.q16")
+            if grab:
+                subprocess.run([grab, "-display", self.display, "-window", "root", path], timeout=30, check=True,
+                               capture_output=True)
             else:
+                xwd = subprocess.run(["xwd", "-root", "-silent", "-display", self.display], capture_output=True,
+                                     timeout=20).stdout
                 path = path[:-4] + ".xwd"
                 with open(path, "wb") as f:
                     f.write(xwd)
