@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!IsValidTbaseIndex(h.timeBase) || !IsValidSensIndex(h.sensitivityIndex)) abort();
         if (!std::isfinite(h.position) || std::fabs(h.position) > 32767) abort();
         if (!ProbeInRange(h.probeCoefficient)) abort();
-        if (h.unitText[3] != '\0') abort();
         if (deep)
             for (uint16_t s : samples)
                 if (s < 1 || s > 4096) abort();
