@@ -307,7 +307,8 @@ int FileSelectPopup(const char* defaultDirectory, const char* defaultFileSpec, c
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         // The dialog asks before overwriting the file the name will really give.
         if (!extension.isEmpty()) dialog.setDefaultSuffix(extension);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        // Like a message box: above every window, and answered by Cancel at the end of the task.
+        if (RunMessageBox(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();
     }
     return fileAnswer("file", title, withRestrictedExtension(chosen, extension), pathName);
