@@ -89,10 +89,18 @@ TEST_F(NetWindow, OpensWithTheInstrumentsSettingsAndTheAdvancedPartDimmed) {
     EXPECT_STREQ(caption, "Advanced <<<");
     GetCtrlAttribute(p, NET_PASSERELLE2, ATTR_DIMMED, &dimmed);
     EXPECT_EQ(dimmed, 0);
-    EXPECT_TRUE(Received().empty()) << "opening sends nothing";
+    // Nothing on the command session; a trace request the refresh sent just before the window
+    // stopped it is no command of the window's.
+    auto commands = [this] {
+        std::vector<std::string> out;
+        for (const auto& e : scope->log())
+            if (e.link != SimLink::Trace) out.push_back(e.text);
+        return out;
+    };
+    EXPECT_TRUE(commands().empty()) << "opening sends nothing: " << ::testing::PrintToString(commands());
     ASSERT_EQ(uitest::Press(p, NET_FERMER), 0);
     EXPECT_EQ(FenPrinc[FenNet].load(), 0);
-    EXPECT_TRUE(Received().empty());
+    EXPECT_TRUE(commands().empty()) << ::testing::PrintToString(commands());
 }
 
 TEST_F(NetWindow, FirstByteGivesTheClassfulMaskAndThirdByteBoundsTheFourth) {
