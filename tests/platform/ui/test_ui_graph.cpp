@@ -17,10 +17,22 @@
 #define ZRN_TEST_ASAN 1
 #endif
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define ZRN_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZRN_TEST_TSAN 1
+#endif
+#endif
+// A graph whose image cannot be allocated is a case under test: the sanitizers'
+// allocators give null for it, as the system's does, rather than ending the run.
 #ifdef ZRN_TEST_ASAN
-// A graph whose image cannot be allocated is a case under test: the sanitizer's
-// allocator gives null for it, as the system's does, rather than ending the run.
 extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+#ifdef ZRN_TEST_TSAN
+extern "C" const char* __tsan_default_options() {
     return "allocator_may_return_null=1";
 }
 #endif
