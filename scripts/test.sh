@@ -16,8 +16,10 @@ report_skips() {
   if [ "$count" -gt 0 ]; then
     grep '(Skipped)' "$dir/ctest.log" | sed 's/^/   /'
     echo "   why:"
-    grep -h -A1 ': Skipped$' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | grep -v -e ': Skipped$' -e '^--$' \
-      | sort | uniq -c | sed 's/^/   /'
+    local log="$dir/Testing/Temporary/LastTest.log"
+    [ -f "$dir/LastTest-main.log" ] && log="$dir/LastTest-main.log"
+    { grep -h -A1 ': Skipped$' "$log" 2>/dev/null || true; } | grep -v -e ': Skipped$' -e '^--$' \
+      | sort | uniq -c | sed 's/^/   /' || true
   fi
 }
 # The user-path suite (label user): how many of its cases ran, passed, failed and
@@ -40,6 +42,7 @@ echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300 -LE user | tee ctest.log)
+cp build/Testing/Temporary/LastTest.log build/LastTest-main.log  # the skip reasons, kept from the next run
 # The user-path suite drives real programs under real X servers; a case that fails is run
 # once more, and the first failure stays in the log above the second run.
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300 -L user --repeat until-pass:2 | tee -a ctest.log)
