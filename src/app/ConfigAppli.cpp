@@ -9,6 +9,7 @@
 #include "core/SetupRecord.h"
 #include "platform/sys/utility.h"
 #include "windows/maintenance/MAJSoft.h"
+#include "windows/common/LangueToolkit.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void ChargeConfig() {
         TerminerPremierLancement();
     }
     if (LangueAppli < LANG_ENGLISH || LangueAppli >= LANG_COUNT) LangueAppli = LANG_ENGLISH;
+    ApplyToolkitLanguage();
     if (RepTravailTableur[0] == '\0') CopierTexte(RepTravailTableur, sizeof RepTravailTableur, AppDataFolder());
 }
 

@@ -193,7 +193,8 @@ struct LanguageRowTable;
     X(NetLabelMask)               \
     X(NetLabelGate)               \
     X(EdgeLabelLevelPrincipale)   \
-    X(ImprimerLabelTitre)
+    X(ImprimerLabelTitre)         \
+    X(PageNofM)
 
 // Menu names and menu items.
 #define LANGUE_TABLES_MENUS(X)        \

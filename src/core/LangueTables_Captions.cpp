@@ -103,3 +103,6 @@ const LanguageTable NetLabelMask = {
 const LanguageTable NetLabelGate = {{"Gateway", "Passerelle", "Gateway", "Puerta de enlace", "Gateway"}};
 const LanguageTable EdgeLabelLevelPrincipale = {{"Level", "Niveau", "Pegel", "Nivel", "Livello"}};
 const LanguageTable ImprimerLabelTitre = {{"Title", "Titre", "Titel", "Título", "Titolo"}};
+// The page number of a printed page: the page, then the page count.
+const LanguageTable PageNofM = {
+    {"page %d of %d", "page %d sur %d", "Seite %d von %d", "página %d de %d", "pagina %d di %d"}};

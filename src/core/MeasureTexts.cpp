@@ -17,22 +17,11 @@ int Decimals(double scaled) {
     return a < 10 ? 4 : (a < 100 ? 3 : 2);
 }
 
-// A value that shows as nothing but zeros is shown without its sign: a
-// negative zero, or a tiny negative value, never reads "-0.0000".
-double ShownSign(double value, const char* format, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, decimals, value);
-    if (std::strchr(text, '-') == nullptr) return value;
-    for (const char* c = text; *c != '\0'; ++c)
-        if (*c >= '1' && *c <= '9') return value;
-    return 0.0;
-}
-
 // "%7.<d>f <unit>" of the scaled value, or "----" when it does not fit.
 void Write(double scaled, int decimals, const char* unit, char* out, size_t outSize) {
     if (out == nullptr || outSize == 0) return;
     if (!std::isfinite(scaled)) return Invalid(out, outSize);
-    scaled = ShownSign(scaled, "%.*f", decimals);
+    scaled = ShownSign(scaled, decimals);
     char text[64];
     const int n = std::snprintf(text, sizeof text, "%7.*f %s", decimals, scaled, unit);
     if (n < 0 || static_cast<size_t>(n) >= outSize || static_cast<size_t>(n) >= sizeof text)
@@ -45,6 +34,15 @@ void WriteAuto(double scaled, const char* unit, char* out, size_t outSize) {
 }
 
 }  // namespace
+
+double ShownSign(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (std::strchr(text, '-') == nullptr) return value;
+    for (const char* c = text; *c != '\0'; ++c)
+        if (*c >= '1' && *c <= '9') return value;
+    return 0.0;
+}
 
 void FormatVolt(int valid, double v, char* out, size_t outSize) {
     if (!valid || !std::isfinite(v)) return Invalid(out, outSize);
@@ -79,7 +77,7 @@ void FormatPercent(int valid, double fraction, char* out, size_t outSize) {
     if (out == nullptr || outSize == 0) return;
     double p = fraction * 100;
     if (!valid || !std::isfinite(p)) return Invalid(out, outSize);
-    p = ShownSign(p, "%.*f", 2);
+    p = ShownSign(p, 2);
     char text[64];
     const int n = std::snprintf(text, sizeof text, "%.2f %%", p);
     if (n < 0 || static_cast<size_t>(n) >= outSize || static_cast<size_t>(n) >= sizeof text)

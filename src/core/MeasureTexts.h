@@ -13,6 +13,11 @@ inline constexpr size_t kMeasureShortText = 15;  // percentages, times, frequenc
 // cannot be shown (not finite, or too long for its field).
 inline constexpr const char* kMeasureInvalid = "----";
 
+// A value that shows as nothing but zeros with `decimals` decimals is shown
+// without its sign: a negative zero, or a tiny negative value, never reads
+// "-0.00". Gives 0 for such a value, the value itself otherwise.
+double ShownSign(double value, int decimals);
+
 // Each formatter writes one text into out (outSize bytes, always terminated);
 // valid == 0, a value that is not finite, or a text longer than the field
 // gives "----". "µ" is written in UTF-8.

@@ -11,6 +11,7 @@
 #include "teaching/Marvilette.h"
 #include "windows/common/Aide.h"
 #include "windows/views/TraceXY.h"
+#include "windows/common/LangueToolkit.h"
 
 namespace teaching {
 
@@ -617,6 +618,7 @@ void GestionMenuAffichage(int menuBar, int item, void*, int) {
         SetWaitCursor(1);
         SetMenuBarAttribute(menuBar, MI_LANGUAGE_FIRST + LangueAppli, ATTR_CHECKED, 0);
         LangueAppli = item - MI_LANGUAGE_FIRST;
+        ApplyToolkitLanguage();
         SauveConfig();
         MAJ_FichierAide(ModeleScope);
         MajPanel();

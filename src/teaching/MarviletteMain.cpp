@@ -10,6 +10,7 @@
 #include "teaching/Marvilette.h"
 #include "windows/common/Aide.h"
 #include "windows/common/PremierLancement.h"
+#include "windows/common/LangueToolkit.h"
 
 namespace teaching {
 
@@ -88,6 +89,7 @@ void ChargeConfig() {
         LangueAppli = s.language;
     }
     if (LangueAppli < 0 || LangueAppli > 4) LangueAppli = 0;
+    ApplyToolkitLanguage();
 }
 
 void SauveConfig() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/MeasureTexts.h"
 #include "teaching/Marvilette.h"
 #include "teaching/LienM.h"
 
@@ -17,13 +18,17 @@ namespace {
 
 constexpr const char* kInvalid = "   ----";
 
+// "%7.<d>f <unit>"; a value that rounds to zero reads without a sign.
+std::string Fixed(double scaled, int decimals, const char* unit) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%7.*f %s", decimals, ShownSign(scaled, decimals), unit);
+    return text;
+}
+
 // Decimals by the magnitude of the scaled value: 2 below 10, 1 below 100, else 0.
 std::string Scaled(double scaled, const char* unit) {
     const double m = std::fabs(scaled);
-    const int decimals = m < 10 ? 2 : (m < 100 ? 1 : 0);
-    char text[64];
-    std::snprintf(text, sizeof text, "%7.*f %s", decimals, scaled, unit);
-    return text;
+    return Fixed(scaled, m < 10 ? 2 : (m < 100 ? 1 : 0), unit);
 }
 
 struct MeasTexts {
@@ -38,9 +43,7 @@ std::string FormatVolt(double v, bool valid) {
     const double m = std::fabs(v);
     if (m < 1) return Scaled(v * 1e3, "mV");
     if (m < 1000) return Scaled(v, "V");
-    char text[64];
-    std::snprintf(text, sizeof text, "%7.2f kV", v * 1e-3);
-    return text;
+    return Fixed(v * 1e-3, 2, "kV");
 }
 
 std::string FormatSeconde(double v, bool valid) {
@@ -51,29 +54,17 @@ std::string FormatSeconde(double v, bool valid) {
     if (m >= 1e-3) return Scaled(v * 1e3, "ms");
     if (m >= 1e-6) return Scaled(v * 1e6, "\xC2\xB5s");
     if (m >= 1e-9) return Scaled(v * 1e9, "ns");
-    char text[64];
-    std::snprintf(text, sizeof text, "%7.0f ps", v * 1e12);
-    return text;
+    return Fixed(v * 1e12, 0, "ps");
 }
 
 std::string FormatHertz(double v, bool valid) {
     if (!valid || !std::isfinite(v)) return kInvalid;
     const double m = std::fabs(v);
-    char text[64];
-    if (m < 1) {
-        std::snprintf(text, sizeof text, "%7.0f mHz", v * 1e3);
-        return text;
-    }
+    if (m < 1) return Fixed(v * 1e3, 0, "mHz");
     if (m < 1e3) return Scaled(v, "Hz");
     if (m < 1e6) return Scaled(v * 1e-3, "kHz");
-    if (m < 1e7) {
-        std::snprintf(text, sizeof text, "%7.2f MHz", v * 1e-6);
-        return text;
-    }
-    if (m < 1e8) {
-        std::snprintf(text, sizeof text, "%7.1f MHz", v * 1e-6);
-        return text;
-    }
+    if (m < 1e7) return Fixed(v * 1e-6, 2, "MHz");
+    if (m < 1e8) return Fixed(v * 1e-6, 1, "MHz");
     return kInvalid;
 }
 

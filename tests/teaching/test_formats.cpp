@@ -42,6 +42,17 @@ TEST(TeachingFormats, MeasurementTextsHaveTwoDecimalsFewer) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
+TEST(TeachingFormats, ValuesThatRoundToZeroReadWithoutASign) {
+    struct Case {
+        std::string got, expected;
+    } cases[] = {
+        {FormatVolt(-0.0, true), "   0.00 mV"},        {FormatVolt(-0.000001, true), "   0.00 mV"},
+        {FormatVolt(-0.00001, true), "  -0.01 mV"},    {FormatHertz(-0.0001, true), "      0 mHz"},
+        {FormatSeconde(-1e-13, true), "      0 ps"},   {FormatVolt(-1000.001, true), "  -1.00 kV"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
 TEST(TeachingFormats, DivisionsTruncateIntoCounts) {
     struct Case {
         double divisions;

@@ -2,6 +2,7 @@
 // the main window and of the XY window into a PDF file (read back with
 // poppler's pdfinfo, pdftotext and pdfimages) and onto a printer of the
 // program's own that refuses page layouts on demand.
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QImage>
@@ -223,6 +224,34 @@ TEST_F(TeachingPrint, APrinterRefusingThePageLayoutIsTriedNineTimesFrom125) {
     EXPECT_EQ(jobs[0].headerTexts[1], "Marvilette v1.00");
     EXPECT_EQ(jobs[0].headerTexts[2], "page 1 of 1");
     EXPECT_STREQ(NomPrinter, "Refusing printer");
+}
+
+TEST_F(TeachingPrint, ThePageNumberAndTheToolkitTextsFollowTheLanguageMenu) {
+    StartScope();
+    AddPrinter("Bench printer", NIREPORT_SUCCESS);
+    struct Case {
+        int language;
+        const char* pageNumber;
+        const char* lookIn;  // the file dialog's folder caption in the system's translation
+    } cases[] = {
+        {2, "Seite 1 von 1", "Suchen in:"}, {1, "page 1 sur 1", nullptr}, {3, "p\xC3\xA1gina 1 de 1", nullptr},
+        {4, "pagina 1 di 1", "Cerca in:"},  {0, "page 1 of 1", "Look in:"},
+    };
+    for (const Case& c : cases) {
+        uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_LANGUAGE_FIRST + c.language);
+        ASSERT_EQ(LangueAppli, c.language);
+        if (c.lookIn) {
+            EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:").toStdString(), c.lookIn) << c.language;
+        }
+        jobs.clear();
+        const int p = OpenFromMenu();
+        uitest::SetValueAsUser(p, PRINTM_CASE_CTRL, 1);
+        ChoosePrinter(p, "Bench printer");
+        uitest::Press(p, PRINTM_IMPRIMER);
+        ASSERT_EQ(jobs.size(), 1u) << c.language;
+        ASSERT_EQ(jobs[0].headerTexts.size(), 3u);
+        EXPECT_EQ(jobs[0].headerTexts[2], c.pageNumber) << c.language;
+    }
 }
 
 }  // namespace

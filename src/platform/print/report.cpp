@@ -59,10 +59,39 @@ bool SameName(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
+// The text of "<pagenofm>", in the program's language: two "%d", the page then the count.
+std::mutex gPageTextMutex;
+std::string gPageText = "page %d of %d";
+
+// A page-number text holds "%d" exactly twice and no other conversion.
+bool PageTextOk(const std::string& format) {
+    int numbers = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if (i + 1 >= format.size() || format[i + 1] != 'd') return false;
+        ++numbers;
+        ++i;
+    }
+    return numbers == 2;
+}
+
+QString PageText(int page, int pages) {
+    std::string format;
+    {
+        std::lock_guard l(gPageTextMutex);
+        format = gPageText;
+    }
+    QString t = QString::fromUtf8(format.c_str());
+    const qsizetype first = t.indexOf(QLatin1String("%d"));
+    t.replace(first, 2, QString::number(page));
+    t.replace(t.indexOf(QLatin1String("%d"), first + QString::number(page).size()), 2, QString::number(pages));
+    return t;
+}
+
 QString FieldCodes(const std::string& text, int page, int pages) {
     QString t = QString::fromStdString(text);
     t.replace("<shortdate>", QDate::currentDate().toString(Qt::ISODate));
-    t.replace("<pagenofm>", QString("page %1 of %2").arg(page).arg(pages));
+    t.replace("<pagenofm>", PageText(page, pages));
     return t;
 }
 
@@ -260,6 +289,13 @@ int NIReport_GetPrinters(std::string* defaultPrinter, std::vector<std::string>* 
     if (def.empty()) def = kNIReportPdfPrinter;
     if (defaultPrinter) *defaultPrinter = def;
     if (printers) *printers = names;
+    return NIREPORT_SUCCESS;
+}
+
+int NIReport_SetPageNumberText(const char* format) {
+    if (format == nullptr || !PageTextOk(format)) return NIREPORT_ERR_BAD_VALUE;
+    std::lock_guard l(gPageTextMutex);
+    gPageText = format;
     return NIREPORT_SUCCESS;
 }
 

@@ -12,7 +12,7 @@
 //   NIReport_Discard(r);
 //
 // Header texts may hold two field codes: "<shortdate>" (today, as 2026-12-14)
-// and "<pagenofm>" ("page 2 of 3").
+// and "<pagenofm>" ("page 2 of 3", or its text in the program's language).
 #pragma once
 #include <functional>
 #include <string>
@@ -55,6 +55,12 @@ enum {
 // back ends, then kNIReportPdfPrinter. With no system printer the default is
 // kNIReportPdfPrinter.
 int NIReport_GetPrinters(std::string* defaultPrinter, std::vector<std::string>* printers);
+
+// The text "<pagenofm>" becomes in every report printed from now on, in the
+// program's language: "%d" twice, the page number then the page count
+// ("page %d of %d" until set). Any other conversion, or a count of "%d" other
+// than two, is refused with NIREPORT_ERR_BAD_VALUE and the text stays.
+int NIReport_SetPageNumberText(const char* format);
 
 int NIReport_New(int* report);
 int NIReport_SetReportAttribute(int report, int attribute, double value);

@@ -30,3 +30,10 @@ int OpenDocument(const char* path);
 
 // Opens an http/https/mailto address in the desktop's handler; other schemes are refused.
 int OpenUrl(const char* url);
+
+// The toolkit's own texts (the file dialog's labels and buttons, the standard
+// buttons) in the given language: "en", "fr", "de", "es" or "it". Loads the
+// translation the system ships for the toolkit and replaces the one loaded
+// before; "en", or a language without a translation, leaves the toolkit's own
+// English. True when a translation is in place.
+bool SetToolkitLanguage(const char* code);

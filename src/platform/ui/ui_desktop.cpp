@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
@@ -122,4 +124,25 @@ int OpenUrl(const char* url) {
     const QString s = u.scheme().toLower();
     if (!u.isValid() || (s != "http" && s != "https" && s != "mailto")) return -1;
     return QDesktopServices::openUrl(u) ? 0 : -2;
+}
+
+bool SetToolkitLanguage(const char* code) {
+    if (!qApp) return false;
+    // One translator for the program's life, emptied and refilled at each change.
+    static QTranslator* translator = nullptr;
+    if (translator != nullptr) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    const QString language = QString::fromUtf8(code ? code : "");
+    if (language.isEmpty() || language == QLatin1String("en")) return false;
+    auto* loaded = new QTranslator(qApp);
+    if (!loaded->load(QLatin1String("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
 }

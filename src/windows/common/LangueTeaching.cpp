@@ -21,6 +21,7 @@ const MenuCaption kMenuScope[] = {
     {10, false, &itemMenuAffichModeAffRemanence},
     {12, false, &itemMenuMeasAuto},
     {14, false, &itemMenuUtilLangue},
+    {21, true, &itemMenuAide},
     {22, false, &itemMenuAide},
     {23, false, &itemMenuAideAPropos},
 };

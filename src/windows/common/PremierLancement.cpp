@@ -10,6 +10,7 @@
 #include "platform/visa/virtual_usb.h"
 #include "windows/common/Fenetres.h"
 #include "windows/common/Relabel.h"
+#include "windows/common/LangueToolkit.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void DeroulerPremierLancement(const PanneauxPremierLancement& f) {
     if (chooser > 0) InstallPopup(chooser);
     SetWaitCursor(0);
     LangueAppli = ChoixLangue(chooser);
+    ApplyToolkitLanguage();
     // Everything from here on speaks the chosen language.
     MessagePopup(MsgInformation(), DisConnectUSBMsg());
     SetWaitCursor(1);

@@ -25,6 +25,7 @@
 #include "windows/panel/MeasurementWindow.h"
 #include "windows/panel/Raccourcis.h"
 #include "windows/panel/controleScope.h"
+#include "windows/common/LangueToolkit.h"
 
 namespace {
 
@@ -439,6 +440,7 @@ void GestionMenuUtilitaire(int menuBar, int item, void*, int) {
             SetWaitCursor(1);
             Check(menuBar, M_LANGUAGE_FIRST + LangueAppli, false);
             LangueAppli = item - M_LANGUAGE_FIRST;
+            ApplyToolkitLanguage();
             if (Hooks().renewHelpFiles) Hooks().renewHelpFiles();
             if (Hooks().refreshAll) Hooks().refreshAll();
             SetWaitCursor(0);

@@ -1,0 +1,13 @@
+#include "windows/common/LangueToolkit.h"
+
+#include "core/Langue.h"
+#include "platform/print/report.h"
+#include "platform/ui/desktop.h"
+
+void ApplyToolkitLanguage() {
+    // In the order of the language tables.
+    static const char* const kCodes[LANG_COUNT] = {"en", "fr", "de", "es", "it"};
+    const int language = (LangueAppli >= 0 && LangueAppli < LANG_COUNT) ? LangueAppli : LANG_ENGLISH;
+    SetToolkitLanguage(kCodes[language]);
+    NIReport_SetPageNumberText(PageNofM());
+}
