@@ -39,6 +39,9 @@ int MainPanel() {
     return FenPrinc[FenCtrlM].load();
 }
 
+// Height of the REF labels, whose type is 7 points (a line of 11 pixels).
+constexpr int kRefLabelHeight = 12;
+
 // Graph 41 below the overview band (zoom on) or at the window's top.
 struct GraphPlace {
     int top, height;
@@ -507,6 +510,11 @@ void Layout(int panel) {
     SetCtrlAttribute(panel, M_ZOOM_OUT, ATTR_TOP, H - 23);
     SetCtrlAttribute(panel, M_TIME_PER_DIV, ATTR_LEFT, L + (P - 70) / 2);
     SetCtrlAttribute(panel, M_TIME_PER_DIV, ATTR_TOP, H - 35);
+    // Its top lies over the plot's last pixel rows: the text carries the
+    // window's own background there, so the black plot does not swallow it.
+    int windowColour = 0;
+    GetPanelAttribute(panel, ATTR_BACKCOLOR, &windowColour);
+    SetCtrlAttribute(panel, M_TIME_PER_DIV, ATTR_TEXT_BGCOLOR, windowColour);
     SetCtrlAttribute(panel, M_PERSISTENCE, ATTR_LEFT, L + 3);
     SetCtrlAttribute(panel, M_PERSISTENCE, ATTR_TOP, H - 19);
     SetCtrlAttribute(panel, M_MODEL10, ATTR_LEFT, W - 90);
@@ -515,6 +523,9 @@ void Layout(int panel) {
     SetCtrlAttribute(panel, M_REF1_LABEL, ATTR_TOP, H - 23);
     SetCtrlAttribute(panel, M_REF2_LABEL, ATTR_LEFT, L + 25);
     SetCtrlAttribute(panel, M_REF2_LABEL, ATTR_TOP, H - 13);
+    // Tall enough for their small type: REF2, 13 pixels above the window's
+    // bottom, then ends one pixel inside it rather than cutting its letters.
+    for (int c : {M_REF1_LABEL, M_REF2_LABEL}) SetCtrlAttribute(panel, c, ATTR_HEIGHT, kRefLabelHeight);
     int width11 = 0;
     GetCtrlAttribute(panel, M_TOP_LABEL, ATTR_WIDTH, &width11);
     SetCtrlAttribute(panel, M_TOP_LABEL, ATTR_LEFT, L + (P - width11) / 2);
