@@ -146,6 +146,38 @@ TEST(Report, ATitleLineUnderTheHeaderOnEveryPage) {
     EXPECT_EQ(text.count("Bench 4 rise time"), 2) << text.toStdString();
 }
 
+TEST(Report, ThePageNumberTextHoldsThePageThenTheCount) {
+    QTemporaryDir dir;
+    const std::string img = WriteImage(dir, "small.bmp", 1000, 100);
+    std::vector<std::string> printed;
+    NIReport_RegisterBackEnd("Page numbers", [&printed](const NIReportJob& job) {
+        for (size_t i = 2; i < job.headerTexts.size(); i += 3) printed.push_back(job.headerTexts[i]);
+        return 0;
+    });
+    auto print = [&] {
+        printed.clear();
+        int r = 0;
+        NIReport_New(&r);
+        NIReport_SetReportAttribute(r, NIREPORT_ATTR_HEADER_RIGHT, "<pagenofm>");
+        NIReport_AppendImageFile(r, img.c_str(), "");
+        NIReport_NewPage(r);
+        NIReport_AppendImageFile(r, img.c_str(), "");
+        EXPECT_EQ(NIReport_Print(r, "Page numbers", 1), NIREPORT_SUCCESS);
+        NIReport_Discard(r);
+        return printed;
+    };
+    EXPECT_EQ(print(), (std::vector<std::string>{"page 1 of 2", "page 2 of 2"}));
+    ASSERT_EQ(NIReport_SetPageNumberText("Seite %d von %d"), NIREPORT_SUCCESS);
+    EXPECT_EQ(print(), (std::vector<std::string>{"Seite 1 von 2", "Seite 2 von 2"}));
+    // Anything but two numbers is refused, and the text in place stays.
+    for (const char* bad : {"page %d", "%s of %d", "%d/%d/%d", "%d of %d 100%", "%d of %x", ""})
+        EXPECT_EQ(NIReport_SetPageNumberText(bad), NIREPORT_ERR_BAD_VALUE) << bad;
+    EXPECT_EQ(NIReport_SetPageNumberText(nullptr), NIREPORT_ERR_BAD_VALUE);
+    EXPECT_EQ(print(), (std::vector<std::string>{"Seite 1 von 2", "Seite 2 von 2"}));
+    ASSERT_EQ(NIReport_SetPageNumberText("page %d of %d"), NIREPORT_SUCCESS);
+    NIReport_UnregisterBackEnd("Page numbers");
+}
+
 TEST(Report, APdfFileIsCompleteOrAbsent) {
     QTemporaryDir dir;
     int r = 0;
