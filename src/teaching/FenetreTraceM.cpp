@@ -39,8 +39,8 @@ int MainPanel() {
     return FenPrinc[FenCtrlM].load();
 }
 
-// Height of the REF labels, whose type is 7 points (a line of 11 pixels).
-constexpr int kRefLabelHeight = 12;
+// Height of the REF2 label, whose type is 7 points (a line of 11 pixels).
+constexpr int kRef2LabelHeight = 12;
 
 // Graph 41 below the overview band (zoom on) or at the window's top.
 struct GraphPlace {
@@ -523,9 +523,10 @@ void Layout(int panel) {
     SetCtrlAttribute(panel, M_REF1_LABEL, ATTR_TOP, H - 23);
     SetCtrlAttribute(panel, M_REF2_LABEL, ATTR_LEFT, L + 25);
     SetCtrlAttribute(panel, M_REF2_LABEL, ATTR_TOP, H - 13);
-    // Tall enough for their small type: REF2, 13 pixels above the window's
-    // bottom, then ends one pixel inside it rather than cutting its letters.
-    for (int c : {M_REF1_LABEL, M_REF2_LABEL}) SetCtrlAttribute(panel, c, ATTR_HEIGHT, kRefLabelHeight);
+    // REF2, the lower one, is tall enough for its small type: it ends one
+    // pixel inside the window rather than cutting its letters. (REF1 keeps
+    // the 10 pixels up to REF2's top.)
+    SetCtrlAttribute(panel, M_REF2_LABEL, ATTR_HEIGHT, kRef2LabelHeight);
     int width11 = 0;
     GetCtrlAttribute(panel, M_TOP_LABEL, ATTR_WIDTH, &width11);
     SetCtrlAttribute(panel, M_TOP_LABEL, ATTR_LEFT, L + (P - width11) / 2);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The teaching edition's bottom row, as the screen shows it: the time-per-division
 text reads whole above the trace graph (no row of it lost in the black plot), and
-the REF labels' letters are not cut at the bottom of the window."""
+the REF2 label's letters are not cut at the bottom of the window."""
 import os
 import re
 import subprocess
