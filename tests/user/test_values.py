@@ -50,13 +50,13 @@ def field_named(desk, main, name_re):
 
 def volts_per_division(desk, main, list_description):
     """The volts per division a channel's list shows ("50mV" is 0.05)."""
-    combo = desk.wait_for(lambda: next((a for a in H.find_all(main, "combo box")
-                                        if a.get_description() == list_description), None), 10,
-                          "the list %r" % list_description)
-    m = re.match(r"^([\d.]+)(mV|V)$", H.name(combo))
-    if not m:
-        raise H.Failure("the list %r shows %r" % (list_description, H.name(combo)))
-    return float(m.group(1)) * (1e-3 if m.group(2) == "mV" else 1.0)
+    def find():
+        for a in H.find_all(main, "combo box"):
+            m = re.match(r"^([\d.]+)(mV|V)$", H.name(a))
+            if a.get_description() == list_description and m:
+                return float(m.group(1)) * (1e-3 if m.group(2) == "mV" else 1.0)
+        return None
+    return desk.wait_for(find, 10, "the list %r showing volts per division" % list_description)
 
 
 def typed_beyond_range(start, name_re, lo, hi, text, prefix, expected):
