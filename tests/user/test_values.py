@@ -12,17 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as H  # noqa: E402
-
-
-def sent_once(desk, mark, prefix, what):
-    """The one command starting with prefix that reached the instrument after mark."""
-    desk.wait_for(lambda: any(c.startswith(prefix) for c in desk.commands_since(mark)), 8,
-                  "%r at the instrument after %s" % (prefix, what))
-    time.sleep(1.5)  # a second commit would come now
-    got = [c for c in desk.commands_since(mark) if c.startswith(prefix)]
-    if len(got) != 1:
-        raise H.Failure("%s gave %d %r commands: %r" % (what, len(got), prefix, desk.commands_since(mark)))
-    return got[0]
+from test_controls import exactly_one_command as sent_once  # noqa: E402
 
 
 def number_of(command):
