@@ -6,9 +6,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "link/GestionConfig.h"
@@ -313,16 +318,58 @@ TEST_F(CfgFiles, RejectionsLeaveDataAsItWas) {
     }
 }
 
-TEST_F(CfgFiles, MissingFileAppliesDefaultsKeepingTheAddress) {
-    data.timeBaseIndex = 27;
-    std::strcpy(data.ipAddress, "010.000.000.009");
-    messages.Expect();
-    EXPECT_EQ(ChargeConfigScope(Path("none.cfg").c_str(), 1), 0);
-    EXPECT_EQ(data.timeBaseIndex, 15);
-    EXPECT_STREQ(data.ipAddress, "010.000.000.009");
-    ASSERT_EQ(messages.seen.size(), 1u);
-    EXPECT_EQ(messages.seen[0].first, "FILE ERROR");
-    EXPECT_EQ(messages.seen[0].second, "Configuration file not found.");
+// A ".cfg" that is not there, or that is there but cannot be read, is refused with
+// its own message and changes nothing of the setup held: a rejected file leaves the
+// instrument and the panel as they were.
+TEST_F(CfgFiles, MissingOrUnreadableFileLeavesTheSetupAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;  // the path, or "" where the case cannot be made here
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", [&] { return Path("none.cfg"); }, "Configuration file not found."},
+        {"in a missing folder", [&] { return Path("no/such/folder/x.cfg"); }, "Configuration file not found."},
+        {"a folder", [&] {
+             QDir(dir.path()).mkdir("folder.cfg");
+             return Path("folder.cfg");
+         },
+         "Configuration file cannot be read."},
+        {"a named pipe", [&] {
+             const std::string p = Path("pipe.cfg");
+             return ::mkfifo(p.c_str(), 0644) == 0 ? p : std::string();
+         },
+         "Configuration file cannot be read."},
+        {"no read permission", [&] {
+             const std::string p = Path("locked.cfg");
+             SauveConfigScope(p.c_str());
+             ::chmod(p.c_str(), 0);
+             // Where the permission does not hold (a privileged user) the case cannot be made.
+             const int fd = ::open(p.c_str(), O_RDONLY);
+             if (fd >= 0) ::close(fd);
+             return fd < 0 ? p : std::string();
+         },
+         "Configuration file cannot be read."},
+    };
+    for (const Case& c : cases) {
+        data = init_par;
+        data.sensitivityCh1 = data.sensitivityCh2 = 7;
+        data.shownCh1 = data.shownCh2 = 1;
+        data.stopped = 0;
+        std::strcpy(data.ipAddress, "010.000.000.009");
+        const std::string path = c.make();
+        if (path.empty()) {
+            std::cout << "[ NOTE ] case '" << c.what << "' cannot be made by this user\n";
+            continue;
+        }
+        const auto before = Bytes(data);
+        messages.Expect();
+        EXPECT_EQ(ChargeConfigScope(path.c_str(), 0), 0) << c.what;
+        EXPECT_EQ(Bytes(data), before) << c.what;
+        ASSERT_EQ(messages.seen.size(), 1u) << c.what;
+        EXPECT_EQ(messages.seen[0].first, "FILE ERROR") << c.what;
+        EXPECT_EQ(messages.seen[0].second, c.message) << c.what;
+    }
 }
 
 TEST_F(CfgFiles, ZeroProbeLoadsButReportsZero) {
@@ -376,7 +423,7 @@ TEST_F(CfgFiles, SaveIntoMissingFolderReportsAndWritesNothing) {
     SauveConfigScope(path.c_str());
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].first, "FILE ERROR");
-    EXPECT_EQ(messages.seen[0].second, "Cannot create configuration file '*.cfg'.");
+    EXPECT_EQ(messages.seen[0].second, "Cannot create configuration file '*.cfg'.\n" + path);
 }
 
 TEST_F(CfgFiles, FailedSaveKeepsThePreviousFile) {
@@ -389,7 +436,9 @@ TEST_F(CfgFiles, FailedSaveKeepsThePreviousFile) {
     QDir(dir.path()).mkpath("blocked.cfg/inside");
     messages.Expect();
     SauveConfigScope(blocked.c_str());
-    EXPECT_EQ(messages.seen.size(), 1u);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    // The message names the file that could not be written.
+    EXPECT_EQ(messages.seen[0].second, "Cannot create configuration file '*.cfg'.\n" + blocked);
     EXPECT_EQ(ReadFile(path), first);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
