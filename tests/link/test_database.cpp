@@ -202,7 +202,7 @@ TEST(DatabaseClamp, IndexesOutsideTheirTablesAreBroughtBack) {
     db.averagingIndex = 4;
     const auto changed = ClampDatabaseIndices(&db);
     EXPECT_EQ(db.sensitivityCh1, 14);
-    EXPECT_EQ(db.timeBaseIndex, 0);
+    EXPECT_EQ(db.timeBaseIndex, 6);  // the acquisition never below 6
     EXPECT_EQ(db.triggerType, 5);
     EXPECT_EQ(db.averagingIndex, 4);
     EXPECT_EQ(changed.size(), 3u);
@@ -414,6 +414,27 @@ TEST_F(CfgFiles, HugeProbeIsHeldToTheTableAtLoad) {
     EXPECT_EQ(ChargeConfigScope(path.c_str(), 1), 1);
     EXPECT_EQ(data.probeCh1, 1000.0f);
     EXPECT_EQ(data.probeCh2, 1.0f);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+// The teaching edition's companion with a trigger delay of INT_MIN (bytes 00 00 00
+// 80 at offset 12, checksum mended): loaded with the delay held to the record,
+// -50000 samples (the trigger at the record's end).
+TEST_F(CfgFiles, TriggerDelayOfIntMinIsHeldToTheRecordAtLoad) {
+    const std::string path = Path("Marvilette.mrv.CFG");
+    SauveConfigScope(path.c_str());
+    std::vector<uint8_t> bytes = ReadFile(path);
+    ASSERT_EQ(bytes.size(), kCfgFileSize);
+    const uint8_t delay[4] = {0x00, 0x00, 0x00, 0x80};
+    std::memcpy(bytes.data() + 12, delay, 4);
+    uint32_t sum = 0;
+    for (size_t i = 4; i < 572; ++i) sum += bytes[i];
+    sum = ~sum;
+    std::memcpy(bytes.data(), &sum, 4);
+    WriteFile(path, bytes);
+    data = init_par;
+    EXPECT_EQ(ChargeConfigScope(path.c_str(), 1), 1);
+    EXPECT_EQ(data.triggerDelay, -50000);
     EXPECT_TRUE(messages.seen.empty());
 }
 
