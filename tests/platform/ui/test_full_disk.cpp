@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, WriterOnSmallDisk,
     ::testing::Values(FullDiskCase{"setup companion on a full disk", 574, true},
                       FullDiskCase{"settings text on a full disk", 120, true},
-                      FullDiskCase{"an empty file on a full disk", 0, true},
+                      FullDiskCase{"one byte on a full disk", 1, true},
                       FullDiskCase{"just under 16 KiB on a full disk", 16 * 1024 - 1, true},
                       FullDiskCase{"a large file on a full disk", 200 * 1024, true},
                       FullDiskCase{"a companion with room", 574, false},

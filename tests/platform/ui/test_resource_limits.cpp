@@ -140,8 +140,10 @@ TEST_F(HeldGeometry, ControlsAndPanelsStayWithinTheirRange) {
             GetCtrlAttribute(panel, control, ATTR_WIDTH, &width);
             EXPECT_EQ(top, c.top) << c.json << " control " << control;
             EXPECT_EQ(left, c.left) << c.json << " control " << control;
-            if (control == 2) EXPECT_EQ(height, c.height) << c.json;
-            if (control == 2) EXPECT_EQ(width, c.width) << c.json;
+            if (control == 2) {
+                EXPECT_EQ(height, c.height) << c.json;
+                EXPECT_EQ(width, c.width) << c.json;
+            }
         }
         // Shown and painted: every rectangle the window system makes of it holds.
         DisplayPanel(panel);
