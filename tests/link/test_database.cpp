@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -249,6 +250,18 @@ protected:
     }
     void TearDown() override { data = saved; }
     std::string Path(const char* name) { return dir.filePath(name).toStdString(); }
+    // Saves `data` as a ".cfg", puts `patch` at `offset` and mends the checksum.
+    void SavePatched(const std::string& path, size_t offset, const std::vector<uint8_t>& patch) {
+        SauveConfigScope(path.c_str());
+        std::vector<uint8_t> bytes = ReadFile(path);
+        ASSERT_EQ(bytes.size(), kCfgFileSize);
+        std::copy(patch.begin(), patch.end(), bytes.begin() + std::ptrdiff_t(offset));
+        uint32_t sum = 0;
+        for (size_t i = 4; i < 572; ++i) sum += bytes[i];
+        sum = ~sum;
+        std::memcpy(bytes.data(), &sum, 4);
+        WriteFile(path, bytes);
+    }
     QTemporaryDir dir;
     InstrumentDatabase saved{};
     MessageLog messages;
@@ -397,19 +410,7 @@ TEST_F(CfgFiles, OutOfTableIndexesAreClampedAtLoad) {
 // at 128): loaded with the probe held to 1000.
 TEST_F(CfgFiles, HugeProbeIsHeldToTheTableAtLoad) {
     const std::string path = Path("huge.cfg");
-    SauveConfigScope(path.c_str());
-    std::vector<uint8_t> bytes = ReadFile(path);
-    ASSERT_EQ(bytes.size(), kCfgFileSize);
-    const uint8_t probe[4] = {0xa9, 0x5f, 0x63, 0x58};
-    std::memcpy(bytes.data() + 128, probe, 4);
-    uint32_t sum = 0;
-    for (size_t i = 4; i < 572; ++i) sum += bytes[i];
-    sum = ~sum;
-    std::memcpy(bytes.data(), &sum, 4);
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    SavePatched(path, 128, {0xa9, 0x5f, 0x63, 0x58});
     data = init_par;
     EXPECT_EQ(ChargeConfigScope(path.c_str(), 1), 1);
     EXPECT_EQ(data.probeCh1, 1000.0f);
@@ -422,16 +423,7 @@ TEST_F(CfgFiles, HugeProbeIsHeldToTheTableAtLoad) {
 // -50000 samples (the trigger at the record's end).
 TEST_F(CfgFiles, TriggerDelayOfIntMinIsHeldToTheRecordAtLoad) {
     const std::string path = Path("Marvilette.mrv.CFG");
-    SauveConfigScope(path.c_str());
-    std::vector<uint8_t> bytes = ReadFile(path);
-    ASSERT_EQ(bytes.size(), kCfgFileSize);
-    const uint8_t delay[4] = {0x00, 0x00, 0x00, 0x80};
-    std::memcpy(bytes.data() + 12, delay, 4);
-    uint32_t sum = 0;
-    for (size_t i = 4; i < 572; ++i) sum += bytes[i];
-    sum = ~sum;
-    std::memcpy(bytes.data(), &sum, 4);
-    WriteFile(path, bytes);
+    SavePatched(path, 12, {0x00, 0x00, 0x00, 0x80});
     data = init_par;
     EXPECT_EQ(ChargeConfigScope(path.c_str(), 1), 1);
     EXPECT_EQ(data.triggerDelay, -50000);
