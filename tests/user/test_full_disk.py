@@ -29,6 +29,37 @@ exit $rc
 '''
 
 
+class Wrapped:
+    """The program as the harness sees it (its own process id, for the accessibility bus)
+    while the wrapper shell around it is what ends."""
+
+    def __init__(self, shell, pid):
+        self.shell = shell
+        self.pid = pid
+
+    def poll(self):
+        return self.shell.poll()
+
+    def wait(self, timeout=None):
+        return self.shell.wait(timeout)
+
+
+def program_under(desk, shell, program):
+    def child():
+        try:
+            kids = open("/proc/%d/task/%d/children" % (shell.pid, shell.pid)).read().split()
+        except OSError:
+            return None
+        for k in kids:
+            try:
+                if os.path.realpath("/proc/%s/exe" % k) == os.path.realpath(program):
+                    return int(k)
+            except OSError:
+                pass
+        return None
+    return desk.wait_for(child, 20, "the program under its wrapper")
+
+
 def can_mount_in_namespace(desk):
     probe = os.path.join(desk.tmp, "probe")
     os.makedirs(probe, exist_ok=True)
@@ -92,9 +123,10 @@ def full_exit_with_full_data_folder(desk):
     env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
                 "ZRN_UDEV_INSTALLER": "true"})
     program = os.path.join(H.BUILD, "Calvendor_VX")
-    desk.app = desk._spawn([shutil.which("unshare"), "-m", "--propagation", "private", "sh", "-c", WRAPPER, "sh",
-                            folder, prepared, program, after], env=env, cwd=H.BUILD,
-                           stdout=open(desk.app_log_path, "w"), stderr=subprocess.STDOUT)
+    shell = desk._spawn([shutil.which("unshare"), "-m", "--propagation", "private", "sh", "-c", WRAPPER, "sh",
+                         folder, prepared, program, after], env=env, cwd=H.BUILD,
+                        stdout=open(desk.app_log_path, "w"), stderr=subprocess.STDOUT)
+    desk.app = Wrapped(shell, program_under(desk, shell, program))
     desk.app_name = "Calvendor_VX"
     desk.wait_sim("ZC:USED 1", 30)
     main = H.wait_window(desk, r"Oscilloscope Control$", 30)
