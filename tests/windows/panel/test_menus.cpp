@@ -260,12 +260,15 @@ TEST_F(Menus, RecallOfAnUnreadableSetupFileChangesNothing) {
     for (const Case& c : cases) {
         const InstrumentDatabase before = data;
         uitest::AnswerNextFileSelect(c.path, VAL_EXISTING_FILE_SELECTED);
+        uitest::AnswerNextPopup(1);
         uitest::ClearPopupLog();
         ClearLog();
         ASSERT_EQ(Choose(7), 0);
+        // The stop, then nothing of the refused file.
         const Strings sent = Sent("");
-        ASSERT_EQ(sent.size(), 1u) << c.path;
+        ASSERT_FALSE(sent.empty()) << c.path;
         EXPECT_EQ(sent[0], ":TRIG:RUN:STAT 0");
+        EXPECT_TRUE(Sent("SYST:SET").empty()) << c.path;
         EXPECT_EQ(data.sensitivityCh1, 7) << c.path;
         EXPECT_EQ(data.sensitivityCh2, 7) << c.path;
         EXPECT_EQ(data.shownCh1, 1) << c.path;
