@@ -57,6 +57,7 @@ struct LanguageRowTable;
     X(MsgCmdePossibleAvecEthernet)     \
     X(MsgErreurFichierConfig)          \
     X(MsgErreurOuvertureFichierConfig) \
+    X(MsgErreurLectureFichierConfig)   \
     X(MsgErreurCreationFichierConfig)  \
     X(MsgErreurChecksumConfiguration)  \
     X(MsgErreurLectureConfiguration)   \

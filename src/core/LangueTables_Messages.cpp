@@ -233,6 +233,10 @@ const LanguageTable MsgErreurFichierConfig = {{"Wrong configuration file", "Fich
 const LanguageTable MsgErreurOuvertureFichierConfig = {
     {"Configuration file not found.", "Fichier de configuration introuvable.", "Konfigurationsdatei nicht gefunden.",
      "No se encuentra el archivo de configuración.", "File di configurazione non trovato."}};
+const LanguageTable MsgErreurLectureFichierConfig = {
+    {"Configuration file cannot be read.", "Impossible de lire le fichier de configuration.",
+     "Konfigurationsdatei kann nicht gelesen werden.", "No se puede leer el archivo de configuración.",
+     "Impossibile leggere il file di configurazione."}};
 const LanguageTable MsgErreurCreationFichierConfig = {{"Cannot create configuration file '*.cfg'.",
                                                        "Impossible de créer le fichier de configuration '*.cfg'.",
                                                        "Konfigurationsdatei '*.cfg' kann nicht erstellt werden.",

@@ -341,23 +341,84 @@ std::vector<uint8_t> EncodeCfgBytes(const InstrumentDatabase& db) {
 namespace {
 struct IndexRange {
     const char* name;
-    int low;
-    int high;
+    int32_t low;
+    int32_t high;
 };
-// Fields that index tables of the programs (keywords, scales, lists).
+// Every numeric field the programs read, held to its range wherever a database
+// comes in (a file, the instrument's reply): indexes into the programs' tables,
+// on/off flags, positions in the record. The fields the programs never read
+// travel unchanged; `memoryFlags` and `cursorMode` are sets of bits.
 const IndexRange kIndexRanges[] = {
-    {"displayMode", 1, 2},        {"timeBaseIndex", 0, 34},  {"requestedTimeBaseIndex", 0, 34},
-    {"triggerMode", 0, 2},        {"couplingCh1", 0, 2},     {"couplingCh2", 0, 2},
-    {"measureReference", 0, 2},   {"averagingIndex", 0, 4},  {"sensitivityCh1", 0, 14},
-    {"sensitivityCh2", 0, 14},    {"xySourceX", 0, 1},       {"xySourceY", 0, 1},
-    {"fftScale", 0, 1},           {"fftWindow", 0, 4},       {"phaseTrace", 0, 2},
-    {"triggerSource", 0, 1},      {"triggerType", 0, 5},     {"triggerCouplingCh1", 0, 5},
-    {"triggerCouplingCh2", 0, 5}, {"triggerSlopeCh1", 0, 1}, {"triggerSlopeCh2", 0, 1},
-    {"lineTriggerSlope", 0, 1},   {"bandwidthCh1", 0, 3},    {"bandwidthCh2", 0, 3},
+    {"gridShown", 0, 1},
+    {"displayMode", 1, 2},
+    {"stopped", 0, 1},
+    // The acquisition keeps at least index 6; the user may choose from 2.
+    {"timeBaseIndex", 6, 34},
+    {"requestedTimeBaseIndex", 2, 34},
+    // The trigger's sample -triggerDelay lies in the 50000-point record (the
+    // position control: 0 to 10 divisions of 5000 samples).
+    {"triggerDelay", -50000, 0},
+    {"triggerMode", 0, 2},
+    // The zoom window of 2500 x ratio samples (ratio 1 at least) ends in the record.
+    {"zoomStart", 0, 47500},
+    {"shownCh1", 0, 1},
+    {"shownCh2", 0, 1},
+    {"couplingCh1", 0, 2},
+    {"couplingCh2", 0, 2},
+    {"measureReference", 0, 2},
+    {"minMax", 0, 1},
+    {"averagingIndex", 0, 4},
+    {"sensitivityCh1", 0, 14},
+    {"sensitivityCh2", 0, 14},
+    {"xySourceX", 0, 1},
+    {"xySourceY", 0, 1},
+    {"zoomMode", 0, 2},
+    // The first of the 1250 spectrum lines shown.
+    {"fftFirstLine", 0, 1249},
+    {"fftZoom", 0, 2},
+    {"xyShown", 0, 3},
+    {"freeCursors", 0, 1},
+    {"refWanted1", 0, 1},
+    {"refWanted2", 0, 1},
+    {"refWanted3", 0, 1},
+    {"phaseTrace", 0, 2},
+    {"fftScale", 0, 1},
+    {"fftWindow", 0, 4},
+    {"triggerSource", 0, 1},
+    {"memorySlot1", 0, 1},
+    {"memorySlot2", 0, 1},
+    {"bandwidthCh1", 0, 3},
+    {"bandwidthCh2", 0, 3},
+    {"averagingAvailable", 0, 1},
+    {"networkFlag", 0, 1},
+    {"triggerType", 0, 5},
+    {"triggerCouplingCh1", 0, 5},
+    {"triggerCouplingCh2", 0, 5},
+    {"triggerSlopeCh1", 0, 1},
+    {"triggerSlopeCh2", 0, 1},
+    {"lineTriggerSlope", 0, 1},
     // Offsets and levels in counts of 1/22 division: ten divisions either way for
     // the offsets, eight for the trigger levels (the table's maximums).
-    {"offsetCh1", -220, 220},     {"offsetCh2", -220, 220},  {"fftOffsetCh1", -220, 220},
-    {"fftOffsetCh2", -220, 220},  {"triggerLevelCh1", -176, 176}, {"triggerLevelCh2", -176, 176},
+    {"offsetCh1", -220, 220},
+    {"offsetCh2", -220, 220},
+    {"fftOffsetCh1", -220, 220},
+    {"fftOffsetCh2", -220, 220},
+    {"triggerLevelCh1", -176, 176},
+    {"triggerLevelCh2", -176, 176},
+};
+
+struct RatioRange {
+    const char* name;
+    float low;
+    float high;
+    float ifNotANumber;
+};
+// Single-precision fields read as ratios: the display ratio over the record (20
+// the whole record, down to 1) and the percentage of the spectrum shown (from one
+// zoom step of about 1 % up to 100 %, all of it).
+const RatioRange kRatioRanges[] = {
+    {"decimation", 1.0f, 20.0f, 20.0f},
+    {"fftZoomPercent", 1.0f, 100.0f, 100.0f},
 };
 
 int64_t ReadField(const uint8_t* image, const DatabaseField& f) {
@@ -416,6 +477,24 @@ std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db) {
         if (c != v) {
             WriteField(image, *f, c);
             changed.emplace_back(range.name);
+        }
+    }
+    for (const auto& range : kRatioRanges) {
+        const DatabaseField* f = FindDatabaseField(range.name);
+        if (!f || f->type != DbType::Float32) continue;
+        float v;
+        std::memcpy(&v, image + f->offset, sizeof v);
+        const float c = std::isfinite(v) ? std::clamp(v, range.low, range.high) : range.ifNotANumber;
+        if (std::memcmp(&c, &v, sizeof v) != 0) {
+            std::memcpy(image + f->offset, &c, sizeof c);
+            changed.emplace_back(range.name);
+        }
+    }
+    // The unit letters are read as texts: at most three letters and their end.
+    for (char* unit : {db->unitCh1, db->unitCh2}) {
+        if (unit[3] != '\0') {
+            unit[3] = '\0';
+            changed.emplace_back(unit == db->unitCh1 ? "unitCh1" : "unitCh2");
         }
     }
     // Probe coefficients divide and multiply every reading: one that is not a

@@ -236,7 +236,9 @@ bool ParseCfgBytes(const uint8_t* bytes, size_t count, InstrumentDatabase* out, 
 // The 574 bytes of a ".cfg" file for `db`, with a fresh checksum.
 std::vector<uint8_t> EncodeCfgBytes(const InstrumentDatabase& db);
 
-// Brings the fields that index program tables, the offsets, the trigger levels
-// and the probe coefficients back into their ranges.
-// Returns the names of the fields that were changed.
+// Brings every field the programs read back into its range: indexes into the
+// programs' tables, on/off flags, offsets and trigger levels, the trigger delay
+// and zoom start in the record, the display ratio and spectrum percentage, the
+// probe coefficients, the unit texts. Applied wherever a database comes in (a
+// ".cfg" file, the instrument's reply). Returns the names of the fields changed.
 std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db);

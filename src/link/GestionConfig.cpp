@@ -3,12 +3,15 @@
 #include "link/ProgramHooks.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 #include <random>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "link/ProgAveugle.h"
@@ -212,8 +215,12 @@ int ChargeConfigScope(const char* path, int networkFromFile) {
     // A ".cfg" is 574 bytes; a little more is read so that a longer file is seen.
     std::string text;
     if (!path || ReadRegularFile(path, kCfgFileSize + 1, &text) != 0) {
-        LinkMessage(TitreErreurFichier(), MsgErreurOuvertureFichierConfig());
-        InitDatabase();
+        // A file that is not there and one that cannot be read (no permission, a
+        // folder in its place) are told apart; neither changes the setup held. A
+        // caller that needs a setup all the same applies the defaults itself.
+        struct stat st{};
+        const bool missing = !path || (::stat(path, &st) != 0 && (errno == ENOENT || errno == ENOTDIR));
+        LinkMessage(TitreErreurFichier(), missing ? MsgErreurOuvertureFichierConfig() : MsgErreurLectureFichierConfig());
         return 0;
     }
     std::vector<uint8_t> bytes(text.begin(), text.end());
@@ -240,8 +247,10 @@ void SauveConfigScope(const char* path) {
     CorrigerChampsReseau(&data);
     data.checksum = DatabaseChecksum(reinterpret_cast<const uint8_t*>(&data));
     const std::vector<uint8_t> bytes = EncodeCfgBytes(data);
+    // The message names the file that could not be written; the old one is kept.
     if (!path || WriteFileAtomically(path, std::string(bytes.begin(), bytes.end())) != 0)
-        LinkMessage(TitreErreurFichier(), MsgErreurCreationFichierConfig());
+        LinkMessage(TitreErreurFichier(),
+                    (std::string(MsgErreurCreationFichierConfig()) + "\n" + (path ? path : "")).c_str());
 }
 
 void InitDatabase() {

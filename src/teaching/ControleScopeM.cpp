@@ -249,7 +249,7 @@ void MAJ_controleScope() {
     MajParametresVoies();
     SetCtrlVal(panel, M_TIMEBASE_LIST, static_cast<int>(data.requestedTimeBaseIndex));
     SetCtrlVal(panel, M_TIMEBASE_KNOB, static_cast<int>(data.requestedTimeBaseIndex));
-    const double position = -data.triggerDelay * 10.0 / 50000.0;
+    const double position = -static_cast<double>(data.triggerDelay) * 10.0 / 50000.0;
     SetCtrlVal(panel, M_POSITION, position);
     SetCtrlVal(panel, M_POSITION_TWIN, position);
     RunAfterDelay(session, TbaseRangeAt(data.timeBaseIndex) * data.triggerDelay * 10.0 / 50000.0);

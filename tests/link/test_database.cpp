@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "link/GestionConfig.h"
@@ -197,7 +203,7 @@ TEST(DatabaseClamp, IndexesOutsideTheirTablesAreBroughtBack) {
     db.averagingIndex = 4;
     const auto changed = ClampDatabaseIndices(&db);
     EXPECT_EQ(db.sensitivityCh1, 14);
-    EXPECT_EQ(db.timeBaseIndex, 0);
+    EXPECT_EQ(db.timeBaseIndex, 6);  // the acquisition never below 6
     EXPECT_EQ(db.triggerType, 5);
     EXPECT_EQ(db.averagingIndex, 4);
     EXPECT_EQ(changed.size(), 3u);
@@ -244,6 +250,18 @@ protected:
     }
     void TearDown() override { data = saved; }
     std::string Path(const char* name) { return dir.filePath(name).toStdString(); }
+    // Saves `data` as a ".cfg", puts `patch` at `offset` and mends the checksum.
+    void SavePatched(const std::string& path, size_t offset, const std::vector<uint8_t>& patch) {
+        SauveConfigScope(path.c_str());
+        std::vector<uint8_t> bytes = ReadFile(path);
+        ASSERT_EQ(bytes.size(), kCfgFileSize);
+        std::copy(patch.begin(), patch.end(), bytes.begin() + std::ptrdiff_t(offset));
+        uint32_t sum = 0;
+        for (size_t i = 4; i < 572; ++i) sum += bytes[i];
+        sum = ~sum;
+        std::memcpy(bytes.data(), &sum, 4);
+        WriteFile(path, bytes);
+    }
     QTemporaryDir dir;
     InstrumentDatabase saved{};
     MessageLog messages;
@@ -313,16 +331,58 @@ TEST_F(CfgFiles, RejectionsLeaveDataAsItWas) {
     }
 }
 
-TEST_F(CfgFiles, MissingFileAppliesDefaultsKeepingTheAddress) {
-    data.timeBaseIndex = 27;
-    std::strcpy(data.ipAddress, "010.000.000.009");
-    messages.Expect();
-    EXPECT_EQ(ChargeConfigScope(Path("none.cfg").c_str(), 1), 0);
-    EXPECT_EQ(data.timeBaseIndex, 15);
-    EXPECT_STREQ(data.ipAddress, "010.000.000.009");
-    ASSERT_EQ(messages.seen.size(), 1u);
-    EXPECT_EQ(messages.seen[0].first, "FILE ERROR");
-    EXPECT_EQ(messages.seen[0].second, "Configuration file not found.");
+// A ".cfg" that is not there, or that is there but cannot be read, is refused with
+// its own message and changes nothing of the setup held: a rejected file leaves the
+// instrument and the panel as they were.
+TEST_F(CfgFiles, MissingOrUnreadableFileLeavesTheSetupAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;  // the path, or "" where the case cannot be made here
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", [&] { return Path("none.cfg"); }, "Configuration file not found."},
+        {"in a missing folder", [&] { return Path("no/such/folder/x.cfg"); }, "Configuration file not found."},
+        {"a folder", [&] {
+             QDir(dir.path()).mkdir("folder.cfg");
+             return Path("folder.cfg");
+         },
+         "Configuration file cannot be read."},
+        {"a named pipe", [&] {
+             const std::string p = Path("pipe.cfg");
+             return ::mkfifo(p.c_str(), 0644) == 0 ? p : std::string();
+         },
+         "Configuration file cannot be read."},
+        {"no read permission", [&] {
+             const std::string p = Path("locked.cfg");
+             SauveConfigScope(p.c_str());
+             ::chmod(p.c_str(), 0);
+             // Where the permission does not hold (a privileged user) the case cannot be made.
+             const int fd = ::open(p.c_str(), O_RDONLY);
+             if (fd >= 0) ::close(fd);
+             return fd < 0 ? p : std::string();
+         },
+         "Configuration file cannot be read."},
+    };
+    for (const Case& c : cases) {
+        data = init_par;
+        data.sensitivityCh1 = data.sensitivityCh2 = 7;
+        data.shownCh1 = data.shownCh2 = 1;
+        data.stopped = 0;
+        std::strcpy(data.ipAddress, "010.000.000.009");
+        const std::string path = c.make();
+        if (path.empty()) {
+            std::cout << "[ NOTE ] case '" << c.what << "' cannot be made by this user\n";
+            continue;
+        }
+        const auto before = Bytes(data);
+        messages.Expect();
+        EXPECT_EQ(ChargeConfigScope(path.c_str(), 0), 0) << c.what;
+        EXPECT_EQ(Bytes(data), before) << c.what;
+        ASSERT_EQ(messages.seen.size(), 1u) << c.what;
+        EXPECT_EQ(messages.seen[0].first, "FILE ERROR") << c.what;
+        EXPECT_EQ(messages.seen[0].second, c.message) << c.what;
+    }
 }
 
 TEST_F(CfgFiles, ZeroProbeLoadsButReportsZero) {
@@ -350,23 +410,23 @@ TEST_F(CfgFiles, OutOfTableIndexesAreClampedAtLoad) {
 // at 128): loaded with the probe held to 1000.
 TEST_F(CfgFiles, HugeProbeIsHeldToTheTableAtLoad) {
     const std::string path = Path("huge.cfg");
-    SauveConfigScope(path.c_str());
-    std::vector<uint8_t> bytes = ReadFile(path);
-    ASSERT_EQ(bytes.size(), kCfgFileSize);
-    const uint8_t probe[4] = {0xa9, 0x5f, 0x63, 0x58};
-    std::memcpy(bytes.data() + 128, probe, 4);
-    uint32_t sum = 0;
-    for (size_t i = 4; i < 572; ++i) sum += bytes[i];
-    sum = ~sum;
-    std::memcpy(bytes.data(), &sum, 4);
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    SavePatched(path, 128, {0xa9, 0x5f, 0x63, 0x58});
     data = init_par;
     EXPECT_EQ(ChargeConfigScope(path.c_str(), 1), 1);
     EXPECT_EQ(data.probeCh1, 1000.0f);
     EXPECT_EQ(data.probeCh2, 1.0f);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+// The teaching edition's companion with a trigger delay of INT_MIN (bytes 00 00 00
+// 80 at offset 12, checksum mended): loaded with the delay held to the record,
+// -50000 samples (the trigger at the record's end).
+TEST_F(CfgFiles, TriggerDelayOfIntMinIsHeldToTheRecordAtLoad) {
+    const std::string path = Path("Marvilette.mrv.CFG");
+    SavePatched(path, 12, {0x00, 0x00, 0x00, 0x80});
+    data = init_par;
+    EXPECT_EQ(ChargeConfigScope(path.c_str(), 1), 1);
+    EXPECT_EQ(data.triggerDelay, -50000);
     EXPECT_TRUE(messages.seen.empty());
 }
 
@@ -376,7 +436,7 @@ TEST_F(CfgFiles, SaveIntoMissingFolderReportsAndWritesNothing) {
     SauveConfigScope(path.c_str());
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].first, "FILE ERROR");
-    EXPECT_EQ(messages.seen[0].second, "Cannot create configuration file '*.cfg'.");
+    EXPECT_EQ(messages.seen[0].second, "Cannot create configuration file '*.cfg'.\n" + path);
 }
 
 TEST_F(CfgFiles, FailedSaveKeepsThePreviousFile) {
@@ -389,7 +449,9 @@ TEST_F(CfgFiles, FailedSaveKeepsThePreviousFile) {
     QDir(dir.path()).mkpath("blocked.cfg/inside");
     messages.Expect();
     SauveConfigScope(blocked.c_str());
-    EXPECT_EQ(messages.seen.size(), 1u);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    // The message names the file that could not be written.
+    EXPECT_EQ(messages.seen[0].second, "Cannot create configuration file '*.cfg'.\n" + blocked);
     EXPECT_EQ(ReadFile(path), first);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "core/golden/default_database.h"
@@ -49,4 +52,28 @@ TEST_F(LinkAtSim, OutOfRangeValuesFromTheInstrumentAreHeldAtReading) {
     EXPECT_EQ(data.probeCh1, 1000.0f);
     EXPECT_EQ(data.offsetCh2, 220);
     EXPECT_EQ(data.triggerLevelCh1, -176);
+}
+
+// The instrument's database with values no control gives: a trigger delay of
+// INT_MIN, a zoom start before the record, a display ratio that is not a number,
+// flags of 7 and -1. Read with each held to its range.
+TEST_F(LinkAtSim, ValuesWithoutMeaningFromTheInstrumentAreHeldAtReading) {
+    StartInstrument(Model(SimModel::ZRN40));
+    ASSERT_GE(Connect(), 0);
+    InstrumentDatabase db = scope->database();
+    db.triggerDelay = INT32_MIN;
+    db.zoomStart = -5;
+    db.decimation = std::nanf("");
+    db.shownCh1 = 7;
+    db.gridShown = -1;
+    db.requestedTimeBaseIndex = INT16_MIN;
+    scope->setDatabase(db);
+    data = init_par;
+    ASSERT_TRUE(LireConfig());
+    EXPECT_EQ(data.triggerDelay, -50000);
+    EXPECT_EQ(data.zoomStart, 0);
+    EXPECT_EQ(data.decimation, 20.0f);
+    EXPECT_EQ(data.shownCh1, 1);
+    EXPECT_EQ(data.gridShown, 0);
+    EXPECT_EQ(data.requestedTimeBaseIndex, 2);
 }

@@ -5,7 +5,6 @@
 #include "platform/sys/utility.h"
 
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -16,7 +15,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -25,6 +23,9 @@
 #include <mutex>
 
 namespace {
+
+// The largest PDF a report writes (pages of window images).
+constexpr size_t kMaxPdfBytes = size_t(512) << 20;
 
 struct Item {
     bool image = false;
@@ -206,11 +207,10 @@ int Paint(const Report& r, QPrinter& printer) {
 int PrintToPdf(const Report& r) {
     if (r.outputFile.empty()) return NIREPORT_ERR_FILE;
     const QString target = QString::fromStdString(r.outputFile);
-    // Written beside its final name, then renamed: never a half-written PDF.
+    // Made in a folder of its own, then written beside its final name and renamed
+    // through the one sound writer: never a half-written PDF.
     QFileInfo info(target);
     if (!info.absoluteDir().exists()) return NIREPORT_ERR_FILE;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return NIREPORT_ERR_FILE;
     QTemporaryDir work;
     if (!work.isValid()) return NIREPORT_ERR_FILE;
     const QString tmp = work.filePath("report.pdf");
@@ -223,14 +223,11 @@ int PrintToPdf(const Report& r) {
         const int st = Paint(r, printer);
         if (st < 0) return st;
     }
-    QFile produced(tmp);
-    if (!produced.open(QIODevice::ReadOnly)) return NIREPORT_ERR_FILE;
-    const QByteArray bytes = produced.readAll();
-    if (bytes.isEmpty() || out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
+    std::string bytes;
+    if (ReadRegularFile(tmp.toLocal8Bit().constData(), kMaxPdfBytes + 1, &bytes) != 0 || bytes.empty() ||
+        bytes.size() > kMaxPdfBytes)
         return NIREPORT_ERR_FILE;
-    }
-    return out.commit() ? NIREPORT_SUCCESS : NIREPORT_ERR_FILE;
+    return WriteFileAtomically(r.outputFile, bytes) == 0 ? NIREPORT_SUCCESS : NIREPORT_ERR_FILE;
 }
 
 int PrintOnPrinter(const Report& r, const QPrinterInfo& info) {

@@ -7,17 +7,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 std::mutex nameMx;
+// The largest file CopyFile copies.
+constexpr size_t kCopyFileMaximum = size_t(64) << 20;
 std::string programName = "Calvendor_VX";
 }  // namespace
 
@@ -88,24 +91,10 @@ int GetFileTime(const char* path, int* hours, int* minutes, int* seconds) {
 
 int CopyFile(const char* source, const char* target) {
     if (!source || !target) return -1;
-    QFile in(QString::fromUtf8(source));
-    if (!in.open(QIODevice::ReadOnly)) return -1;
-    QSaveFile out(QString::fromUtf8(target));
-    if (!out.open(QIODevice::WriteOnly)) return -2;
-    char buf[65536];
-    for (;;) {
-        qint64 n = in.read(buf, sizeof buf);
-        if (n < 0) {
-            out.cancelWriting();
-            return -1;
-        }
-        if (n == 0) break;
-        if (out.write(buf, n) != n) {
-            out.cancelWriting();
-            return -2;
-        }
-    }
-    return out.commit() ? 0 : -2;
+    // Only what a regular file holds is copied; a copy is a small file (help, manual).
+    std::string bytes;
+    if (ReadRegularFile(source, kCopyFileMaximum + 1, &bytes) != 0 || bytes.size() > kCopyFileMaximum) return -1;
+    return WriteFileAtomically(target, bytes) == 0 ? 0 : -2;
 }
 
 int DeleteFile(const char* path) {
@@ -126,14 +115,75 @@ int MakeDir(const char* path) {
     return QDir().mkpath(QString::fromUtf8(path)) ? 0 : -1;
 }
 
+namespace {
+
+// A name beside the target that no file holds yet: "<target>.XXXXXX".
+int OpenTemporaryBeside(const std::string& path, std::string* temporary) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 draw{std::random_device{}() ^ uint64_t(::getpid())};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = path + ".";
+        for (int i = 0; i < 6; ++i) name += kLetters[draw() % (sizeof kLetters - 1)];
+        // 0666 less the umask, as a new file of the program would be.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            *temporary = name;
+            return fd;
+        }
+        if (errno != EEXIST && errno != EINTR) return -1;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const char* bytes, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
 int WriteFileAtomically(const std::string& path, const std::string& data) {
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) return -1;
-    if (f.write(data.data(), qint64(data.size())) != qint64(data.size())) {
-        f.cancelWriting();
+    if (path.empty()) return -1;
+    // A link is followed, as its target is what the user means by the file.
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    struct stat old{};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode)) return -1;  // a folder, a device: nothing is put in its place
+    std::string temporary;
+    const int fd = OpenTemporaryBeside(target, &temporary);
+    if (fd < 0) return -1;
+    // Every step is checked: a write the file system could not keep (a full disk
+    // reports it at the write, the flush or the sync) leaves the old file as it was.
+    bool ok = WriteAll(fd, data.data(), data.size());
+    if (ok && existed) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    struct stat written{};
+    ok = ok && ::fstat(fd, &written) == 0 && written.st_size == off_t(data.size());
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
         return -1;
     }
-    return f.commit() ? 0 : -1;
+    // The rename itself is made to last; a folder that cannot be synced does not undo it.
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
 }
 
 int LaunchExecutable(const char* commandLine) {

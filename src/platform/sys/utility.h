@@ -23,12 +23,17 @@ int FileExists(const char* path, long long* size);  // 1 exists, 0 not; size may
 int GetFileSize(const char* path, long long* size);
 int GetFileDate(const char* path, int* month, int* day, int* year);
 int GetFileTime(const char* path, int* hours, int* minutes, int* seconds);
-// Copies through a temporary file renamed into place: the target is whole or untouched.
+// Copies a regular file (at most 64 MiB) through WriteFileAtomically: the target is
+// whole or untouched.
 int CopyFile(const char* source, const char* target);
 int DeleteFile(const char* path);
 int RenameFile(const char* existing, const char* newName);
 int MakeDir(const char* path);  // parents too; an existing folder is success
-// Writes data to path through a temporary file renamed into place.
+// Writes data to path through a temporary file beside it ("<path>.XXXXXX"), renamed
+// into place only once every write, the sync and the size were checked: on any
+// failure (a full disk among them) the old file stays byte for byte and no
+// temporary file is left. A link is written through to its target; a folder or
+// device in the place of the file is refused. 0 when written, -1 otherwise.
 int WriteFileAtomically(const std::string& path, const std::string& data);
 // Reads at most `max` bytes of a regular file into `bytes`. Anything else in its
 // place (a named pipe, a device, a folder) is refused without waiting on it: the

@@ -1,14 +1,16 @@
 // Reading and merging resource files.
 #include "platform/ui/resource_file.h"
 
+#include "platform/sys/utility.h"
 #include "platform/ui/userint.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <QJsonDocument>
 #include <map>
@@ -119,6 +121,54 @@ bool fail(int* status, std::string* error, int code, const QString& msg) {
     return false;
 }
 
+struct GeometryRange {
+    const char* key;
+    int low;
+    int high;
+};
+
+// Where a panel or a control may stand and how large it may be, in pixels: far
+// beyond any screen, yet every sum of a position and a size stays a number the
+// window system can hold.
+const GeometryRange kPanelGeometry[] = {
+    {"top", -kResourceCoordinateMax, kResourceCoordinateMax},
+    {"left", -kResourceCoordinateMax, kResourceCoordinateMax},
+    {"width", 0, kResourceCoordinateMax},
+    {"height", 0, kResourceCoordinateMax},
+};
+const GeometryRange kControlGeometry[] = {
+    {"top", -kResourceCoordinateMax, kResourceCoordinateMax},
+    {"left", -kResourceCoordinateMax, kResourceCoordinateMax},
+    {"width", 0, kResourceCoordinateMax},
+    {"height", 0, kResourceCoordinateMax},
+    // A graph's plot area margins and divisions, a text's point size.
+    {"plotLeft", 0, kResourceCoordinateMax},
+    {"plotTop", 0, kResourceCoordinateMax},
+    {"plotRight", 0, kResourceCoordinateMax},
+    {"plotBottom", 0, kResourceCoordinateMax},
+    {"xdivisions", 1, 100},
+    {"ydivisions", 1, 100},
+    {"pointSize", 0, 200},
+};
+
+// A number outside its range is held to the nearer end; a number that is not one
+// (written as a fraction too large for any integer) is dropped, so that the
+// control takes its default.
+template <size_t N>
+void HoldGeometry(QJsonObject& o, const GeometryRange (&ranges)[N]) {
+    for (const GeometryRange& r : ranges) {
+        const QJsonValue v = o.value(QLatin1String(r.key));
+        if (!v.isDouble()) continue;
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) {
+            o.remove(QLatin1String(r.key));
+            continue;
+        }
+        const double held = std::clamp(std::trunc(d), double(r.low), double(r.high));
+        if (held != d) o.insert(QLatin1String(r.key), int(held));
+    }
+}
+
 }  // namespace
 
 bool ParseResourceFragment(const QByteArray& bytes, const QString& path, ResourceFile& out, int* status,
@@ -136,9 +186,11 @@ bool ParseResourceFragment(const QByteArray& bytes, const QString& path, Resourc
         if (pd.id <= 0) return fail(status, error, UIEResourceFile, path + ": a panel without a positive id");
         if (out.panel(pd.id))
             return fail(status, error, UIEResourceFile, QString("%1: panel %2 defined twice").arg(path).arg(pd.id));
+        HoldGeometry(po, kPanelGeometry);
         pd.json = po;
         for (const auto& cv : po.value("controls").toArray()) {
             QJsonObject co = cv.toObject();
+            HoldGeometry(co, kControlGeometry);
             ControlDef cd;
             cd.id = co.value("id").toInt(0);
             cd.kind = ControlKindFromName(co.value("kind").toString());
@@ -216,10 +268,17 @@ bool ParseResourceFragment(const QByteArray& bytes, const QString& path, Resourc
 
 namespace {
 
+// Read as the programs' other files are: a regular file only (a device, a named
+// pipe or a folder in its place is refused without waiting on it), and no more
+// than a fragment can hold.
 bool readFragment(const QString& path, ResourceFile& out, int* status, std::string* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return fail(status, error, UIEFileNotFound, "cannot read " + path);
-    return ParseResourceFragment(f.readAll(), path, out, status, error);
+    std::string bytes;
+    if (ReadRegularFile(path.toLocal8Bit().constData(), kResourceFragmentMax + 1, &bytes) != 0)
+        return fail(status, error, UIEFileNotFound, "cannot read " + path + " (no regular file)");
+    if (bytes.size() > kResourceFragmentMax)
+        return fail(status, error, UIEResourceFile,
+                    QString("%1: larger than %2 bytes").arg(path).arg(qulonglong(kResourceFragmentMax)));
+    return ParseResourceFragment(QByteArray(bytes.data(), qsizetype(bytes.size())), path, out, status, error);
 }
 
 struct CacheEntry {

@@ -66,11 +66,18 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace zrn::ui {
+
+// The largest fragment read: a fragment is a few kilobytes of text.
+constexpr size_t kResourceFragmentMax = size_t(4) << 20;
+// Positions in a resource file are held to ±kResourceCoordinateMax pixels and sizes
+// to 0..kResourceCoordinateMax, whatever the file says.
+constexpr int kResourceCoordinateMax = 16384;
 
 struct ItemDef {
     std::string label;

@@ -2,8 +2,10 @@
 // tests script for them, and bitmaps.
 #include "platform/ui/ui_model.h"
 #include "platform/ui/uitest.h"
+#include "platform/sys/utility.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDialog>
 #include <QFontMetrics>
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -388,14 +389,13 @@ static int saveImage(int bitmap, const char* fileName, const char* format) {
     QImage img = BitmapImage(bitmap, &ok);
     if (!ok) return UIEBadAttribute;
     if (!fileName || !*fileName) return UIEFileNotFound;
-    // Written to a temporary name and renamed into place.
-    QSaveFile f(QString::fromUtf8(fileName));
-    if (!f.open(QIODevice::WriteOnly)) return UIEFileNotFound;
-    if (!img.save(&f, format)) {
-        f.cancelWriting();
-        return UIEFileNotFound;
-    }
-    return f.commit() ? 0 : UIEFileNotFound;
+    // Encoded whole first, then written through the one sound writer: a file that
+    // cannot be written completely leaves the old one as it was.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, format)) return UIEFileNotFound;
+    return WriteFileAtomically(fileName, std::string(bytes.constData(), size_t(bytes.size()))) == 0 ? 0
+                                                                                                   : UIEFileNotFound;
 }
 
 int SaveBitmapToBMPFile(int bitmap, const char* fileName) {

@@ -449,8 +449,9 @@ static bool ReturnsBesideANamedPipe(const std::string& fifo, const std::function
 }
 
 // A named pipe in the place of the settings file, an entry file or its ".CFG"
-// is no file of ours: refused at once as a file that cannot be opened, with
-// the message of a missing one, never waited on.
+// is no file of ours: refused at once, never waited on. The ".CFG" is told
+// apart from a missing one ("cannot be read") and changes nothing of the setup
+// held; the start that loads it applies the defaults itself.
 TEST_F(EntryFile, NamedPipesInPlaceOfTheFilesAreRefusedAtOnce) {
     ::Setup = SampleRecord();
     SauverSetupAveugle(path.c_str());
@@ -470,8 +471,8 @@ TEST_F(EntryFile, NamedPipesInPlaceOfTheFilesAreRefusedAtOnce) {
         int rc = 1;
         EXPECT_TRUE(ReturnsBesideANamedPipe(cfg, [&] { rc = ChargeConfigScope(cfg.c_str(), 1); }));
         EXPECT_EQ(rc, 0);
-        EXPECT_TRUE(msgs.Has("Configuration file not found."));
-        EXPECT_EQ(data.timeBaseIndex, init_par.timeBaseIndex) << "the built-in setup";
+        EXPECT_TRUE(msgs.Has("Configuration file cannot be read."));
+        EXPECT_EQ(data.timeBaseIndex, 30) << "the setup held";
     }
     {
         Messages msgs(1);

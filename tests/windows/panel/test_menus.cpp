@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,51 @@ TEST_F(Menus, SaveThenRecallASetupFile) {
     EXPECT_EQ(data.timeBaseIndex, 15);
     EXPECT_FALSE(DialComHeldByMe());
     EXPECT_EQ(DialCom.load(), 0);
+}
+
+// A setup file that cannot be read, or is not there, is refused with its own
+// message; the setup held stays as it was (apart from the stopped acquisition)
+// and nothing but the stop reaches the instrument.
+TEST_F(Menus, RecallOfAnUnreadableSetupFileChangesNothing) {
+    Open([] {
+        data.sensitivityCh1 = data.sensitivityCh2 = 7;
+        data.shownCh1 = data.shownCh2 = 1;
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.cfg"));
+    struct Case {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {dir.path().toStdString() + "/folder.cfg", "Configuration file cannot be read."},
+        {dir.path().toStdString() + "/gone.cfg", "Configuration file not found."},
+    };
+    for (const Case& c : cases) {
+        const InstrumentDatabase before = data;
+        uitest::AnswerNextFileSelect(c.path, VAL_EXISTING_FILE_SELECTED);
+        uitest::AnswerNextPopup(1);
+        uitest::ClearPopupLog();
+        ClearLog();
+        ASSERT_EQ(Choose(7), 0);
+        // The stop, then nothing of the refused file.
+        const Strings sent = Sent("");
+        ASSERT_FALSE(sent.empty()) << c.path;
+        EXPECT_EQ(sent[0], ":TRIG:RUN:STAT 0");
+        EXPECT_TRUE(Sent("SYST:SET").empty()) << c.path;
+        EXPECT_EQ(data.sensitivityCh1, 7) << c.path;
+        EXPECT_EQ(data.sensitivityCh2, 7) << c.path;
+        EXPECT_EQ(data.shownCh1, 1) << c.path;
+        EXPECT_EQ(data.shownCh2, 1) << c.path;
+        InstrumentDatabase after = data;
+        after.stopped = before.stopped;
+        EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0) << c.path;
+        const auto log = uitest::PopupLog();
+        ASSERT_EQ(log.size(), 2u) << c.path;  // the file dialog, then the message
+        EXPECT_EQ(log[1].title, "FILE ERROR");
+        EXPECT_EQ(log[1].message, c.message);
+        EXPECT_EQ(DialCom.load(), 0);
+    }
 }
 
 TEST_F(Menus, TraceFilesNeedTheNetworkLinkThenAskTheChannel) {
