@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -58,6 +59,24 @@ protected:
     }
 };
 
+// Runs the event loop until the watched widgets have had no layout or paint event for
+// 300 ms (at most 10 s), then starts the count afresh.
+void settle(ChangeCounter& counter) {
+    QElapsedTimer total, quiet;
+    total.start();
+    quiet.start();
+    int seen = counter.changes;
+    while (quiet.elapsed() < 300 && total.elapsed() < 10000) {
+        uitest::ProcessEvents(20);
+        if (counter.changes != seen) {
+            seen = counter.changes;
+            quiet.restart();
+        }
+    }
+    counter.changes = 0;
+    counter.byType.clear();
+}
+
 QMainWindow* windowOfPanel(int panel) {
     return qobject_cast<QMainWindow*>(uitest::ControlWidget(panel, 0));
 }
@@ -94,6 +113,9 @@ TEST_F(UiTest, SettingWhatAControlShowsLeavesItsWidgetAlone) {
     auto* ring = qobject_cast<QComboBox*>(uitest::ControlWidget(p, 7));
     counter.watchItems(ring);
     counter.watchItems(qobject_cast<QComboBox*>(uitest::ControlWidget(p, 8)));
+    // The window's first paints come when the event loop gets to them, which on a loaded
+    // machine can be well after any fixed wait: count only once the window has gone quiet.
+    settle(counter);
 
     for (int c : controls) {
         SCOPED_TRACE(c);
