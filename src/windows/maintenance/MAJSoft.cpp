@@ -286,8 +286,11 @@ void ArreterMAJ() {
         gArret = true;
     }
     gArretCv.notify_all();
-    // The running step ends within its own time-out.
-    if (gWorker.joinable()) gWorker.join();
+    if (gWorker.joinable()) {
+        // The running step ends within its own time-out; the windows keep painting meanwhile.
+        while (MajOk.load() == 0) Delay(0.02);
+        gWorker.join();
+    }
     MajOk = 0;
     // Its window goes without a message: nobody is there to read it.
     if (const int panel = FenPrinc[FenMAJ].load(); panel > 0) FermerMAJ(panel);
