@@ -177,7 +177,7 @@ CASES = {
     "teaching_read_only_folder": teaching_unwritable(read_only, [], "Marvilette.mrv"),
     "teaching_data_file_is_a_directory": teaching_unwritable(directory_in_place("Marvilette.mrv"), [NOT_FOUND],
                                                              "Marvilette.mrv"),
-    "teaching_companion_is_a_directory": teaching_unwritable(directory_in_place("Marvilette.mrv.CFG"), [],
+    "teaching_companion_is_a_directory": teaching_unwritable(directory_in_place("Marvilette.mrv.CFG"), [NOT_FOUND],
                                                              "FILE ERROR"),
 }
 
