@@ -633,6 +633,16 @@ def checksum_ok(cfg_bytes):
     return int.from_bytes(cfg_bytes[0:4], "little") == (~total) & 0xFFFFFFFF
 
 
+def check_entry_saved(folder, name):
+    """The entry NAME.ini of the full program is a whole setup file and its ".CFG" companion a setup
+    database with its checksum."""
+    entry = open(os.path.join(folder, name + ".ini"), "rb").read()
+    if not entry.startswith(b"Calvendor SETUP\n#BEGIN\n") or not entry.endswith(b"\n#END\n"):
+        raise Failure("%s.ini is not a whole setup file (%d bytes)" % (name, len(entry)))
+    if not checksum_ok(open(os.path.join(folder, name + ".ini.CFG"), "rb").read()):
+        raise Failure("%s.ini.CFG is not a setup database with its checksum" % name)
+
+
 # ---- programs ready to use ---------------------------------------------------
 def start_full(desk, model="ZRN40", usb=False, sim_args=()):
     """The full program connected to a simulated instrument over the network (or on the USB bus);

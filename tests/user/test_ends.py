@@ -111,11 +111,7 @@ def full_usb(desk):
     resets = [i for i, c in enumerate(after) if c.strip() == "*RST"]
     if not resets or not released(after[resets[0]:]):
         raise H.Failure("not reset then released at the end of the task: %r" % after)
-    entry = open(os.path.join(folder, "Demo.ini"), "rb").read()
-    if not entry.startswith(b"Calvendor SETUP\n#BEGIN\n") or not entry.endswith(b"\n#END\n"):
-        raise H.Failure("Demo.ini is not a whole setup file (%d bytes)" % len(entry))
-    if not H.checksum_ok(open(os.path.join(folder, "Demo.ini.CFG"), "rb").read()):
-        raise H.Failure("Demo.ini.CFG is not a setup database with its checksum")
+    H.check_entry_saved(folder, "Demo")
 
 
 # ---- the teaching edition with files it cannot write ---------------------------------------

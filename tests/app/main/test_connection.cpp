@@ -53,11 +53,7 @@ TEST_F(AppAtSim, OpenRunsTheConnectionInOrderAndExitSavesTheEntry) {
     EXPECT_TRUE(QuitWasRequested());
     EXPECT_EQ(session, VI_NULL);
     EXPECT_EQ(DialUSB.load(), 0);
-    ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2), before));
-    const int rst = Logged("*RST"), release = Logged("ZC:USED 0");
-    EXPECT_GE(rst, static_cast<int>(before));
-    EXPECT_LT(rst, release);
-    EXPECT_FALSE(scope->inUse());
+    ExpectResetThenReleased(before);
     EXPECT_TRUE(Exists("Lab.ini"));
     EXPECT_TRUE(Exists("Lab.ini.CFG"));
     ASSERT_TRUE(Exists("setup.7up"));
@@ -199,11 +195,7 @@ TEST_F(AppAtSim, EndTaskOnUsbSavesAndReleasesWithoutAQuestion) {
     EXPECT_TRUE(QuitWasRequested());
     EXPECT_EQ(session, VI_NULL);
     EXPECT_EQ(DialUSB.load(), 0);
-    ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2), before));
-    const int rst = Logged("*RST"), release = Logged("ZC:USED 0");
-    EXPECT_GE(rst, static_cast<int>(before));
-    EXPECT_LT(rst, release);
-    EXPECT_FALSE(scope->inUse());
+    ExpectResetThenReleased(before);
     EntryFileImage image;
     EXPECT_EQ(LireFichierEntree(Path("Usb.ini"), &image), ENTREE_OK);
     EXPECT_TRUE(Exists("Usb.ini.CFG"));
