@@ -8,6 +8,7 @@
 #include "windows/common/Relabel.h"
 #include "core/SetupRecord.h"
 #include "platform/sys/utility.h"
+#include "platform/ui/userint.h"
 #include "windows/maintenance/MAJSoft.h"
 #include "windows/common/LangueToolkit.h"
 
@@ -50,7 +51,8 @@ void ChargeConfig() {
                 s.supportHost.empty() ? std::string(supportSiteHostDefault) : s.supportHost);
     if (s.firstRunDone == 0) {
         if (gFenetresPremierLancement) gFenetresPremierLancement();
-        TerminerPremierLancement();
+        // Ended at the chooser: the first run is still to be done.
+        if (!EndOfTaskAsked()) TerminerPremierLancement();
     }
     if (LangueAppli < LANG_ENGLISH || LangueAppli >= LANG_COUNT) LangueAppli = LANG_ENGLISH;
     ApplyToolkitLanguage();

@@ -24,6 +24,7 @@
 #include "platform/ui/userint.h"
 #include "platform/sys/utility.h"
 #include "windows/common/Aide.h"
+#include "windows/maintenance/MAJSoft.h"
 
 char RepConfigCourant[300] = "";
 ViSession rSession = VI_NULL;
@@ -155,7 +156,9 @@ void SignalerListeAffichee() {
 void LibererLiaisonFinDeBoucle() {
     // An end task on a network link leaves the loop with the link up: the
     // refresh stops and the instrument is released under a short time-out (no
-    // reset, no pause, no file), so that a logout or a kill leaves it usable.
+    // reset, no pause, no file), so that a logout or a kill leaves it usable. A firmware
+    // update still running stops first.
+    ArreterMAJ();
     FermerAffichageTrace();
     if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
     CnxHttp = 0;
@@ -189,6 +192,13 @@ int CalvendorMain(int argc, char** argv) {
     }
     // 4.
     ChargeConfig();
+    if (EndOfTaskAsked()) {
+        // Ended at the first run's chooser: the program ends before any window of its own.
+        SetWaitCursor(0);
+        if (rSession != VI_NULL) viClose(rSession);
+        rSession = VI_NULL;
+        return 0;
+    }
     // 5.
     const int apropos = LoadPanel(0, kFichierUIR, PANEL_APROPOS);
     if (apropos < 0) {

@@ -14,6 +14,7 @@
 #include "app/NouvelAppareil.h"
 #include "app/SetupAveugle.h"
 #include "windows/display/Trace.h"
+#include "windows/maintenance/MAJSoft.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
 #include "link/LinkPauses.h"
@@ -33,10 +34,13 @@ void EcrireCommande(ViSession s, const char* text) {
 
 int MainCallBack(int, int, int event, void*, int, int) {
     if (event != EVENT_END_TASK) return 0;
+    // A firmware update stops at its next step boundary and gives the session back.
+    ArreterMAJ();
+    // Every popup goes, as with the list's Quit.
+    for (int guard = 0; guard < WINDOW_HANDLE_COUNT && RemovePopup(0) >= 0; ++guard) {}
     if (DialUSB == 0) {
-        // A network link or nothing connected: the program leaves at once, as
-        // the list's Quit does; the instrument is left as it is.
-        for (int guard = 0; guard < WINDOW_HANDLE_COUNT && RemovePopup(0) >= 0; ++guard) {}
+        // A network link or nothing connected: the program leaves at once; the
+        // instrument is released after the loop.
         if (int liste = FenPrinc[FenComm].load(); liste > 0) {
             DiscardPanel(liste);
             FenPrinc[FenComm] = 0;
@@ -44,9 +48,12 @@ int MainCallBack(int, int, int event, void*, int, int) {
         QuitUserInterface(0);
         return 0;
     }
-    // USB: the close question decides; the end of the task is refused.
-    AjustTrace(FenPrinc[FenTrace].load(), EVENT_CLOSE, nullptr, 0, 0);
-    return 1;
+    // USB: nobody can answer the close question at a logout, and a refused end is
+    // followed by a kill that would leave the instrument claimed. The instrument is
+    // reset, released and its entry saved, as the question's Exit does.
+    ToutFermer(0);
+    QuitUserInterface(0);
+    return 0;
 }
 
 void ToutFermer(int wifiOff) {

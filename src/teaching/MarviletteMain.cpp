@@ -71,7 +71,8 @@ void FirstRun() {
     f.driverEntry = FenDriverM;
     f.helpFiles = [] { MAJ_FichierAide(ModeleScope); };
     DeroulerPremierLancement(f);
-    SauveConfig();
+    // Ended at the chooser: the first run is still to be done.
+    if (!EndOfTaskAsked()) SauveConfig();
 }
 
 }  // namespace
@@ -135,7 +136,11 @@ void SauverSetupAveugle(const char* path) {
     file->setup = Setup;
     std::memcpy(file->ptRef, PtRef, sizeof PtRef);
     std::memcpy(file->unitRef, UnitRef, sizeof UnitRef);
-    if (!WriteAtomically(path, EncodeDataFileM(*file))) FileMessage(MsgErreurCreationFichierSetup());
+    if (!WriteAtomically(path, EncodeDataFileM(*file))) {
+        // The data file is no ".ini": the message names the file that could not be written.
+        const std::string text = std::string(MsgErreurCreationFichier()) + "\n\n" + path;
+        FileMessage(text.c_str());
+    }
     data.memorySlot1 = 0;
     data.memorySlot2 = 0;
     const std::string companion = std::string(path) + ".CFG";
@@ -330,6 +335,12 @@ int MarviletteStart(bool* connected) {
     TacheTraceActivee = 0;
     viOpenDefaultRM(&gResourceManager);
     ChargeConfig();
+    if (EndOfTaskAsked()) {
+        // Ended at the first run's chooser: no instrument is claimed, nothing is written.
+        if (gResourceManager != VI_NULL) viClose(gResourceManager);
+        gResourceManager = VI_NULL;
+        return 0;
+    }
     // 2. Every window's panel is checked first, so that none is found missing
     // only when it opens.
     const bool panels = PanneauxChargeables(kResourceFile, {FenAstuceM, FenCtrlM, FenDriverM, FenPrintM, FenLangueM,

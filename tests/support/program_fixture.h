@@ -197,6 +197,16 @@ protected:
         return -1;
     }
 
+    // The close at the instrument after log position `before`: the factory reset, then the
+    // release, and the instrument no longer in use.
+    void ExpectResetThenReleased(size_t before) {
+        ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2), before));
+        const int rst = Logged("*RST"), release = Logged("ZC:USED 0");
+        EXPECT_GE(rst, static_cast<int>(before));
+        EXPECT_LT(rst, release);
+        EXPECT_FALSE(scope->inUse());
+    }
+
     void OpenSelected() { ASSERT_EQ(uitest::Press(List(), COMM_OUVRIR), 0); }
 
     std::string folder;

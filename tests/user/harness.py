@@ -205,11 +205,13 @@ class Desktop:
         subprocess.run([os.path.join(BUILD, name)] + list(args), env=env, check=True, stdout=subprocess.DEVNULL,
                        timeout=60)
 
-    def start_program(self, name, *args):
+    def start_program(self, name, *args, wrapper=()):
+        """Starts one of the programs; `wrapper` is a command line that ends by executing it (so
+        that the process keeps its id), e.g. one that first sets up a mount namespace."""
         env = dict(self.env)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
                     "ZRN_UDEV_INSTALLER": "true"})
-        self.app = self._spawn([os.path.join(BUILD, name)] + list(args), env=env, cwd=BUILD,
+        self.app = self._spawn(list(wrapper) + [os.path.join(BUILD, name)] + list(args), env=env, cwd=BUILD,
                                stdout=open(self.app_log_path, "w"), stderr=subprocess.STDOUT)
         self.app_name = name
         return self.app
@@ -631,16 +633,32 @@ def checksum_ok(cfg_bytes):
     return int.from_bytes(cfg_bytes[0:4], "little") == (~total) & 0xFFFFFFFF
 
 
+def check_entry_saved(folder, name):
+    """The entry NAME.ini of the full program is a whole setup file and its ".CFG" companion a setup
+    database with its checksum."""
+    entry = open(os.path.join(folder, name + ".ini"), "rb").read()
+    if not entry.startswith(b"Calvendor SETUP\n#BEGIN\n") or not entry.endswith(b"\n#END\n"):
+        raise Failure("%s.ini is not a whole setup file (%d bytes)" % (name, len(entry)))
+    if not checksum_ok(open(os.path.join(folder, name + ".ini.CFG"), "rb").read()):
+        raise Failure("%s.ini.CFG is not a setup database with its checksum" % name)
+
+
 # ---- programs ready to use ---------------------------------------------------
-def start_full(desk, model="ZRN40"):
-    """The full program connected to a simulated instrument over the network; its control window."""
-    desk.start_tcp_sim(model)
-    desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", model)
+def start_full(desk, model="ZRN40", usb=False, sim_args=()):
+    """The full program connected to a simulated instrument over the network (or on the USB bus);
+    its control window."""
+    if usb:
+        serial = "ZR%s001" % model[3:5]
+        desk.start_usb_sim(model, serial, *sim_args)
+        desk.tool("zrn_prepare_entry", "Demo", "--usb", "--model", model, "--serial", serial)
+    else:
+        desk.start_tcp_sim(model, *sim_args)
+        desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", model)
     desk.start_program("Calvendor_VX", "-conf", "Demo.ini")
     desk.wait_sim("ZC:USED 1", 30)
     main = wait_window(desk, r"Oscilloscope Control$", 30)
     wait_window(desk, r"Oscilloscope Trace$", 30)
-    desk.wait_sim("GET /courbe", 30)
+    desk.wait_sim("ZC:HTTP?" if usb else "GET /courbe", 30)
     time.sleep(0.5)
     return main
 

@@ -138,11 +138,7 @@ def full_case(prepare, messages):
         settings = open(os.path.join(folder, "setup.7up"), "rb").read().replace(b"\r\n", b"\n")
         if not settings.startswith(b"1\n0\nDemo\n"):
             raise H.Failure("setup.7up holds %r" % settings)
-        entry = open(os.path.join(folder, "Demo.ini"), "rb").read()
-        if not entry.startswith(b"Calvendor SETUP\n#BEGIN\n") or not entry.endswith(b"\n#END\n"):
-            raise H.Failure("Demo.ini is not a whole setup file (%d bytes)" % len(entry))
-        if not H.checksum_ok(open(os.path.join(folder, "Demo.ini.CFG"), "rb").read()):
-            raise H.Failure("Demo.ini.CFG is not a setup database with its checksum")
+        H.check_entry_saved(folder, "Demo")
     return case
 
 

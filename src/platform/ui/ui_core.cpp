@@ -190,11 +190,13 @@ std::vector<QEventLoop*> loops;
 std::vector<int> loopResults;
 bool quitPending = false;
 int quitCode = 0;
+std::atomic<bool> endTaskAsked{false};  // SIGTERM or a logout, not refused
 }  // namespace
 
 void ClearPendingQuit() {
     std::lock_guard l(userMx);
     quitPending = false;
+    endTaskAsked = false;
 }
 
 void QueueUserEvent(int event, int panel, int control) {
@@ -219,6 +221,17 @@ void onSigterm(int) {
     }
 }
 
+// The program's end-task handling. Nobody is there to answer a question then: a box it
+// shows meanwhile is reported on the standard error and answered by its escape. Boxes
+// show again once it has returned; a refused end is forgotten.
+int handleEndTask() {
+    DismissMessageBoxes(true);
+    const int refuse = CallMainCallback(EVENT_END_TASK, 0, 0);
+    DismissMessageBoxes(false);
+    if (refuse) endTaskAsked = false;
+    return refuse;
+}
+
 // The end of the task is handled from the outermost loop: every message box that is up is
 // answered by its escape first, and the program's end-task handling runs once their loops
 // have unwound, so that no question nobody answers can hold the program.
@@ -235,12 +248,12 @@ void endTaskWhenBoxesAreGone() {
         QTimer::singleShot(20, qApp, [] { endTaskWhenBoxesAreGone(); });
         return;
     }
-    DismissMessageBoxes(false);  // boxes may be shown again: the program's own question
-    int refuse = CallMainCallback(EVENT_END_TASK, 0, 0);
+    const int refuse = handleEndTask();
     if (!refuse) QuitUserInterface(0);
 }
 
 void endTaskRequested() {
+    endTaskAsked = true;
     DismissMessageBoxes(true);
     QTimer::singleShot(0, qApp, [] { endTaskWhenBoxesAreGone(); });
 }
@@ -268,7 +281,8 @@ void installEndTask() {
                     endTaskRequested();
                     return;
                 }
-                if (CallMainCallback(EVENT_END_TASK, 0, 0) != 0) manager.cancel();
+                endTaskAsked = true;
+                if (handleEndTask() != 0) manager.cancel();
                 else QuitUserInterface(0);
             },
             Qt::DirectConnection);
@@ -292,6 +306,10 @@ void RegisterCallbacks(std::initializer_list<NamedCallback> callbacks) {
         names().erase(c.name);
         names().emplace(c.name, c);
     }
+}
+
+bool EndOfTaskAsked() {
+    return endTaskAsked.load();
 }
 
 void ClearRegisteredCallbacks() {
@@ -401,7 +419,8 @@ int GetUserEvent(int wait, int* panel, int* control) {
                 if (control) *control = e.control;
                 return e.event;
             }
-            if (quitPending) {
+            // Once the end of the task is asked nobody is there to act: the caller's wait ends.
+            if (quitPending || endTaskAsked) {
                 if (panel) *panel = 0;
                 if (control) *control = 0;
                 return EVENT_NONE;

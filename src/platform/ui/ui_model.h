@@ -289,7 +289,7 @@ void QueueUserEvent(int event, int panel, int control);
 int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text);
 // Moves a marker as a user's drop would: clamps, stores and reports the position.
 int MoveMarkerAsUser(int panel, int control, int position);
-// Forgets a QuitUserInterface that no event loop has taken yet.
+// Forgets a QuitUserInterface that no event loop has taken yet, and an end of the task.
 void ClearPendingQuit();
 int CallMainCallback(int event, int d1, int d2);
 
@@ -297,11 +297,11 @@ int CallMainCallback(int event, int d1, int d2);
 // program and takes the input: a modal panel (a please-wait box, the start-up panel) steps
 // aside, shown without its modality until the last box has gone. RunMessageBox runs a box
 // (its own event loop); during the end of the program (SIGTERM, logout) every box is
-// answered by its escape and a new one is not shown.
+// answered by its escape and a new one is not shown: its text goes to the standard error.
 int RunMessageBox(class QDialog& box);
 bool MessageBoxUp();
 // Answers every box that is up with its escape; while the program is `ending`, no new box
-// is shown (called again with false once the end is being handled).
+// is shown (called again with false once the program's end-task handling has returned).
 void DismissMessageBoxes(bool ending);
 // Whether a box's event loop is still on the stack (a caller waits for it to unwind).
 int MessageBoxLoops();

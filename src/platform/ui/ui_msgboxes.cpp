@@ -3,8 +3,10 @@
 #include "platform/ui/ui_window.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 namespace zrn::ui {
 
@@ -67,7 +69,13 @@ int MessageBoxLoops() {
 
 int RunMessageBox(QDialog& box) {
     if (ending) {
-        // The program is ending: nobody is there to answer.
+        // The program is ending: nobody is there to answer. What the box had to say goes
+        // to the standard error, so that a failed save at a logout is still reported.
+        QString text = box.windowTitle();
+        for (const QLabel* label : box.findChildren<QLabel*>())
+            if (!label->text().isEmpty()) text += ": " + label->text();
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
         box.reject();
         return box.result();
     }

@@ -367,6 +367,9 @@ int ProcessSystemEvents();
 int RunUserInterface();
 int QuitUserInterface(int returnCode);
 int InstallMainCallback(MainCallbackPtr callback, void* callbackData, int enableEndTaskEvent);
+// Whether the end of the task (SIGTERM, a logout) has been asked and not refused: a wait for
+// the user's input (GetUserEvent) then returns EVENT_NONE at once.
+bool EndOfTaskAsked();
 int SetWaitCursor(int on);
 int GetWaitCursorState();
 

@@ -86,6 +86,17 @@ void DeroulerPremierLancement(const PanneauxPremierLancement& f) {
     if (chooser > 0) InstallPopup(chooser);
     SetWaitCursor(0);
     LangueAppli = ChoixLangue(chooser);
+    if (EndOfTaskAsked()) {
+        // The session is ending: the first run stops here and is not recorded as done,
+        // so that the next start asks again.
+        if (chooser > 0) {
+            RemovePopup(chooser);
+            DiscardPanel(chooser);
+        }
+        SetEntry(f.chooserEntry, 0);
+        SetWaitCursor(1);
+        return;
+    }
     ApplyToolkitLanguage();
     // Everything from here on speaks the chosen language.
     MessagePopup(MsgInformation(), DisConnectUSBMsg());

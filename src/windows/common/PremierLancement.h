@@ -18,7 +18,9 @@ struct PanneauxPremierLancement {
 // Runs the windows of the first run in their order and leaves the chosen
 // language in LangueAppli (English when the chooser cannot be shown or the
 // program is asked to end meanwhile). Every text after the chooser is in the
-// chosen language. Ends with the wait cursor on; the caller saves the settings.
+// chosen language. Ends with the wait cursor on; the caller saves the settings,
+// unless the end of the task was asked (EndOfTaskAsked): the first run then stops
+// after the chooser and is still to be done.
 void DeroulerPremierLancement(const PanneauxPremierLancement& fenetres);
 
 // Language of a chooser button: controls 2 to 6 give 0 to 4; other controls -1.

@@ -42,6 +42,10 @@ int UpgradeAppareil(int panel, int control, int event, void* callbackData, int e
 int VerifFichierMAJ(const char* path);
 // The worker: erase, upload, install, restart.
 void MAJSoft();
+// The end of the task: a running update stops at its next step boundary (the
+// running step ends within its time-out), the worker is joined and the window
+// closed; the session, when still open, is left to the program's release.
+void ArreterMAJ();
 void RegisterMAJSoftCallbacks();
 
 // The support page for a language: English gets "uk", every other "fr".

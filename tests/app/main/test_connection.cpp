@@ -1,5 +1,7 @@
 // The connection sequence from the instrument list, and the closes that
 // follow it, against the simulated instrument.
+#include <cstdio>
+
 #include "support/program_fixture.h"
 
 using namespace apptest;
@@ -51,11 +53,7 @@ TEST_F(AppAtSim, OpenRunsTheConnectionInOrderAndExitSavesTheEntry) {
     EXPECT_TRUE(QuitWasRequested());
     EXPECT_EQ(session, VI_NULL);
     EXPECT_EQ(DialUSB.load(), 0);
-    ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2), before));
-    const int rst = Logged("*RST"), release = Logged("ZC:USED 0");
-    EXPECT_GE(rst, static_cast<int>(before));
-    EXPECT_LT(rst, release);
-    EXPECT_FALSE(scope->inUse());
+    ExpectResetThenReleased(before);
     EXPECT_TRUE(Exists("Lab.ini"));
     EXPECT_TRUE(Exists("Lab.ini.CFG"));
     ASSERT_TRUE(Exists("setup.7up"));
@@ -176,7 +174,10 @@ TEST_F(AppAtSim, EndTaskWithNothingConnectedLeavesTheList) {
     EXPECT_FALSE(Exists("setup.7up"));
 }
 
-TEST_F(AppAtSim, EndTaskOnUsbIsRefused) {
+// A logout over USB: nobody can answer the close question, and a refused end is followed
+// by a kill that would leave the instrument claimed. The end is taken as the question's
+// Exit: reset, release, the entry saved, the loop left, no question.
+TEST_F(AppAtSim, EndTaskOnUsbSavesAndReleasesWithoutAQuestion) {
     SimConfig config;
     StartInstrument(config, true);
     WriteEntry("Usb.ini", "ZR40001", "ZRN40", 40, {0, 0, 0, 0}, LINK_USB);
@@ -185,17 +186,21 @@ TEST_F(AppAtSim, EndTaskOnUsbIsRefused) {
     OpenSelected();
     ASSERT_NE(session, VI_NULL);
     EXPECT_EQ(DialUSB.load(), 1);
-    const std::string entry = ReadAll(Path("Usb.ini"));
-    // The close question is asked; Cancel keeps everything as it is.
+    std::remove(Path("Usb.ini").c_str());
+    std::remove(Path("Usb.ini.CFG").c_str());
     uitest::ClearPopupLog();
-    uitest::AnswerNextPopup(2);
-    EXPECT_EQ(MainCallBack(0, 0, EVENT_END_TASK, nullptr, 0, 0), 1);
-    ASSERT_EQ(uitest::PopupLog().size(), 1u);
-    EXPECT_EQ(uitest::PopupLog()[0].title, "WARNING !");
-    EXPECT_FALSE(QuitWasRequested());
-    EXPECT_NE(session, VI_NULL);
-    EXPECT_EQ(Logged("*RST"), -1);
-    EXPECT_EQ(ReadAll(Path("Usb.ini")), entry);
+    const size_t before = scope->log().size();
+    EXPECT_EQ(MainCallBack(0, 0, EVENT_END_TASK, nullptr, 0, 0), 0);
+    EXPECT_TRUE(uitest::PopupLog().empty()) << uitest::PopupLog()[0].title;
+    EXPECT_TRUE(QuitWasRequested());
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_EQ(DialUSB.load(), 0);
+    ExpectResetThenReleased(before);
+    EntryFileImage image;
+    EXPECT_EQ(LireFichierEntree(Path("Usb.ini"), &image), ENTREE_OK);
+    EXPECT_TRUE(Exists("Usb.ini.CFG"));
+    ASSERT_TRUE(Exists("setup.7up"));
+    EXPECT_NE(ReadAll(Path("setup.7up")).find("\nUsb\n"), std::string::npos);
 }
 
 }  // namespace

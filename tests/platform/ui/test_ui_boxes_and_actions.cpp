@@ -205,6 +205,42 @@ TEST_F(UiTest, EndOfTaskWithAMessageBoxUpEndsTheLoop) {
     EXPECT_TRUE(shown);
 }
 
+namespace {
+int SaveFailsAtTheEnd(int, int, int event, void*, int, int) {
+    if (event == EVENT_END_TASK) MessagePopup("FILE ERROR", "Cannot create the file.\n\n/data/Marvilette.mrv");
+    return 0;
+}
+}  // namespace
+
+// At the end of the task nobody can answer a box the program's own end-task handling shows
+// (a save that fails at a logout): it is not put up, its text goes to the standard error, and
+// the loop ends.
+TEST_F(UiTest, ABoxOfTheEndTaskHandlingGoesToTheStandardError) {
+    RealBoxes real;
+    InstallMainCallback(SaveFailsAtTheEnd, nullptr, 1);
+    bool boxShown = false;
+    QTimer watchdog;
+    watchdog.setInterval(100);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (QDialog* d = BoxUp()) {
+            boxShown = true;
+            d->reject();
+        }
+    });
+    watchdog.start();
+    QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+    testing::internal::CaptureStderr();
+    const int rc = RunUserInterface();
+    const std::string said = testing::internal::GetCapturedStderr();
+    watchdog.stop();
+    InstallMainCallback(nullptr, nullptr, 0);
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(boxShown) << "a box was put up that nobody can answer";
+    EXPECT_NE(said.find("FILE ERROR"), std::string::npos) << said;
+    EXPECT_NE(said.find("Cannot create the file."), std::string::npos) << said;
+    EXPECT_NE(said.find("/data/Marvilette.mrv"), std::string::npos) << said;
+}
+
 // The accessibility actions: Press on a button, Toggle on a switch and a toggle button, a value
 // set on a numeric; each gives exactly one commit, as a click does, and the model follows.
 TEST_F(UiTest, AccessibilityActionsGiveOneCommitEach) {

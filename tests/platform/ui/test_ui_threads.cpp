@@ -1,6 +1,7 @@
 // Threads: workers set values and plot while the window thread runs; deferred and awaited
 // calls; Delay on the window thread; the end-task event.
 #include "ui_fixture.h"
+#include "platform/ui/ui_model.h"
 
 #include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
@@ -118,6 +119,22 @@ TEST_F(UiTest, SigtermReachesTheMainCallbackAsEndTask) {
     EXPECT_EQ(RunUserInterface(), 0);
     EXPECT_EQ(endTaskCalls, 2);
     InstallMainCallback(nullptr, nullptr, 0);
+}
+
+// Before any event loop (a first run's chooser waits for its button), SIGTERM ends the wait
+// for the user's input: nobody is there to press.
+TEST_F(UiTest, SigtermEndsAWaitForTheUsersInput) {
+    InstallMainCallback(&MainCb, nullptr, 1);
+    endTaskCalls = 0;
+    endTaskAnswer = 0;
+    QTimer::singleShot(50, [] { raise(SIGTERM); });
+    // Were the wait to go on, this press would end it.
+    QTimer::singleShot(3000, [] { zrn::ui::QueueUserEvent(EVENT_COMMIT, 98, 99); });
+    int panel = -1, control = -1;
+    EXPECT_EQ(GetUserEvent(1, &panel, &control), EVENT_NONE);
+    EXPECT_EQ(endTaskCalls, 0) << "the program's end-task handling waits for its event loop";
+    InstallMainCallback(nullptr, nullptr, 0);
+    uitest::Reset();
 }
 
 TEST_F(UiTest, CallbacksAreBoundByNameAtLoad) {
