@@ -509,7 +509,8 @@ void SetReachable(QWidget* w, bool reachable) {
         const Qt::FocusPolicy want = reachable ? MadeFocusPolicy(part) : Qt::NoFocus;
         if (part->focusPolicy() != want) part->setFocusPolicy(want);
     }
-    if (!reachable && (w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()))) w->clearFocus();
+    QWidget* focus = w->window()->focusWidget();
+    if (!reachable && focus && (focus == w || w->isAncestorOf(focus))) focus->clearFocus();
 }
 
 // Tab's order over a panel's controls: each control belongs to the smallest frame that holds
