@@ -575,13 +575,16 @@ void PanelWindow::updateReach(Panel& p) {
     std::vector<int> order = ReadingOrderOf(focusable, frames);
     if (order != tabOrder_) {
         tabOrder_ = order;
-        for (int id : order) SetReachable(widgets_[id], true);
+        for (int id : order) SetReachable(widgets_[id], true), widgets_[id]->setProperty("zrnReachable", QVariant());
         for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(widgets_[order[i - 1]], widgets_[order[i]]);
     }
     for (auto& [id, w] : widgets_) {
         auto c = p.controls.find(id);
-        if (w && c != p.controls.end())
-            SetReachable(w, area.contains(QRect(c->second.left, c->second.top, c->second.width, c->second.height)));
+        if (!w || c == p.controls.end()) continue;
+        const bool reachable = area.contains(QRect(c->second.left, c->second.top, c->second.width, c->second.height));
+        if (w->property("zrnReachable") == QVariant(reachable)) continue;  // as it was
+        w->setProperty("zrnReachable", reachable);
+        SetReachable(w, reachable);
     }
 }
 
