@@ -157,26 +157,19 @@ def new_window(desk, before, what, timeout=15):
     return desk.wait_for(find, timeout, what)
 
 
-def full_measurements_after_main_click(desk):
-    main = H.start_full(desk)
-    before = {(H.name(f), H.role(f)) for f in H.frames(desk)}
-    H.menu(desk, main, "Measurement", "Automatic measurements")
-    win = new_window(desk, before, "the automatic measurements window")
-    time.sleep(1)
-    click_title_bar(desk, main)
-    time.sleep(0.5)
-    closes_by_its_box(desk, win)
-
-
-def teaching_xy_after_main_click(desk):
-    main = H.start_teaching(desk)
-    before = {(H.name(f), H.role(f)) for f in H.frames(desk)}
-    H.menu(desk, main, "Display", "XY")
-    win = new_window(desk, before, "the XY window")
-    time.sleep(1)
-    click_title_bar(desk, main)
-    time.sleep(0.5)
-    closes_by_its_box(desk, win)
+def close_box_after_main_click(start, path, what):
+    """The window opens at its built-in place; one click on the main window brings that to the
+    front, and the window's close box is still there to be clicked."""
+    def case(desk):
+        main = start(desk)
+        before = {(H.name(f), H.role(f)) for f in H.frames(desk)}
+        H.menu(desk, main, *path)
+        win = new_window(desk, before, what)
+        time.sleep(1)
+        click_title_bar(desk, main)
+        time.sleep(0.5)
+        closes_by_its_box(desk, win)
+    return case
 
 
 def teaching_dialog_over_shortcut_keys(path):
@@ -206,8 +199,10 @@ CASES = {
     "full_tab_walk_spectrum_closed": full_tab_walk(False),
     "full_tab_walk_spectrum_open": full_tab_walk(True),
     "teaching_tab_walk": teaching_tab_walk,
-    "full_measurements_close_box_after_main_click": full_measurements_after_main_click,
-    "teaching_xy_close_box_after_main_click": teaching_xy_after_main_click,
+    "full_measurements_close_box_after_main_click": close_box_after_main_click(
+        H.start_full, ("Measurement", "Automatic measurements"), "the automatic measurements window"),
+    "teaching_xy_close_box_after_main_click": close_box_after_main_click(
+        H.start_teaching, ("Display", "XY"), "the XY window"),
     "teaching_print_over_shortcut_keys": teaching_dialog_over_shortcut_keys(("File", "Print...")),
     "teaching_about_over_shortcut_keys": teaching_dialog_over_shortcut_keys(("Help", "About...")),
 }
