@@ -458,16 +458,19 @@ struct Placed {
     QRect r;
 };
 
-// Reading order: rows from the top, each row from the left. A place starts a new row when its
-// top lies below the row's first place by half the height of the smaller of the two.
+// Reading order: rows from the top, each row from the left. A place joins the row of the place
+// that starts it when the two share at least half the height of the smaller one.
 void SortForReading(std::vector<Placed>& items) {
     std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
         return std::make_tuple(a.r.top(), a.r.left(), a.id) < std::make_tuple(b.r.top(), b.r.left(), b.id);
     });
     for (size_t row = 0; row < items.size();) {
         size_t end = row + 1;
-        while (end < items.size() &&
-               items[end].r.top() - items[row].r.top() < std::max(1, std::min(items[row].r.height(), items[end].r.height()) / 2))
+        auto sharedHeight = [](const QRect& a, const QRect& b) {
+            return std::min(a.top() + a.height(), b.top() + b.height()) - std::max(a.top(), b.top());
+        };
+        while (end < items.size() && sharedHeight(items[row].r, items[end].r) >=
+                                         std::max(1, std::min(items[row].r.height(), items[end].r.height()) / 2))
             ++end;
         std::stable_sort(items.begin() + std::ptrdiff_t(row), items.begin() + std::ptrdiff_t(end),
                          [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
