@@ -51,6 +51,14 @@ void DefautsSetup(SetupRecord& r, std::string_view appFolder) {
     r.persistence = 0;
 }
 
+bool IsBuiltInPlace(const GeometrySlot& slot, int index) {
+    if (index < 0 || index >= GEOM_COUNT) return false;
+    SetupRecord defaults{};
+    DefautsSetup(defaults, "");
+    const GeometrySlot& d = defaults.windowGeometry[index];
+    return slot.top == d.top && slot.left == d.left;
+}
+
 void BornerPositionsFenetres(SetupRecord& r, int hautMonitor, int largMonitor) {
     for (GeometrySlot& g : r.windowGeometry) {
         if (g.top < 20) g.top = 20;

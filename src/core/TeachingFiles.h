@@ -41,6 +41,8 @@ static_assert(offsetof(SetupRecordM, modelNumber) == 700);
 static_assert(std::endian::native == std::endian::little, "the data file is little-endian");
 
 enum { GEOM_M_MAIN = 0, GEOM_M_XY = 1, GEOM_M_RESERVED = 2, GEOM_M_COUNT = 3 };
+// The XY window's built-in place and size, which a new data file takes.
+constexpr GeometryM kGeometryXYDefaut{520, 25, 360, 440};
 
 constexpr int kRefSlotsM = 2;
 constexpr int kRefPointsM = 2500;

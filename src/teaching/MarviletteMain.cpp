@@ -56,7 +56,7 @@ void Defaults() {
     data.shownCh2 = 1;
     data.stopped = 0;
     Setup.windowGeometry[GEOM_M_MAIN] = {30, 5, 580, 720};
-    Setup.windowGeometry[GEOM_M_XY] = {520, 25, 360, 440};
+    Setup.windowGeometry[GEOM_M_XY] = kGeometryXYDefaut;
     Setup.persistence = 0;
 }
 

@@ -92,6 +92,10 @@ void CreatePanelTraceXY() {
     SetPanelAttribute(panel, ATTR_TITLE, title.c_str());
     AffichageCurseursXY();
     teaching::AjustTraceXY(panel, EVENT_PANEL_SIZE, nullptr, 0, 0);
+    // At its built-in place it opens beside the main window (under it on a narrow screen), its
+    // title bar clear of the main window's real frame.
+    const GeometryM& kept = Setup.windowGeometry[GEOM_M_XY];
+    if (kept.top == kGeometryXYDefaut.top && kept.left == kGeometryXYDefaut.left) PlaceBesideWindow(panel, main);
     DisplayPanel(panel);
     if (main > 0) SetMenuBarAttribute(GetPanelMenuBar(main), MI_XY, ATTR_CHECKED, 1);
 }

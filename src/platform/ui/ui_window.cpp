@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace zrn::ui {
 
@@ -125,6 +126,8 @@ void PanelWindow::resizeEvent(QResizeEvent* e) {
         if (s.width() == p->width && s.height() == p->height) return;
         p->width = s.width();
         p->height = s.height();
+        reachDirty_ = true;
+        updateReach(*p);
     }
     FirePanelEvent(handle_, EVENT_PANEL_SIZE, 0, 0);
 }
@@ -230,6 +233,7 @@ void PanelWindow::syncControl(Panel&, Control& c, QWidget* w) {
     }
     if (!w) return;
     QSignalBlocker block(w);
+    if (w->geometry() != QRect(c.left, c.top, c.width, c.height) || w->isHidden() == c.visible) reachDirty_ = true;
     w->setGeometry(c.left, c.top, c.width, c.height);
     w->setVisible(c.visible);
     w->setEnabled(!c.dimmed);
@@ -336,7 +340,8 @@ void PanelWindow::applyWindow(Panel& p) {
         if (p.canMinimize) f |= Qt::WindowMinimizeButtonHint;
         if (p.canMaximize) f |= Qt::WindowMaximizeButtonHint;
         if (!p.titleBarVisible) f |= Qt::FramelessWindowHint;
-        if (p.floating) f |= Qt::WindowStaysOnTopHint;
+        // A popup lies above the floating windows too, where its title and fields can be seen.
+        if (p.floating || p.popup) f |= Qt::WindowStaysOnTopHint;
         if (windowFlags() != f) setWindowFlags(f);
         // Under a message box a popup panel waits without its modality (see RunMessageBox).
         Qt::WindowModality mod = p.popup && !MessageBoxUp() ? Qt::ApplicationModal : Qt::NonModal;
@@ -375,9 +380,12 @@ void PanelWindow::applyWindow(Panel& p) {
         hide();
     }
     if (isWindow() && p.zoom == 0) keepOnScreen(p);
+    reachDirty_ = true;
+    updateReach(p);
     if (p.activeCtrl) {
+        // A control out of sight does not take the focus, even when the program gives it.
         auto it = widgets_.find(p.activeCtrl);
-        if (it != widgets_.end() && it->second) it->second->setFocus();
+        if (it != widgets_.end() && it->second && it->second->focusPolicy() != Qt::NoFocus) it->second->setFocus();
     }
     syncing_ = false;
 }
@@ -395,7 +403,7 @@ void PanelWindow::sync() {
                 shown_.erase(id);
                 c.dirty = true;
             }
-        if (built) restack(*p);
+        if (built) restack(*p), reachDirty_ = true;
         for (auto it = widgets_.begin(); it != widgets_.end();) {
             if (!p->controls.count(it->first)) {
                 it->second->deleteLater();
@@ -439,7 +447,148 @@ void PanelWindow::sync() {
         shownOnce_ = true;
         applyWindow(*p);
     }
+    if (reachDirty_) updateReach(*p);
     if (isWindow()) recordChrome(*p, p->menuHeight);
+}
+
+namespace {
+
+struct Placed {
+    int id;
+    QRect r;
+};
+
+// Reading order: rows from the top, each row from the left. A place joins the row of the place
+// that starts it when the two share at least half the height of the smaller one.
+void SortForReading(std::vector<Placed>& items) {
+    std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+        return std::make_tuple(a.r.top(), a.r.left(), a.id) < std::make_tuple(b.r.top(), b.r.left(), b.id);
+    });
+    for (size_t row = 0; row < items.size();) {
+        size_t end = row + 1;
+        auto sharedHeight = [](const QRect& a, const QRect& b) {
+            return std::min(a.top() + a.height(), b.top() + b.height()) - std::max(a.top(), b.top());
+        };
+        while (end < items.size() && sharedHeight(items[row].r, items[end].r) >=
+                                         std::max(1, std::min(items[row].r.height(), items[end].r.height()) / 2))
+            ++end;
+        std::stable_sort(items.begin() + std::ptrdiff_t(row), items.begin() + std::ptrdiff_t(end),
+                         [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
+        row = end;
+    }
+}
+
+// The part of a panel that shows, in the panel's own coordinates: its area, cut by the
+// shown part of the panel that holds it.
+QRect ShownArea(const Panel& p) {
+    QRect area(0, 0, p.width, p.height);
+    const Panel* child = &p;
+    QPoint offset(0, 0);
+    for (int depth = 0; child->parent && depth < 16; ++depth) {
+        const Panel* parent = FindPanel(child->parent);
+        if (!parent) break;
+        offset += QPoint(child->left == VAL_AUTO_CENTER ? 0 : child->left, child->top == VAL_AUTO_CENTER ? 0 : child->top);
+        area &= QRect(0, 0, parent->width, parent->height).translated(-offset);
+        child = parent;
+    }
+    return area;
+}
+
+// The focus policy a widget was made with (kept once the window first takes it away).
+Qt::FocusPolicy MadeFocusPolicy(QWidget* w) {
+    const QVariant kept = w->property("zrnFocusPolicy");
+    return kept.isValid() ? Qt::FocusPolicy(kept.toInt()) : w->focusPolicy();
+}
+
+void SetReachable(QWidget* w, bool reachable) {
+    QList<QWidget*> parts = w->findChildren<QWidget*>();
+    parts.prepend(w);
+    for (QWidget* part : parts) {
+        if (part != w && part->isWindow()) continue;  // a ring's open list is a window of its own
+        if (!part->property("zrnFocusPolicy").isValid()) {
+            if (part->focusPolicy() == Qt::NoFocus) continue;
+            part->setProperty("zrnFocusPolicy", int(part->focusPolicy()));
+        }
+        const Qt::FocusPolicy want = reachable ? MadeFocusPolicy(part) : Qt::NoFocus;
+        if (part->focusPolicy() != want) part->setFocusPolicy(want);
+    }
+    QWidget* focus = w->window()->focusWidget();
+    if (!reachable && focus && (focus == w || w->isAncestorOf(focus))) focus->clearFocus();
+}
+
+// Tab's order over a panel's controls: each control belongs to the smallest frame that holds
+// it whole; the others fall into columns, controls whose spans across the panel overlap, as
+// under a section's heading. The groups come in reading order, and in each its controls.
+std::vector<int> ReadingOrderOf(const std::vector<Placed>& focusable, const std::vector<Placed>& frames) {
+    std::map<int, std::vector<Placed>> members;  // by group: a frame's number, or a column's first control
+    std::vector<Placed> groups, loose;
+    for (const Placed& f : focusable) {
+        const Placed* holder = nullptr;
+        for (const Placed& frame : frames)
+            if (frame.r.contains(f.r) &&
+                (!holder || qint64(frame.r.width()) * frame.r.height() < qint64(holder->r.width()) * holder->r.height()))
+                holder = &frame;
+        if (!holder) {
+            loose.push_back(f);
+            continue;
+        }
+        auto& list = members[holder->id];
+        if (list.empty()) groups.push_back(*holder);
+        list.push_back(f);
+    }
+    std::stable_sort(loose.begin(), loose.end(), [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
+    for (size_t i = 0; i < loose.size();) {
+        Placed column = loose[i];
+        auto& list = members[column.id];
+        for (; i < loose.size() && loose[i].r.left() <= column.r.right(); ++i) {
+            column.r |= loose[i].r;
+            list.push_back(loose[i]);
+        }
+        groups.push_back(column);
+    }
+    SortForReading(groups);
+    std::vector<int> order;
+    for (const Placed& g : groups) {
+        std::vector<Placed>& list = members[g.id];
+        SortForReading(list);
+        for (const Placed& m : list) order.push_back(m.id);
+    }
+    return order;
+}
+
+}  // namespace
+
+// A control outside the shown part of its panel (below a window made shorter, beyond a
+// child panel's edge) can be neither seen nor reached: it takes no focus, hence no keys,
+// until the panel shows it again. Tab goes through the panel's controls in reading order,
+// group by group: the controls inside a frame together, the others column by column; the
+// groups as they come from the top left, and in each group row by row.
+void PanelWindow::updateReach(Panel& p) {
+    reachDirty_ = false;
+    const QRect area = ShownArea(p);
+    std::vector<Placed> frames, focusable;
+    for (auto& [id, c] : p.controls) {
+        if (c.kind == CTRL_DECORATION) frames.push_back({id, QRect(c.left, c.top, c.width, c.height)});
+        auto it = widgets_.find(id);
+        if (it == widgets_.end() || !it->second) continue;
+        const QRect r(c.left, c.top, c.width, c.height);
+        if (MadeFocusPolicy(it->second) & Qt::TabFocus) focusable.push_back({id, r});
+    }
+    // The order first: the window system sets no order for a widget that takes no focus.
+    std::vector<int> order = ReadingOrderOf(focusable, frames);
+    if (order != tabOrder_) {
+        tabOrder_ = order;
+        for (int id : order) SetReachable(widgets_[id], true), widgets_[id]->setProperty("zrnReachable", QVariant());
+        for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(widgets_[order[i - 1]], widgets_[order[i]]);
+    }
+    for (auto& [id, w] : widgets_) {
+        auto c = p.controls.find(id);
+        if (!w || c == p.controls.end()) continue;
+        const bool reachable = area.contains(QRect(c->second.left, c->second.top, c->second.width, c->second.height));
+        if (w->property("zrnReachable") == QVariant(reachable)) continue;  // as it was
+        w->setProperty("zrnReachable", reachable);
+        SetReachable(w, reachable);
+    }
 }
 
 static int StackingTier(int kind) {

@@ -66,6 +66,9 @@ private:
     void recordChrome(Panel& p, int menuHeight);
     void keepOnScreen(Panel& p);
     void restack(Panel& p);
+    // Only a control that lies wholly in the shown part of its panel takes the focus, and Tab
+    // goes through those in the panel's reading order (see ui_window.cpp).
+    void updateReach(Panel& p);
 
     int handle_;
     QWidget* canvas_;
@@ -76,6 +79,8 @@ private:
     // is left alone (no relayout, no repaint). The user's own changes are noted here as well.
     std::map<int, Control> shown_;
     bool syncing_ = false;
+    bool reachDirty_ = true;     // a place, a size or a visibility changed since updateReach
+    std::vector<int> tabOrder_;  // the controls in their Tab order, as last set
     bool placing_ = false;           // placed by the program, until the window manager's frame is known
     QEvent* redelivered_ = nullptr;  // the key event being handed to a control's widget
     bool shownOnce_ = false;

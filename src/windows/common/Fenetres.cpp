@@ -1,6 +1,7 @@
 // Window handles and the please-wait box.
 #include "windows/common/Fenetres.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -78,4 +79,68 @@ bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> pa
         DiscardPanel(h);
     }
     return true;
+}
+
+OuterRect OuterRectOf(int panel) {
+    OuterRect r;
+    int title = 0, menu = 0, frame = 0;
+    GetPanelAttribute(panel, ATTR_TOP, &r.top);
+    GetPanelAttribute(panel, ATTR_LEFT, &r.left);
+    GetPanelAttribute(panel, ATTR_HEIGHT, &r.panelHeight);
+    GetPanelAttribute(panel, ATTR_WIDTH, &r.panelWidth);
+    GetPanelAttribute(panel, ATTR_TITLEBAR_THICKNESS, &title);
+    GetPanelAttribute(panel, ATTR_MENU_HEIGHT, &menu);
+    GetPanelAttribute(panel, ATTR_FRAME_THICKNESS, &frame);
+    r.height = title + menu + r.panelHeight + frame;
+    r.width = r.panelWidth + 2 * frame;
+    return r;
+}
+
+namespace {
+
+constexpr int kPlaceGap = 4;
+constexpr int kMinPanelHeight = 240;
+
+// Under the given top, a window keeps to the screen's height.
+void PlaceAt(int panel, int top, int left, const OuterRect& own) {
+    int monitor = 0, screenHeight = 0;
+    GetPrimaryMonitor(&monitor);
+    GetMonitorAttribute(monitor, ATTR_HEIGHT, &screenHeight);
+    SetPanelPos(panel, top, left);
+    int sizable = 0;
+    GetPanelAttribute(panel, ATTR_SIZABLE, &sizable);
+    const int room = screenHeight - top - (own.height - own.panelHeight);
+    if (sizable && room < own.panelHeight) SetPanelSize(panel, std::max(room, kMinPanelHeight), own.panelWidth);
+}
+
+}  // namespace
+
+void PlaceBesideWindow(int panel, int other) {
+    if (panel <= 0 || other <= 0) return;
+    ProcessDrawEvents();  // the other window's menu bar and toolbar in place, to be measured
+    const OuterRect m = OuterRectOf(other);
+    const OuterRect t = OuterRectOf(panel);
+    int monitor = 0, screenWidth = 0;
+    GetPrimaryMonitor(&monitor);
+    GetMonitorAttribute(monitor, ATTR_WIDTH, &screenWidth);
+    if (m.left + m.width + kPlaceGap + t.width <= screenWidth) {
+        SetPanelPos(panel, m.top, m.left + m.width + kPlaceGap);
+        return;
+    }
+    PlaceAt(panel, m.top + m.height + kPlaceGap, m.left, t);
+}
+
+void PlaceUnderWindows(int panel, std::initializer_list<int> above) {
+    if (panel <= 0) return;
+    ProcessDrawEvents();
+    const OuterRect t = OuterRectOf(panel);
+    int top = t.top;
+    for (int other : above) {
+        int visible = 0;
+        if (other <= 0 || GetPanelAttribute(other, ATTR_VISIBLE, &visible) < 0 || !visible) continue;
+        const OuterRect m = OuterRectOf(other);
+        const bool overlaps = m.left < t.left + t.width && t.left < m.left + m.width;
+        if (overlaps) top = std::max(top, m.top + m.height + kPlaceGap);
+    }
+    if (top != t.top) PlaceAt(panel, top, t.left, t);
 }

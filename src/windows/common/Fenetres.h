@@ -71,3 +71,18 @@ void EffacerMessage(const PleaseWaitBox& box);
 // A program checks its panels at start, so that a missing or damaged one is its
 // fatal message rather than a window that later fails to open.
 bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> panels);
+
+// A window's outer rectangle: its corner, and its size with title bar, menus and frame as
+// the window manager frames it.
+struct OuterRect {
+    int top = 0, left = 0, height = 0, width = 0;
+    int panelHeight = 0, panelWidth = 0;
+};
+OuterRect OuterRectOf(int panel);
+
+// Built-in places, so that a window opening with others leaves their title bars clear and
+// keeps its own clear of them: `panel` beside `other`, to its right where the screen has room,
+// otherwise under it (kept to the screen's height, down to a panel height of 240); or under
+// the lowest of `above` that it would overlap.
+void PlaceBesideWindow(int panel, int other);
+void PlaceUnderWindows(int panel, std::initializer_list<int> above);

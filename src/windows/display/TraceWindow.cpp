@@ -281,62 +281,6 @@ void Layout(int panel) {
 
 }  // namespace
 
-namespace {
-
-// The built-in place of the trace window, which the settings take for a new instrument.
-bool IsBuiltInTracePlace(const GeometrySlot& g) {
-    SetupRecord defaults{};
-    DefautsSetup(defaults, "");
-    return g.top == defaults.windowGeometry[GEOM_TRACE].top && g.left == defaults.windowGeometry[GEOM_TRACE].left;
-}
-
-// A window's outer rectangle: its corner, and its size with title bar, menus and frame.
-struct OuterRect {
-    int top = 0, left = 0, height = 0, width = 0;
-    int panelHeight = 0, panelWidth = 0;
-};
-OuterRect OuterRectOf(int panel) {
-    OuterRect r;
-    int title = 0, menu = 0, frame = 0;
-    GetPanelAttribute(panel, ATTR_TOP, &r.top);
-    GetPanelAttribute(panel, ATTR_LEFT, &r.left);
-    GetPanelAttribute(panel, ATTR_HEIGHT, &r.panelHeight);
-    GetPanelAttribute(panel, ATTR_WIDTH, &r.panelWidth);
-    GetPanelAttribute(panel, ATTR_TITLEBAR_THICKNESS, &title);
-    GetPanelAttribute(panel, ATTR_MENU_HEIGHT, &menu);
-    GetPanelAttribute(panel, ATTR_FRAME_THICKNESS, &frame);
-    r.height = title + menu + r.panelHeight + frame;
-    r.width = r.panelWidth + 2 * frame;
-    return r;
-}
-
-// At its built-in place the trace window goes beside the main window, to its right where
-// the screen has room, otherwise under it, so that neither covers the other.
-void PlaceBesideMainWindow(int trace) {
-    const int main = FenPrinc[FenCtrl].load();
-    if (main <= 0) return;
-    ProcessDrawEvents();  // the main window's menu bar and toolbar in place, to be measured
-    const OuterRect m = OuterRectOf(main);
-    const OuterRect t = OuterRectOf(trace);
-    int monitor = 0, screenHeight = 0, screenWidth = 0;
-    GetPrimaryMonitor(&monitor);
-    GetMonitorAttribute(monitor, ATTR_HEIGHT, &screenHeight);
-    GetMonitorAttribute(monitor, ATTR_WIDTH, &screenWidth);
-    constexpr int kGap = 4;
-    constexpr int kMinPanelHeight = 240;
-    if (m.left + m.width + kGap + t.width <= screenWidth) {
-        SetPanelPos(trace, m.top, m.left + m.width + kGap);
-        return;
-    }
-    const int top = m.top + m.height + kGap;
-    SetPanelPos(trace, top, m.left);
-    // Under the main window the trace window keeps to the screen's height.
-    const int room = screenHeight - top - (t.height - t.panelHeight);
-    if (room < t.panelHeight) SetPanelSize(trace, std::max(room, kMinPanelHeight), t.panelWidth);
-}
-
-}  // namespace
-
 int CreatePanelTrace() {
     InitDisplayState();
     const int panel = LoadPanel(0, kResourceFile, kTracePanel);
@@ -346,7 +290,9 @@ int CreatePanelTrace() {
     SetPanelPos(panel, g.top < 23 ? 22 : g.top, g.left < 1 ? 0 : g.left);
     // A record that never held this window's size keeps the resource's.
     if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
-    if (IsBuiltInTracePlace(g)) PlaceBesideMainWindow(panel);
+    // At its built-in place (a new instrument) it goes beside the main window, neither covering
+    // the other.
+    if (IsBuiltInPlace(g, GEOM_TRACE)) PlaceBesideWindow(panel, FenPrinc[FenCtrl].load());
     ChangeLanguePanelTrace(panel);
 
     SetCtrlAttribute(panel, TRACE_MARKER_CH1, ATTR_TEXT_COLOR, CouleurTrace[0]);

@@ -62,6 +62,10 @@ int CreatePanelMeas() {
         left = std::clamp(left, 0, std::max(0, screenW - width));
     }
     SetPanelPos(panel, top, left);
+    // At its built-in place it opens under the main window and the trace window, its title bar
+    // clear of both, from their real frames.
+    if (IsBuiltInPlace(g, GEOM_MEASUREMENTS))
+        PlaceUnderWindows(panel, {FenPrinc[FenCtrl].load(), FenPrinc[FenTrace].load()});
     ChangeLanguePanelMeas(panel, data.measureReference == 1 ? 1 : 0);
     DisplayPanel(panel);
     MesuresAutomatiques(session, 1);
