@@ -10,18 +10,11 @@
 #include "platform/visa/visa.h"
 
 using visa_test::ReadCommand;
+using visa_test::ReadText;
 using visa_test::SendAll;
 using visa_test::TcpPeer;
 
 namespace {
-
-std::string Read(ViSession s, ViUInt32 count, ViStatus* status) {
-    std::string buffer(count, '\0');
-    ViUInt32 got = 0;
-    *status = viRead(s, reinterpret_cast<ViBuf>(buffer.data()), count, &got);
-    buffer.resize(got);
-    return buffer;
-}
 
 void Write(ViSession s, const std::string& text) {
     ViUInt32 written = 0;
@@ -52,7 +45,7 @@ TEST(ReplyRest, TheRestIsDroppedAndAnEmptyEndIsNoFailure) {
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
         Write(s, "Q?\r");
         ViStatus status = VI_SUCCESS;
-        EXPECT_EQ(Read(s, 16, &status), c.start) << c.what;
+        EXPECT_EQ(ReadText(s, 16, &status), c.start) << c.what;
         ASSERT_EQ(status, VI_SUCCESS_MAX_CNT) << c.what;
         EXPECT_EQ(ReadRestOfReply(s, status), VI_SUCCESS) << c.what;
         // The session's time-out is back and the next reply is read whole.
@@ -60,7 +53,7 @@ TEST(ReplyRest, TheRestIsDroppedAndAnEmptyEndIsNoFailure) {
         viGetAttribute(s, VI_ATTR_TMO_VALUE, &timeout);
         EXPECT_EQ(timeout, 3000u) << c.what;
         Write(s, "N?\r");
-        EXPECT_EQ(Read(s, 64, &status), "NEXT\n\r") << c.what;
+        EXPECT_EQ(ReadText(s, 64, &status), "NEXT\n\r") << c.what;
         EXPECT_EQ(status, VI_SUCCESS) << c.what;
         viClose(s);
         viClose(rm);
