@@ -37,6 +37,7 @@ export ZRN_UDEV_INSTALLER=true  # the first run's USB rule step is a harmless st
 
 echo "== include check"
 scripts/check-includes.sh
+scripts/test-check-includes.sh
 
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_WERROR=ON >/dev/null

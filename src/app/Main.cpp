@@ -165,6 +165,29 @@ void LibererLiaisonFinDeBoucle() {
     if (session != VI_NULL) LibererFinDeTache(&session);
 }
 
+int ChargerPanneauDemarrage() {
+    // 5.
+    const int apropos = LoadPanel(0, kFichierUIR, PANEL_APROPOS);
+    if (apropos < 0) return apropos;
+    FenPrinc[FenAPropos] = apropos;
+    // 6.
+    char texte[64];
+    std::snprintf(texte, sizeof texte, "%s %s", kNomProduit, kVersionProduit);
+    SetCtrlVal(apropos, APROPOS_NOM_VERSION, texte);
+    // 7.
+    int mois = 0, jour = 0, annee = 0;
+    if (GetFileDate(CheminExecutable().c_str(), &mois, &jour, &annee) == 0)
+        SetCtrlVal(apropos, APROPOS_DATE, TexteDateDemarrage(jour, mois, annee, LangueAppli).c_str());
+    SetCtrlAttribute(apropos, APROPOS_DATE, ATTR_VISIBLE, 1);
+    // 8.
+    for (int control : kControlesDecales) {
+        int top = 0;
+        if (GetCtrlAttribute(apropos, control, ATTR_TOP, &top) >= 0)
+            SetCtrlAttribute(apropos, control, ATTR_TOP, top + kDecalageDemarrage);
+    }
+    return apropos;
+}
+
 int CalvendorMain(int argc, char** argv) {
     gDebut = Horloge::now();
     // The end of the task (SIGTERM, a logout) is taken from the start: a message of the
@@ -199,30 +222,14 @@ int CalvendorMain(int argc, char** argv) {
         rSession = VI_NULL;
         return 0;
     }
-    // 5.
-    const int apropos = LoadPanel(0, kFichierUIR, PANEL_APROPOS);
+    // 5. to 8.
+    const int apropos = ChargerPanneauDemarrage();
     if (apropos < 0) {
         SetWaitCursor(0);
         ErreurFichierUIR();
         if (rSession != VI_NULL) viClose(rSession);
         rSession = VI_NULL;
         return 1;
-    }
-    FenPrinc[FenAPropos] = apropos;
-    // 6.
-    char texte[64];
-    std::snprintf(texte, sizeof texte, "%s %s", kNomProduit, kVersionProduit);
-    SetCtrlVal(apropos, APROPOS_NOM_VERSION, texte);
-    // 7.
-    int mois = 0, jour = 0, annee = 0;
-    if (GetFileDate(CheminExecutable().c_str(), &mois, &jour, &annee) == 0)
-        SetCtrlVal(apropos, APROPOS_DATE, TexteDateDemarrage(jour, mois, annee, LangueAppli).c_str());
-    SetCtrlAttribute(apropos, APROPOS_DATE, ATTR_VISIBLE, 1);
-    // 8.
-    for (int control : kControlesDecales) {
-        int top = 0;
-        if (GetCtrlAttribute(apropos, control, ATTR_TOP, &top) >= 0)
-            SetCtrlAttribute(apropos, control, ATTR_TOP, top + kDecalageDemarrage);
     }
     // 9.
     InstallPopup(apropos);

@@ -53,6 +53,11 @@ int EntreeDemandee(const std::vector<std::string>& labels, const DemandeLigneCom
 // Step 13 of the start-up on the shown instrument list.
 void AppliquerLigneCommande(const std::vector<std::string>& args);
 
+// The start-up panel as the start-up shows it (into FenAPropos): the product
+// name and version, the executable's date, and the texts under the picture
+// moved down. Returns the panel, or the loader's negative status.
+int ChargerPanneauDemarrage();
+
 // Where the executable's date is read.
 std::string CheminExecutable();
 

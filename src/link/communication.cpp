@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "core/SetupRecord.h"
@@ -34,10 +33,6 @@ std::atomic<int> DialCom{0};
 std::atomic<int> LiaisonPerdue{0};
 
 namespace {
-
-// ---- messages ----
-std::mutex gObserverMutex;
-std::function<void(const std::string&, const std::string&)> gObserver;
 
 // ---- token holder ----
 std::atomic<std::thread::id> gHolder{std::thread::id()};
@@ -86,20 +81,7 @@ void CloseCommandSession(ViSession* s) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-void LinkMessage(const char* title, const char* text) {
-    std::function<void(const std::string&, const std::string&)> observer;
-    {
-        std::lock_guard<std::mutex> lock(gObserverMutex);
-        observer = gObserver;
-    }
-    if (observer) observer(title ? title : "", text ? text : "");
-    linkui::Message(title, text);
-}
-
-void SetLinkMessageObserver(std::function<void(const std::string&, const std::string&)> observer) {
-    std::lock_guard<std::mutex> lock(gObserverMutex);
-    gObserver = std::move(observer);
-}
+void LinkMessage(const char* title, const char* text) { linkui::Message(title, text); }
 
 // ---------------------------------------------------------------------------
 // ---------------------------------------------------------------------------

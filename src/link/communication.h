@@ -105,5 +105,3 @@ private:
 // ---- Messages of the link --------------------------------------------------
 // Every message box of the link goes through here.
 void LinkMessage(const char* title, const char* text);
-// Lets a test see the messages (nullptr: none). The box is still shown.
-void SetLinkMessageObserver(std::function<void(const std::string& title, const std::string& text)> observer);

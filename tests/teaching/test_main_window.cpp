@@ -639,9 +639,9 @@ TEST_F(TeachingAtSim, XYWindowOpensFromTheMenuKeepsItsGeometryAndStaysClosedAfte
     data.xyShown = 0;
     uitest::ChooseMenuItem(bar, MI_XY);
     ASSERT_GT(FenPrinc[FenXYM].load(), 0);
-    FermerAffichageTrace();
+    teaching::FermerAffichageTrace();
     EXPECT_EQ(FenPrinc[FenXYM].load(), 0);
-    LancerAffichageTrace();
+    teaching::LancerAffichageTrace();
     EXPECT_EQ(FenPrinc[FenXYM].load(), 0);
     ASSERT_TRUE(WaitProcessed(2));
 }

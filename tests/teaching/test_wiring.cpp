@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/ProgramHooks.h"
+#include "support/hook_names.h"
 #include "teaching/Marvilette.h"
 
 namespace {
@@ -12,7 +13,8 @@ namespace {
 TEST(TeachingWiring, EveryHookIsSetOnceTheProgramIsWired) {
     const ProgramHooks saved = Hooks();
     Hooks() = ProgramHooks{};
-    ASSERT_FALSE(UnsetHooks(Hooks()).empty());
+    // An empty structure reports every hook by name.
+    EXPECT_EQ(UnsetHooks(Hooks()), kEveryHookName);
     teaching::RegisterTeachingCallbacks();
     EXPECT_EQ(UnsetHooks(Hooks()), std::vector<std::string>{});
     // The autoset of this edition sees no spectrum view and its own two slots.

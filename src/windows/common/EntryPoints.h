@@ -5,7 +5,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
+#include "core/CaptureRecord.h"
 #include "core/TraceMath.h"
 #include "core/TraceReply.h"
 #include "windows/common/PanelState.h"
@@ -33,6 +35,20 @@ void AffichageCurseursFFT();
 // Stops the instrument if it runs, downloads the records, opens or reloads the window.
 void CaptureAcquisition();
 void ClosePanelZoomS();
+// What the spreadsheet export reads of the capture: the three records and the
+// settings of the moment of capture.
+struct CaptureExportee {
+    const uint16_t* words[3] = {};    // CH1, CH2, MATH: kCaptureSamples words each
+    bool shown[4] = {};               // the capture window's show flags of CH1, CH2, MATH and MEM1
+    double voltsPerDivision[3] = {};  // volts per division of each trace, probe included
+    int position[3] = {};             // each trace's position line, in counts of 1/22 division
+    std::string caption[3];           // captions of the traces (empty: "CH1", "CH2", "CH3")
+    std::string unit[3];              // unit texts
+    double timePerDivision = 0;       // of the captured record
+    int windowStart = 0, windowEnd = kCaptureSamples - 1;  // the zoom window, both ends included
+};
+// Fills `out` from the capture window's records and settings; false when `out` is null.
+bool LireCaptureExport(CaptureExportee* out);
 // Base names of the trace files recalled into MEM1 and MEM2.
 extern char FileNameMem[2][300];
 
@@ -96,6 +112,17 @@ int CreatePanelWIFI();
 // Loads and relabels the window and shows it as a popup (the open one when it
 // is already open). Returns the panel, or a negative status.
 int CreatePanelMAJ();
+
+// ---- Trace window (panel 18) ------------------------------------------------------
+// Refreshes the window from the settings (captions, scales, sizes).
+void MajPanelTrace();
+// The window's own callback (close, size, keys).
+int AjustTrace(int panel, int event, void* callbackData, int eventData1, int eventData2);
+// Draws the graticule again after a change of the grid or of the graph's size.
+void AffichageGraticule();
+// Starts the live traces (opens the window and its refresh) and stops them.
+void LancerAffichageTrace();
+void FermerAffichageTrace();
 
 // ---- Trace window: markers, trigger cursor, cursors, zoom ----------------------
 void PositionTrigger();

@@ -28,7 +28,7 @@
 #include "windows/common/Fenetres.h"
 #include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
-#include "windows/display/Trace.h"
+#include "windows/common/DisplayState.h"
 #include "windows/maintenance/TransfertsBloc.h"
 
 char FichierMaj[300] = "";

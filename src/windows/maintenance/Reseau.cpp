@@ -20,8 +20,8 @@
 #include "windows/common/Fenetres.h"
 #include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
-#include "windows/display/Trace.h"
-#include "windows/panel/controleScope.h"
+#include "windows/common/DisplayState.h"
+#include "windows/common/EntryPoints.h"
 
 int ModeAvance = 0;
 

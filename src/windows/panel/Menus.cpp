@@ -21,7 +21,7 @@
 #include "windows/common/Format.h"
 #include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
-#include "windows/display/Trace.h"
+#include "windows/common/DisplayState.h"
 #include "windows/panel/MeasurementWindow.h"
 #include "windows/panel/Raccourcis.h"
 #include "windows/panel/controleScope.h"

@@ -13,7 +13,7 @@
 #include "link/ProgramHooks.h"
 #include "core/SetupRecord.h"
 #include "core/References.h"
-#include "windows/display/Trace.h"
+#include "windows/common/DisplayState.h"
 #include "windows/common/EntryPoints.h"
 #include "link/GestionConfig.h"
 #include "link/communication.h"

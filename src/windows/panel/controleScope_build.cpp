@@ -14,7 +14,7 @@
 #include "windows/common/Relabel.h"
 #include "core/SetupRecord.h"
 #include "core/References.h"
-#include "windows/display/Trace.h"
+#include "windows/common/DisplayState.h"
 #include "link/ProgramHooks.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"

@@ -35,24 +35,11 @@ struct SpreadsheetState {
 };
 extern SpreadsheetState Excel;
 
-// What the export reads of the capture: the three records and the settings of
-// the moment of capture.
-struct CaptureExportee {
-    const uint16_t* words[3] = {};    // CH1, CH2, MATH: kSamplesPerRecord words each
-    bool shown[4] = {};               // the capture window's show flags of CH1, CH2, MATH and MEM1
-    double voltsPerDivision[3] = {};  // volts per division of each trace, probe included
-    int position[3] = {};             // each trace's position line, in counts of 1/22 division
-    std::string caption[3];           // captions of the traces (empty: "CH1", "CH2", "CH3")
-    std::string unit[3];              // unit texts
-    double timePerDivision = 0;       // of the captured record
-    int windowStart = 0, windowEnd = kSamplesPerRecord - 1;  // the zoom window, both ends included
-};
-// Where the export finds the capture: false when there is none. The program
-// reads the capture window's records; tests give their own.
+// Where the export finds the capture (CaptureExportee, windows/common/EntryPoints.h):
+// false when there is none. The program reads the capture window's records
+// (LireCaptureExport); tests give their own.
 using SourceCapture = std::function<bool(CaptureExportee*)>;
 void SetSourceCaptureExport(SourceCapture source);
-// The capture window's records (defined with the capture window).
-bool LireCaptureExport(CaptureExportee* out);
 
 // The values of one row, computed in double: seconds from the record's first
 // sample, and the volts of a word above its trace's position line.

@@ -22,9 +22,8 @@
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"
 #include "windows/common/Relabel.h"
-#include "windows/display/Trace.h"
+#include "windows/common/DisplayState.h"
 #include "windows/common/EntryPoints.h"
-#include "windows/panel/controleScope.h"
 
 uint32_t SignalFFT[3][kTracePoints];
 std::atomic<int> AfficheTraceFFT{0};

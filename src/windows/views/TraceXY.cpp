@@ -17,7 +17,7 @@
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"
 #include "windows/common/Relabel.h"
-#include "windows/display/Trace.h"
+#include "windows/common/DisplayState.h"
 #include "windows/common/EntryPoints.h"
 
 std::atomic<int> AfficheTraceXY{0};

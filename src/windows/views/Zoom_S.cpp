@@ -18,7 +18,8 @@
 #include "windows/common/Format.h"
 #include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
-#include "windows/display/Trace.h"
+#include "windows/common/DisplayState.h"
+#include "windows/common/EntryPoints.h"
 
 CaptureZoom Zoom_S;
 

@@ -15,7 +15,8 @@
 #include "windows/common/Format.h"
 #include "link/ProgramHooks.h"
 #include "windows/common/Relabel.h"
-#include "windows/display/Trace.h"
+#include "windows/common/DisplayState.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/views/Zoom_S.h"
 
 double CurseursZS[4] = {250, 1856, 2250, 2240};

@@ -7,7 +7,8 @@
 #include "platform/ui/userint.h"
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"
-#include "windows/display/Trace.h"
+#include "windows/common/DisplayState.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/views/Zoom_S.h"
 
 namespace {

@@ -6,13 +6,15 @@
 
 #include "app/CallbackTable.h"
 #include "link/ProgramHooks.h"
+#include "support/hook_names.h"
 
 namespace {
 
 TEST(Wiring, EveryHookIsSetOnceTheProgramIsWired) {
     const ProgramHooks saved = Hooks();
     Hooks() = ProgramHooks{};
-    ASSERT_FALSE(UnsetHooks(Hooks()).empty());
+    // An empty structure reports every hook by name.
+    EXPECT_EQ(UnsetHooks(Hooks()), kEveryHookName);
     RegisterAllCallbacks();
     EXPECT_EQ(UnsetHooks(Hooks()), std::vector<std::string>{});
     InstallHooks(saved);

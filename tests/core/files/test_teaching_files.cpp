@@ -72,14 +72,74 @@ TEST(TeachingDataFile, LayoutByteForByte) {
     EXPECT_EQ(bytes.substr(captions + 60), std::string("\n#END\n"));
 }
 
-TEST(TeachingDataFile, ReadsBackWhatItWrote) {
-    const DataFileM in = Sample();
-    const std::string bytes = EncodeDataFileM(in);
+// The data file of Sample(), written byte by byte from the file's layout: the
+// title, the 704-byte record (PC byte order), the two references of 2500
+// 32-bit values, the two captions of 30 characters, the end line.
+std::string GoldenDataFile() {
+    std::string b(23 + 704 + 20000 + 60, '\0');
+    auto text = [&b](size_t at, const char* t) { std::memcpy(&b[at], t, std::strlen(t)); };
+    auto int32 = [&b](size_t at, int32_t v) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        for (int k = 0; k < 4; ++k) b[at + k] = static_cast<char>((u >> (8 * k)) & 0xFF);
+    };
+    text(0, "Calvendor SETUP\n#BEGIN\n");
+    const size_t r = 23;
+    text(r + 0, "ZRN30");
+    text(r + 10, "HW1");
+    text(r + 20, "ZR30002");
+    text(r + 40, "/home/teacher/traces");
+    b[r + 340] = static_cast<char>(0xAB);
+    b[r + 639] = static_cast<char>(0xCD);
+    const uint8_t version[8] = {0x7B, 0x14, 0xAE, 0x47, 0xE1, 0x7A, 0x02, 0x40};  // 2.31
+    std::memcpy(&b[r + 640], version, 8);
+    const int32_t geometry[12] = {30, 5, 580, 720, 520, 25, 360, 440, 7, 8, 9, 10};
+    for (int i = 0; i < 12; ++i) int32(r + 648 + 4 * i, geometry[i]);
+    int32(r + 696, 1);
+    int32(r + 700, 30);
+    const size_t refs = r + 704;
+    int32(refs, 0x11223344);
+    int32(refs + 4 * 2499, 77);
+    int32(refs + 10000, 128);
+    int32(refs + 10000 + 4 * 2499, -5);
+    const size_t captions = refs + 20000;
+    text(captions, "REF1: 1ms, 2.5V");
+    text(captions + 30, "REF2: 1ms, 250mV");
+    b += "\n#END\n";
+    return b;
+}
+
+TEST(TeachingDataFile, ReadsAndWritesTheGoldenImage) {
+    const std::string golden = GoldenDataFile();
+    ASSERT_EQ(golden.size(), 20793u);
     DataFileM out{};
-    ASSERT_EQ(DecodeDataFileM(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &out), DATA_M_OK);
-    EXPECT_EQ(std::memcmp(&out.setup, &in.setup, sizeof in.setup), 0);
-    EXPECT_EQ(std::memcmp(out.ptRef, in.ptRef, sizeof in.ptRef), 0);
-    EXPECT_EQ(std::memcmp(out.unitRef, in.unitRef, sizeof in.unitRef), 0);
+    ASSERT_EQ(DecodeDataFileM(reinterpret_cast<const uint8_t*>(golden.data()), golden.size(), &out), DATA_M_OK);
+    EXPECT_STREQ(out.setup.modelName, "ZRN30");
+    EXPECT_STREQ(out.setup.identityExtra, "HW1");
+    EXPECT_STREQ(out.setup.serialNumber, "ZR30002");
+    EXPECT_STREQ(out.setup.traceFolder, "/home/teacher/traces");
+    EXPECT_EQ(out.setup.reserved[0], 0xAB);
+    EXPECT_EQ(out.setup.reserved[299], 0xCD);
+    EXPECT_DOUBLE_EQ(out.setup.firmwareVersion, 2.31);
+    const int32_t geometry[3][4] = {{30, 5, 580, 720}, {520, 25, 360, 440}, {7, 8, 9, 10}};
+    for (int w = 0; w < 3; ++w) {
+        EXPECT_EQ(out.setup.windowGeometry[w].top, geometry[w][0]) << w;
+        EXPECT_EQ(out.setup.windowGeometry[w].left, geometry[w][1]) << w;
+        EXPECT_EQ(out.setup.windowGeometry[w].height, geometry[w][2]) << w;
+        EXPECT_EQ(out.setup.windowGeometry[w].width, geometry[w][3]) << w;
+    }
+    EXPECT_EQ(out.setup.persistence, 1);
+    EXPECT_EQ(out.setup.modelNumber, 30);
+    EXPECT_EQ(out.ptRef[0][0], 0x11223344);
+    EXPECT_EQ(out.ptRef[0][1], 0);
+    EXPECT_EQ(out.ptRef[0][2499], 77);
+    EXPECT_EQ(out.ptRef[1][0], 128);
+    EXPECT_EQ(out.ptRef[1][2499], -5);
+    EXPECT_STREQ(out.unitRef[0], "REF1: 1ms, 2.5V");
+    EXPECT_STREQ(out.unitRef[1], "REF2: 1ms, 250mV");
+    // Written again, and written from the same values set field by field, it is
+    // the image byte for byte.
+    EXPECT_EQ(EncodeDataFileM(out), golden);
+    EXPECT_EQ(EncodeDataFileM(Sample()), golden);
 }
 
 TEST(TeachingDataFile, RejectsWhatIsNotADataFile) {

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/visa/visa.h"
+
 namespace visa_test {
 
 inline bool SendAll(int fd, const std::string& data) {
@@ -26,6 +28,16 @@ inline bool SendAll(int fd, const std::string& data) {
         sent += static_cast<size_t>(n);
     }
     return true;
+}
+
+// One read of at most `count` bytes on a session: what it gave, and its status
+// (the count starts at a value the read must overwrite on every path).
+inline std::string ReadText(ViSession s, ViUInt32 count, ViStatus* status) {
+    std::string buffer(count, '\0');
+    ViUInt32 got = 12345;
+    *status = viRead(s, buffer.data(), count, &got);
+    buffer.resize(got);
+    return buffer;
 }
 
 // Reads one command up to and including its carriage return; empty at the end.

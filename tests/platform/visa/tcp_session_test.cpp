@@ -20,14 +20,6 @@ struct Rm {
     ~Rm() { viClose(rm); }
 };
 
-std::string ReadText(ViSession s, ViUInt32 count, ViStatus* status) {
-    std::string buffer(count, '\0');
-    ViUInt32 got = 12345;
-    *status = viRead(s, buffer.data(), count, &got);
-    buffer.resize(got);
-    return buffer;
-}
-
 ViStatus WriteText(ViSession s, const std::string& text) {
     ViUInt32 written = 0;
     ViStatus st = viWrite(s, text.data(), static_cast<ViUInt32>(text.size()), &written);

@@ -83,14 +83,6 @@ std::function<void(int)> Replying(std::vector<std::string> replies) {
     };
 }
 
-std::string ReadText(ViSession s, ViUInt32 count, ViStatus* status) {
-    std::string buffer(count, '\0');
-    ViUInt32 got = 0;
-    *status = viRead(s, buffer.data(), count, &got);
-    buffer.resize(got);
-    return buffer;
-}
-
 }  // namespace
 
 TEST_F(VirtualBus, FindListsOnlyTheWantedModels) {

@@ -7,13 +7,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 #include <string>
 
+#include "app/Main.h"
 #include "outputs_fixture.h"
 #include "windows/common/Aide.h"
 #include "windows/common/InfoSyst.h"
 #include "core/SetupRecord.h"
 #include "platform/sys/utility.h"
+#include "platform/ui/resource_file.h"
 #include "windows/common/Fenetres.h"
 #include "windows/layout/layout_check.h"
 #include "windows/panel/Raccourcis.h"
@@ -298,25 +301,38 @@ TEST_F(AProposAtSim, SystemInformationClosesOnOkItsCloseBoxEscapeAndEnter) {
     }
 }
 
-TEST_F(AProposAtSim, TheSamePanelAsTheStartUpPanelOverlapsNothing) {
+TEST_F(AProposAtSim, TheStartUpPanelMovesItsTextsDownAndOverlapsNothing) {
     // The start-up fills the name and the date and moves the texts 11, 2, 5, 3 and 4 down
-    // by 130 pixels; nothing else.
+    // by 130 pixels from where the resource file puts them; nothing else moves.
+    int status = 0;
+    std::string error;
+    const auto resources = zrn::ui::ReadResourceFile(kFichierUIR, &status, &error);
+    ASSERT_TRUE(resources) << error;
+    const zrn::ui::PanelDef* file = resources->panel(APROPOS_PANEL);
+    ASSERT_NE(file, nullptr);
+    const std::set<int> moved = {11, 2, 5, 3, 4};
     for (int langue : {LANG_ENGLISH, LANG_FRENCH}) {
-        const int p = LoadPanel(0, kFichierUIR, APROPOS_PANEL);
+        LangueAppli = langue;
+        const int p = ChargerPanneauDemarrage();
         ASSERT_GT(p, 0);
-        SetCtrlVal(p, 5, "Calvendor_VX v1.06");
-        SetCtrlVal(p, 3, langue == LANG_ENGLISH ? "09 FEB 2011" : "09-02-2011");
-        SetCtrlAttribute(p, 3, ATTR_VISIBLE, 1);
-        for (int c : {11, 2, 5, 3, 4}) {
+        EXPECT_EQ(FenPrinc[FenAPropos].load(), p);
+        EXPECT_EQ(uitest::Text(p, 5), "Calvendor_VX v1.06");
+        EXPECT_EQ(uitest::Text(p, 3), ExpectedProgramDate(langue));
+        int seen = 0;
+        for (const zrn::ui::ControlDef& c : file->controls) {
             int top = 0;
-            GetCtrlAttribute(p, c, ATTR_TOP, &top);
-            SetCtrlAttribute(p, c, ATTR_TOP, top + 130);
+            ASSERT_GE(GetCtrlAttribute(p, c.id, ATTR_TOP, &top), 0) << "control " << c.id;
+            const int expected = c.json.value("top").toInt() + (moved.count(c.id) ? 130 : 0);
+            EXPECT_EQ(top, expected) << "control " << c.id << ", language " << langue;
+            seen += moved.count(c.id) ? 1 : 0;
         }
+        EXPECT_EQ(seen, 5);
         DisplayPanel(p);
         uitest::ProcessEvents();
         const auto faults = layouttest::LayoutFaults(p, "start-up panel");
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << (faults.empty() ? "" : faults[0]);
         DiscardPanel(p);
+        FenPrinc[FenAPropos] = 0;
     }
 }
 

@@ -232,8 +232,9 @@ TEST_F(SpectrumView, CursorsFromTheMeasurementMenuReLayTheView) {
     TacheTraceActivee = 0;
 }
 
-// The spectra are drawn in the trace window's rotating order: cycle by cycle
-// MATH, then CH1, then CH2 lies on top of the other two.
+// The spectra are drawn in the trace window's rotating order [r, r+1, r+2],
+// bottom to top: CH1, CH2, MATH in the first cycle, then CH2, MATH, CH1, then
+// MATH, CH1, CH2, and again.
 TEST_F(SpectrumView, SpectraAreDrawnInTheRotatingOrderOfTheTraces) {
     StartLink();
     data.cursorMode = 0;
@@ -244,7 +245,7 @@ TEST_F(SpectrumView, SpectraAreDrawnInTheRotatingOrderOfTheTraces) {
     auto st = std::make_unique<TraceDrawState>();
     BuildXSequenceA(st->xA);
     BuildXSequenceB(st->xB);
-    const int expectedTop[3] = {2, 0, 1};
+    const std::vector<int> expectedOrder[3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
     for (int cycle = 0; cycle < 6; ++cycle) {
         TraceCourbes(*st, 1);
         // The live spectra in drawing order, bottom first, by their colours.
@@ -252,8 +253,7 @@ TEST_F(SpectrumView, SpectraAreDrawnInTheRotatingOrderOfTheTraces) {
         for (const uitest::PlotRecord& r : uitest::GraphPlots(p, FFT_GRAPH))
             for (int t = 0; t < 3; ++t)
                 if (r.color == CouleurTrace[t]) order.push_back(t);
-        ASSERT_EQ(order.size(), 3u) << cycle;
-        EXPECT_EQ(order.back(), expectedTop[cycle % 3]) << "cycle " << cycle;
+        EXPECT_EQ(order, expectedOrder[cycle % 3]) << "cycle " << cycle;
     }
 }
 

@@ -6,9 +6,9 @@
 #include "core/CaptureRecord.h"
 #include "core/ScaleTables.h"
 #include "platform/ui/userint.h"
+#include "windows/common/DisplayState.h"
+#include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
-#include "windows/display/Trace.h"
-#include "windows/panel/excel.h"
 #include "windows/views/Zoom_S.h"
 
 bool LireCaptureExport(CaptureExportee* out) {

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The include check's own test: on a scratch copy of the sources, the clean
+# tree passes; then each forbidden include is planted in turn in a fresh copy,
+# and the check must refuse it, naming the file it was planted in. Exits 1 when
+# a plant gets through or the clean tree is refused.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+check=$here/scripts/check-includes.sh
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+tree=$scratch/tree
+
+fresh() {
+  rm -rf "$tree"
+  mkdir -p "$tree"
+  cp -r "$here/src" "$here/sim" "$here/fuzz" "$tree/"
+}
+
+failed=0
+
+fresh
+if out=$("$check" "$tree" 2>&1); then
+  echo "ok: the clean tree passes"
+else
+  echo "FAILED: the clean tree is refused:"
+  printf '%s\n' "$out" | sed 's/^/    /'
+  failed=1
+fi
+
+# what | file (created when missing) | the line planted at its end
+plants=(
+  "an upward include, quoted|src/link/communication.cpp|#include \"app/Main.h\""
+  "an upward include with angle brackets|src/link/communication.cpp|#include <app/Main.h>"
+  "an upward include through #include_next|src/link/communication.cpp|#include_next <teaching/Marvilette.h>"
+  "an upward include with a spaced directive|src/windows/common/Format.cpp|  #  include <app/CallbackTable.h>"
+  "an upward include through ..|src/link/communication.cpp|#include \"link/../app/Main.h\""
+  "the teaching edition including the full program|src/teaching/RefreshM.cpp|#include \"app/Main.h\""
+  "a window including another window's module|src/windows/views/TraceXY.cpp|#include \"windows/panel/controleScope.h\""
+  "a window including the trace window's module|src/windows/panel/Menus.cpp|#include \"windows/display/Trace.h\""
+  "a window including another window's header, angled|src/windows/maintenance/Reseau.cpp|#include <windows/views/Zoom_S.h>"
+  "the shared window folder including a window|src/windows/common/Aide.cpp|#include \"windows/display/RefreshWorker.h\""
+  "a new folder without a rule|src/platform/audio/Audio.cpp|#include <cstdint>"
+  "a new folder without a rule including the programs|src/platform/audio/Audio.h|#include \"app/Main.h\""
+  "a file directly in src/|src/Version.h|#include <string>"
+  "a .hpp header|src/link/LinkExtra.hpp|#include \"windows/common/EntryPoints.h\""
+  "a .cc source|src/core/Extra.cc|#include \"link/communication.h\""
+  "an include through a macro|src/core/TraceMath.cpp|#include ZRN_EXTRA_HEADER"
+  "the simulator including the window toolkit's layer|sim/SimServer.cpp|#include \"platform/ui/userint.h\""
+  "the simulator including Qt Widgets|sim/SimServer.cpp|#include <QWidget>"
+  "a fuzz target including Qt Widgets by its module|fuzz/trace_reply.cpp|#include <QtWidgets/QApplication>"
+  "a fuzz target including Qt Gui|fuzz/resource_file.cpp|#include <QImage>"
+  "the system layer including Qt Gui|src/platform/sys/files.cpp|#include <QGuiApplication>"
+  "the link including Qt Widgets|src/link/ProgramHooks.cpp|#include <QtWidgets>"
+  "the resource reader including Qt Widgets|src/platform/ui/resource_file.cpp|#include <QWidget>"
+  "the core including the link|src/core/TraceMath.h|#include \"link/ProgramHooks.h\""
+)
+
+for plant in "${plants[@]}"; do
+  IFS='|' read -r what file line <<<"$plant"
+  fresh
+  mkdir -p "$(dirname "$tree/$file")"
+  printf '%s\n' "$line" >>"$tree/$file"
+  out=$("$check" "$tree" 2>&1)
+  status=$?
+  if [ $status = 1 ] && grep -q "^$file:" <<<"$out"; then
+    echo "ok: refused $what ($file: $line)"
+  else
+    echo "FAILED: $what got through ($file: $line; exit $status):"
+    printf '%s\n' "$out" | sed 's/^/    /'
+    failed=1
+  fi
+done
+
+if [ $failed = 0 ]; then echo "include check test: every plant was refused"; fi
+exit $failed
