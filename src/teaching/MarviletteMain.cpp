@@ -212,7 +212,7 @@ void ReprendreLiaisonM() {
         // follows them, so that the controls and the traces agree again.
         if (rc == 0) {
             LireConfig();
-            StopRefresh = data.stopped != 0 ? 1 : 0;
+            SetInstrumentStopped(data.stopped != 0);
             MAJ_controleScope();
         }
     }
@@ -325,7 +325,7 @@ int MarviletteStart(bool* connected) {
     // saving its data file and releasing the instrument it claimed.
     InstallMainCallback(MainCallBack, nullptr, 1);
     // 1.
-    TacheTraceActivee = 0;
+    StopRefreshWorker();
     viOpenDefaultRM(&gResourceManager);
     ChargeConfig();
     // 2. Every window's panel is checked first, so that none is found missing
@@ -405,7 +405,7 @@ int MarviletteStart(bool* connected) {
         ValeurAutotest(session, &failures);
     }
     // 13.
-    TacheTraceActivee = 0;
+    StopRefreshWorker();
     const GeometryM& g = Setup.windowGeometry[GEOM_M_MAIN];
     SetPanelPos(main, g.top, g.left);
     SetPanelSize(main, g.height, g.width);

@@ -27,9 +27,34 @@
 #include "platform/ui/userint.h"
 #include "platform/visa/wake.h"
 
-std::atomic<int> TacheTraceActivee{0};
-std::atomic<int> StopRefresh{0};
-std::atomic<int> newPos{0};
+namespace {
+
+std::atomic<int> gRefreshActive{0};
+std::atomic<int> gInstrumentStopped{0};
+std::atomic<int> gNewPosition{0};
+
+}  // namespace
+
+const std::atomic<int>& TacheTraceActivee = gRefreshActive;
+const std::atomic<int>& StopRefresh = gInstrumentStopped;
+const std::atomic<int>& newPos = gNewPosition;
+
+void BeginRefresh(bool instrumentStopped) {
+    gInstrumentStopped.store(instrumentStopped ? 1 : 0);
+    gRefreshActive.store(1);
+}
+
+void SetInstrumentStopped(bool stopped) {
+    gInstrumentStopped.store(stopped ? 1 : 0);
+}
+
+void TakeNewPosition() {
+    gNewPosition.store(1);
+}
+
+bool ConsumeNewPosition() {
+    return gNewPosition.exchange(0) != 0;
+}
 
 namespace {
 
@@ -280,8 +305,6 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
         }
         if (TacheTraceActivee.load() == 0 || run->stop.Raised()) ended = true;
     }
-    // Acknowledgement of the stop (also when the run ended by itself).
-    TacheTraceActivee.store(1);
     run->finished.store(true);
 }
 
@@ -330,6 +353,8 @@ bool StartRefreshWorker(RefreshEdition edition) {
 }
 
 void StopRefreshWorker() {
+    gRefreshActive.store(0);
+    gInstrumentStopped.store(0);
     std::shared_ptr<RefreshRun> run;
     {
         std::lock_guard<std::mutex> lock(gRunMutex);
@@ -354,6 +379,7 @@ void StopRefreshWorker() {
     if (usb && run->usbReplyLeft.load() && session != VI_NULL) DrainUsbReply(session);
     if (token) ReleaseDialCom();
     EffacerMessage(run->edition.lossBox);
+    gRefreshActive.store(0);
 }
 
 // ---- The full program's display ------------------------------------------------
@@ -372,8 +398,7 @@ void LancerAffichageTrace() {
     RazTableauPt();
     const TraceLink link = DialUSB.load() ? TraceLink::Usb : TraceLink::Network;
     BuildTraceRequest(DataTrace.requestText, sizeof DataTrace.requestText, link, data.ipAddress);
-    TacheTraceActivee.store(1);
-    StopRefresh.store(data.stopped != 0 ? 1 : 0);
+    BeginRefresh(data.stopped != 0);
     auto state = std::make_shared<TraceRunState>();
     ResetTraceRunState(*state, Setup.modelNumber);
     {
@@ -404,8 +429,6 @@ void LancerAffichageTrace() {
 
 void FermerAffichageTrace() {
     if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
-    TacheTraceActivee.store(0);
-    StopRefresh.store(0);
     StopRefreshWorker();
     const int panel = FenPrinc[FenTrace].load();
     if (panel > 0) {
@@ -417,7 +440,6 @@ void FermerAffichageTrace() {
         DiscardPanel(panel);
         FenPrinc[FenTrace] = 0;
     }
-    TacheTraceActivee.store(0);
     {
         std::lock_guard<std::mutex> lock(gStateMutex);
         gState.reset();
