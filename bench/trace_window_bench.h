@@ -25,7 +25,7 @@ inline int OpenBenchTraceWindow() {
     const int panel = CreatePanelTrace();
     if (panel <= 0) return 0;
     DisplayPanel(panel);
-    TacheTraceActivee = 1;
+    BeginRefresh(false);
     return panel;
 }
 
@@ -34,7 +34,7 @@ inline int RunBenchmarksAndClose(int& argc, char** argv, int panel) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    TacheTraceActivee = 0;
+    StopRefreshWorker();
     DiscardPanel(panel);
     return 0;
 }

@@ -44,9 +44,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_WERROR=ON >
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300 -LE user | tee ctest.log)
 cp build/Testing/Temporary/LastTest.log build/LastTest-main.log  # the skip reasons, kept from the next run
-# The user-path suite drives real programs under real X servers; a case that fails is run
-# once more, and the first failure stays in the log above the second run.
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 300 -L user --repeat until-pass:2 | tee -a ctest.log)
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 300 -L user | tee -a ctest.log)
 report_skips build
 report_user build
 

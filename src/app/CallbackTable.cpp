@@ -64,7 +64,7 @@ void InstallProgramHooks() {
     h.clearReference = [](int slot) { RazTableauPtRef(slot); };
     // The capture information panel's print and export buttons.
     h.capturePrint = [] {
-        ImprimZoom = 1;
+        SetPrintFromCapture(1);
         if (CreatePanelPrint() > 0 && FenPrinc[FenPrint].load() > 0) InstallPopup(FenPrinc[FenPrint].load());
     };
     h.captureExportSheet = [] {

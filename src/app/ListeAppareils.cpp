@@ -278,10 +278,9 @@ void Connexion(int panel) {
     ValeurAutotest(session, &gMasqueAutotest);
     // 14.
     ResetDialCom();
-    AutoRangeV = 0;
-    AutoRangeH = 0;
+    ResetAutoRange();
     // 15.
-    TacheTraceActivee = 0;
+    StopRefreshWorker();
     MajPanel();
     // 16.
     RetirerPopups();

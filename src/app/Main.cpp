@@ -197,7 +197,7 @@ int CalvendorMain(int argc, char** argv) {
     // 1.
     SetWaitCursor(1);
     CnxHttp = 0;
-    TacheTraceActivee = 0;
+    StopRefreshWorker();
     NomDuScope[0] = 0;
     // 2. A missing resource manager shows later as failing probes.
     viOpenDefaultRM(&rSession);

@@ -105,7 +105,7 @@ void ReprendreLiaison() {
     }
     SetWaitCursor(0);
     if (rc == 0) {
-        StopRefresh = data.stopped != 0 ? 1 : 0;
+        SetInstrumentStopped(data.stopped != 0);
         MAJ_controleScope();
         MajPanelTrace();
         RafraichirVues();

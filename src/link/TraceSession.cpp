@@ -78,18 +78,24 @@ TraceExchange NetworkTraceExchange(TraceSession& run, std::vector<uint8_t>& buf,
     return TraceExchange::Rejected;
 }
 
+void DrainUsbReply(ViSession s) {
+    std::vector<uint8_t> drain(kUsbDrainBytes);
+    ViUInt32 got = 0;
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
+    viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_TRUE);
+    viRead(s, drain.data(), kUsbDrainBytes, &got);
+    viFlush(s, VI_READ_BUF);
+    viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
+    viSetAttribute(s, VI_ATTR_TMO_VALUE, kCommandTimeoutMs);
+}
+
 // Drains what is left of a failed reply, closes the command session and opens
 // the USB instrument again, with the session's usual settings.
 void RecoverUsbTraceSession(TraceSession& run, uint32_t reopenPauseMs) {
     ViSession s = session;
     if (s != VI_NULL) {
-        std::vector<uint8_t> drain(kUsbDrainBytes);
-        ViUInt32 got = 0;
-        viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_TRUE);
-        if (!run.stop.Raised()) viRead(s, drain.data(), kUsbDrainBytes, &got);
-        viFlush(s, VI_READ_BUF);
-        viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
-        run.usbSession.store(VI_NULL);
+        if (run.stop.Raised()) viFlush(s, VI_READ_BUF);
+        else DrainUsbReply(s);
         viClose(s);
         session = VI_NULL;
     }
@@ -104,7 +110,6 @@ void RecoverUsbTraceSession(TraceSession& run, uint32_t reopenPauseMs) {
     viSetAttribute(fresh, VI_ATTR_RD_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
     viSetAttribute(fresh, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
     session = fresh;
-    run.usbSession.store(fresh);
 }
 
 // The port-80 connection went away (the instrument dropped it): close what is

@@ -19,7 +19,6 @@ constexpr ViUInt32 kNetworkDrainBytes = 12000;
 struct TraceSession {
     TraceLink link = TraceLink::Network;
     StopSignal stop;                             // raised to end every pause and read at once
-    std::atomic<ViSession> usbSession{VI_NULL};  // the session the worker reads, for the stopper
     std::atomic<ViSession> http{VI_NULL};        // the port-80 session of this run (none while lost)
     ViSession httpRm = VI_NULL;                  // its resource manager
     char httpResource[256] = {};                 // its resource text, to open it again
@@ -36,6 +35,10 @@ TraceExchange UsbTraceExchange(TraceSession& run, std::vector<uint8_t>& buf, Tra
 // One request and its reply over the port-80 connection; SessionClosed when the
 // program closed that session under the worker.
 TraceExchange NetworkTraceExchange(TraceSession& run, std::vector<uint8_t>& buf, TraceReply& reply);
+// Reads and drops what is left of a failed reply on the USB command session (a
+// late reply comes within the exchange's time-out), then gives the session the
+// command settings back; the caller holds DialCom.
+void DrainUsbReply(ViSession s);
 // Drains what is left of a failed reply, closes the command session and opens
 // the USB instrument again after a pause, with the session's usual settings.
 void RecoverUsbTraceSession(TraceSession& run, uint32_t reopenPauseMs);

@@ -71,6 +71,14 @@ bool DottedAddress(const char* field, size_t size, char* out, size_t outSize) {
     return w > 0 && static_cast<size_t>(w) < outSize;
 }
 
+// The release goes out on a session emptied of every reply still unread: a
+// session closed with bytes unread resets the link, and the instrument may
+// then lose the release it had not read yet.
+ViStatus WriteRelease(ViSession s) {
+    viFlush(s, VI_READ_BUF);
+    return WriteText(s, "ZC:USED 0\r");
+}
+
 void CloseCommandSession(ViSession* s) {
     if (*s != VI_NULL) viClose(*s);
     *s = VI_NULL;
@@ -215,7 +223,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
 }
 
 void CloseComm(ViSession* sessionInOut, int release) {
-    if (release && *sessionInOut != VI_NULL) WriteText(*sessionInOut, "ZC:USED 0\r");
+    if (release && *sessionInOut != VI_NULL) WriteRelease(*sessionInOut);
     CloseCommandSession(sessionInOut);
 }
 
@@ -321,7 +329,7 @@ ViStatus ReadRestOfReply(ViSession s, ViStatus status) {
 void LibererFinDeTache(ViSession* sessionInOut, ViUInt32 timeoutMs) {
     if (*sessionInOut != VI_NULL) {
         viSetAttribute(*sessionInOut, VI_ATTR_TMO_VALUE, timeoutMs);
-        WriteText(*sessionInOut, "ZC:USED 0\r");
+        WriteRelease(*sessionInOut);
     }
     CloseCommandSession(sessionInOut);
 }

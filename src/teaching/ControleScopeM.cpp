@@ -111,7 +111,7 @@ void FullAutoset() {
             data.zoomStart = 0;
             data.zoomMode = 0;
             AffichageZoomOff();
-            StopRefresh.store(0);
+            SetInstrumentStopped(false);
             const int before = data.measureReference;
             ChooseReferenceAgain();
             if (before != data.measureReference && data.freeCursors == 1) {
@@ -478,7 +478,7 @@ int ControleScope(int panel, int control, int event, void*, int, int) {
             RunStop(session, 1);
         } else {
             RunStop(session, 0);
-            StopRefresh.store(0);
+            SetInstrumentStopped(false);
         }
         break;
     }

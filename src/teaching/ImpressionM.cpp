@@ -85,7 +85,7 @@ int CreatePanelPrint() {
     if (panel < 0) return panel;
     FenPrinc[FenPrintM] = panel;
     ChangeLanguePanelPrint(panel);
-    if (ImprimZoom == 0 && FenPrinc[FenXYM].load() > 0) SetCtrlAttribute(panel, PRINTM_CASE_XY, ATTR_DIMMED, 0);
+    if (PrintFromCapture() == 0 && FenPrinc[FenXYM].load() > 0) SetCtrlAttribute(panel, PRINTM_CASE_XY, ATTR_DIMMED, 0);
     RemplirImprimantes(panel, PRINTM_NOM_IMPRIMANTE, PRINTM_LISTE_IMPRIMANTES);
     SetCtrlVal(panel, PRINTM_ORIENTATION, TypOrientation);
     char titre[120];
@@ -130,7 +130,7 @@ int Imprimer(int panel, int control, int event, void*, int, int) {
 
 void OuvrirImpression() {
     if (FenPrinc[FenPrintM].load() > 0) return;
-    ImprimZoom = 0;
+    SetPrintFromCapture(0);
     const int panel = CreatePanelPrint();
     if (panel > 0) InstallPopup(panel);
 }

@@ -219,7 +219,7 @@ void ReprendreLiaisonM() {
         // follows them, so that the controls and the traces agree again.
         if (rc == 0) {
             LireConfig();
-            StopRefresh = data.stopped != 0 ? 1 : 0;
+            SetInstrumentStopped(data.stopped != 0);
             MAJ_controleScope();
         }
     }
@@ -332,7 +332,7 @@ int MarviletteStart(bool* connected) {
     // saving its data file and releasing the instrument it claimed.
     InstallMainCallback(MainCallBack, nullptr, 1);
     // 1.
-    TacheTraceActivee = 0;
+    StopRefreshWorker();
     viOpenDefaultRM(&gResourceManager);
     ChargeConfig();
     if (EndOfTaskAsked()) {
@@ -418,7 +418,7 @@ int MarviletteStart(bool* connected) {
         ValeurAutotest(session, &failures);
     }
     // 13.
-    TacheTraceActivee = 0;
+    StopRefreshWorker();
     const GeometryM& g = Setup.windowGeometry[GEOM_M_MAIN];
     SetPanelPos(main, g.top, g.left);
     SetPanelSize(main, g.height, g.width);

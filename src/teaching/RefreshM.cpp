@@ -103,7 +103,7 @@ void ProcessReply(const TraceReply& reply, DrawState& st) {
     if (h.runState != DataTrace.lastRun) {
         data.stopped = static_cast<int16_t>(h.runState);
         DataTrace.lastRun = h.runState;
-        StopRefresh.store(h.runState == 1 ? 1 : 0);
+        SetInstrumentStopped(h.runState == 1);
         st.stopChange = StopRefresh.load();
         DataTrace.lastStatus = -1;
         SetCtrlVal(panel, M_RUN_STOP, h.runState == 1 ? 0 : 1);
@@ -122,23 +122,23 @@ void ProcessReply(const TraceReply& reply, DrawState& st) {
     // Trigger: source as received; CH1's level slot for source 0, CH2's otherwise.
     if (h.triggerSource != DataTrace.triggerSource) {
         DataTrace.triggerSource = h.triggerSource;
-        newPos.store(1);
+        TakeNewPosition();
     }
     const double position = h.triggerPosition / 5000.0;
     const int slot = h.triggerSource == 0 ? 0 : 1;
     if (h.triggerLevel != DataTrace.triggerLevel[slot] || position != DataTrace.triggerPosition) {
         DataTrace.triggerLevel[slot] = h.triggerLevel;
         DataTrace.triggerPosition = position;
-        newPos.store(1);
+        TakeNewPosition();
     }
     const auto p1 = static_cast<int16_t>(h.positionCh1), p2 = static_cast<int16_t>(h.positionCh2);
     if (p1 != DataTrace.positionCh1 || p2 != DataTrace.positionCh2) {
         DataTrace.positionCh1 = p1;
         DataTrace.positionCh2 = p2;
-        newPos.store(1);
+        TakeNewPosition();
         st.markerRefresh = true;
     }
-    if (newPos.exchange(0) != 0) {
+    if (ConsumeNewPosition()) {
         PositionTrigger();
         if (DataTrace.zoomOn) teaching::ReglageMem(panel, M_OVERVIEW, EVENT_VAL_CHANGED, nullptr, 0, 0);
     }
@@ -184,8 +184,7 @@ void LancerAffichageTrace() {
     RazTableauPt();
     auto draw = std::make_shared<DrawState>();
     BuildXSequenceB(draw->x);
-    TacheTraceActivee.store(1);
-    StopRefresh.store(data.stopped != 0 ? 1 : 0);
+    BeginRefresh(data.stopped != 0);
     const int panel = CreatePanelTrace();
     if (panel > 0) {
         DeleteGraphPlot(panel, M_GRAPH, VAL_ALL_PLOTS, VAL_DELAYED_DRAW);
@@ -209,10 +208,7 @@ void LancerAffichageTrace() {
 
 void FermerAffichageTrace() {
     if (DialUSB.load() == 0) return;
-    TacheTraceActivee.store(0);
-    StopRefresh.store(0);
     StopRefreshWorker();
-    TacheTraceActivee.store(0);
     if (const int xy = FenPrinc[FenXYM].load(); xy > 0) teaching::AjustTraceXY(xy, EVENT_CLOSE, nullptr, 0, 0);
     if (MesuresAutoAffichees.load()) {
         DialComGuard token;

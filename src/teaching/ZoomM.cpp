@@ -95,7 +95,7 @@ void ZoomOn(int panel, bool restore) {
         SetCtrlAttribute(panel, M_ZOOM_ON, ATTR_VISIBLE, 0);
         for (int c : {M_ZOOM_IN, M_ZOOM_OUT, M_ZOOM_OFF}) SetCtrlAttribute(panel, c, ATTR_VISIBLE, 1);
         teaching::AjustTrace(panel, EVENT_PANEL_SIZE, nullptr, 0, 0);
-        newPos.store(1);
+        TakeNewPosition();
         MajPanelTrace();
         ShowTimePerDiv(panel, z);
         Zoom_TR.ratio = static_cast<int>(r);
@@ -126,7 +126,7 @@ void ZoomStep(int panel, bool in) {
     {
         DialComGuard token;
         ZoomH(session, data.zoomStart, static_cast<float>(r));
-        newPos.store(1);
+        TakeNewPosition();
         MajPanelTrace();
         ShowTimePerDiv(panel, z);
         Zoom_TR.ratio = static_cast<int>(r);
@@ -149,7 +149,7 @@ void ZoomOff() {
         DialComGuard token;
         ZoomH(session, 0, 20.0f);
         MAJ_controleScope();
-        newPos.store(1);
+        TakeNewPosition();
         DetectionCurseurs();
     }
     MajPanelTrace();

@@ -36,9 +36,6 @@
 #include "windows/panel/Raccourcis.h"
 #include "windows/panel/controleScope.h"
 
-extern int AutoRangeV;
-extern int AutoRangeH;
-
 namespace paneltest {
 
 inline int ModelNumber(SimModel m) {
@@ -237,10 +234,10 @@ public:
     void SetUp() override {
         PanelAtSim::SetUp();
         savedDisplay_ = DataTrace;
-        AutoRangeV = AutoRangeH = 0;
+        ResetAutoRange();
         ModeRoll = 0;
         MemSrcTrig = 0;
-        StopRefresh = 0;
+        SetInstrumentStopped(false);
     }
     void TearDown() override { PanelAtSim::TearDown(); }
 

@@ -71,7 +71,7 @@ protected:
         TeachingAtSim::SetUp();
         NomPrinter[0] = '\0';
         TypOrientation = 0;
-        ImprimZoom = 1;  // the menu sets it back to 0
+        SetPrintFromCapture(1);  // the menu sets it back to 0
     }
     void TearDown() override {
         for (const std::string& name : backEnds_) NIReport_UnregisterBackEnd(name);
@@ -89,7 +89,7 @@ protected:
         uitest::ChooseMenuItem(GetPanelMenuBar(main), MI_PRINT);
         const int p = FenPrinc[FenPrintM].load();
         EXPECT_GT(p, 0);
-        EXPECT_EQ(ImprimZoom, 0);
+        EXPECT_EQ(PrintFromCapture(), 0);
         return p;
     }
     void ChoosePrinter(int p, const std::string& name) {

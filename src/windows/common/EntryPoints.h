@@ -77,8 +77,10 @@ int CreatePanelAPropos();
 int CreatePanelSyst();
 
 // ---- Printing (windows/panel/Impression.h) --------------------------------------
+// The print window is opened from the capture window (1) or from a menu (0).
+void SetPrintFromCapture(int fromCapture);
 // 1 while the print window was opened from the capture window.
-extern int ImprimZoom;
+int PrintFromCapture();
 // Loads and fills the window into FenPrint; the caller shows it as a popup.
 // Returns the panel or the loader's negative status.
 int CreatePanelPrint();

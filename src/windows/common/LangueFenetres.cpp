@@ -269,7 +269,7 @@ void ChangeLanguePanelWifi(int panel) {
 }
 
 void ChangeLanguePanelPrint(int panel) {
-    if (ImprimZoom) {
+    if (PrintFromCapture()) {
         // "Capture: Print": the capture window's title up to and including its first blank.
         std::string zoomTitle = PanelZoomSTitle();
         const size_t blank = zoomTitle.find(' ');

@@ -69,8 +69,10 @@ extern int CtrlSMenuBar;       // menu-bar handle of the main window (0: none)
 extern int gToolbar;           // toolbar handle of the main window (0: none)
 extern int ModeRoll;           // roll mode on
 extern int MemSrcTrig;         // trigger source to restore when roll mode ends
-extern int AutoRangeV;         // vertical auto-range switched on
-extern int AutoRangeH;         // horizontal auto-range switched on
+extern const int& AutoRangeV;  // vertical auto-range switched on (set by its toggle)
+extern const int& AutoRangeH;  // horizontal auto-range switched on (set by its toggle)
+// A new connection starts with both auto-ranges off.
+void ResetAutoRange();
 extern int MemModeAff;         // display mode kept while persistence forces vector mode
 extern char SensibFFT[2][20];  // spectrum sensitivity labels of CH1 and CH2
 // Channel (0 CH1, 1 CH2) on which Page Up and Page Down act (F9 selects it).

@@ -10,10 +10,22 @@
 #include "core/TraceReply.h"
 #include "windows/common/Fenetres.h"
 
-// Shared flags.
-extern std::atomic<int> TacheTraceActivee;  // 1 while the refresh is to run
-extern std::atomic<int> StopRefresh;        // the instrument is stopped
-extern std::atomic<int> newPos;             // reposition the trigger cursor and the zoom frame
+// The worker's state, read by every layer; only the worker's own folder writes
+// it, the others say what they mean through the functions below.
+extern const std::atomic<int>& TacheTraceActivee;  // 1 while the refresh is to run
+extern const std::atomic<int>& StopRefresh;        // the instrument is stopped
+extern const std::atomic<int>& newPos;             // reposition the trigger cursor and the zoom frame
+
+// The display is about to start: the refresh reads as running (the window built
+// before the worker starts draws as it will while it runs) and the instrument's
+// run state is noted. StartRefreshWorker follows.
+void BeginRefresh(bool instrumentStopped);
+// The instrument was set running or stopped (a stopped one is drawn less often).
+void SetInstrumentStopped(bool stopped);
+// The trigger cursor and the zoom frame take their new position at the next cycle.
+void TakeNewPosition();
+// The processing's side: true once for each new position asked since the last call.
+bool ConsumeNewPosition();
 
 // What the auto-range leaves for later: a pause of the auto-range alone
 // (waited out by the refresh worker, never by the window thread, and cut
@@ -38,11 +50,12 @@ struct RefreshEdition {
 };
 
 // Starts the worker over the link the program holds (USB when DialUSB is set,
-// otherwise the port-80 session); TacheTraceActivee is set by the caller.
-// False when a worker exists already.
+// otherwise the port-80 session), after BeginRefresh. False when a worker exists
+// already.
 bool StartRefreshWorker(RefreshEdition edition);
-// Stops the worker at once (every pause and read ends), joins it, gives the
-// sessions back to the windows' commands and removes the box.
+// Stops the display: the worker ends between two exchanges (every pause ends
+// at once), is joined, the sessions serve the windows' commands again and the
+// box goes. The refresh then reads as stopped, also when no worker ran.
 void StopRefreshWorker();
 // True while a worker exists (started and not yet joined).
 bool RefreshWorkerStarted();

@@ -29,7 +29,7 @@ void ProcessTraceReply(const TraceReply& reply, bool draw, TraceRunState& st) {
     if (h.runState != DataTrace.lastRun) {
         data.stopped = static_cast<int16_t>(h.runState);
         DataTrace.lastRun = h.runState;
-        StopRefresh.store(h.runState == 1 ? 1 : 0);
+        SetInstrumentStopped(h.runState == 1);
         st.stopChange = StopRefresh.load();
         DataTrace.lastStatus = -1;
     }
@@ -50,21 +50,21 @@ void ProcessTraceReply(const TraceReply& reply, bool draw, TraceRunState& st) {
     }
     // 6. Trigger source, level and position.
     if (h.triggerSource != DataTrace.triggerSource) {
-        newPos.store(1);
+        TakeNewPosition();
         DataTrace.triggerSource = h.triggerSource;
     }
     const double position = h.triggerPosition / 5000.0;
     if (h.triggerSource == kMainsTrigger) {
         if (position != DataTrace.triggerPosition) {
             DataTrace.triggerPosition = position;
-            newPos.store(1);
+            TakeNewPosition();
         }
     } else {
         const int slot = h.triggerSource == 0 ? 0 : 1;
         if (h.triggerLevel != DataTrace.triggerLevel[slot] || position != DataTrace.triggerPosition) {
             DataTrace.triggerLevel[slot] = h.triggerLevel;
             DataTrace.triggerPosition = position;
-            newPos.store(1);
+            TakeNewPosition();
         }
     }
     // 7. Vertical positions.
@@ -72,11 +72,11 @@ void ProcessTraceReply(const TraceReply& reply, bool draw, TraceRunState& st) {
     if (p1 != DataTrace.positionCh1 || p2 != DataTrace.positionCh2) {
         DataTrace.positionCh1 = p1;
         DataTrace.positionCh2 = p2;
-        newPos.store(1);
+        TakeNewPosition();
         st.markerRefresh = true;
     }
     // 8. Trigger cursor and zoom frame.
-    if (newPos.exchange(0) != 0) {
+    if (ConsumeNewPosition()) {
         PositionTrigger();
         if (trace > 0) ReglageMem(trace, TRACE_OVERVIEW, EVENT_VAL_CHANGED, nullptr, 0, 0);
     }

@@ -27,9 +27,34 @@
 #include "platform/ui/userint.h"
 #include "platform/visa/wake.h"
 
-std::atomic<int> TacheTraceActivee{0};
-std::atomic<int> StopRefresh{0};
-std::atomic<int> newPos{0};
+namespace {
+
+std::atomic<int> gRefreshActive{0};
+std::atomic<int> gInstrumentStopped{0};
+std::atomic<int> gNewPosition{0};
+
+}  // namespace
+
+const std::atomic<int>& TacheTraceActivee = gRefreshActive;
+const std::atomic<int>& StopRefresh = gInstrumentStopped;
+const std::atomic<int>& newPos = gNewPosition;
+
+void BeginRefresh(bool instrumentStopped) {
+    gInstrumentStopped.store(instrumentStopped ? 1 : 0);
+    gRefreshActive.store(1);
+}
+
+void SetInstrumentStopped(bool stopped) {
+    gInstrumentStopped.store(stopped ? 1 : 0);
+}
+
+void TakeNewPosition() {
+    gNewPosition.store(1);
+}
+
+bool ConsumeNewPosition() {
+    return gNewPosition.exchange(0) != 0;
+}
 
 namespace {
 
@@ -59,6 +84,9 @@ struct RefreshRun : TraceSession {
     // What the last processed frame left for later (written on the window
     // thread before the frame is reported done, read by the worker after that).
     AutoRangeFollowUp followUp;
+    // The last USB exchange failed and no recovery has emptied the command
+    // session since: a late reply may still come.
+    std::atomic<bool> usbReplyLeft{false};
 };
 
 std::mutex gRunMutex;
@@ -165,6 +193,16 @@ void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
     }
 }
 
+// The worker waits for the link token in short steps; a stop ends the wait.
+bool TakeTokenForExchange(const RefreshRun& run) {
+    constexpr uint32_t kTokenStepMs = 20;
+    for (;;) {
+        if (run.stop.Raised() || TacheTraceActivee.load() == 0) return false;
+        if (TakeDialCom(DialComWait::NoWait)) return true;
+        run.stop.Pause(kTokenStepMs);
+    }
+}
+
 void WakeHandOver(RefreshRun& run) {
     { std::lock_guard<std::mutex> lock(run.mutex); }
     run.frameDone.notify_all();
@@ -186,10 +224,8 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
         run->stop.Pause(gCyclePauseMs.load());
         bool accepted = false;
         if (usb) {
-            const bool held = TakeDialCom(DialComWait::RefreshThread, &TacheTraceActivee);
+            const bool held = TakeTokenForExchange(*run);
             if (held && TacheTraceActivee.load() != 0 && !run->stop.Raised()) {
-                run->usbSession.store(session);
-                if (run->stop.Raised()) viAbortWaits(session);
                 if (session != VI_NULL) viSetAttribute(session, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
                 if (replyFailed) {
                     gCounters.recoveries++;
@@ -199,6 +235,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
                         ShowRecoveryBox(run);
                     }
                     RecoverUsbTraceSession(*run, gUsbReopenPauseMs.load());
+                    run->usbReplyLeft.store(false);
                     sessionWasLost = true;
                     run->stop.Pause(gUsbRecoveryPauseMs.load());
                 }
@@ -210,6 +247,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
                         gCounters.exchanges++;
                         replyFailed = UsbTraceExchange(*run, buf, *reply) != TraceExchange::Accepted;
                         accepted = !replyFailed;
+                        run->usbReplyLeft.store(replyFailed);
                     }
                 }
             }
@@ -267,8 +305,6 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
         }
         if (TacheTraceActivee.load() == 0 || run->stop.Raised()) ended = true;
     }
-    // Acknowledgement of the stop (also when the run ended by itself).
-    TacheTraceActivee.store(1);
     run->finished.store(true);
 }
 
@@ -302,7 +338,6 @@ bool StartRefreshWorker(RefreshEdition edition) {
         viGetAttribute(HTTP_session, VI_ATTR_RSRC_NAME, run->httpResource);
         viGetAttribute(HTTP_session, VI_ATTR_TMO_VALUE, &run->httpTimeoutMs);
     }
-    run->usbSession.store(run->link == TraceLink::Usb ? session : VI_NULL);
     run->requestLength = BuildTraceRequest(run->request, sizeof run->request, run->link, data.ipAddress);
     if (run->requestLength < 0) run->requestLength = 0;
     {
@@ -318,6 +353,8 @@ bool StartRefreshWorker(RefreshEdition edition) {
 }
 
 void StopRefreshWorker() {
+    gRefreshActive.store(0);
+    gInstrumentStopped.store(0);
     std::shared_ptr<RefreshRun> run;
     {
         std::lock_guard<std::mutex> lock(gRunMutex);
@@ -326,15 +363,23 @@ void StopRefreshWorker() {
     if (!run) return;
     run->stop.Raise();
     WakeHandOver(*run);
-    const ViSession usbSession = run->usbSession.load();
-    if (usbSession != VI_NULL) viAbortWaits(usbSession);
+    // On USB the worker's exchanges go over the command session, which the
+    // windows' commands and the release use next: an exchange cut in half would
+    // leave its reply to be read as the answer to the next command, or unread
+    // when the session closes, which resets the link before the instrument has
+    // read the release. The display stops between two exchanges: the stopper
+    // takes the token (the running exchange ends within its time-out, pauses
+    // end at once) and empties the session of a failed exchange's late reply.
+    const bool usb = run->link == TraceLink::Usb;
+    const bool token = usb && TakeDialCom(DialComWait::UiThread);
+    // The port-80 session serves the display alone: its wait is cut short.
     if (run->http.load() != VI_NULL) viAbortWaits(run->http.load());
     if (run->worker.joinable()) run->worker.join();
-    // The sessions serve the window's commands again.
-    if (usbSession != VI_NULL) viClearAbort(usbSession);
-    if (run->link == TraceLink::Usb && session != VI_NULL) viClearAbort(session);
     if (run->http.load() != VI_NULL) viClearAbort(run->http.load());
+    if (usb && run->usbReplyLeft.load() && session != VI_NULL) DrainUsbReply(session);
+    if (token) ReleaseDialCom();
     EffacerMessage(run->edition.lossBox);
+    gRefreshActive.store(0);
 }
 
 // ---- The full program's display ------------------------------------------------
@@ -353,8 +398,7 @@ void LancerAffichageTrace() {
     RazTableauPt();
     const TraceLink link = DialUSB.load() ? TraceLink::Usb : TraceLink::Network;
     BuildTraceRequest(DataTrace.requestText, sizeof DataTrace.requestText, link, data.ipAddress);
-    TacheTraceActivee.store(1);
-    StopRefresh.store(data.stopped != 0 ? 1 : 0);
+    BeginRefresh(data.stopped != 0);
     auto state = std::make_shared<TraceRunState>();
     ResetTraceRunState(*state, Setup.modelNumber);
     {
@@ -385,8 +429,6 @@ void LancerAffichageTrace() {
 
 void FermerAffichageTrace() {
     if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
-    TacheTraceActivee.store(0);
-    StopRefresh.store(0);
     StopRefreshWorker();
     const int panel = FenPrinc[FenTrace].load();
     if (panel > 0) {
@@ -398,7 +440,6 @@ void FermerAffichageTrace() {
         DiscardPanel(panel);
         FenPrinc[FenTrace] = 0;
     }
-    TacheTraceActivee.store(0);
     {
         std::lock_guard<std::mutex> lock(gStateMutex);
         gState.reset();

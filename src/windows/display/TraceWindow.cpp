@@ -281,6 +281,22 @@ void Layout(int panel) {
 
 }  // namespace
 
+namespace {
+
+// The window's time base, graticule, cursors and persistence button as the
+// settings hold them.
+void LayOutTraceWindow() {
+    const int panel = FenPrinc[FenTrace].load();
+    if (panel <= 0) return;
+    if (!DataTrace.zoomOn)
+        SetCtrlVal(panel, TRACE_TIME_PER_DIV, Format_uniteText(TbaseRangeAt(data.timeBaseIndex), "s/div"));
+    AffichageGraticule();
+    AffichageCurseurs();
+    SetVisible(panel, TRACE_PERSISTENCE, Setup.persistence != 0);
+}
+
+}  // namespace
+
 int CreatePanelTrace() {
     InitDisplayState();
     const int panel = LoadPanel(0, kResourceFile, kTracePanel);
@@ -319,22 +335,14 @@ int CreatePanelTrace() {
     }
     SetCtrlAttribute(panel, TRACE_PERSISTENCE, ATTR_TOOLTIP_TEXT, itemMenuAffichModeAffRemanence());
     // The window is laid out even before the refresh runs.
-    const int running = TacheTraceActivee.exchange(1);
-    MajPanelTrace();
-    TacheTraceActivee.store(running);
+    LayOutTraceWindow();
     AjustTrace(panel, EVENT_PANEL_SIZE, nullptr, 0, 0);
     return panel;
 }
 
 void MajPanelTrace() {
     if (TacheTraceActivee.load() == 0) return;
-    const int panel = FenPrinc[FenTrace].load();
-    if (panel <= 0) return;
-    if (!DataTrace.zoomOn)
-        SetCtrlVal(panel, TRACE_TIME_PER_DIV, Format_uniteText(TbaseRangeAt(data.timeBaseIndex), "s/div"));
-    AffichageGraticule();
-    AffichageCurseurs();
-    SetVisible(panel, TRACE_PERSISTENCE, Setup.persistence != 0);
+    LayOutTraceWindow();
 }
 
 int AjustTrace(int panel, int event, void* callbackData, int eventData1, int eventData2) {

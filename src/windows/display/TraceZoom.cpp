@@ -102,7 +102,7 @@ void ZoomOn(int panel, bool restore) {
         SetVisible(panel, TRACE_ZOOM_ON, false);
         for (int c : {TRACE_ZOOM_IN, TRACE_ZOOM_OUT, TRACE_ZOOM_OFF}) SetVisible(panel, c, true);
         AjustTrace(panel, EVENT_PANEL_SIZE, nullptr, 0, 0);
-        newPos.store(1);
+        TakeNewPosition();
         MajPanelTrace();
         Zoom_TR.ratio = SaturatingTrunc(r);
         Zoom_TR.triggerDelay = data.triggerDelay;
@@ -128,7 +128,7 @@ void ZoomStep(int panel, bool in) {
     {
         DialComGuard token;
         ZoomH(session, data.zoomStart, data.decimation);
-        newPos.store(1);
+        TakeNewPosition();
         MajPanelTrace();
         Zoom_TR.ratio = SaturatingTrunc(r);
         AffichageZoom();
@@ -153,7 +153,7 @@ void ZoomOff() {
         DialComGuard token;
         ZoomH(session, 0, data.decimation);
         MAJ_controleScope();
-        newPos.store(1);
+        TakeNewPosition();
         DetectionCurseurs();
     }
     MajPanelTrace();

@@ -16,9 +16,19 @@
 #include "windows/common/Fenetres.h"
 #include "windows/common/Relabel.h"
 
+namespace {
 int ImprimZoom = 0;
+}  // namespace
 char NomPrinter[256] = "";
 int TypOrientation = 0;
+
+void SetPrintFromCapture(int fromCapture) {
+    ImprimZoom = fromCapture != 0 ? 1 : 0;
+}
+
+int PrintFromCapture() {
+    return ImprimZoom;
+}
 
 namespace {
 

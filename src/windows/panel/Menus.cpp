@@ -190,7 +190,7 @@ void GestionMenuFichier(int menuBar, int item, void*, int panel) {
         break;
     }
     case M_PRINT:
-        ImprimZoom = 0;
+        SetPrintFromCapture(0);
         if (CreatePanelPrint() > 0 && FenPrinc[FenPrint].load() > 0) InstallPopup(FenPrinc[FenPrint].load());
         break;
     case M_EXIT:

@@ -31,8 +31,17 @@
 #include "platform/ui/userint.h"
 
 // The auto-range switches, copies of toggles 39 and 40, read by the auto-range.
-int AutoRangeV = 0;
-int AutoRangeH = 0;
+namespace {
+int gAutoRangeV = 0;
+int gAutoRangeH = 0;
+}  // namespace
+const int& AutoRangeV = gAutoRangeV;
+const int& AutoRangeH = gAutoRangeH;
+
+void ResetAutoRange() {
+    gAutoRangeV = 0;
+    gAutoRangeH = 0;
+}
 // Every CH1 control sets it to 0, every CH2 control to 1.
 int VoieSelect = 0;
 
@@ -334,7 +343,7 @@ void TriggerMode(int panel) {
         AutoRangesOff();
         MessagePopup(MsgAttention(), MessageModeMono());
     }
-    StopRefresh = 0;
+    SetInstrumentStopped(false);
 }
 
 void TriggerSource(int panel) {
@@ -493,8 +502,8 @@ void SpectrumTimeBase(int panel) {
 // ---- Auto-range, autoset, run --------------------------------------------
 
 void AutoRangeSwitches(int panel) {
-    AutoRangeV = IntValue(panel, PANCTRL_AUTORANGE_V) ? 1 : 0;
-    AutoRangeH = IntValue(panel, PANCTRL_AUTORANGE_H) ? 1 : 0;
+    gAutoRangeV = IntValue(panel, PANCTRL_AUTORANGE_V) ? 1 : 0;
+    gAutoRangeH = IntValue(panel, PANCTRL_AUTORANGE_H) ? 1 : 0;
     const int trace = TracePanel();
     if (trace <= 0) return;
     const char* text = AutoRangeV && AutoRangeH ? "V.H-AutoRange"
@@ -517,7 +526,7 @@ void FullAutoset() {
             AffichageZoomOff();
             AffichageZoomOffFFT();
             ModeRoll = 0;
-            StopRefresh = 0;
+            SetInstrumentStopped(false);
             // The autoset may have chosen another trigger source: a later change of the
             // trigger mode restores this one, not the one from before the autoset.
             if (data.triggerSource == 0 || data.triggerSource == 1) MemSrcTrig = data.triggerSource;
@@ -543,7 +552,7 @@ void RunStopButton() {
         RunStop(session, 1);
     } else {
         RunStop(session, 0);
-        StopRefresh = 0;
+        SetInstrumentStopped(false);
     }
 }
 

@@ -8,14 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
 #include "core/Langue.h"
 #include "windows/common/Relabel.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/userint.h"
 
-// Kept by the printing module; read by the print dialog's relabelling.
-extern int ImprimZoom;
 
 namespace {
 
@@ -72,7 +71,7 @@ protected:
         uitest::ProcessEvents();
         uitest::Reset();
         LangueAppli = savedLanguage_;
-        ImprimZoom = 0;
+        SetPrintFromCapture(0);
     }
     int Load(int id) {
         int p = LoadPanel(0, resource_.c_str(), id);
@@ -123,7 +122,7 @@ TEST_F(WindowTest, PrintDialogFromTheCaptureWindowIsTitledCapturePrint) {
     };
     for (const Case& c : cases) {
         LangueAppli = c.language;
-        ImprimZoom = c.fromCapture;
+        SetPrintFromCapture(c.fromCapture);
         const int p = Load(7);
         ChangeLanguePanelPrint(p);
         EXPECT_EQ(Title(p), c.title);

@@ -30,8 +30,7 @@ protected:
     void TearDown() override {
         FermerAffichageTrace();
         uitest::ProcessEvents(10);
-        AutoRangeV = 0;
-        AutoRangeH = 0;
+        ResetAutoRange();
         CtrlPanelAtSim::TearDown();
     }
     // Main panel at the instrument, both channels set to `sensitivity`, the

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "core/TraceMath.h"
+#include "link/ProgAveugle.h"
 #include "trace_fixture.h"
 
 using tracetest::CountColour;
@@ -331,6 +334,50 @@ TEST_F(TraceAtSim, StopDuringTokenWaitNeverTakesIt) {
     EXPECT_TRUE(ReleaseDialCom());
     EXPECT_EQ(DialCom.load(), 0);
 }
+
+// A stop while the instrument is still answering the worker's trace request on
+// the USB command session: the display stops between two exchanges, so nothing
+// of that reply is left on the session. The next query gets its own answer, and
+// the close sequence's release (the reset, the pause, "ZC:USED 0", the close)
+// reaches the instrument.
+struct AfterStop {
+    const char* name;
+    std::function<void(SimInstrument&)> check;
+};
+void PrintTo(const AfterStop& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StopDuringUsbExchange : public TraceAtSim, public ::testing::WithParamInterface<AfterStop> {};
+
+TEST_P(StopDuringUsbExchange, LeavesNothingUnreadOnTheSession) {
+    Start(true);
+    Launch();
+    ASSERT_TRUE(WaitProcessed(1));
+    scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 150; });
+    const size_t from = scope->logSize();
+    ASSERT_TRUE(WaitFor([&] { return scope->waitForCommand("ZC:HTTP?", std::chrono::milliseconds(0), from); }));
+    FermerAffichageTrace();
+    EXPECT_FALSE(RefreshThreadRunning());
+    EXPECT_EQ(DialCom.load(), 0);
+    GetParam().check(*scope);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stop, StopDuringUsbExchange,
+    ::testing::Values(AfterStop{"QueryGetsItsOwnAnswer",
+                                [](SimInstrument&) { CommandSessionAnswers(); }},
+                      AfterStop{"ReleaseReachesTheInstrument",
+                                [](SimInstrument& sim) {
+                                    const size_t mark = sim.logSize();
+                                    ConfigUsine(session);
+                                    // The close waits for the reset before the release.
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                                    CloseComm(&session, 1);
+                                    EXPECT_TRUE(sim.waitForCommand("*RST", std::chrono::seconds(2), mark));
+                                    EXPECT_TRUE(sim.waitForCommand("ZC:USED 0", std::chrono::seconds(2), mark));
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TraceAtSim, ClosedPort80SessionEndsTheWorker) {
     Start(false);

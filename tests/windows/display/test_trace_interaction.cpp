@@ -43,7 +43,7 @@ protected:
         SetKeptCursorPositions(250, 64, 2250, 192);
     }
     void TearDown() override {
-        TacheTraceActivee = 0;
+        StopRefreshWorker();
         DataTrace.zoomOn = 0;
         CtrlPanelAtSim::TearDown();
     }
@@ -64,7 +64,7 @@ protected:
             if (prepare) prepare();
         });
         ::Setup.windowGeometry[GEOM_TRACE] = {60, 0, 440, 640};
-        TacheTraceActivee = 1;  // the window refreshes as while the display runs
+        BeginRefresh(false);  // the window refreshes as while the display runs
         trace = CreatePanelTrace();
         ASSERT_GT(trace, 0);
         DisplayPanel(trace);

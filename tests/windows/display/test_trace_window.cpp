@@ -34,8 +34,8 @@ protected:
         const int p = FenPrinc[FenTrace].load();
         if (p > 0) DiscardPanel(p);
         FenPrinc[FenTrace] = 0;
-        TacheTraceActivee = 0;
-        StopRefresh = 0;
+        StopRefreshWorker();
+        SetInstrumentStopped(false);
         ::Setup = savedSetup;
         data = savedData;
         uitest::Reset();
@@ -88,10 +88,10 @@ TEST_F(TraceWindow, RefreshOnlyWhileTheDisplayRuns) {
     const int p = Open();
     SetCtrlVal(p, TRACE_TIME_PER_DIV, "x");
     data.timeBaseIndex = 20;
-    TacheTraceActivee = 0;
+    StopRefreshWorker();
     MajPanelTrace();
     EXPECT_EQ(uitest::Text(p, TRACE_TIME_PER_DIV), "x");
-    TacheTraceActivee = 1;
+    BeginRefresh(false);
     ::Setup.persistence = 1;
     MajPanelTrace();
     EXPECT_EQ(uitest::Text(p, TRACE_TIME_PER_DIV), std::string("5.00ms/div"));
@@ -139,7 +139,7 @@ protected:
     void SetUp() override {
         TraceWindow::SetUp();
         Open();
-        TacheTraceActivee = 1;
+        BeginRefresh(false);
         ResetTraceRunState(*state, 40);
     }
     TraceReply Reply(int status, int run, int source = 0, int level = 0, bool samples = true) {

@@ -282,7 +282,7 @@ const std::vector<ControlCase>& Cases() {
          SimModel::ZRN40,
          [] {
              data.stopped = 1;
-             StopRefresh = 1;
+             SetInstrumentStopped(true);
          },
          PANCTRL_RUNSTOP,
          kPress,

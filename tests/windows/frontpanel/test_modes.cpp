@@ -125,7 +125,7 @@ TEST_F(Modes, SingleModeSwitchesAutoRangesOffWithAdvice) {
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_AUTORANGE_V, 1), 0);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_AUTORANGE_H, 1), 0);
     ASSERT_EQ(AutoRangeV + AutoRangeH, 2);
-    StopRefresh = 1;
+    SetInstrumentStopped(true);
     uitest::AnswerNextPopup(1);
     ASSERT_GE(uitest::SetValueAsUser(panel, PANCTRL_TRIG_MODE, 2), 0);
     EXPECT_EQ(Settings(),

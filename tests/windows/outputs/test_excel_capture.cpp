@@ -47,7 +47,7 @@ protected:
         std::memset(&Excel, 0, sizeof Excel);
         std::snprintf(RepTravailTableur, sizeof RepTravailTableur, "%s", folder.path().toUtf8().constData());
         setenv("ZRN_SPREADSHEET_APP", "true", 1);
-        ImprimZoom = 0;
+        SetPrintFromCapture(0);
         NomPrinter[0] = '\0';
         StartInstrument(linktest::Model(SimModel::ZRN40));
         ASSERT_EQ(Connect(), VI_SUCCESS);
@@ -65,7 +65,7 @@ protected:
         ResetDialCom();
         ::Setup = savedSetup;
         Pauses() = savedPauses;
-        ImprimZoom = 0;
+        SetPrintFromCapture(0);
         OutputsAtSim::TearDown();
     }
     SetupRecord savedSetup{};
@@ -128,7 +128,7 @@ TEST_F(CaptureOutputs, TheInformationPanelsPrintButtonOffersTheTwoCapturePanels)
     uitest::Press(info, IZS_PRINT);
     const int p = FenPrinc[FenPrint].load();
     ASSERT_GT(p, 0);
-    EXPECT_EQ(ImprimZoom, 1);
+    EXPECT_EQ(PrintFromCapture(), 1);
     EXPECT_EQ(uitest::WindowTitle(p), "Capture: Print");
     EXPECT_EQ(uitest::Popups().back(), p);
     int dimmed = 0;

@@ -47,7 +47,7 @@ class PrintAtSim : public OutputsAtSim {
 protected:
     void SetUp() override {
         OutputsAtSim::SetUp();
-        ImprimZoom = 0;
+        SetPrintFromCapture(0);
         NomPrinter[0] = '\0';
         TypOrientation = 0;
         std::snprintf(NomDuScope, sizeof NomDuScope, "%s", "ZRN40 Bench");
@@ -239,7 +239,7 @@ TEST_F(PrintAtSim, WhichWindowsEachCheckBoxPrints) {
     };
     for (const Case& c : cases) {
         jobs.clear();
-        ImprimZoom = c.zoom;
+        SetPrintFromCapture(c.zoom);
         const int p = OpenDialog();
         int dimmed = 0;
         GetCtrlAttribute(p, 6, ATTR_DIMMED, &dimmed);

@@ -43,7 +43,7 @@ TEST_F(PicturesAtSim, EveryOutputWindowInEveryLanguage) {
     const char* dir = std::getenv("ZRN_PICTURE_DIR");
     for (int langue = LANG_ENGLISH; langue < LANG_COUNT; ++langue) {
         LangueAppli = langue;
-        ImprimZoom = 0;
+        SetPrintFromCapture(0);
         struct Window {
             const char* name;
             int panel;

@@ -210,7 +210,7 @@ TEST_F(SpectrumView, CursorsFromTheMeasurementMenuReLayTheView) {
     data.cursorMode = 0;
     data.freeCursors = 0;
     ::Setup.windowGeometry[GEOM_TRACE] = {60, 0, 440, 640};
-    TacheTraceActivee = 1;
+    BeginRefresh(false);
     ASSERT_GT(CreatePanelTrace(), 0);
     const int p = Open();
     SetPanelSize(p, 400, 700);
@@ -229,7 +229,7 @@ TEST_F(SpectrumView, CursorsFromTheMeasurementMenuReLayTheView) {
     EXPECT_EQ(Attr(FFT_GRAPH, ATTR_LEFT), -2);
     EXPECT_EQ(Attr(FFT_GRAPH, ATTR_WIDTH), 700 + 10 + 2);
     EXPECT_EQ(Attr(FFT_ZOOM_ON, ATTR_LEFT), (700 - 2 - 24) / 2);
-    TacheTraceActivee = 0;
+    StopRefreshWorker();
 }
 
 // The spectra are drawn in the trace window's rotating order [r, r+1, r+2],
