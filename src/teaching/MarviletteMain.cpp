@@ -317,7 +317,6 @@ int MainCallBack(int, int, int event, void*, int, int) {
 int MarviletteStart(bool* connected) {
     if (connected) *connected = false;
     zrn::ChooseEdition(zrn::EditionKind::Teaching);
-    LinkEdition.teaching = zrn::Edition().kind == zrn::EditionKind::Teaching;
     SetProgramName(kProgramName);
     RegisterTeachingCallbacks();
     // The end of the task (SIGTERM, a logout) is taken from the start: a message of the
