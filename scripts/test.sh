@@ -38,6 +38,10 @@ export ZRN_UDEV_INSTALLER=true  # the first run's USB rule step is a harmless st
 echo "== include check"
 scripts/check-includes.sh
 
+echo "== wiring check"
+scripts/check-wiring.sh --self-test
+scripts/check-wiring.sh
+
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"

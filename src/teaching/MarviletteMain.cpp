@@ -201,29 +201,6 @@ int InitCom(const char* resource, int* sessionOut) {
     return idn;
 }
 
-void ReprendreLiaisonM() {
-    if (FenPrinc[FenCtrlM].load() <= 0) return;  // nothing connected any more
-    SetWaitCursor(1);
-    int rc = 0;
-    {
-        DialComGuard token;
-        rc = RetablirSessionCommande(RessourceName[1], &session);
-        // The instrument restarted with its own settings: the front panel
-        // follows them, so that the controls and the traces agree again.
-        if (rc == 0) {
-            LireConfig();
-            StopRefresh = data.stopped != 0 ? 1 : 0;
-            MAJ_controleScope();
-        }
-    }
-    SetWaitCursor(0);
-    if (rc == 0) {
-        MajPanelTrace();
-        return;
-    }
-    MessagePopup(TitreErreurCommunication(), MsgErreurPasDeCommunication());
-}
-
 namespace {
 bool gNetworkRead = false;
 }

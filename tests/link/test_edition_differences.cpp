@@ -133,15 +133,17 @@ TEST_F(EditionDifferences, EachEditionAsItsProfileSays) {
         Hooks().referenceHoldsTrace = [](int) { return true; };
         Hooks().clearReference = [](int) {};
         ASSERT_EQ(Autoset(session), 1);
-        EXPECT_EQ(ReceivedText(":TRIG:COUP DC"), e.autosetSetsDcTrigger);
         // The instrument's autoset asks for time base 16 (0.2 ms/div); the
         // spectrum's table moves that to 20 (5 ms/div).
-        EXPECT_EQ(ReceivedText(":DISP:TRAC:X:PDIV 5E-3"), e.autosetSpectrumStep);
         EXPECT_EQ(data.timeBaseIndex, e.autosetSpectrumStep ? 20 : 16);
 
         data.refWanted3 = 0;
         data.fftOffsetCh1 = 55;
         ASSERT_EQ(AutosetChx(session, 0), 1);
+        // The channel autoset's replies came after the autoset's last commands:
+        // those are in the instrument's log by now.
+        EXPECT_EQ(ReceivedText(":TRIG:COUP DC"), e.autosetSetsDcTrigger);
+        EXPECT_EQ(ReceivedText(":DISP:TRAC:X:PDIV 5E-3"), e.autosetSpectrumStep);
         EXPECT_EQ(data.sensitivityCh1, 7);
         EXPECT_EQ(data.refWanted1, 1);
         EXPECT_EQ(data.refWanted2, 1);

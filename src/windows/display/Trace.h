@@ -137,8 +137,6 @@ int CreatePanelTrace();
 void MajPanelTrace();
 int AjustTrace(int panel, int event, void* callbackData, int eventData1, int eventData2);
 void AffichageGraticule();
-// Registers the trace window's callbacks with the window toolkit.
-void RegisterTraceCallbacks();
 
 // ---- Refresh ---------------------------------------------------------------
 // The worker itself, its flags and counters: windows/display/RefreshWorker.h.

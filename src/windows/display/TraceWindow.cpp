@@ -427,7 +427,3 @@ void RunVerticalScaleMenuItem() {
     GestionMenuAffichage(GetPanelMenuBar(main), kMenuVerticalScale, nullptr, main);
 }
 
-void RegisterTraceCallbacks() {
-    RegisterCallbacks({{"AjustTrace", &AjustTrace}});
-    RegisterTraceInteractionCallbacks();
-}

@@ -42,7 +42,6 @@ int UpgradeAppareil(int panel, int control, int event, void* callbackData, int e
 int VerifFichierMAJ(const char* path);
 // The worker: erase, upload, install, restart.
 void MAJSoft();
-void RegisterMAJSoftCallbacks();
 
 // The support page for a language: English gets "uk", every other "fr".
 std::string AdresseSupportMAJ(int language);

@@ -240,13 +240,3 @@ int MajPanelZoom_S() {
     return 0;
 }
 
-void RegisterZoomSCallbacks() {
-    RegisterCallbacks({
-        {"AjustTraceZS", &AjustTraceZS},
-        {"ControleZoomS", &ControleZoomS},
-        {"ReglageMemZS", &ReglageMemZS},
-        {"ReglageZS", &ReglageZS},
-        {"OptionsZoom", &OptionsZoom},
-        {"FermerInfoZS", &FermerInfoZS},
-    });
-}
