@@ -48,6 +48,7 @@ int ControlKindFromName(const QString& k) {
         {"marker", CTRL_MARKER},
         {"scrollbar", CTRL_SCROLL_BAR},
         {"decoration", CTRL_DECORATION},
+        {"knob", CTRL_RING_KNOB},
     };
     auto it = kinds.find(k);
     return it == kinds.end() ? 0 : it->second;

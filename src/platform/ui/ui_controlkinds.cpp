@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDial>
 #include <QItemSelectionModel>
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -134,9 +135,68 @@ void syncBinarySwitch(PanelWindow&, Control& c, QWidget* w) {
 
 // ---- Values ----
 
+// A numeric as a person types into it: any number is taken while it is typed, and one
+// beyond the range is held to the nearer limit when it is entered (Enter, or the focus
+// leaving), never cut to the digits that would have fitted.
+class NumericBox : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+        if (state != QValidator::Invalid) return state;
+        return typedNumber(text, nullptr) ? QValidator::Intermediate : QValidator::Invalid;
+    }
+
+    void fixup(QString& text) const override {
+        double v = 0;
+        if (typedNumber(text, &v)) {
+            text = textFromValue(std::clamp(v, minimum(), maximum()));
+            return;
+        }
+        QDoubleSpinBox::fixup(text);
+    }
+
+private:
+    // A sign, digits, and the decimal point followed by no more decimals than the box
+    // shows. With `value`, the text must hold a digit, and *value gets its number.
+    bool typedNumber(const QString& text, double* value) const {
+        QString t = text;
+        if (!prefix().isEmpty() && t.startsWith(prefix())) t.remove(0, prefix().size());
+        if (!suffix().isEmpty() && t.endsWith(suffix())) t.chop(suffix().size());
+        t = t.trimmed();
+        const QString point = locale().decimalPoint();
+        QString plain;  // the number in the C locale's writing
+        int i = 0, digits = 0, decimalsTyped = 0;
+        bool pointSeen = false;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) plain += t[i++];
+        while (i < t.size()) {
+            const QChar ch = t[i];
+            if (ch >= u'0' && ch <= u'9') {
+                plain += ch;
+                ++digits;
+                if (pointSeen) ++decimalsTyped;
+                ++i;
+            } else if (!pointSeen && decimals() > 0 && !point.isEmpty() && t.mid(i, point.size()) == point) {
+                plain += u'.';
+                pointSeen = true;
+                i += int(point.size());
+            } else {
+                return false;
+            }
+        }
+        if (decimalsTyped > decimals()) return false;
+        if (!value) return true;
+        if (digits == 0) return false;
+        bool ok = false;
+        *value = plain.toDouble(&ok);
+        return ok;
+    }
+};
+
 QWidget* makeNumeric(PanelWindow& win, Control& c) {
     const int h = win.handle(), id = c.id;
-    auto* s = new QDoubleSpinBox(win.canvas());
+    auto* s = new NumericBox(win.canvas());
     s->setKeyboardTracking(false);
     QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [h, id](double v) {
         const bool taken = takeUsersChange(h, id, [&](Control& m) {
@@ -231,6 +291,34 @@ void syncListBox(PanelWindow&, Control& c, QWidget* w) {
         if (it.checked) li->setCheckState(Qt::Checked);
     }
     lw->setCurrentRow(c.index);
+}
+
+// A knob: its steps are its items, from the first (turned fully left) to the last. While a
+// drag turns it the control follows with value-changed events; the step it is let go on,
+// each notch of the wheel, each arrow key and a screen reader's new value commit once.
+QWidget* makeKnob(PanelWindow& win, Control& c) {
+    const int h = win.handle(), id = c.id;
+    QDial* d = NewKnobDial(win.canvas(), h, id);
+    PanelWindow* owner = &win;
+    QObject::connect(d, &QDial::sliderMoved, d, [owner, h, id](int index) {
+        const bool taken = takeUsersChange(h, id, [&](Control& m) {
+            if (index < 0 || index >= int(m.items.size()) || index == m.index) return false;
+            m.index = index;
+            owner->noteShown(id, [index](Control& s) { s.index = index; });
+            return true;
+        });
+        if (taken) FireControlEvent(h, id, EVENT_VAL_CHANGED, 0, 0);
+    });
+    QObject::connect(d, &QDial::valueChanged, d, [owner, h, id](int index) { userChose(*owner, h, id, index); });
+    return d;
+}
+
+void syncKnob(PanelWindow&, Control& c, QWidget* w) {
+    auto* d = static_cast<QDial*>(w);
+    const int count = int(c.items.size());
+    d->setRange(0, std::max(0, count - 1));
+    d->setValue(std::max(0, c.index));
+    d->setEnabled(!c.dimmed && !isIndicator(c) && count > 0);
 }
 
 // ---- Texts ----
@@ -447,6 +535,7 @@ const std::map<int, ControlKind>& Kinds() {
         {CTRL_RING, labelled(kind(makeRing, syncRing))},
         {CTRL_PICTURE_RING, labelled(kind(makeRing, syncRing))},
         {CTRL_LIST_BOX, labelled(kind(makeListBox, syncListBox))},
+        {CTRL_RING_KNOB, labelled(kind(makeKnob, syncKnob))},
         {CTRL_STRING, labelled(kind(makeString, syncString))},
         {CTRL_TEXT_BOX, labelled(kind(makeTextBox, syncTextBox))},
         {CTRL_TEXT_MSG, kind(makeTextMsg, syncTextMsg)},

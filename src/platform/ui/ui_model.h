@@ -135,6 +135,9 @@ struct Control {
     int precision = 0;
     std::vector<ListItem> items;
     int index = -1;
+    // A knob whose items have no labels of their own: the control whose item of the same
+    // value names each step (the list shown beside it).
+    int labelsFrom = 0;
     std::vector<std::string> lines;  // text box
     std::string onText = "On", offText = "Off";
     int textColor = VAL_BLACK, bgColor = VAL_TRANSPARENT, frameColor = VAL_LT_GRAY;
@@ -315,6 +318,8 @@ QString UiText(const char* s);
 // Applies a user's value to a control's model (clamping numerics, refusing ring values);
 // returns a status.
 int ApplyNumber(Control& c, double v);
+// Rings, picture rings, list boxes and knobs: their value is that of one of their items.
+bool IsListKind(int kind);
 int ApplyText(Control& c, const std::string& v);
 std::string FormatNumber(const Control& c, double v);
 

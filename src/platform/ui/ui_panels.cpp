@@ -84,8 +84,8 @@ std::string FormatNumber(const Control& c, double v) {
     return buf;
 }
 
-static bool isListKind(int k) {
-    return k == CTRL_RING || k == CTRL_PICTURE_RING || k == CTRL_LIST_BOX;
+bool IsListKind(int k) {
+    return k == CTRL_RING || k == CTRL_PICTURE_RING || k == CTRL_LIST_BOX || k == CTRL_RING_KNOB;
 }
 static bool isTextKind(int k) {
     return k == CTRL_STRING || k == CTRL_TEXT_BOX || k == CTRL_TEXT_MSG;
@@ -93,7 +93,7 @@ static bool isTextKind(int k) {
 
 int ApplyNumber(Control& c, double v) {
     if (std::isnan(v)) return UIEValueOutOfRange;
-    if (isListKind(c.kind)) {
+    if (IsListKind(c.kind)) {
         if (c.valueType == 0) return UIEInvalidControlType;
         for (size_t i = 0; i < c.items.size(); ++i)
             if (c.items[i].num == v) {
@@ -131,7 +131,7 @@ static std::string CutToCharacters(const std::string& text, int maxChars) {
 }
 
 int ApplyText(Control& c, const std::string& v) {
-    if (isListKind(c.kind)) {
+    if (IsListKind(c.kind)) {
         if (c.valueType != 0) return UIEInvalidControlType;
         for (size_t i = 0; i < c.items.size(); ++i)
             if (c.items[i].str == v) {
@@ -171,6 +171,7 @@ int BuildControl(const ControlDef& d, Control& c, std::string* error) {
     if (c.kind == CTRL_MARKER) defaultW = 10, defaultH = 7;
     if (c.kind == CTRL_LED) defaultW = 16, defaultH = 16;
     if (c.kind == CTRL_TEXT_BOX || c.kind == CTRL_LIST_BOX) defaultW = 200, defaultH = 100;
+    if (c.kind == CTRL_RING_KNOB) defaultW = 40, defaultH = 40;
     c.width = j.value("width").toInt(defaultW);
     c.height = j.value("height").toInt(defaultH);
     c.visible = j.value("visible").toBool(true);
@@ -206,6 +207,7 @@ int BuildControl(const ControlDef& d, Control& c, std::string* error) {
     c.bold = j.value("bold").toBool(false);
     c.pointSize = j.value("pointSize").toInt(0);
     c.tooltip = jstr(j, "tooltip");
+    c.labelsFrom = j.value("labelsFrom").toInt(0);
     c.shortcutKeys = ShortcutKeysOf(j.value("shortcut"));
     c.image = jstr(j, "image");
     c.maxLength = j.value("maxLength").toInt(0);
@@ -225,7 +227,7 @@ int BuildControl(const ControlDef& d, Control& c, std::string* error) {
         c.incr = j.value("increment").toDouble(1);
         c.page = j.value("page").toDouble(10);
     }
-    if (isListKind(c.kind)) {
+    if (IsListKind(c.kind)) {
         int n = 0;
         for (const auto& iv : j.value("items").toArray()) {
             ListItem it;
@@ -308,7 +310,7 @@ int SetCtrlVal(int panel, int control, const char* value) {
 
 static int getNum(int panel, int control, double* out) {
     return withCtrl(panel, control, [out](Panel&, Control& c) {
-        if (isListKind(c.kind)) {
+        if (IsListKind(c.kind)) {
             if (c.valueType == 0) return int(UIEInvalidControlType);
             if (c.index < 0 || c.index >= int(c.items.size())) return int(UIEValueOutOfRange);
             *out = c.items[size_t(c.index)].num;
@@ -353,7 +355,7 @@ int GetCtrlVal(int panel, int control, float* value) {
 int GetCtrlValString(int panel, int control, std::string* value) {
     if (!value) return UIEBadAttribute;
     return withCtrl(panel, control, [value](Panel&, Control& c) {
-        if (isListKind(c.kind) && c.valueType == 0) {
+        if (IsListKind(c.kind) && c.valueType == 0) {
             if (c.index < 0 || c.index >= int(c.items.size())) return int(UIEValueOutOfRange);
             *value = c.items[size_t(c.index)].str;
             return 0;
@@ -590,7 +592,7 @@ int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void* 
 
 int DefaultCtrl(int panel, int control) {
     return withCtrl(panel, control, [](Panel& p, Control& c) {
-        if (isListKind(c.kind)) c.index = c.items.empty() ? -1 : 0;
+        if (IsListKind(c.kind)) c.index = c.items.empty() ? -1 : 0;
         else if (c.kind == CTRL_TEXT_BOX || c.kind == CTRL_STRING) c.text.clear();
         else ApplyNumber(c, c.dflt);
         MarkDirty(p, &c);
@@ -660,7 +662,7 @@ int ScrollBar_Create(int panel, int top, int left, int orientation, CtrlCallback
 
 static int withList(int panel, int control, const std::function<int(Panel&, Control&)>& fn) {
     return withCtrl(panel, control, [&](Panel& p, Control& c) {
-        if (!isListKind(c.kind)) return int(UIEInvalidControlType);
+        if (!IsListKind(c.kind)) return int(UIEInvalidControlType);
         return fn(p, c);
     });
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QDial;
 class QLabel;
 class QTimer;
 class QToolBar;
@@ -118,6 +119,9 @@ QString resolveImage(const std::string& file);
 // Bitmaps are read from disk once: the same file gives the same picture for the run.
 const QPixmap& CachedPixmap(const QString& path);
 QIcon CachedIcon(const QString& path);
+
+// The dial of a knob (ui_knob.cpp), for the control of that panel.
+QDial* NewKnobDial(QWidget* parent, int panel, int control);
 
 // Keeps the message boxes above every window, the topmost one with the focus.
 void RaiseMessageBoxes();

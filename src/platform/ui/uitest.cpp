@@ -97,8 +97,7 @@ int SetValueAsUser(int panel, int control, const std::string& text) {
 
 int SetIndexAsUser(int panel, int control, int index) {
     return setAsUser(panel, control, [index](Control& c) {
-        if (c.kind != CTRL_RING && c.kind != CTRL_PICTURE_RING && c.kind != CTRL_LIST_BOX)
-            return int(UIEInvalidControlType);
+        if (!IsListKind(c.kind)) return int(UIEInvalidControlType);
         if (index < 0 || index >= int(c.items.size())) return int(UIEValueOutOfRange);
         c.index = index;
         return 0;

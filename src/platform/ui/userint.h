@@ -219,6 +219,7 @@ enum {
     CTRL_MARKER,
     CTRL_SCROLL_BAR,
     CTRL_DECORATION,
+    CTRL_RING_KNOB,  // a ring shown as a rotary knob: its items are the knob's steps
 };
 enum { VAL_HORIZONTAL = 0, VAL_VERTICAL = 1 };
 
