@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/CallbackTable.h"
 #include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
 #include "platform/ui/uitest.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("ZRN_RESOURCE_DIR", ZRN_SOURCE_DIR "/resources", 0);
     QApplication app(argc, argv);
-    RegisterZoomSCallbacks();
+    RegisterCallbackTable();
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
 
     for (int i = 0; i < kCaptureSamples; ++i) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/CallbackTable.h"
 #include "core/Fft.h"
 #include "core/SetupDatabase.h"
 #include "core/SetupRecord.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("ZRN_RESOURCE_DIR", ZRN_SOURCE_DIR "/resources", 0);
     QApplication app(argc, argv);
-    RegisterTraceFFTCallbacks();
+    RegisterCallbackTable();
     data = init_par;
     data.fftScale = 1;
     Setup.windowGeometry[GEOM_FFT] = {22, 0, 800, 1280};

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/CallbackTable.h"
 #include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
 #include "platform/ui/userint.h"
@@ -19,7 +20,7 @@ inline void BenchEnvironment() {
 
 // Opens and shows the trace window; 0 when it cannot be opened.
 inline int OpenBenchTraceWindow() {
-    RegisterTraceCallbacks();
+    RegisterCallbackTable();
     data = init_par;
     Setup.windowGeometry[GEOM_TRACE] = {22, 0, 800, 1280};
     const int panel = CreatePanelTrace();

@@ -39,6 +39,10 @@ echo "== include check"
 scripts/check-includes.sh
 scripts/test-check-includes.sh
 
+echo "== wiring check"
+scripts/check-wiring.sh --self-test
+scripts/check-wiring.sh
+
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"

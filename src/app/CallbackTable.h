@@ -1,10 +1,10 @@
 // The table of callback names of the full program.
 #pragma once
 
-// Registers every module's callbacks with the window toolkit and installs the
-// program's hooks; called once at start, before the first panel is loaded.
+// Registers the program's callbacks with the window toolkit, installs its hooks
+// and its first-run windows; called once at start, before the first panel is loaded.
 void RegisterAllCallbacks();
-// The callbacks of the start-up, the instrument list and the About window.
-void RegisterMainCallbacks();
+// The one table of the program's callback names, every name bound to its function.
+void RegisterCallbackTable();
 // Fills in the hooks through which the windows call up to the program.
 void InstallProgramHooks();

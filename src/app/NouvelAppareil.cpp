@@ -376,6 +376,3 @@ int NouveauAppareil(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-void RegisterNouveauCallbacks() {
-    RegisterCallbacks({{"NouveauAppareil", &NouveauAppareil}, {"IPAppareil", &IPAppareil}});
-}

@@ -53,8 +53,6 @@ int IPAppareil(int panel, int control, int event, void* callbackData, int eventD
 // Opens the program-IP window over the new-instrument window (its button 2, or
 // a Create whose address lies outside the PC's networks). Returns the handle.
 int OuvrirPanelProg();
-// "NouveauAppareil" and "IPAppareil" for the resource file.
-void RegisterNouveauCallbacks();
 
 // Where the discovery and the assignments go. The instruments listen on the
 // broadcast address, port 50000; ZRN_DISCOVERY_ADDRESS and ZRN_DISCOVERY_PORT

@@ -16,6 +16,3 @@ void FenetresPremierLancement() {
     DeroulerPremierLancement(f);
 }
 
-void RegisterPremierLancementCallbacks() {
-    InstallerPremierLancement(&FenetresPremierLancement);
-}

@@ -13,5 +13,3 @@ enum {
 
 // The first run's windows, as ChargeConfig runs them (InstallerPremierLancement).
 void FenetresPremierLancement();
-// Installs FenetresPremierLancement as the first run's windows.
-void RegisterPremierLancementCallbacks();

@@ -41,6 +41,9 @@ const EditionProfile kFull = {
     false,
     false,
     false,
+    false,
+    true,
+    20000,
 };
 
 const EditionProfile kTeaching = {
@@ -67,6 +70,9 @@ const EditionProfile kTeaching = {
     true,
     true,
     true,
+    true,
+    false,
+    30000,
 };
 
 std::atomic<const EditionProfile*> gEdition{&kFull};

@@ -42,11 +42,15 @@ struct EditionProfile {
     size_t keyCount;
     int measurementDecimals;  // decimals of the measurement formatters below 10 units
     bool triggerLevelInDivisions;
-    // Command and setup-database differences.
+    // Command and setup-database differences (read by the link layer).
     bool selfTestMaskAllModels;  // the self-test mask is reported for every model
     bool keepFreeCursorsOnRead;  // freeCursors survives reading the instrument's database
     bool acceptZeroProbeFile;    // a ".cfg" with a zero probe coefficient is accepted
-    // (the link layer reads these through LinkEdition, set from this profile)
+    // A successful autoset shows both channels and puts the trigger on DC
+    // coupling; otherwise it leaves hidden channels hidden.
+    bool autosetShowsBothChannels;
+    bool spectrumView;     // the edition has the spectrum view (the autosets' spectrum step)
+    size_t flashUsbChunk;  // largest write of a firmware upload over USB
 };
 
 const EditionProfile& FullEditionProfile();

@@ -16,6 +16,7 @@
 
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
+#include "core/EditionProfile.h"
 #include "core/Langue.h"
 #include "platform/sys/utility.h"
 #include "platform/visa/visa.h"
@@ -186,7 +187,7 @@ bool LireConfig() {
     data.cursorMode = cursorMode;
     data.fftOffsetCh1 = fftOffsetCh1;
     data.fftOffsetCh2 = fftOffsetCh2;
-    if (LinkEdition.teaching) data.freeCursors = freeCursors;
+    if (zrn::Edition().keepFreeCursorsOnRead) data.freeCursors = freeCursors;
     return true;
 }
 
@@ -239,7 +240,7 @@ int ChargeConfigScope(const char* path, int networkFromFile) {
     }
     CorrigerChampsReseau(&loaded);
     data = loaded;
-    if (!LinkEdition.teaching && (data.probeCh1 == 0.0f || data.probeCh2 == 0.0f)) return 0;
+    if (!zrn::Edition().acceptZeroProbeFile && (data.probeCh1 == 0.0f || data.probeCh2 == 0.0f)) return 0;
     return 1;
 }
 

@@ -9,13 +9,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/EditionProfile.h"
 #include "core/SetupRecord.h"
 #include "link/GestionConfig.h"
 #include "link/ProgramHooks.h"
 #include "link/communication.h"
 #include "platform/sys/utility.h"
-
-LinkEditionProfile LinkEdition;
 
 const uint16_t TableBaseDeTempsFFT[24] = {4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16,
                                           15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 0};
@@ -420,7 +419,7 @@ ViStatus ValeurAutotest(ViSession s, int* failureMask) {
         if (ParseSelfTestAnswer(r.bytes, &parsed)) value = parsed;
     }
     int mask = ~value & 0x333F;
-    if (!LinkEdition.teaching && Setup.modelNumber != 40) mask = 0;
+    if (!zrn::Edition().selfTestMaskAllModels && Setup.modelNumber != 40) mask = 0;
     if (failureMask) *failureMask = mask;
     return r.status;
 }
@@ -481,7 +480,7 @@ int Autoset(ViSession s) {
     }
     if (gotProbe && probe == 1.0) {
         LireConfig();
-        if (LinkEdition.teaching) {
+        if (zrn::Edition().autosetShowsBothChannels) {
             // Both channels end up shown; the trigger takes DC coupling.
             for (int ch = 0; ch < 2; ++ch) {
                 int32_t& chShown = ch == 0 ? data.shownCh1 : data.shownCh2;
@@ -503,7 +502,7 @@ int Autoset(ViSession s) {
         else ClearReference(0);
         if (data.shownCh2) data.refWanted2 = ReferenceHoldsTrace(1) ? 1 : 0;
         else ClearReference(1);
-        if (SpectrumViewOpen()) {
+        if (zrn::Edition().spectrumView && SpectrumViewOpen()) {
             const int index = SpectrumTimeBaseAfterAutoset(data.requestedTimeBaseIndex);
             if (index >= 0) {
                 data.timeBaseIndex = static_cast<int16_t>(index);
@@ -540,8 +539,8 @@ int AutosetChx(ViSession s, int channel) {
     LireConfig();
     data.refWanted1 = ReferenceHoldsTrace(0) ? 1 : 0;
     data.refWanted2 = ReferenceHoldsTrace(1) ? 1 : 0;
-    if (!LinkEdition.teaching) data.refWanted3 = ReferenceHoldsTrace(2) ? 1 : 0;
+    if (zrn::Edition().referenceSlots > 2) data.refWanted3 = ReferenceHoldsTrace(2) ? 1 : 0;
     const bool shown = channel == 0 ? data.shownCh1 != 0 : data.shownCh2 != 0;
-    if (!LinkEdition.teaching && SpectrumViewOpen() && shown) SetSpectrumOffset(channel);
+    if (zrn::Edition().spectrumView && SpectrumViewOpen() && shown) SetSpectrumOffset(channel);
     return 1;
 }

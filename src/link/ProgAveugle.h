@@ -17,13 +17,8 @@ constexpr ViStatus kNoReply = 1;
 // exponent, enough digits for nanoseconds and microvolts (12 significant).
 std::string FormatInstrumentNumber(double value);
 
-// Edition differences of the command set and the setup database.
-struct LinkEditionProfile {
-    bool teaching = false;  // self-test mask for every model, freeCursors kept
-                            // across LireConfig, zero probe accepted from ".cfg"
-};
-extern LinkEditionProfile LinkEdition;
-
+// The edition's differences of the command set and the setup database come
+// from the edition profile (core/EditionProfile.h).
 
 // ---- Settings: one write each, result the write's status ----
 ViStatus AcquisitionMinMax(ViSession s, int type);

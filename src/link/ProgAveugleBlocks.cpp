@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/DefiniteBlock.h"
+#include "core/EditionProfile.h"
 #include "core/Langue.h"
 #include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
@@ -334,7 +335,7 @@ ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds) {
         viSetAttribute(s, VI_ATTR_TMO_VALUE, ViAttrState(std::max(seconds, 0)) * 1000);
         st = Write(s, text);
     } else {
-        const size_t chunk = LinkEdition.teaching ? kFlashUsbChunkTeaching : kFlashUsbChunk;
+        const size_t chunk = zrn::Edition().flashUsbChunk;
         size_t sent = 0;
         for (size_t piece : UploadChunkSizes(text.size(), chunk)) {
             ViUInt32 written = 0;

@@ -25,9 +25,6 @@ constexpr ViStatus kFileNotCreated = -2;
 constexpr size_t kReceiveFileBuffer = 1000000;
 // Work buffer of LectureTrace: 50030 four-byte units.
 constexpr size_t kCaptureWorkBuffer = 50030 * 4;
-// Largest piece of a firmware upload over USB.
-constexpr size_t kFlashUsbChunk = 20000;
-constexpr size_t kFlashUsbChunkTeaching = 30000;
 // Largest PC file EnvoyerFichier uploads (the instrument's files are far smaller).
 constexpr size_t kMaxUploadBytes = 64u * 1024u * 1024u;
 // Buffer of WifiScan.

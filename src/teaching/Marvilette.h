@@ -228,9 +228,6 @@ bool NetworkSettingsRead();
 // The callback table and the program hooks (CallbackTableM.cpp): installed once at start.
 void RegisterTeachingCallbacks();
 void InstallTeachingHooks();
-// The refresh found the instrument again after it restarted: claims it again and
-// reads its settings back into the front panel.
-void ReprendreLiaisonM();
 
 // ---- 7.102: trace display on the main window -----------------------------------
 int CreatePanelTrace();

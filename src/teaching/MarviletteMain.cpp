@@ -208,29 +208,6 @@ int InitCom(const char* resource, int* sessionOut) {
     return idn;
 }
 
-void ReprendreLiaisonM() {
-    if (FenPrinc[FenCtrlM].load() <= 0) return;  // nothing connected any more
-    SetWaitCursor(1);
-    int rc = 0;
-    {
-        DialComGuard token;
-        rc = RetablirSessionCommande(RessourceName[1], &session);
-        // The instrument restarted with its own settings: the front panel
-        // follows them, so that the controls and the traces agree again.
-        if (rc == 0) {
-            LireConfig();
-            SetInstrumentStopped(data.stopped != 0);
-            MAJ_controleScope();
-        }
-    }
-    SetWaitCursor(0);
-    if (rc == 0) {
-        MajPanelTrace();
-        return;
-    }
-    MessagePopup(TitreErreurCommunication(), MsgErreurPasDeCommunication());
-}
-
 namespace {
 bool gNetworkRead = false;
 }
@@ -324,7 +301,6 @@ int MainCallBack(int, int, int event, void*, int, int) {
 int MarviletteStart(bool* connected) {
     if (connected) *connected = false;
     zrn::ChooseEdition(zrn::EditionKind::Teaching);
-    LinkEdition.teaching = zrn::Edition().kind == zrn::EditionKind::Teaching;
     SetProgramName(kProgramName);
     RegisterTeachingCallbacks();
     // The end of the task (SIGTERM, a logout) is taken from the start: a message of the

@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/EditionProfile.h"
 #include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
 #include "link/ProgramHooks.h"
@@ -374,11 +375,11 @@ TEST_F(Queries, TeachingAutosetKeepsReferencesAndSetsDcTrigger) {
     Start(Model(SimModel::ZRN30));
     std::vector<int> cleared;
     SetViewHooks({[] { return true; }, [](int) { return true; }, [&](int slot) { cleared.push_back(slot); }});
-    LinkEdition.teaching = true;
+    zrn::ChooseEdition(zrn::EditionKind::Teaching);
     data.refWanted1 = 0;
     data.refWanted2 = 0;
     const int result = Autoset(session);
-    LinkEdition.teaching = false;
+    zrn::ChooseEdition(zrn::EditionKind::Full);
     SetViewHooks({});
     ASSERT_EQ(result, 1);
     EXPECT_EQ(data.shownCh1, 1);

@@ -199,7 +199,7 @@ class CtrlPanelAtSim : public paneltest::PanelAtSim {
 protected:
     void SetUp() override {
         PanelAtSim::SetUp();
-        RegisterControlPanelCallbacks();
+        RegisterCallbackTable();
         const std::string folder = AppDataFolder();
         MakeDir(folder.c_str());
         std::snprintf(RepConfigCourant, sizeof RepConfigCourant, "%s", folder.c_str());

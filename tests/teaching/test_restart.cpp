@@ -83,3 +83,28 @@ TEST_F(TeachingRestart, OneBoxWhileAwayThenTheInstrumentsOwnSettings) {
 }
 
 }  // namespace
+
+// Switched off and on with the display zoom on: the restarted instrument sends
+// the whole record again until it is asked for the zoom window shown.
+TEST_F(TeachingRestart, TheZoomShownIsAskedForAgain) {
+    ASSERT_TRUE(StartWith(AtTimeBase(20)));  // 5 ms/div
+    // Nothing kept: one step in from the whole record, ratio 8 (2 ms/div)
+    // around the record's centre.
+    uitest::Press(main, M_ZOOM_ON);
+    const char* zoom = ":DISP:TRAC:ZOOM:H 15000,8";
+    ASSERT_TRUE(scope->waitForCommand(zoom, std::chrono::seconds(2)));
+    ASSERT_EQ(DataTrace.zoomOn, 1);
+
+    SwitchOff();
+    ASSERT_TRUE(Until([] { return LiaisonPerdue.load() == 1; }));
+    SwitchOn();
+    ASSERT_TRUE(Until([] { return FenPrinc[FenMessageM].load() == 0 && LiaisonPerdue.load() == 0; }, 10000));
+    EXPECT_TRUE(Until([&] {
+        for (const auto& entry : scope->log())
+            if (entry.text == zoom) return true;
+        return false;
+    }));
+    EXPECT_EQ(DataTrace.zoomOn, 1);
+    EXPECT_TRUE(WaitProcessed(2));
+    EXPECT_TRUE(uitest::PopupLog().empty());
+}

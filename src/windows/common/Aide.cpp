@@ -117,10 +117,3 @@ int Presentation(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-void RegisterAideCallbacks() {
-    RegisterCallbacks({
-        {"Presentation", &Presentation},
-        {"PanelAPropos", &PanelAPropos},
-        {"OKSystCallback", &OKSystCallback},
-    });
-}

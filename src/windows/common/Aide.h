@@ -20,9 +20,6 @@ std::string TexteDateProgramme(int day, int month, int year, int langue);
 // cannot be read) in that form; empty when no date can be read.
 std::string DateProgramme(const std::string& path, int langue);
 
-// Registers the About and system-information callbacks by name.
-void RegisterAideCallbacks();
-
 // Controls of the About window.
 enum {
     APROPOS_PANEL = 15,

@@ -54,8 +54,6 @@ extern RecordZoom Zoom_TR;
 // and control numbers: windows/common/DisplayState.h; the worker itself, its
 // flags and counters: windows/display/RefreshWorker.h.
 int CreatePanelTrace();
-// Registers the trace window's callbacks with the window toolkit.
-void RegisterTraceCallbacks();
 
 // ---- References (window half) ----------------------------------------------
 // Captures every wanted, empty reference and shows the captions on the windows.

@@ -23,9 +23,6 @@ void AffichageZoom();
 // Callback of the page and step buttons 36, 37, 38, 40 (commit).
 int ControlReglageMem(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
-// Registers the callbacks above with the window toolkit.
-void RegisterTraceInteractionCallbacks();
-
 // ---- Facts for tests and benchmarks ----------------------------------------
 // The trigger cursor as last drawn: position on the graph and look
 // (0 normal, 1 clamped, 2 roll, 3 mains line).

@@ -381,7 +381,3 @@ void RunVerticalScaleMenuItem() {
     GestionMenuAffichage(GetPanelMenuBar(main), kMenuVerticalScale, nullptr, main);
 }
 
-void RegisterTraceCallbacks() {
-    RegisterCallbacks({{"AjustTrace", &AjustTrace}});
-    RegisterTraceInteractionCallbacks();
-}

@@ -269,12 +269,3 @@ int ZoomDisplayedIndex() {
     return gZoomIndex;
 }
 
-void RegisterTraceInteractionCallbacks() {
-    RegisterCallbacks({
-        {"Reglage", &Reglage},
-        {"RefVoie", &RefVoie},
-        {"ControleTrace", &ControleTrace},
-        {"ReglageMem", &ReglageMem},
-        {"ControlReglageMem", &ControlReglageMem},
-    });
-}

@@ -332,6 +332,3 @@ int UpgradeAppareil(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-void RegisterMAJSoftCallbacks() {
-    RegisterCallbacks({{"UpgradeAppareil", &UpgradeAppareil}});
-}

@@ -46,7 +46,6 @@ void MAJSoft();
 // running step ends within its time-out), the worker is joined and the window
 // closed; the session, when still open, is left to the program's release.
 void ArreterMAJ();
-void RegisterMAJSoftCallbacks();
 
 // The support page for a language: English gets "uk", every other "fr".
 std::string AdresseSupportMAJ(int language);

@@ -268,6 +268,3 @@ int ConfigNet(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-void RegisterReseauCallbacks() {
-    RegisterCallbacks({{"ConfigNet", &ConfigNet}});
-}

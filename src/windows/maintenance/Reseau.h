@@ -40,7 +40,6 @@ int VerifSmReseau(const uint8_t mask[4]);
 // True when the address, masked with the entered mask, equals one of the PC's
 // addresses (tIP_PC) masked the same way, or when the PC reported none.
 bool CompatibleAvecLePc(const uint8_t address[4], const uint8_t mask[4]);
-void RegisterReseauCallbacks();
 
 // The reconnection at the new address: tries and the pause between them (the
 // instrument takes its new address once the session is closed).

@@ -446,6 +446,3 @@ int NiveauWifi(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-void RegisterWifiCallbacks() {
-    RegisterCallbacks({{"ConfigWifi", &ConfigWifi}, {"NiveauWifi", &NiveauWifi}});
-}

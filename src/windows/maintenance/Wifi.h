@@ -44,4 +44,3 @@ extern int ModifProg, ModifKey, ModifDefaut;
 
 int ConfigWifi(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int NiveauWifi(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-void RegisterWifiCallbacks();

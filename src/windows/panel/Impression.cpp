@@ -210,6 +210,3 @@ int Imprimer(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-void RegisterImpressionCallbacks() {
-    RegisterCallbacks({{"Imprimer", &Imprimer}});
-}

@@ -21,7 +21,6 @@ extern int TypOrientation;
 
 // Callback of controls 2, 3 and 13.
 int Imprimer(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-void RegisterImpressionCallbacks();
 
 // The margins of the successive tries when the printer refuses the page layout:
 // 1.3 cm, then 0.2 cm more each time up to 2.9 cm.

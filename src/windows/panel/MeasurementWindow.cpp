@@ -134,6 +134,3 @@ void MAJ_panelMeas() {
     SetCtrlAttribute(panel, kCursorNote, ATTR_VISIBLE, (data.cursorMode & kCursorBits) != 0 ? 1 : 0);
 }
 
-void RegisterMeasurementWindowCallbacks() {
-    RegisterCallbacks({{"ClosePanelMeasCallback", &ClosePanelMeasCallback}});
-}

@@ -17,5 +17,3 @@ int ClosePanelMeasCallback(int panel, int event, void* callbackData, int eventDa
 void MAJ_panelMeas();
 // Every label and value takes the colour of the measured channel.
 void SelectionCouleurMesures(int source);
-
-void RegisterMeasurementWindowCallbacks();

@@ -224,18 +224,3 @@ int PanelAstuce(int panel, int event, void*, int eventData1, int eventData2) {
     return 0;
 }
 
-void RegisterControlPanelCallbacks() {
-    RegisterCallbacks({
-        {"ControleScope", &ControleScope},
-        {"GestionTouche", &GestionTouche},
-        {"PanelAstuce", &PanelAstuce},
-        {"RefCallback", &RefCallback},
-        {"AstuceClavier", &AstuceClavier},
-        {"GestionMenuFichier", &GestionMenuFichier},
-        {"GestionMenuHorizontal", &GestionMenuHorizontal},
-        {"GestionMenuAffichage", &GestionMenuAffichage},
-        {"GestionMenuMesure", &GestionMenuMesure},
-        {"GestionMenuUtilitaire", &GestionMenuUtilitaire},
-        {"GestionMenuAide", &GestionMenuAide},
-    });
-}

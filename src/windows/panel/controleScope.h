@@ -67,6 +67,3 @@ void MajToolbarReference();
 
 // ---- The panel's control callback (module controleScope_callback) -----------
 
-// Registers the callbacks of the main panel, its toolbar, its keys and the
-// shortcut-keys window by name (before the first LoadPanel of panel 3).
-void RegisterControlPanelCallbacks();

@@ -332,10 +332,3 @@ void FermerTableurSiLance() {
     if (Excel.started) Fermeture_Excel();
 }
 
-void RegisterExcelCallbacks() {
-    RegisterCallbacks({
-        {"LancerExcel", &LancerExcel},
-        {"ExporterExcel", &ExporterExcel},
-        {"ClavierExcel", &ClavierExcel},
-    });
-}

@@ -54,4 +54,3 @@ int ExporterExcel(int panel, int control, int event, void* callbackData, int eve
 int ClavierExcel(int panel, int event, void* callbackData, int eventData1, int eventData2);
 // Closes the spreadsheet application this run started, with the warning, when it still runs.
 void Fermeture_Excel();
-void RegisterExcelCallbacks();

@@ -524,9 +524,3 @@ int FFT_ScrollBarCallback(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-void RegisterTraceFFTCallbacks() {
-    RegisterCallbacks({{"AjustTraceFFT", &AjustTraceFFT},
-                       {"ControleTraceFFT", &ControleTraceFFT},
-                       {"RefVoieFFT", &RefVoieFFT},
-                       {"ReglageFFT", &ReglageFFT}});
-}

@@ -88,6 +88,3 @@ double HzDiv(int index);
 // in absolute lines; from > to when there is nothing to search.
 void FftPeakSearchRange(int i, int n, int first, int* from, int* to);
 void FftHighestPeakRange(int n, int first, int* from, int* to);
-
-// Registers the callbacks of panel 19 with the window toolkit.
-void RegisterTraceFFTCallbacks();

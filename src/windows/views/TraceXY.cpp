@@ -462,6 +462,3 @@ void XYReferenceLabelsShown(int panel, bool shown) {
     SetVisible(panel, XY_REF_Y, shown);
 }
 
-void RegisterTraceXYCallbacks() {
-    RegisterCallbacks({{"AjustTraceXY", &AjustTraceXY}, {"RefVoieXY", &RefVoieXY}, {"ReglageXY", &ReglageXY}});
-}

@@ -99,6 +99,3 @@ void XYReferenceLabelsShown(int panel, bool shown);
 // Divisions from the centre of a cursor at graph position x (0..255) for a
 // source at position p (counts of 1/22 division, whole divisions taken).
 double XYCursorDivisions(double x, int position);
-
-// Registers the callbacks of panel 20 with the window toolkit.
-void RegisterTraceXYCallbacks();

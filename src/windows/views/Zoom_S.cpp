@@ -241,13 +241,3 @@ int MajPanelZoom_S() {
     return 0;
 }
 
-void RegisterZoomSCallbacks() {
-    RegisterCallbacks({
-        {"AjustTraceZS", &AjustTraceZS},
-        {"ControleZoomS", &ControleZoomS},
-        {"ReglageMemZS", &ReglageMemZS},
-        {"ReglageZS", &ReglageZS},
-        {"OptionsZoom", &OptionsZoom},
-        {"FermerInfoZS", &FermerInfoZS},
-    });
-}

@@ -149,8 +149,6 @@ int CreatePanelZoomS();
 void ReloadPanelZoomS();
 // (ClosePanelZoomS and CaptureAcquisition are declared in EntryPoints.h.)
 int MajPanelZoom_S();
-// Registers the capture panels' callbacks with the window toolkit.
-void RegisterZoomSCallbacks();
 
 // Zoom, paging and overview.
 int ControleZoomS(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/CallbackTable.h"
 #include "app/NouvelAppareil.h"
 #include "support/program_fixture.h"
 #include "platform/net/adresses_pc.h"
@@ -69,7 +70,7 @@ class NewInstrument : public apptest::AppAtSim {
 protected:
     void SetUp() override {
         AppAtSim::SetUp();
-        RegisterNouveauCallbacks();
+        RegisterCallbackTable();
         ReglerAttenteAttribution(0.0);
         PremConnect = 0;
         typeCom = 0;

@@ -31,7 +31,6 @@ protected:
         uitest::ClearPopupLog();
         for (auto& h : FenPrinc) h = 0;
         RegisterAllCallbacks();
-        RegisterPremierLancementCallbacks();
         std::error_code ec;
         fs::remove(AppDataFolder() + "/setup.7up", ec);
         savedLangue = LangueAppli;

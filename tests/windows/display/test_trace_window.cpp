@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CallbackTable.h"
 #include "windows/common/Fenetres.h"
 #include "core/SetupRecord.h"
 #include "core/References.h"
@@ -24,7 +25,7 @@ class TraceWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("ZRN_RESOURCE_DIR", ZRN_SOURCE_DIR "/resources", 0);
-        RegisterTraceCallbacks();
+        RegisterCallbackTable();
         savedSetup = ::Setup;
         savedData = data;
         data = init_par;

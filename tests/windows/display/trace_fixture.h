@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/CallbackTable.h"
 #include "windows/common/Fenetres.h"
 #include "core/SetupRecord.h"
 #include "core/References.h"
@@ -46,7 +47,7 @@ protected:
     void SetUp() override {
         linktest::LinkAtSim::SetUp();
         setenv("ZRN_RESOURCE_DIR", ZRN_SOURCE_DIR "/resources", 0);
-        RegisterTraceCallbacks();
+        RegisterCallbackTable();
         savedSetup = ::Setup;
         savedTimings = GetRefreshTimings();
         RefreshTimings t;

@@ -11,7 +11,9 @@
 #include "core/Langue.h"
 #include "platform/net/netns.h"
 #include "platform/ui/uitest.h"
-#include "windows/maintenance/Maintenance.h"
+#include "windows/maintenance/MAJSoft.h"
+#include "windows/maintenance/Reseau.h"
+#include "windows/maintenance/Wifi.h"
 
 namespace maintest {
 

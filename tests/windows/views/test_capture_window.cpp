@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CallbackTable.h"
 #include "core/Langue.h"
 #include "core/ScaleTables.h"
 #include "core/SetupRecord.h"
@@ -35,7 +36,7 @@ protected:
         savedSetup = ::Setup;
         uitest::Reset();
         uitest::EnableScriptedPopups(true);
-        RegisterZoomSCallbacks();
+        RegisterCallbackTable();
         ::Setup.modelNumber = 40;
         ::Setup.mathShown = 0;
         ::Setup.mathOperator = 1;

@@ -35,8 +35,7 @@ class SpectrumView : public tracetest::TraceAtSim {
 protected:
     void SetUp() override {
         tracetest::TraceAtSim::SetUp();
-        RegisterTraceFFTCallbacks();
-        RegisterTraceXYCallbacks();
+        RegisterCallbackTable();
         ::Setup.windowGeometry[GEOM_FFT] = {100, 50, 380, 600};
         indxCurs[0] = indxCurs[1] = -1;
     }

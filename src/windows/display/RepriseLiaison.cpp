@@ -1,23 +1,19 @@
 // The command session after the instrument came back.
-#include "app/RepriseLiaison.h"
+#include "windows/display/RepriseLiaison.h"
 
 #include <string>
 
-#include "app/ListeAppareils.h"
-#include "app/Main.h"
 #include "core/Langue.h"
 #include "core/MeasurementBlock.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
+#include "link/ProgramHooks.h"
 #include "link/communication.h"
 #include "platform/ui/userint.h"
-#include "windows/common/Fenetres.h"
-#include "windows/common/Relabel.h"
-#include "windows/display/Trace.h"
 #include "windows/common/EntryPoints.h"
-#include "windows/panel/MeasurementWindow.h"
-#include "windows/panel/controleScope.h"
-#include "windows/views/TraceFFT.h"
+#include "windows/common/Fenetres.h"
+#include "windows/display/RefreshWorker.h"
+#include "windows/display/Trace.h"
 
 namespace {
 
@@ -29,9 +25,9 @@ struct ZoomAffiche {
     int16_t mode = 0;
 };
 
-ZoomAffiche ZoomAvantReprise() {
+ZoomAffiche ZoomAvantReprise(const RepriseLiaisonEdition& edition) {
     ZoomAffiche z;
-    z.on = FenPrinc[FenTrace].load() > 0 && DataTrace.zoomOn == 1;
+    z.on = edition.zoomAffiche && edition.zoomAffiche();
     z.start = data.zoomStart;
     z.ratio = data.decimation;
     z.mode = data.zoomMode;
@@ -54,19 +50,10 @@ void RemettreVuesEnPlace(const ZoomAffiche& zoom) {
         ValMesures.source = kMeasurementNoSource;
         MesuresAutomatiques(session, 1);
     }
-    if (AfficheTraceFFT.load() != 0) {
+    if (SpectrumViewOpen()) {
         DemandeEchantFFT(session, 1);
         AcquisitionMinMax(session, 1);
     }
-}
-
-// Their texts follow the instrument's settings as re-read.
-void RafraichirVues() {
-    if (const int meas = FenPrinc[FenMeas].load(); meas > 0) {
-        ChangeLanguePanelMeas(meas, data.measureReference == 1 ? 1 : 0);
-        MAJ_panelMeas();
-    }
-    if (AfficheTraceFFT.load() != 0) MajPanelTraceFFT();
 }
 
 // The user declined a new connection: nothing this program does reaches the
@@ -88,29 +75,7 @@ void MontrerLiaisonPerdue() {
 
 }  // namespace
 
-void ReprendreLiaison() {
-    if (FenPrinc[FenCtrl].load() <= 0) return;  // nothing connected any more
-    SetWaitCursor(1);
-    int rc = 0;
-    const ZoomAffiche zoom = ZoomAvantReprise();
-    {
-        DialComGuard token;
-        rc = RetablirSessionCommande(RessourceName[DialUSB.load() ? 1 : 0], &session);
-        // The instrument restarted with its own settings: the panel follows them,
-        // so that the controls, the traces and Autoset agree again.
-        if (rc == 0) {
-            LireConfig();
-            RemettreVuesEnPlace(zoom);
-        }
-    }
-    SetWaitCursor(0);
-    if (rc == 0) {
-        SetInstrumentStopped(data.stopped != 0);
-        MAJ_controleScope();
-        MajPanelTrace();
-        RafraichirVues();
-        return;
-    }
+void ProposerNouvelleConnexion() {
     const int answer = GenericMessagePopup(TitreErreurCommunication(), MsgLiaisonNonRetablie(), MsgNewConnexion(),
                                            BoutonAnnuler(), nullptr, nullptr, 0, 0, VAL_GENERIC_POPUP_BTN1,
                                            VAL_GENERIC_POPUP_BTN1, VAL_GENERIC_POPUP_BTN2);
@@ -119,7 +84,33 @@ void ReprendreLiaison() {
         return;
     }
     SetWaitCursor(1);
-    ToutFermer(0);
-    AffichePanelCom();
+    if (const auto& close = Hooks().closeProgram) close(0);
+    if (const auto& list = Hooks().showInstrumentList) list();
     SetWaitCursor(0);
+}
+
+void ReprendreLiaison(const RepriseLiaisonEdition& edition) {
+    if (FenPrinc[edition.mainWindow].load() <= 0) return;  // nothing connected any more
+    SetWaitCursor(1);
+    int rc = 0;
+    const ZoomAffiche zoom = ZoomAvantReprise(edition);
+    {
+        DialComGuard token;
+        rc = RetablirSessionCommande(RessourceName[DialUSB.load() ? 1 : 0], &session);
+        // The instrument restarted with its own settings: the panel follows them,
+        // so that the controls, the traces and Autoset agree again.
+        if (rc == 0) {
+            LireConfig();
+            RemettreVuesEnPlace(zoom);
+            SetInstrumentStopped(data.stopped != 0);
+            if (edition.majPanel) edition.majPanel();
+        }
+    }
+    SetWaitCursor(0);
+    if (rc == 0) {
+        if (edition.majTraces) edition.majTraces();
+        if (edition.majVues) edition.majVues();
+        return;
+    }
+    if (edition.liaisonNonRetablie) edition.liaisonNonRetablie();
 }

@@ -1,7 +1,0 @@
-#include "windows/maintenance/Maintenance.h"
-
-void RegisterMaintenanceCallbacks() {
-    RegisterReseauCallbacks();
-    RegisterWifiCallbacks();
-    RegisterMAJSoftCallbacks();
-}
