@@ -633,6 +633,18 @@ def checksum_ok(cfg_bytes):
     return int.from_bytes(cfg_bytes[0:4], "little") == (~total) & 0xFFFFFFFF
 
 
+def expect_released_and_ended(desk, mark):
+    """The instrument got "ZC:USED 0" after `mark`, and the program then ended with code 0.
+    Whether the program had ended by then (and how) tells a lost release from a hang."""
+    try:
+        desk.wait_sim("ZC:USED 0", 20, since=mark)
+    except Failure as e:
+        raise Failure("%s; the program's exit code: %s" % (e, desk.app.poll()))
+    code = desk.wait_exit(30)
+    if code != 0:
+        raise Failure("the program ended with code %s" % code)
+
+
 def check_entry_saved(folder, name):
     """The entry NAME.ini of the full program is a whole setup file and its ".CFG" companion a setup
     database with its checksum."""

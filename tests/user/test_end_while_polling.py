@@ -58,16 +58,6 @@ def at_next_trace_request(desk, act, after_ms=15, timeout=10):
     act()
 
 
-def released_and_ended(desk, mark):
-    try:
-        desk.wait_sim("ZC:USED 0", 20, since=mark)
-    except H.Failure as e:
-        raise H.Failure("%s; the program's exit code: %s" % (e, desk.app.poll()))
-    code = desk.wait_exit(30)
-    if code != 0:
-        raise H.Failure("the program ended with code %s" % code)
-
-
 def sigterm(desk):
     os.kill(desk.app.pid, signal.SIGTERM)
 
@@ -76,7 +66,7 @@ def c_sigterm_while_polling(desk):
     start(desk, 50)
     mark = desk.mark()
     at_next_trace_request(desk, lambda: sigterm(desk))
-    released_and_ended(desk, mark)
+    H.expect_released_and_ended(desk, mark)
 
 
 def c_close_box_while_polling(desk):
@@ -89,7 +79,7 @@ def c_close_box_while_polling(desk):
     time.sleep(0.3)
     mark = desk.mark()
     at_next_trace_request(desk, lambda: desk.xdo("click", 1))
-    released_and_ended(desk, mark)
+    H.expect_released_and_ended(desk, mark)
 
 
 def c_sigterm_under_please_wait_box(desk):
@@ -99,7 +89,7 @@ def c_sigterm_under_please_wait_box(desk):
     H.wait_window(desk, LOSS_BOX, 30)
     mark = desk.mark()
     at_next_trace_request(desk, lambda: sigterm(desk), after_ms=150, timeout=60)
-    released_and_ended(desk, mark)
+    H.expect_released_and_ended(desk, mark)
 
 
 CASES = {

@@ -62,14 +62,7 @@ def close_and_check_release(desk, main, question, button):
     mark = desk.mark()
     H.click_close_box(desk, main)
     H.answer_message(desk, question[0], question[1], button)
-    try:
-        desk.wait_sim("ZC:USED 0", 20, since=mark)
-    except H.Failure as e:
-        # Whether the program had ended by then (and how) tells a lost release from a hang.
-        raise H.Failure("%s; the program's exit code: %s" % (e, desk.app.poll()))
-    code = desk.wait_exit(30)
-    if code != 0:
-        raise H.Failure("the program ended with code %s" % code)
+    H.expect_released_and_ended(desk, mark)
 
 
 def through_to_the_end(desk, messages, main_title, switch, question, button):
