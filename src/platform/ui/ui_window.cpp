@@ -538,8 +538,10 @@ std::vector<int> ReadingOrderOf(const std::vector<Placed>& focusable, const std:
     }
     std::stable_sort(loose.begin(), loose.end(), [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
     for (size_t i = 0; i < loose.size();) {
+        // A column holds at least its first control, even one without width.
         Placed column = loose[i];
         auto& list = members[column.id];
+        list.push_back(loose[i++]);
         for (; i < loose.size() && loose[i].r.left() <= column.r.right(); ++i) {
             column.r |= loose[i].r;
             list.push_back(loose[i]);
