@@ -145,5 +145,10 @@ while IFS= read -r hit; do
   fi
 done < <([ ${#files[@]} -gt 0 ] && grep -nHE '^[[:space:]]*#[[:space:]]*(include|import)' -- "${files[@]}")
 
+# One window reaches another's state through functions: the entry points declare no variable.
+while IFS=: read -r num line; do
+  fail "src/windows/common/EntryPoints.h:$num: declares a variable ($line); give the window a function for it"
+done < <(grep -nE '^[[:space:]]*extern[[:space:]]' src/windows/common/EntryPoints.h 2>/dev/null)
+
 if [ $bad = 0 ]; then echo "include check: every include points down"; fi
 exit $bad

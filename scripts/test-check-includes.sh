@@ -53,6 +53,7 @@ plants=(
   "the link including Qt Widgets|src/link/ProgramHooks.cpp|#include <QtWidgets>"
   "the resource reader including Qt Widgets|src/platform/ui/resource_file.cpp|#include <QWidget>"
   "the core including the link|src/core/TraceMath.h|#include \"link/ProgramHooks.h\""
+  "a variable declared in the entry points|src/windows/common/EntryPoints.h|extern int SharedFlag;"
 )
 
 for plant in "${plants[@]}"; do

@@ -49,8 +49,6 @@ struct CaptureExportee {
 };
 // Fills `out` from the capture window's records and settings; false when `out` is null.
 bool LireCaptureExport(CaptureExportee* out);
-// Base names of the trace files recalled into MEM1 and MEM2.
-extern char FileNameMem[2][300];
 
 // ---- Spreadsheet export (windows/panel/excel.h) -----------------------------------
 // Closes the spreadsheet application if this run started it and it still runs.
@@ -165,8 +163,6 @@ void RunVerticalScaleMenuItem();
 int HandleMainWindowClose();
 
 // ---- Automatic-measurement window (panel 10) --------------------------------------
-// 1 while the window is open.
-extern std::atomic<int> MesuresAutoAffichees;
 // Opens the window at its kept place and asks the instrument for the
 // measurements (":MEAS:AUTO 1"); the caller holds DialCom. Returns the panel.
 int CreatePanelMeas();

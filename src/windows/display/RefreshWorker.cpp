@@ -420,7 +420,7 @@ void LancerAffichageTrace() {
     StartRefreshWorker(std::move(edition));
     // The measurement window comes back with the display; its opening sends a
     // command while the refresh already polls, so it holds the link token.
-    if ((data.cursorMode & 0x10) != 0 && MesuresAutoAffichees.load() == 0) {
+    if ((data.cursorMode & 0x10) != 0 && !MeasurementWindowOpen()) {
         DialComGuard token;
         CreatePanelMeas();
     }

@@ -18,7 +18,6 @@
 #include "windows/common/Fenetres.h"
 #include "core/Langue.h"
 
-// FileNameMem is declared in EntryPoints.h.
 char FileNameMem[2][300] = {};
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "core/ScaleTables.h"
 
-// FileNameMem (EntryPoints.h) keeps the base names of the files recalled
-// into MEM1 and MEM2.
+// Base names of the trace files recalled into MEM1 and MEM2 (the main panel shows them).
+extern char FileNameMem[2][300];
 
 // Parses a trace file: 0 when parsed, 1 when it cannot be opened, does not
 // hold exactly 100034 bytes or holds indexes outside the tables.

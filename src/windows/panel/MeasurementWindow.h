@@ -8,6 +8,8 @@
 #include "core/MeasureTexts.h"
 #include "windows/common/EntryPoints.h"
 
+// 1 while the window is open (the other windows ask MeasurementWindowOpen()).
+extern std::atomic<int> MesuresAutoAffichees;
 // The texts last shown (AffichageMesures).
 extern MeasurementTexts AffichageMesures;
 

@@ -15,6 +15,7 @@
 #include "core/SetupRecord.h"
 #include "core/References.h"
 #include "windows/common/DisplayState.h"
+#include "windows/panel/GestionTrace.h"
 #include "link/ProgramHooks.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
