@@ -13,6 +13,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as H  # noqa: E402
 
 NOT_FOUND = ("FILE ERROR", r"Configuration file not found\.")
+# A folder in the companion's place is there but cannot be read as a file.
+CANNOT_READ = ("FILE ERROR", r"Configuration file cannot be read\.")
 DATA_FILE_BYTES = 23 + 704 + 20000 + 60 + 6
 
 
@@ -173,7 +175,7 @@ CASES = {
     "teaching_read_only_folder": teaching_unwritable(read_only, [], "Marvilette.mrv"),
     "teaching_data_file_is_a_directory": teaching_unwritable(directory_in_place("Marvilette.mrv"), [NOT_FOUND],
                                                              "Marvilette.mrv"),
-    "teaching_companion_is_a_directory": teaching_unwritable(directory_in_place("Marvilette.mrv.CFG"), [NOT_FOUND],
+    "teaching_companion_is_a_directory": teaching_unwritable(directory_in_place("Marvilette.mrv.CFG"), [CANNOT_READ],
                                                              "FILE ERROR"),
 }
 
