@@ -24,8 +24,10 @@ namespace {
 int ReadInChild(const std::string& name) {
     const pid_t child = ::fork();
     if (child == 0) {
-#if !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
-        // A reader without end grows until this, not until the machine is full.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && \
+    !(defined(__has_feature) && (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer)))
+        // A reader without end grows until this, not until the machine is full (the
+        // sanitizers reserve far more address space than this for themselves).
         const rlimit memory{size_t(2) << 30, size_t(2) << 30};
         ::setrlimit(RLIMIT_AS, &memory);
 #endif
