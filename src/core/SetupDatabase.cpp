@@ -510,3 +510,10 @@ std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db) {
     }
     return changed;
 }
+
+DatabaseFault CheckDatabaseRanges(const InstrumentDatabase& db) {
+    for (float probe : {db.probeCh1, db.probeCh2})
+        if (!ProbeInRange(probe)) return DatabaseFault::Probe;
+    InstrumentDatabase held = db;
+    return ClampDatabaseIndices(&held).empty() ? DatabaseFault::None : DatabaseFault::Range;
+}
