@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SetupDatabase.h"
 #include "core/TraceFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,7 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TraceFileError e = ParseTraceFile(file, count, &h, deep ? samples.data() : nullptr);
     if (e == TraceFileError::None) {
         if (!IsValidTbaseIndex(h.timeBase) || !IsValidSensIndex(h.sensitivityIndex)) abort();
-        if (!std::isfinite(h.position) || std::fabs(h.position) > 32767) abort();
+        if (!std::isfinite(h.position)) abort();
+        // The recalled position becomes the channel's offset: it must lie in the
+        // range the setup database holds an offset to, for either channel.
+        if (std::fabs(h.position) > 32767) abort();
+        InstrumentDatabase db = init_par;
+        db.offsetCh1 = int16_t(h.position);
+        db.offsetCh2 = int16_t(h.position);
+        if (!ClampDatabaseIndices(&db).empty()) abort();
         if (!ProbeInRange(h.probeCoefficient)) abort();
         if (deep)
             for (uint16_t s : samples)

@@ -71,12 +71,13 @@ std::string DossierAppli() {
     return RepConfigCourant[0] ? std::string(RepConfigCourant) : AppDataFolder();
 }
 
-// The setup files of the application folder, by name.
+// The setup files of the application folder, by name. Whatever stands under
+// an entry's name is listed, a file or not: one that cannot be read is told
+// so when it is opened, never taken for a missing entry.
 std::vector<std::string> FichiersEntrees() {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(DossierAppli(), ec)) {
-        if (!e.is_regular_file(ec)) continue;
         std::string name = e.path().filename().string();
         if (FinitParIni(name)) names.push_back(name);
     }
@@ -209,6 +210,13 @@ void Connexion(int panel) {
     // 2.
     if (NewConnect != 1 && FileExists(path.c_str(), nullptr) != 1) {
         MessagePopup(TitreErreurFichier(), MsgErreurOuvertureFichier());
+        return;
+    }
+    // A named pipe, a folder or a device in the entry's place (a link followed)
+    // is no entry file: said so, and nothing is read, connected or written.
+    std::error_code ec;
+    if (NewConnect != 1 && !std::filesystem::is_regular_file(std::filesystem::status(path, ec))) {
+        MessagePopup(TitreErreurFichier(), MsgErreurLectureFichierSetup());
         return;
     }
     // 3.

@@ -60,8 +60,9 @@ void LangueAvantReglages() {
 }
 
 void ErreurFichierUIR() {
-    std::fprintf(stderr, "%s: %s\n", TitreErreurFichier(), MsgErreurFichierUIR());
-    MessagePopup(TitreErreurFichier(), MsgErreurFichierUIR());
+    const std::string texte = TexteErreurFichierUIR(kFichierUIR);
+    std::fprintf(stderr, "%s: %s\n", TitreErreurFichier(), texte.c_str());
+    MessagePopup(TitreErreurFichier(), texte.c_str());
 }
 
 bool FichierUIRLisible() {

@@ -51,13 +51,17 @@ struct LanguageRowTable;
     X(MsgErreurCreationFichier)        \
     X(MsgEffacementFichier)            \
     X(MsgErreurFichierUIR)             \
+    X(MsgErreurFichierUIRIllisible)    \
     X(MsgErreurFichierSetup)           \
     X(MsgErreurOuvertureFichierSetup)  \
+    X(MsgErreurLectureFichierSetup)    \
     X(MsgErreurCreationFichierSetup)   \
     X(MsgCmdePossibleAvecEthernet)     \
     X(MsgErreurFichierConfig)          \
     X(MsgErreurOuvertureFichierConfig) \
     X(MsgErreurLectureFichierConfig)   \
+    X(MsgErreurSondeFichierConfig)     \
+    X(MsgErreurValeurFichierConfig)    \
     X(MsgErreurCreationFichierConfig)  \
     X(MsgErreurChecksumConfiguration)  \
     X(MsgErreurLectureConfiguration)   \

@@ -213,12 +213,21 @@ const LanguageTable MsgErreurFichierUIR = {{"FATAL RUNTIME ERROR\n\nUIR File not
                                             "SCHWERER LAUFZEITFEHLER\n\nUIR-Datei nicht gefunden!\n",
                                             "ERROR FATAL DE EJECUCIÓN\n\n¡No se encuentra el archivo UIR!\n",
                                             "ERRORE FATALE DI ESECUZIONE\n\nFile UIR non trovato!\n"}};
+// A resource file that is there but cannot be loaded; the reason follows the text.
+const LanguageTable MsgErreurFichierUIRIllisible = {{"FATAL RUNTIME ERROR\n\nUIR File cannot be loaded:\n",
+                                                     "ERREUR FATALE D'EXÉCUTION\n\nImpossible de charger le fichier UIR :\n",
+                                                     "SCHWERER LAUFZEITFEHLER\n\nUIR-Datei kann nicht geladen werden:\n",
+                                                     "ERROR FATAL DE EJECUCIÓN\n\nNo se puede cargar el archivo UIR:\n",
+                                                     "ERRORE FATALE DI ESECUZIONE\n\nImpossibile caricare il file UIR:\n"}};
 const LanguageTable MsgErreurFichierSetup = {{"Wrong '.ini' file.", "Fichier '.ini' incorrect.",
                                               "Fehlerhafte '.ini'-Datei.", "Archivo '.ini' incorrecto.",
                                               "File '.ini' non valido."}};
 const LanguageTable MsgErreurOuvertureFichierSetup = {
     {"Cannot find '.ini' file.", "Fichier '.ini' introuvable.", "'.ini'-Datei nicht gefunden.",
      "No se encuentra el archivo '.ini'.", "File '.ini' non trovato."}};
+const LanguageTable MsgErreurLectureFichierSetup = {
+    {"'.ini' file cannot be read.", "Impossible de lire le fichier '.ini'.", "'.ini'-Datei kann nicht gelesen werden.",
+     "No se puede leer el archivo '.ini'.", "Impossibile leggere il file '.ini'."}};
 const LanguageTable MsgErreurCreationFichierSetup = {
     {"Cannot create '.ini' file.", "Impossible de créer le fichier '.ini'.", "'.ini'-Datei kann nicht erstellt werden.",
      "No se puede crear el archivo '.ini'.", "Impossibile creare il file '.ini'."}};
@@ -237,6 +246,18 @@ const LanguageTable MsgErreurLectureFichierConfig = {
     {"Configuration file cannot be read.", "Impossible de lire le fichier de configuration.",
      "Konfigurationsdatei kann nicht gelesen werden.", "No se puede leer el archivo de configuración.",
      "Impossibile leggere il file di configurazione."}};
+const LanguageTable MsgErreurSondeFichierConfig = {
+    {"Wrong configuration file: a probe coefficient is 0 or out of range.\nNothing was changed.",
+     "Fichier de configuration incorrect : un coefficient de sonde est nul ou hors limites.\nRien n'a été modifié.",
+     "Fehlerhafte Konfigurationsdatei: ein Tastkopffaktor ist 0 oder außerhalb des Bereichs.\nNichts wurde geändert.",
+     "Archivo de configuración incorrecto: un coeficiente de sonda es 0 o está fuera de rango.\nNo se ha cambiado nada.",
+     "File di configurazione non valido: un coefficiente di sonda è 0 o fuori intervallo.\nNulla è stato modificato."}};
+const LanguageTable MsgErreurValeurFichierConfig = {
+    {"Wrong configuration file: a setting is out of range.\nNothing was changed.",
+     "Fichier de configuration incorrect : un réglage est hors limites.\nRien n'a été modifié.",
+     "Fehlerhafte Konfigurationsdatei: eine Einstellung ist außerhalb des Bereichs.\nNichts wurde geändert.",
+     "Archivo de configuración incorrecto: un ajuste está fuera de rango.\nNo se ha cambiado nada.",
+     "File di configurazione non valido: un'impostazione è fuori intervallo.\nNulla è stato modificato."}};
 const LanguageTable MsgErreurCreationFichierConfig = {{"Cannot create configuration file '*.cfg'.",
                                                        "Impossible de créer le fichier de configuration '*.cfg'.",
                                                        "Konfigurationsdatei '*.cfg' kann nicht erstellt werden.",

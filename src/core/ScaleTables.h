@@ -28,6 +28,11 @@ inline constexpr bool ProbeInRange(double probe) {
     return probe >= double(float(kProbeMinimum)) && probe <= kProbeMaximum;
 }
 
+// Channel offsets (and spectrum offsets) are counts of 1/22 division, held to
+// ten divisions either way wherever one comes in: typed, dragged, read from a
+// setup file or the instrument, or recalled with a trace file.
+inline constexpr int kOffsetCountsMaximum = 220;
+
 extern const double SensRange1[kSensRangeSize];  // model 40
 extern const double SensRange2[kSensRangeSize];  // models 30 and 10
 extern double SensRange[kSensRangeSize];         // the connected model's copy (set at identification)

@@ -399,10 +399,10 @@ const IndexRange kIndexRanges[] = {
     {"lineTriggerSlope", 0, 1},
     // Offsets and levels in counts of 1/22 division: ten divisions either way for
     // the offsets, eight for the trigger levels (the table's maximums).
-    {"offsetCh1", -220, 220},
-    {"offsetCh2", -220, 220},
-    {"fftOffsetCh1", -220, 220},
-    {"fftOffsetCh2", -220, 220},
+    {"offsetCh1", -kOffsetCountsMaximum, kOffsetCountsMaximum},
+    {"offsetCh2", -kOffsetCountsMaximum, kOffsetCountsMaximum},
+    {"fftOffsetCh1", -kOffsetCountsMaximum, kOffsetCountsMaximum},
+    {"fftOffsetCh2", -kOffsetCountsMaximum, kOffsetCountsMaximum},
     {"triggerLevelCh1", -176, 176},
     {"triggerLevelCh2", -176, 176},
 };
@@ -509,4 +509,11 @@ std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db) {
             changed.emplace_back(probe == &db->probeCh1 ? "probeCh1" : "probeCh2");
     }
     return changed;
+}
+
+DatabaseFault CheckDatabaseRanges(const InstrumentDatabase& db) {
+    for (float probe : {db.probeCh1, db.probeCh2})
+        if (!ProbeInRange(probe)) return DatabaseFault::Probe;
+    InstrumentDatabase held = db;
+    return ClampDatabaseIndices(&held).empty() ? DatabaseFault::None : DatabaseFault::Range;
 }

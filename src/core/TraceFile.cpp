@@ -70,7 +70,9 @@ TraceFileError ParseTraceFile(const uint8_t* bytes, size_t count, TraceScale* he
     if (!std::isfinite(position)) return TraceFileError::Position;
     h.timeBase = uint16_t(timeBase);
     h.sensitivityIndex = uint16_t(sensitivity);
-    h.position = std::clamp(position, -32767.0, 32767.0);
+    // The position becomes the channel's offset: one far off the screen is held
+    // to the offset's range, as every other offset is.
+    h.position = std::clamp(position, -double(kOffsetCountsMaximum), double(kOffsetCountsMaximum));
     // The unit letters as they stand: four letters fill the field without a
     // terminator, and readers take at most the first three for the labels.
 

@@ -35,8 +35,8 @@ const char* TraceFileErrorText(TraceFileError error);
 // as they are: NUL-padded, or all four without a terminator) and 50000
 // capture words (4096 - the sample's low 12 bits, as the capture records
 // hold them). The indexes are checked against the
-// tables and the position is clamped to +/-32767 counts; on any error the
-// outputs are left untouched.
+// tables and the position is held to the channel offset's range
+// (+/-kOffsetCountsMaximum counts); on any error the outputs are left untouched.
 TraceFileError ParseTraceFile(const uint8_t* bytes, size_t count, TraceScale* header, uint16_t* samples);
 
 // The text export of a trace file: "t (s)     \t<unit>\n", then one line per

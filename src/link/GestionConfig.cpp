@@ -212,7 +212,12 @@ void EnvoyerConfig() {
     viSetAttribute(s, VI_ATTR_TMO_VALUE, 3000);
 }
 
-int ChargeConfigScope(const char* path, int networkFromFile) {
+namespace {
+
+// Reads a ".cfg" file into `loaded` (its checksum right), `data` untouched;
+// false after the message that says why it was not taken. With
+// `networkFromFile` 0 the PC's network fields take the place of the file's.
+bool LireFichierConfig(const char* path, int networkFromFile, InstrumentDatabase* loaded) {
     // A ".cfg" is 574 bytes; a little more is read so that a longer file is seen.
     std::string text;
     if (!path || ReadRegularFile(path, kCfgFileSize + 1, &text) != 0) {
@@ -222,26 +227,47 @@ int ChargeConfigScope(const char* path, int networkFromFile) {
         struct stat st{};
         const bool missing = !path || (::stat(path, &st) != 0 && (errno == ENOENT || errno == ENOTDIR));
         LinkMessage(TitreErreurFichier(), missing ? MsgErreurOuvertureFichierConfig() : MsgErreurLectureFichierConfig());
-        return 0;
+        return false;
     }
     std::vector<uint8_t> bytes(text.begin(), text.end());
-
-    InstrumentDatabase loaded;
-    if (!ParseCfgBytes(bytes.data(), bytes.size(), &loaded, nullptr)) {
+    if (!ParseCfgBytes(bytes.data(), bytes.size(), loaded, nullptr)) {
         LinkMessage(TitreErreurChecksum(), MsgErreurFichierConfig());
-        return 0;
+        return false;
     }
-    ClampDatabaseIndices(&loaded);
     if (!networkFromFile) {
-        loaded.networkFlag = data.networkFlag;
-        std::memcpy(loaded.ipAddress, data.ipAddress, sizeof loaded.ipAddress);
-        std::memcpy(loaded.networkMask, data.networkMask, sizeof loaded.networkMask);
-        std::memcpy(loaded.gatewayAddress, data.gatewayAddress, sizeof loaded.gatewayAddress);
+        loaded->networkFlag = data.networkFlag;
+        std::memcpy(loaded->ipAddress, data.ipAddress, sizeof loaded->ipAddress);
+        std::memcpy(loaded->networkMask, data.networkMask, sizeof loaded->networkMask);
+        std::memcpy(loaded->gatewayAddress, data.gatewayAddress, sizeof loaded->gatewayAddress);
     }
+    return true;
+}
+
+}  // namespace
+
+int ChargeConfigScope(const char* path, int networkFromFile) {
+    InstrumentDatabase loaded;
+    if (!LireFichierConfig(path, networkFromFile, &loaded)) return 0;
+    ClampDatabaseIndices(&loaded);
     CorrigerChampsReseau(&loaded);
     data = loaded;
     if (!zrn::Edition().acceptZeroProbeFile && (data.probeCh1 == 0.0f || data.probeCh2 == 0.0f)) return 0;
     return 1;
+}
+
+bool LireConfigRappel(const char* path, InstrumentDatabase* out) {
+    InstrumentDatabase loaded;
+    if (!out || !LireFichierConfig(path, 0, &loaded)) return false;
+    // Taken whole or not at all: a value the programs would have to change to
+    // use it (a probe of 0 among them) refuses the file.
+    switch (CheckDatabaseRanges(loaded)) {
+    case DatabaseFault::None: break;
+    case DatabaseFault::Probe: LinkMessage(TitreErreurFichier(), MsgErreurSondeFichierConfig()); return false;
+    case DatabaseFault::Range: LinkMessage(TitreErreurFichier(), MsgErreurValeurFichierConfig()); return false;
+    }
+    CorrigerChampsReseau(&loaded);
+    *out = loaded;
+    return true;
 }
 
 void SauveConfigScope(const char* path) {

@@ -17,5 +17,10 @@ int CorrigerChampsReseau(InstrumentDatabase* db);
 bool LireConfig();
 void EnvoyerConfig();
 int ChargeConfigScope(const char* path, int networkFromFile);
+// Reads a ".cfg" chosen to be recalled, `data` untouched: true with the database
+// to apply in *out (the PC's network fields kept) when the file is whole, its
+// checksum right and every field the programs read within its range, probes
+// non-zero; false after the message that says why (nothing is changed).
+bool LireConfigRappel(const char* path, InstrumentDatabase* out);
 void SauveConfigScope(const char* path);
 void InitDatabase();

@@ -323,8 +323,9 @@ int MarviletteStart(bool* connected) {
                                                             FenMessageM, FenAProposM, FenXYM});
     const int apropos = panels ? LoadPanel(0, kResourceFile, FenAProposM) : -1;
     if (apropos < 0) {
-        std::fprintf(stderr, "%s: %s\n", TitreErreurFichier(), MsgErreurFichierUIR());
-        MessagePopup(TitreErreurFichier(), MsgErreurFichierUIR());
+        const std::string text = TexteErreurFichierUIR(kResourceFile);
+        std::fprintf(stderr, "%s: %s\n", TitreErreurFichier(), text.c_str());
+        MessagePopup(TitreErreurFichier(), text.c_str());
         if (gResourceManager != VI_NULL) viClose(gResourceManager);
         return 1;
     }

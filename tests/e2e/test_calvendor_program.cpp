@@ -9,13 +9,16 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/ConfigAppli.h"
@@ -149,10 +152,11 @@ TEST_F(CalvendorProgram, ConnectsWithConfShowsLiveTracesAndLeavesAtOnceOnSigterm
 }
 
 // Starts a copy of the executable from `folder` (which holds what the test
-// put beside it) and expects the fatal resource message, with the instrument
-// never opened.
-void ExpectFatalResourceMessage(QProcess& app, QProcess& sim, std::string& simLog,
-                                const std::string& folder, const QString& program, const QString& dataHome) {
+// put beside it) and expects the fatal resource message with the texts
+// `expected`, with the instrument never opened.
+void ExpectFatalResourceMessage(QProcess& app, QProcess& sim, std::string& simLog, const std::string& folder,
+                                const QString& program, const QString& dataHome,
+                                const std::vector<std::string>& expected = {"UIR File not found !"}) {
     const std::string copy = folder + "/Calvendor_VX";
     fs::copy_file(program.toStdString(), copy);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -163,9 +167,12 @@ void ExpectFatalResourceMessage(QProcess& app, QProcess& sim, std::string& simLo
     app.setProgram(QString::fromStdString(copy));
     app.start();
     ASSERT_TRUE(app.waitForStarted(3000));
-    const std::string err = StandardErrorUntil(app, "UIR File not found", 5000);
-    EXPECT_NE(err.find("FILE ERROR"), std::string::npos) << err;
-    EXPECT_NE(err.find("FATAL RUNTIME ERROR"), std::string::npos) << err;
+    // The message's last line is written last.
+    const std::string err = StandardErrorUntil(app, "FILE ERROR: FATAL RUNTIME ERROR", 5000) +
+                            StandardErrorUntil(app, expected.back(), 3000);
+    EXPECT_NE(err.find("FILE ERROR: FATAL RUNTIME ERROR\n\n"), std::string::npos) << err;
+    const std::string message = err.substr(std::min(err.size(), err.find("FILE ERROR: FATAL")));
+    for (const std::string& text : expected) EXPECT_NE(message.find(text), std::string::npos) << text << "\n" << err;
     // Whatever the simulator logged meanwhile: the program never opened the instrument.
     WaitForOutput(sim, simLog, "\x01", 300);
     EXPECT_NE(simLog.find("ZRN_TCP_PORT_MAP"), std::string::npos) << "the simulator's output is read";
@@ -178,25 +185,53 @@ TEST_F(CalvendorProgram, MissingResourceFileIsFatal) {
     ExpectFatalResourceMessage(app, sim, simLog, alone.path().toStdString(), program, dataHome.path());
 }
 
-// The resource folder with one panel missing, or one whose control names a
-// callback the program does not have: as fatal as no resource file at all.
-TEST_F(CalvendorProgram, MissingOrDamagedPanelIsFatal) {
+// The resource folder with one panel missing, one whose control names a
+// callback the program does not have, a fragment that is no JSON, one larger
+// than any resource, one that is a link to a device: as fatal as no resource
+// file at all, and the message says why the file cannot be loaded.
+TEST_F(CalvendorProgram, MissingOrDamagedPanelIsFatalAndSaysWhy) {
     const std::string resources = std::string(ZRN_BINARY_DIR) + "/Calvendor_VX.uir";
-    for (int damage = 0; damage < 2; ++damage) {
+    struct Case {
+        std::function<void(const std::string& uir)> damage;
+        std::vector<std::string> expected;
+    };
+    const std::string loaded = "UIR File cannot be loaded:\n";
+    const Case cases[] = {
+        {[](const std::string& uir) { ASSERT_TRUE(fs::remove(uir + "/panel-03-ctrl.json")); },
+         {loaded, "no panel 3 in "}},
+        {[](const std::string& uir) {
+             std::string panel = ReadAll(uir + "/panel-18-trace.json");
+             const size_t at = panel.find("\"callback\": \"");
+             ASSERT_NE(at, std::string::npos);
+             panel.insert(at + 13, "NoSuch");
+             fs::remove(uir + "/panel-18-trace.json");
+             std::ofstream(uir + "/panel-18-trace.json", std::ios::binary) << panel;
+         },
+         {loaded, "callback 'NoSuch", "' is not registered"}},
+        {[](const std::string& uir) {
+             fs::remove(uir + "/panel-18-trace.json");
+             std::ofstream(uir + "/panel-18-trace.json", std::ios::binary) << "x";
+         },
+         {loaded, "panel-18-trace.json: illegal value at offset "}},
+        {[](const std::string& uir) {
+             fs::remove(uir + "/panel-18-trace.json");
+             std::ofstream(uir + "/panel-18-trace.json", std::ios::binary) << std::string((size_t(4) << 20) + 1, ' ');
+         },
+         {loaded, "panel-18-trace.json: larger than 4194304 bytes"}},
+        {[](const std::string& uir) {
+             fs::remove(uir + "/panel-18-trace.json");
+             fs::create_symlink("/dev/zero", uir + "/panel-18-trace.json");
+         },
+         {loaded, "panel-18-trace.json (no regular file)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.back());
         QTemporaryDir folder;
         const std::string uir = folder.path().toStdString() + "/Calvendor_VX.uir";
         fs::copy(resources, uir, fs::copy_options::recursive);
-        if (damage == 0) {
-            ASSERT_TRUE(fs::remove(uir + "/panel-03-ctrl.json"));
-        } else {
-            std::string panel = ReadAll(uir + "/panel-18-trace.json");
-            const size_t at = panel.find("\"callback\": \"");
-            ASSERT_NE(at, std::string::npos);
-            panel.insert(at + 13, "NoSuch");
-            fs::remove(uir + "/panel-18-trace.json");
-            std::ofstream(uir + "/panel-18-trace.json", std::ios::binary) << panel;
-        }
-        ExpectFatalResourceMessage(app, sim, simLog, folder.path().toStdString(), program, dataHome.path());
+        c.damage(uir);
+        ExpectFatalResourceMessage(app, sim, simLog, folder.path().toStdString(), program, dataHome.path(),
+                                   c.expected);
         app.kill();
         app.waitForFinished(3000);
     }

@@ -176,7 +176,7 @@ TEST_F(MarviletteProgram, StoredWindowSizeBeyondTheScreenIsHeldToIt) {
 namespace {
 
 // The resource folder without the XY window's panel: the fatal resource
-// message at start, before the instrument is opened.
+// message at start, saying which panel is missing, before the instrument is opened.
 TEST_F(MarviletteProgram, MissingPanelIsFatal) {
     QTemporaryDir folder;
     const std::string uir = folder.path().toStdString() + "/Marvilette.uir";
@@ -186,9 +186,13 @@ TEST_F(MarviletteProgram, MissingPanelIsFatal) {
     fs::copy_file(program.toStdString(), copy);
     program = QString::fromStdString(copy);
     StartProgram();
-    const std::string err = StandardErrorUntil(app, "UIR File not found", 5000);
-    EXPECT_NE(err.find("FILE ERROR"), std::string::npos) << err;
-    EXPECT_NE(err.find("FATAL RUNTIME ERROR"), std::string::npos) << err;
+    // The message says why: the panel is not in the resource file.
+    const std::string err = StandardErrorUntil(app, "FILE ERROR: FATAL RUNTIME ERROR", 5000) +
+                            StandardErrorUntil(app, "\nno panel 9 in ", 3000);
+    EXPECT_NE(err.find("FILE ERROR: FATAL RUNTIME ERROR\n\nUIR File cannot be loaded:\nno panel 9 in "),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("UIR File not found"), std::string::npos) << err;
     WaitForOutput(sim, simLog, "\x01", 300);
     EXPECT_EQ(simLog.find("ZC:USED 1"), std::string::npos) << simLog;
 }

@@ -139,6 +139,10 @@ std::shared_ptr<const ResourceFile> ReadResourceFile(const char* name, int* stat
 // message in *error, on a syntax error or a definition that is not valid.
 bool ParseResourceFragment(const QByteArray& bytes, const QString& path, ResourceFile& out, int* status,
                            std::string* error);
+// Why the last LoadPanel of this thread failed, as it wrote it to the standard
+// error ("no panel 3 in ...", "panel 18: callback ... is not registered", or
+// the reader's message above); empty after one that succeeded.
+std::string GetLoadPanelError();
 // Control kind from its name ("graph" -> CTRL_GRAPH); 0 when unknown.
 int ControlKindFromName(const QString& kind);
 // The key code (as EVENT_KEYPRESS reports it) of a control's "shortcut": "Esc" or "Enter";

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "core/Langue.h"
+#include "platform/ui/resource_file.h"
 #include "platform/ui/userint.h"
 
 WindowHandles FenPrinc{};
@@ -79,6 +81,17 @@ bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> pa
         DiscardPanel(h);
     }
     return true;
+}
+
+std::string TexteErreurFichierUIR(const char* resourceFile) {
+    // The file itself first: not there, not readable, damaged; then the panel
+    // that the last load refused.
+    int status = 0;
+    std::string why;
+    if (zrn::ui::ReadResourceFile(resourceFile, &status, &why)) why = zrn::ui::GetLoadPanelError();
+    else if (zrn::ui::ResolveResourcePath(resourceFile).isEmpty()) why.clear();
+    if (why.empty()) return MsgErreurFichierUIR();
+    return std::string(MsgErreurFichierUIRIllisible()) + why + "\n";
 }
 
 OuterRect OuterRectOf(int panel) {

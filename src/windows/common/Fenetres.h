@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <initializer_list>
+#include <string>
 
 // Entry n holds the handle of panel n of the resource file while that window
 // exists; 0 means not loaded. Entries 0 and 23 to 39 are not used.
@@ -71,6 +72,11 @@ void EffacerMessage(const PleaseWaitBox& box);
 // A program checks its panels at start, so that a missing or damaged one is its
 // fatal message rather than a window that later fails to open.
 bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> panels);
+// The text of the program's fatal message when a panel of `resourceFile` could
+// not be loaded, in the current language: "UIR File not found !" when there is
+// no such file at all, otherwise that it cannot be loaded followed by why (the
+// reader's own words: the fragment and the fault in it, or the panel missing).
+std::string TexteErreurFichierUIR(const char* resourceFile);
 
 // A window's outer rectangle: its corner, and its size with title bar, menus and frame as
 // the window manager frames it.

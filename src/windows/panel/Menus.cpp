@@ -172,8 +172,13 @@ void GestionMenuFichier(int menuBar, int item, void*, int panel) {
     case M_RECALL_CFG: {
         char path[MAX_PATHNAME_LEN] = {};
         if (!ChooseFile(Setup.setupFolder, sizeof Setup.setupFolder, "*.cfg", BoutonOuvrir(), kLoad, path)) break;
+        // The whole file is checked before anything changes: a refused one has
+        // said why and leaves the acquisition, the instrument and the panel as
+        // they were.
+        InstrumentDatabase recalled;
+        if (!LireConfigRappel(path, &recalled)) break;
         RunStop(session, 1);
-        if (ChargeConfigScope(path, 0) == 0) break;  // refused: its own message, nothing sent
+        data = recalled;
         EnvoyerConfig();
         if (data.timeBaseIndex < 6 && TracePanel() > 0) {
             if (held) ReleaseDialCom();

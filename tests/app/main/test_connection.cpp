@@ -1,6 +1,8 @@
 // The connection sequence from the instrument list, and the closes that
 // follow it, against the simulated instrument.
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/program_fixture.h"
 
@@ -278,6 +280,61 @@ TEST_F(AppAtSim, CloseWithoutASessionKeepsThePositionAndWritesNothing) {
     EXPECT_EQ(FenPrinc[FenCtrl].load(), 0);
     EXPECT_EQ(ReadAll(Path("Lab.ini")), entry);
     EXPECT_FALSE(Exists("setup.7up"));
+}
+
+}  // namespace
+
+namespace {
+
+// An entry file that is no regular file (a named pipe, a folder, a link to a
+// device) is listed as the entry it names; opening it, from the list or by
+// "-conf", says that the file cannot be read and connects nothing. The
+// new-instrument window never opens in its stead, and nothing waits on the pipe.
+TEST_F(AppAtSim, AnEntryThatIsNoRegularFileCannotBeRead) {
+    StartInstrument();
+    struct Case {
+        const char* kind;
+        bool byCommandLine;
+    };
+    const Case cases[] = {{"pipe", false}, {"pipe", true},    {"folder", false}, {"folder", true},
+                          {"device", false}, {"device", true}, {"null", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.byCommandLine ? " by -conf" : " from the list"));
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) fs::remove_all(e.path(), ec);
+        const std::string odd = Path("Odd.ini");
+        const std::string kind = c.kind;
+        if (kind == "pipe") ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+        else if (kind == "folder") ASSERT_TRUE(fs::create_directory(odd));
+        else if (kind == "device") ASSERT_EQ(::symlink("/dev/zero", odd.c_str()), 0);
+        else ASSERT_EQ(::symlink("/dev/null", odd.c_str()), 0);
+        for (auto& h : FenPrinc) h = 0;
+        uitest::ClearPopupLog();
+        scope->clearLog();
+        AffichePanelCom();
+        ASSERT_GT(List(), 0);
+        EXPECT_EQ(FenPrinc[FenNouveau].load(), 0) << "no new-instrument window";
+        EXPECT_EQ(LibellesListe(), std::vector<std::string>{"Odd"});
+        uitest::AnswerNextPopup(1);
+        if (c.byCommandLine) AppliquerLigneCommande({"-conf", "Odd.ini"});
+        else OpenSelected();
+        const auto log = uitest::PopupLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].title, "FILE ERROR");
+        EXPECT_EQ(log[0].message, "'.ini' file cannot be read.");
+        EXPECT_EQ(session, VI_NULL);
+        EXPECT_EQ(Logged("*IDN?"), -1);
+        EXPECT_GT(List(), 0) << "the list stays";
+        EXPECT_EQ(FenPrinc[FenNouveau].load(), 0);
+        // What stands in the entry's place is left as it was.
+        const fs::file_status st = fs::symlink_status(odd);
+        if (kind == "pipe") EXPECT_EQ(st.type(), fs::file_type::fifo);
+        else if (kind == "folder") EXPECT_EQ(st.type(), fs::file_type::directory);
+        else EXPECT_EQ(st.type(), fs::file_type::symlink);
+        EXPECT_FALSE(Exists("Odd.ini.CFG"));
+        if (int l = List(); l > 0) DiscardPanel(l);
+        FenPrinc[FenComm] = 0;
+    }
 }
 
 }  // namespace

@@ -135,12 +135,17 @@ TEST(TraceFile, IndexesCheckedAgainstTheTables) {
         EXPECT_EQ(ParseTraceFile(t.bytes.data(), t.bytes.size(), &h, nullptr), TraceFileError::None) << probe;
         EXPECT_EQ(h.probeCoefficient, probe);
     }
-    // A position far off screen is clamped rather than refused.
-    TrcImage t = Example();
-    t.putDouble(12, 1e9);
-    TraceScale h{};
-    ASSERT_EQ(ParseTraceFile(t.bytes.data(), t.bytes.size(), &h, nullptr), TraceFileError::None);
-    EXPECT_DOUBLE_EQ(h.position, 32767.0);
+    // A position far off screen is held to the channel offset's range (ten
+    // divisions either way, 220 counts) rather than refused.
+    const double positions[][2] = {{1e9, 220.0},     {1e300, 220.0},    {2147483648.0, 220.0},
+                                   {-1e300, -220.0}, {-220.5, -220.0}, {219.5, 219.5}};
+    for (const auto& p : positions) {
+        TrcImage t = Example();
+        t.putDouble(12, p[0]);
+        TraceScale h{};
+        ASSERT_EQ(ParseTraceFile(t.bytes.data(), t.bytes.size(), &h, nullptr), TraceFileError::None) << p[0];
+        EXPECT_DOUBLE_EQ(h.position, p[1]) << p[0];
+    }
 }
 
 // The four unit letters come back as they stand ("VOLT", not "VOL"); the

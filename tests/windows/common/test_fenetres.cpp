@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
@@ -283,3 +284,48 @@ TEST_F(WindowTest, TeachingMainWindowAndMeasurementArea) {
     EXPECT_EQ(uitest::Text(p, 29), "Auto. meas. CH1");
     EXPECT_EQ(uitest::Text(p, 28), "Cursor measurements");
 }
+
+namespace {
+
+// The fatal resource message says why the file cannot be loaded, in the
+// current language, and keeps "UIR File not found !" for a file that is not
+// there at all.
+TEST_F(WindowTest, FatalResourceMessageSaysWhy) {
+    const std::string folder = dir_.path().toStdString();
+    {
+        std::ofstream(folder + "/Syntax.uir") << "x";
+        std::ofstream(folder + "/Huge.uir") << std::string((size_t(4) << 20) + 1, ' ');
+        std::ofstream(folder + "/NoPanel.uir") << R"({"panels": [{"id": 1, "controls": []}]})";
+        std::ofstream(folder + "/Callback.uir") << R"({"panels": [{"id": 3, "callback": "NoSuchCallback"}]})";
+    }
+    ASSERT_EQ(::symlink("/dev/zero", (folder + "/Device.uir").c_str()), 0);
+    struct Case {
+        const char* file;
+        int language;
+        std::string text;
+    };
+    const std::string english = "FATAL RUNTIME ERROR\n\nUIR File cannot be loaded:\n";
+    const std::string french = "ERREUR FATALE D'EXÉCUTION\n\nImpossible de charger le fichier UIR :\n";
+    const Case cases[] = {
+        {"Missing.uir", LANG_ENGLISH, "FATAL RUNTIME ERROR\n\nUIR File not found !\n"},
+        {"Missing.uir", LANG_FRENCH, "ERREUR FATALE D'EXÉCUTION\n\nFichier UIR introuvable !\n"},
+        {"Syntax.uir", LANG_ENGLISH, english + folder + "/Syntax.uir: illegal value at offset 1\n"},
+        {"Syntax.uir", LANG_FRENCH, french + folder + "/Syntax.uir: illegal value at offset 1\n"},
+        {"Huge.uir", LANG_ENGLISH, english + folder + "/Huge.uir: larger than 4194304 bytes\n"},
+        {"Device.uir", LANG_GERMAN,
+         "SCHWERER LAUFZEITFEHLER\n\nUIR-Datei kann nicht geladen werden:\ncannot read " + folder +
+             "/Device.uir (no regular file)\n"},
+        {"NoPanel.uir", LANG_ENGLISH, english + "no panel 3 in " + folder + "/NoPanel.uir\n"},
+        {"Callback.uir", LANG_ITALIAN,
+         "ERRORE FATALE DI ESECUZIONE\n\nImpossibile caricare il file UIR:\npanel 3: callback 'NoSuchCallback' is "
+         "not registered\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder + "/" + c.file;
+        LangueAppli = c.language;
+        EXPECT_FALSE(PanneauxChargeables(path.c_str(), {3})) << c.file;
+        EXPECT_EQ(TexteErreurFichierUIR(path.c_str()), c.text) << c.file;
+    }
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,49 +241,125 @@ TEST_F(Menus, SaveThenRecallASetupFile) {
     EXPECT_EQ(DialCom.load(), 0);
 }
 
-// A setup file that cannot be read, or is not there, is refused with its own
-// message; the setup held stays as it was (apart from the stopped acquisition)
-// and nothing but the stop reaches the instrument.
-TEST_F(Menus, RecallOfAnUnreadableSetupFileChangesNothing) {
+// The values of the main panel's controls that hold a whole number.
+std::vector<int> PanelValues(int panel) {
+    std::vector<int> out;
+    for (int control = 1; control <= 120; ++control) {
+        int v = -999;
+        GetCtrlVal(panel, control, &v);
+        out.push_back(v);
+    }
+    return out;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// A recalled setup file is taken whole or not at all. One that cannot be read,
+// is not there, is damaged, or holds a value the program cannot take (a probe
+// of 0 with its checksum right among them) is refused with a message that says
+// why: the acquisition keeps running, nothing reaches the instrument, and the
+// setup held and the panel stay as they were.
+TEST_F(Menus, RefusedSetupFileChangesNothing) {
     Open([] {
         data.sensitivityCh1 = data.sensitivityCh2 = 7;
         data.shownCh1 = data.shownCh2 = 1;
+        data.stopped = 0;
     });
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const std::string base = dir.path().toStdString();
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.cfg"));
+    // The file as the program would save it, with other sensitivities and probes.
+    InstrumentDatabase good = data;
+    good.sensitivityCh1 = 3;
+    good.sensitivityCh2 = 11;
+    good.probeCh1 = 10.0f;
+    good.probeCh2 = 100.0f;
+    ASSERT_EQ(CheckDatabaseRanges(good), DatabaseFault::None) << "the good file's values";
+    const std::string probe = "Wrong configuration file: a probe coefficient is 0 or out of range.\nNothing was changed.";
+    const std::string value = "Wrong configuration file: a setting is out of range.\nNothing was changed.";
     struct Case {
-        std::string path;
-        const char* message;
-    } cases[] = {
-        {dir.path().toStdString() + "/folder.cfg", "Configuration file cannot be read."},
-        {dir.path().toStdString() + "/gone.cfg", "Configuration file not found."},
+        const char* name;
+        std::function<void(InstrumentDatabase&)> change;  // none: the file is written by `bytes`
+        std::function<void(std::vector<uint8_t>&)> bytes;
+        const char* title;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"folder.cfg", {}, {}, "FILE ERROR", "Configuration file cannot be read."},
+        {"gone.cfg", {}, {}, "FILE ERROR", "Configuration file not found."},
+        {"zero-probe-ch1.cfg", [](InstrumentDatabase& d) { d.probeCh1 = 0.0f; }, {}, "FILE ERROR", probe},
+        {"zero-probe-ch2.cfg", [](InstrumentDatabase& d) { d.probeCh2 = 0.0f; }, {}, "FILE ERROR", probe},
+        {"nan-probe.cfg", [](InstrumentDatabase& d) { d.probeCh1 = std::nanf(""); }, {}, "FILE ERROR", probe},
+        {"huge-probe.cfg", [](InstrumentDatabase& d) { d.probeCh2 = 5000.0f; }, {}, "FILE ERROR", probe},
+        {"sensitivity.cfg", [](InstrumentDatabase& d) { d.sensitivityCh1 = 15; }, {}, "FILE ERROR", value},
+        {"offset.cfg", [](InstrumentDatabase& d) { d.offsetCh2 = 5000; }, {}, "FILE ERROR", value},
+        {"timebase.cfg", [](InstrumentDatabase& d) { d.timeBaseIndex = 40; }, {}, "FILE ERROR", value},
+        {"trigger.cfg", [](InstrumentDatabase& d) { d.triggerMode = 7; }, {}, "FILE ERROR", value},
+        {"ratio.cfg", [](InstrumentDatabase& d) { d.decimation = 1e30f; }, {}, "FILE ERROR", value},
+        {"checksum.cfg", {}, [](std::vector<uint8_t>& b) { b[140] ^= 1; }, "CHECKSUM ERROR", "Wrong configuration file"},
+        {"short.cfg", {}, [](std::vector<uint8_t>& b) { b.resize(300); }, "CHECKSUM ERROR", "Wrong configuration file"},
     };
     for (const Case& c : cases) {
+        const std::string path = base + "/" + c.name;
+        if (c.change || c.bytes) {
+            InstrumentDatabase db = good;
+            if (c.change) c.change(db);
+            std::vector<uint8_t> bytes = EncodeCfgBytes(db);  // its checksum right
+            if (c.bytes) c.bytes(bytes);
+            WriteBytes(path, bytes);
+        }
         const InstrumentDatabase before = data;
-        uitest::AnswerNextFileSelect(c.path, VAL_EXISTING_FILE_SELECTED);
+        const std::vector<int> panelBefore = PanelValues(panel);
+        uitest::AnswerNextFileSelect(path, VAL_EXISTING_FILE_SELECTED);
         uitest::AnswerNextPopup(1);
         uitest::ClearPopupLog();
         ClearLog();
-        ASSERT_EQ(Choose(7), 0);
-        // The stop, then nothing of the refused file.
-        const Strings sent = Sent("");
-        ASSERT_FALSE(sent.empty()) << c.path;
-        EXPECT_EQ(sent[0], ":TRIG:RUN:STAT 0");
-        EXPECT_TRUE(Sent("SYST:SET").empty()) << c.path;
-        EXPECT_EQ(data.sensitivityCh1, 7) << c.path;
-        EXPECT_EQ(data.sensitivityCh2, 7) << c.path;
-        EXPECT_EQ(data.shownCh1, 1) << c.path;
-        EXPECT_EQ(data.shownCh2, 1) << c.path;
-        InstrumentDatabase after = data;
-        after.stopped = before.stopped;
-        EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0) << c.path;
+        ASSERT_EQ(Choose(7), 0) << c.name;
+        Strings sent;
+        for (const std::string& t : Sent(""))
+            if (t != "*OPC?") sent.push_back(t);  // the test's own wait for the instrument
+        EXPECT_EQ(sent, Strings{}) << c.name << ": nothing reaches the instrument, not even the stop";
+        EXPECT_EQ(std::memcmp(&data, &before, sizeof data), 0) << c.name << ": the setup held is unchanged";
+        EXPECT_EQ(data.stopped, 0) << c.name;
+        EXPECT_EQ(data.probeCh1, 1.0f) << c.name;
+        EXPECT_EQ(data.sensitivityCh1, 7) << c.name;
+        EXPECT_EQ(PanelValues(panel), panelBefore) << c.name << ": the panel is unchanged";
         const auto log = uitest::PopupLog();
-        ASSERT_EQ(log.size(), 2u) << c.path;  // the file dialog, then the message
-        EXPECT_EQ(log[1].title, "FILE ERROR");
-        EXPECT_EQ(log[1].message, c.message);
+        ASSERT_EQ(log.size(), 2u) << c.name;  // the file dialog, then the message
+        EXPECT_EQ(log[1].title, c.title) << c.name;
+        EXPECT_EQ(log[1].message, c.message) << c.name;
         EXPECT_EQ(DialCom.load(), 0);
     }
+    // The good file is applied whole: the acquisition stopped, the database
+    // sent, and the panel shows the file's values.
+    const std::string path = base + "/good.cfg";
+    WriteBytes(path, EncodeCfgBytes(good));
+    uitest::AnswerNextFileSelect(path, VAL_EXISTING_FILE_SELECTED);
+    uitest::ClearPopupLog();
+    ClearLog();
+    ASSERT_EQ(Choose(7), 0);
+    const Strings sent = Sent("");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], ":TRIG:RUN:STAT 0");
+    EXPECT_EQ(Sent("SYST:SET").size(), 1u);
+    EXPECT_EQ(uitest::PopupLog().size(), 1u) << "the file dialog only";
+    EXPECT_EQ(data.sensitivityCh1, 3);
+    EXPECT_EQ(data.sensitivityCh2, 11);
+    EXPECT_EQ(data.probeCh1, 10.0f);
+    EXPECT_EQ(data.probeCh2, 100.0f);
+    const InstrumentDatabase there = scope->database();
+    EXPECT_EQ(there.sensitivityCh1, 3);
+    EXPECT_EQ(there.sensitivityCh2, 11);
+    EXPECT_EQ(there.probeCh1, 10.0f);
+    EXPECT_EQ(there.probeCh2, 100.0f);
+    EXPECT_EQ(Int(8), 3) << "the CH1 volts-per-division ring shows the file's value";
+    EXPECT_EQ(Int(9), 11);
+    EXPECT_EQ(DialCom.load(), 0);
 }
 
 TEST_F(Menus, TraceFilesNeedTheNetworkLinkThenAskTheChannel) {

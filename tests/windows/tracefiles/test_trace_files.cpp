@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "core/LangueTables.h"
 #include "core/ScaleTables.h"
 #include "core/SetupDatabase.h"
+#include "link/GestionConfig.h"
 #include "link/sim_fixture.h"
 #include "platform/ui/uitest.h"
 #include "windows/common/EntryPoints.h"
@@ -30,7 +32,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 // A trace file written byte by byte, big-endian.
-std::string TrcFile(size_t size = 100034) {
+std::string TrcFile(size_t size = 100034, double position = -45.9) {
     std::vector<uint8_t> b(100034, 0);
     auto put = [&](size_t at, uint64_t v, int w) {
         for (int i = 0; i < w; ++i) b[at + i] = uint8_t(v >> (8 * (w - 1 - i)));
@@ -40,7 +42,7 @@ std::string TrcFile(size_t size = 100034) {
     uint32_t pb;
     std::memcpy(&pb, &probe, 4);
     put(4, pb, 4);
-    double position = -45.9;  // 1/22 division
+    // position: 1/22 division
     uint64_t qb;
     std::memcpy(&qb, &position, 8);
     put(12, qb, 8);
@@ -213,6 +215,36 @@ TEST_F(TraceFiles, RecallIntoMem2) {
     EXPECT_EQ(Received(), (std::vector<std::string>{"*CLS", "MMEM:DATA \"TEMP_FILE.trc\",#6100034<100034 bytes>",
                                                     "*wai", "syst:err?", ":MMEM:LOAD:TRAC TRACE2,\"TEMP_FILE.trc\"",
                                                     "*wai", "syst:err?", ":MMEM:DEL \"TEMP_FILE.trc\""}));
+}
+
+// A recalled position is the channel's offset: held to ten divisions either
+// way (220 counts), as a typed or dragged offset is, on the screen and in the
+// setup sent back to the instrument.
+TEST_F(TraceFiles, RecalledPositionIsHeldToTheOffsetRange) {
+    struct Case {
+        double position;
+        int16_t offset;
+    };
+    const Case cases[] = {
+        {1e300, 220},         {2147483648.0, 220}, {32767.0, 220}, {220.9, 220},     {219.9, 219},
+        {-1e300, -220},       {-2147483649.0, -220}, {-221.5, -220}, {-219.9, -219}, {0.4, 0},
+    };
+    for (const Case& c : cases) {
+        for (int memory : {0, 1}) {
+            const std::string path = Path("far.trc");
+            Write(path, TrcFile(100034, c.position));
+            data.offsetCh1 = 3;
+            data.offsetCh2 = 3;
+            EXPECT_EQ(RappelTraceTRC(path.c_str(), memory), 0) << c.position;
+            EXPECT_EQ(memory == 0 ? data.offsetCh1 : data.offsetCh2, c.offset) << c.position << " MEM" << memory + 1;
+            EXPECT_EQ(memory == 0 ? data.offsetCh2 : data.offsetCh1, 3) << "the other channel keeps its offset";
+            EXPECT_LE(std::abs(dataTrace[memory].position), 220.0) << c.position;
+            // The next setup sent carries the held offset.
+            EnvoyerConfig();
+            EXPECT_EQ(memory == 0 ? scope->database().offsetCh1 : scope->database().offsetCh2, c.offset)
+                << c.position;
+        }
+    }
 }
 
 TEST_F(TraceFiles, RecallRefusesFilesOfAnotherSizeWithoutTraffic) {
