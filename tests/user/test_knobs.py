@@ -60,23 +60,12 @@ def ch1_list(desk, main, knob):
     return desk.wait_for(find, 10, "the list beside the CH1 knob")
 
 
-def focused(desk, within):
-    A = H.atspi()
-    for a in H.walk(within):
-        try:
-            if a.get_state_set().contains(A.StateType.FOCUSED) and H.showing(a):
-                return a
-        except Exception:
-            continue
-    return None
-
-
 def same(a, b):
     return a is not None and b is not None and H.role(a) == H.role(b) and H.extents(a) == H.extents(b)
 
 
 def wait_focus_on(desk, within, target, what):
-    desk.wait_for(lambda: same(focused(desk, within), target), 5, what)
+    desk.wait_for(lambda: same(H.focused(within), target), 5, what)
 
 
 def main_window_first_click(desk, main):
@@ -183,9 +172,9 @@ def instrument_list_first_field(language):
         win = H.wait_window(desk, title, 30)
         settle(1)
         entries = H.wait_control(desk, win, "list", ".*", 10)
-        desk.wait_for(lambda: same(focused(desk, win), entries), 5,
+        desk.wait_for(lambda: same(H.focused(win), entries), 5,
                       "the focus on the list of instruments when the window opens (it is on %r)"
-                      % (H.name(focused(desk, win)) if focused(desk, win) else None))
+                      % (H.name(H.focused(win)) if H.focused(win) else None))
         desk.key("Return")
         settle(2)
         if desk.app.poll() is not None:
@@ -199,7 +188,7 @@ def ethernet_window(desk, language):
     set_language(desk, "Calvendor_VX", "setup.7up", language)
     desk.start_program("Calvendor_VX", "-conf", "Demo.ini")
     desk.wait_sim("ZC:USED 1", 30)
-    main = H.wait_window(desk, r"Oscilloscope Control$|Contr[ôo]le", 30)
+    main = H.wait_window(desk, r"(Oscilloscope Control|Commande de l'oscilloscope)$", 30)
     desk.wait_sim("GET /courbe", 30)
     settle(0.5)
     if language == 0:
@@ -216,9 +205,9 @@ def ethernet_first_field(language):
         spins = sorted(H.find_all(win, "spin button"), key=lambda a: (H.extents(a)[1], H.extents(a)[0]))
         if not spins:
             raise H.Failure("no address field in the Ethernet window")
-        desk.wait_for(lambda: same(focused(desk, win), spins[0]), 5,
+        desk.wait_for(lambda: same(H.focused(win), spins[0]), 5,
                       "the focus on the first byte of the IP address when the Ethernet window opens (it is on %s %r)"
-                      % ((H.role(focused(desk, win)), H.name(focused(desk, win))) if focused(desk, win) else None))
+                      % ((H.role(H.focused(win)), H.name(H.focused(win))) if H.focused(win) else None))
         desk.key("Return")
         settle(1.5)
         if H.gone(desk, win):
@@ -231,7 +220,7 @@ def tab_sequence(desk, win, count):
     for _ in range(count):
         desk.key("Tab")
         settle(0.3)
-        a = focused(desk, win)
+        a = H.focused(win)
         got.append((H.role(a), H.name(a), H.extents(a)[:2]) if a else None)
     return got
 
@@ -256,7 +245,7 @@ def print_tab_order(desk):
     win = H.wait_window(desk, "^Print$", 15)
     settle(1)
     first = H.wait_control(desk, win, "check box", "^Control panel$", 10)
-    desk.wait_for(lambda: same(focused(desk, win), first), 5, "the focus on the first check box when the print "
+    desk.wait_for(lambda: same(H.focused(win), first), 5, "the focus on the first check box when the print "
                   "window opens")
     seen = tab_sequence(desk, win, 2)
     names = [s[1] if s else None for s in seen]
