@@ -16,6 +16,7 @@
 #include "platform/print/report.h"
 #include "platform/sys/utility.h"
 #include "support/program_fixture.h"
+#include "support/tab_order.h"
 #include "windows/common/Fenetres.h"
 #include "windows/panel/Impression.h"
 
@@ -189,6 +190,18 @@ TEST_F(TeachingPrint, MainAndXyWindowsGoOnTwoPagesOfAPdfFileUnderTheTypedTitle) 
     EXPECT_EQ(images[1].first, 2);
     EXPECT_EQ(images[1].second, xyWidth);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"lab3.pdf"});
+}
+
+// Tab reads the title, the column of windows to print, then the orientation switch beside it.
+TEST_F(TeachingPrint, TabReadsTheColumnOfWindowsBeforeTheSwitchBesideIt) {
+    StartScope();
+    const int p = OpenFromMenu();
+    uitest::ProcessEvents(50);
+    EXPECT_EQ(tabtest::FocusedControl(p), PRINTM_TITRE);
+    EXPECT_EQ(tabtest::FocusChain(p),
+              (std::vector<int>{PRINTM_TITRE, PRINTM_CASE_CTRL, PRINTM_CASE_XY, PRINTM_ORIENTATION,
+                                PRINTM_NOM_IMPRIMANTE, PRINTM_LISTE_IMPRIMANTES, PRINTM_IMPRIMER, PRINTM_ANNULER}));
+    uitest::Press(p, PRINTM_ANNULER);
 }
 
 TEST_F(TeachingPrint, APrinterRefusingThePageLayoutIsTriedNineTimesFrom125) {

@@ -475,6 +475,19 @@ def dump(root):
     return "\n".join(lines)
 
 
+def focused(within):
+    """The control that has the keyboard focus below `within` (a window, or the program's root),
+    or None."""
+    A = atspi()
+    for a in walk(within):
+        try:
+            if a.get_state_set().contains(A.StateType.FOCUSED) and showing(a):
+                return a
+        except Exception:
+            continue
+    return None
+
+
 def extents(a):
     A = atspi()
     r = a.get_extents(A.CoordType.SCREEN)

@@ -44,14 +44,7 @@ class FocusWatch:
         self.pump(0.15)  # a focus that moves on at once
         if self.got:
             return self.got[-1]
-        A = H.atspi()
-        for a in H.walk(H.app_root(desk)):
-            try:
-                if a.get_state_set().contains(A.StateType.FOCUSED) and H.showing(a):
-                    return a
-            except Exception:
-                continue
-        return None
+        return H.focused(H.app_root(desk))
 
 
 def click_title_bar(desk, window):

@@ -293,9 +293,10 @@ void syncListBox(PanelWindow&, Control& c, QWidget* w) {
     lw->setCurrentRow(c.index);
 }
 
-// A knob: its steps are its items, from the first (turned fully left) to the last. While a
-// drag turns it the control follows with value-changed events; the step it is let go on,
-// each notch of the wheel, each arrow key and a screen reader's new value commit once.
+// A knob: its steps are its items, from the first (turned fully left) to the last. A click
+// changes nothing. While a drag turns it the control follows with value-changed events; the
+// step it is let go on, each notch of the wheel, each arrow key and a screen reader's new
+// value or action commit once.
 QWidget* makeKnob(PanelWindow& win, Control& c) {
     const int h = win.handle(), id = c.id;
     QDial* d = NewKnobDial(win.canvas(), h, id);

@@ -1,15 +1,20 @@
 // The knob: a ring shown as a rotary dial whose steps are the ring's items. It turns by a
 // drag, the wheel (one step a notch) and the arrow keys; a screen reader reads the label
 // of its step (its own, or that of the list it is paired with) and turns it through its
-// value.
+// value or its increase and decrease actions. A click only takes the focus: a knob on a
+// bench does not jump to where a finger first touches it.
 #include "platform/ui/ui_window.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDial>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 
 namespace zrn::ui {
 
@@ -44,6 +49,44 @@ public:
     }
 
 protected:
+    // A press takes the focus and nothing else. Once the pointer has moved beyond the
+    // toolkit's drag distance the knob turns to follow it, the steps it passes showing as it
+    // goes; the step it is let go on is its new value, given once.
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) {
+            e->ignore();
+            return;
+        }
+        e->accept();
+        if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
+        pressedAt_ = e->position().toPoint();
+        pressed_ = true;
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!pressed_ || !(e->buttons() & Qt::LeftButton)) {
+            e->ignore();
+            return;
+        }
+        e->accept();
+        const QPoint at = e->position().toPoint();
+        if (!isSliderDown()) {
+            if ((at - pressedAt_).manhattanLength() < QApplication::startDragDistance()) return;
+            setSliderDown(true);
+        }
+        setSliderPosition(stepAt(at));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !pressed_) {
+            e->ignore();
+            return;
+        }
+        e->accept();
+        pressed_ = false;
+        if (isSliderDown()) setSliderDown(false);  // gives the value once, where it is let go
+    }
+
     // One notch of the wheel is one step, not the scroll lines of a slider.
     void wheelEvent(QWheelEvent* e) override {
         e->accept();
@@ -65,8 +108,22 @@ protected:
     }
 
 private:
+    // The step under a point of the dial: its first step lies at the lower left, its last at
+    // the lower right, the others evenly on the arc of 300 degrees between them, clockwise.
+    int stepAt(QPoint p) const {
+        const double yy = height() / 2.0 - p.y();
+        const double xx = p.x() - width() / 2.0;
+        double a = (xx != 0.0 || yy != 0.0) ? std::atan2(yy, xx) : 0.0;
+        if (a < -M_PI / 2) a += 2 * M_PI;
+        const int range = maximum() - minimum();
+        const int v = minimum() + int(std::floor(0.5 + range * (M_PI * 4 / 3 - a) / (M_PI * 5 / 3)));
+        return std::clamp(v, minimum(), maximum());
+    }
+
     int panel_, control_;
     int wheelRest_ = 0;
+    bool pressed_ = false;
+    QPoint pressedAt_;
 };
 
 // What a screen reader meets: a dial whose value text and description are the step's label,
@@ -83,6 +140,18 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value || t == QAccessible::Description) return knob()->stepLabel();
         return QAccessibleWidget::text(t);
+    }
+
+    // Increase and decrease turn it one step, as an arrow key does.
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (knob()->isEnabled()) names << increaseAction() << decreaseAction();
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if (name == increaseAction() && knob()->isEnabled()) knob()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        else if (name == decreaseAction() && knob()->isEnabled()) knob()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        else QAccessibleWidget::doAction(name);
     }
 
     QVariant currentValue() const override { return knob()->value(); }

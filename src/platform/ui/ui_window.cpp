@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -148,7 +149,30 @@ void PanelWindow::moveEvent(QMoveEvent* e) {
     FirePanelEvent(handle_, EVENT_PANEL_MOVE, 0, 0);
 }
 
+// A list that names the steps of a knob beside it turns as the knob does: Up, and the wheel
+// turned away, go to the next step (the knob clockwise, the list downwards).
+static bool NamesAKnobsSteps(int panel, int control) {
+    Lock l(ModelMutex());
+    const Panel* p = FindPanel(panel);
+    if (!p || control <= 0) return false;
+    return std::any_of(p->controls.begin(), p->controls.end(), [control](const auto& entry) {
+        return entry.second.kind == CTRL_RING_KNOB && entry.second.labelsFrom == control;
+    });
+}
+
 bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Wheel && e != redelivered_ && qobject_cast<QComboBox*>(o) &&
+        NamesAKnobsSteps(handle_, o->property("zrnControl").toInt())) {
+        auto* we = static_cast<QWheelEvent*>(e);
+        QWheelEvent turned(we->position(), we->globalPosition(), -we->pixelDelta(), -we->angleDelta(), we->buttons(),
+                           we->modifiers(), we->phase(), we->inverted(), we->source(), we->pointingDevice());
+        QEvent* outer = redelivered_;
+        redelivered_ = &turned;
+        QCoreApplication::sendEvent(o, &turned);
+        redelivered_ = outer;
+        e->setAccepted(turned.isAccepted());
+        return true;
+    }
     if (e->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(o)) {
         // Texts and pictures answer a left click (the About window's links, for one).
         auto* me = static_cast<QMouseEvent*>(e);
@@ -171,11 +195,87 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
     const bool paging = ke->key() == Qt::Key_PageUp || ke->key() == Qt::Key_PageDown;
     if (!target) return true;  // the callback discarded the control
     if (paging && (qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractSpinBox*>(o))) return true;
+    const bool upDown = ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down;
+    if (upDown && qobject_cast<QComboBox*>(o) && NamesAKnobsSteps(h, ctrl)) {
+        QKeyEvent turned(ke->type(), ke->key() == Qt::Key_Up ? Qt::Key_Down : Qt::Key_Up, ke->modifiers(), ke->text(),
+                         ke->isAutoRepeat(), ushort(ke->count()));
+        QEvent* outer = redelivered_;
+        redelivered_ = &turned;
+        QCoreApplication::sendEvent(target, &turned);
+        redelivered_ = outer;
+        return true;
+    }
     QEvent* outer = redelivered_;
+    const int outerTab = tabbing_;
     redelivered_ = ke;
+    if (ke->key() == Qt::Key_Backtab || (ke->key() == Qt::Key_Tab && (ke->modifiers() & Qt::ShiftModifier))) tabbing_ = -1;
+    else if (ke->key() == Qt::Key_Tab) tabbing_ = 1;
     QCoreApplication::sendEvent(target, ke);
     redelivered_ = outer;
+    tabbing_ = outerTab;
     return true;
+}
+
+// The focus moved to one of the window's controls, by the person (a click, Tab) or by the
+// program: the control the focus left and the one it came to are told, after the move,
+// never under the model's lock. A control that hands the focus straight back to the one
+// Tab just left (a list that gives it to its knob) is passed over: Tab goes on beyond it.
+void PanelWindow::focusCameTo(int control) {
+    if (control == focusCtrl_) return;
+    const int before = focusCtrl_;
+    focusCtrl_ = control;
+    {
+        Lock l(ModelMutex());
+        Panel* p = FindPanel(handle_);
+        if (!p) return;
+        p->activeCtrl = control;  // where the person is, as the program reads it
+    }
+    const int h = handle_, direction = tabbing_;
+    QTimer::singleShot(0, this, [this, h, before, control, direction] {
+        if (before) FireControlEvent(h, before, EVENT_LOST_FOCUS, 0, 0);
+        FireControlEvent(h, control, EVENT_GOT_FOCUS, 0, 0);
+        if (!direction || !before || focusCtrl_ != control) return;
+        {
+            Lock l(ModelMutex());
+            Panel* p = FindPanel(h);
+            if (!p || p->activeCtrl != before) return;
+            p->activeCtrl = control;
+        }
+        focusNextPrevChild(direction > 0);
+    });
+}
+
+int PanelWindow::firstField() const {
+    const Panel* p = FindPanel(handle_);
+    if (!p) return 0;
+    for (int id : tabOrder_) {
+        auto c = p->controls.find(id);
+        auto w = widgets_.find(id);
+        if (c == p->controls.end() || w == widgets_.end() || !w->second) continue;
+        if (!c->second.visible || c->second.dimmed || c->second.mode == VAL_INDICATOR) continue;
+        if (w->second->focusPolicy() & Qt::TabFocus) return id;
+    }
+    return 0;
+}
+
+// Each focus change of the application reaches the window of the control that took it.
+static void WatchFocus() {
+    static const bool watching = [] {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+            for (QWidget* w = now; w; w = w->parentWidget()) {
+                const int control = w->property("zrnControl").toInt();
+                if (!control) continue;
+                for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+                    if (auto* win = dynamic_cast<PanelWindow*>(up)) {
+                        win->focusCameTo(control);
+                        return;
+                    }
+                return;
+            }
+        });
+        return true;
+    }();
+    (void)watching;
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* ke) {
@@ -366,6 +466,7 @@ void PanelWindow::applyWindow(Panel& p) {
         if (left == VAL_AUTO_CENTER) left = 0;
         setGeometry(left, top, p.width, p.height + extra);
     }
+    const bool shownBefore = isVisible();
     if (p.visible) {
         if (p.zoom == 1) showMaximized();
         else if (p.zoom == 2) showMinimized();
@@ -382,9 +483,12 @@ void PanelWindow::applyWindow(Panel& p) {
     if (isWindow() && p.zoom == 0) keepOnScreen(p);
     reachDirty_ = true;
     updateReach(p);
-    if (p.activeCtrl) {
+    // A window opens with the focus where the person starts: the control the program gave,
+    // else the first field of the reading order (never a Cancel that Enter would press).
+    const int focusOn = p.activeCtrl ? p.activeCtrl : (!shownBefore && isVisible() ? firstField() : 0);
+    if (focusOn) {
         // A control out of sight does not take the focus, even when the program gives it.
-        auto it = widgets_.find(p.activeCtrl);
+        auto it = widgets_.find(focusOn);
         if (it != widgets_.end() && it->second && it->second->focusPolicy() != Qt::NoFocus) it->second->setFocus();
     }
     syncing_ = false;
@@ -516,12 +620,98 @@ void SetReachable(QWidget* w, bool reachable) {
     if (!reachable && focus && (focus == w || w->isAncestorOf(focus))) focus->clearFocus();
 }
 
+bool ShareARow(const QRect& a, const QRect& b) {
+    const int shared = std::min(a.top() + a.height(), b.top() + b.height()) - std::max(a.top(), b.top());
+    return shared >= std::max(1, std::min(a.height(), b.height()) / 2);
+}
+
+struct Column {
+    QRect r;
+    std::vector<Placed> members;
+};
+
+// Columns: controls whose spans across the panel overlap, from the left. A column whose every
+// control stands on a row of the column to its left, and which starts below that column's
+// first row, holds controls set beside those rows (a button beside a field, Cancel beside
+// OK), not a column of its own: it reads with them, row by row.
+std::vector<Column> ColumnsOf(std::vector<Placed> loose) {
+    std::stable_sort(loose.begin(), loose.end(), [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
+    std::vector<Column> columns;
+    for (size_t i = 0; i < loose.size();) {
+        // A column holds at least its first control, even one without width.
+        Column column{loose[i].r, {loose[i]}};
+        for (++i; i < loose.size() && loose[i].r.left() <= column.r.right(); ++i) {
+            column.r |= loose[i].r;
+            column.members.push_back(loose[i]);
+        }
+        columns.push_back(std::move(column));
+    }
+    for (size_t j = 1; j < columns.size();) {
+        const std::vector<Placed>& left = columns[j - 1].members;
+        const std::vector<Placed>& right = columns[j].members;
+        auto besideARow = [&](const Placed& b) {
+            return std::any_of(left.begin(), left.end(), [&](const Placed& a) { return ShareARow(a.r, b.r); });
+        };
+        const Placed& firstRow = *std::min_element(left.begin(), left.end(), [](const Placed& a, const Placed& b) {
+            return std::make_pair(a.r.top(), a.r.left()) < std::make_pair(b.r.top(), b.r.left());
+        });
+        const bool startsBelow =
+            std::none_of(right.begin(), right.end(), [&](const Placed& b) { return ShareARow(firstRow.r, b.r); });
+        if (startsBelow && std::all_of(right.begin(), right.end(), besideARow)) {
+            columns[j - 1].r |= columns[j].r;
+            columns[j - 1].members.insert(columns[j - 1].members.end(), right.begin(), right.end());
+            columns.erase(columns.begin() + std::ptrdiff_t(j));
+        } else {
+            ++j;
+        }
+    }
+    return columns;
+}
+
+void ReadColumns(const std::vector<Placed>& loose, std::vector<int>& order);
+
+// A column row by row; where a control spans the whole column (a printer list under two
+// columns of choices), it divides the column: what lies above it is read first, in columns
+// of its own, then the control, then what lies below.
+void ReadColumn(const Column& column, std::vector<int>& order) {
+    std::vector<Placed> spanning, rest;
+    for (const Placed& m : column.members)
+        (m.r.left() <= column.r.left() && m.r.right() >= column.r.right() ? spanning : rest).push_back(m);
+    if (spanning.empty() || rest.empty()) {
+        std::vector<Placed> rows = column.members;
+        SortForReading(rows);
+        for (const Placed& m : rows) order.push_back(m.id);
+        return;
+    }
+    std::stable_sort(spanning.begin(), spanning.end(), [](const Placed& a, const Placed& b) { return a.r.top() < b.r.top(); });
+    std::vector<std::vector<Placed>> parts(spanning.size() + 1);
+    for (const Placed& m : rest) {
+        size_t k = 0;
+        while (k < spanning.size() && m.r.top() >= spanning[k].r.top()) ++k;
+        parts[k].push_back(m);
+    }
+    for (size_t k = 0; k < parts.size(); ++k) {
+        ReadColumns(parts[k], order);
+        if (k < spanning.size()) order.push_back(spanning[k].id);
+    }
+}
+
+void ReadColumns(const std::vector<Placed>& loose, std::vector<int>& order) {
+    if (loose.empty()) return;
+    std::vector<Column> columns = ColumnsOf(loose);
+    std::vector<Placed> places;
+    for (size_t i = 0; i < columns.size(); ++i) places.push_back({int(i), columns[i].r});
+    SortForReading(places);
+    for (const Placed& c : places) ReadColumn(columns[size_t(c.id)], order);
+}
+
 // Tab's order over a panel's controls: each control belongs to the smallest frame that holds
-// it whole; the others fall into columns, controls whose spans across the panel overlap, as
-// under a section's heading. The groups come in reading order, and in each its controls.
+// it whole; the others fall into columns (see ColumnsOf), as under a section's heading. The
+// frames and columns come in reading order; a frame's controls row by row, a column's as
+// ReadColumn reads them.
 std::vector<int> ReadingOrderOf(const std::vector<Placed>& focusable, const std::vector<Placed>& frames) {
-    std::map<int, std::vector<Placed>> members;  // by group: a frame's number, or a column's first control
-    std::vector<Placed> groups, loose;
+    std::map<int, std::vector<Placed>> members;  // by frame
+    std::vector<Placed> framesUsed, loose;
     for (const Placed& f : focusable) {
         const Placed* holder = nullptr;
         for (const Placed& frame : frames)
@@ -533,24 +723,21 @@ std::vector<int> ReadingOrderOf(const std::vector<Placed>& focusable, const std:
             continue;
         }
         auto& list = members[holder->id];
-        if (list.empty()) groups.push_back(*holder);
+        if (list.empty()) framesUsed.push_back(*holder);
         list.push_back(f);
     }
-    std::stable_sort(loose.begin(), loose.end(), [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
-    for (size_t i = 0; i < loose.size();) {
-        // A column holds at least its first control, even one without width.
-        Placed column = loose[i];
-        auto& list = members[column.id];
-        list.push_back(loose[i++]);
-        for (; i < loose.size() && loose[i].r.left() <= column.r.right(); ++i) {
-            column.r |= loose[i].r;
-            list.push_back(loose[i]);
-        }
-        groups.push_back(column);
-    }
+    // Frames and columns in one reading order: a frame by its number, a column by a key
+    // below every control number.
+    std::vector<Column> columns = ColumnsOf(loose);
+    std::vector<Placed> groups = framesUsed;
+    for (size_t i = 0; i < columns.size(); ++i) groups.push_back({-1 - int(i), columns[i].r});
     SortForReading(groups);
     std::vector<int> order;
     for (const Placed& g : groups) {
+        if (g.id < 0) {
+            ReadColumn(columns[size_t(-1 - g.id)], order);
+            continue;
+        }
         std::vector<Placed>& list = members[g.id];
         SortForReading(list);
         for (const Placed& m : list) order.push_back(m.id);
@@ -581,6 +768,14 @@ void PanelWindow::updateReach(Panel& p) {
     if (order != tabOrder_) {
         tabOrder_ = order;
         for (int id : order) SetReachable(widgets_[id], true), widgets_[id]->setProperty("zrnReachable", QVariant());
+        if (!order.empty()) {
+            // The round starts where the window does: Tab in a window without a focus goes to
+            // the first control, not to the control that happens to follow the window.
+            const Qt::FocusPolicy kept = canvas_->focusPolicy();
+            canvas_->setFocusPolicy(Qt::TabFocus);
+            QWidget::setTabOrder(canvas_, widgets_[order[0]]);
+            canvas_->setFocusPolicy(kept);
+        }
         for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(widgets_[order[i - 1]], widgets_[order[i]]);
     }
     for (auto& [id, w] : widgets_) {
@@ -633,6 +828,7 @@ void CreatePanelWindow(int panel) {
         PanelWindow* pw = windowOf(FindPanel(p->parent));
         if (pw) parent = pw->canvas();
     }
+    WatchFocus();
     auto* w = new PanelWindow(panel, parent);
     p->window = w;
     for (auto& [id, c] : p->controls) c.dirty = true;

@@ -59,6 +59,14 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* ke) override;
 
+public:
+    // The focus came to one of this window's controls (ui_window.cpp).
+    void focusCameTo(int control);
+
+private:
+    // The first control a person fills in: the first of the reading order that takes input.
+    int firstField() const;
+
 private:
     QWidget* makeWidget(Control& c);
     void syncControl(Panel& p, Control& c, QWidget* w);
@@ -81,6 +89,8 @@ private:
     bool syncing_ = false;
     bool reachDirty_ = true;     // a place, a size or a visibility changed since updateReach
     std::vector<int> tabOrder_;  // the controls in their Tab order, as last set
+    int focusCtrl_ = 0;          // the control that had the focus last, in this window
+    int tabbing_ = 0;            // +1 while Tab moves the focus on, -1 for Shift+Tab
     bool placing_ = false;           // placed by the program, until the window manager's frame is known
     QEvent* redelivered_ = nullptr;  // the key event being handed to a control's widget
     bool shownOnce_ = false;

@@ -86,6 +86,13 @@ protected:
         for (const auto& e : scope->log()) out.push_back(e.text);
         return out;
     }
+    // What came on the command session: the live display's trace requests go on meanwhile.
+    std::vector<std::string> ReceivedCommands() const {
+        std::vector<std::string> out;
+        for (const auto& e : scope->log())
+            if (e.link != SimLink::Trace) out.push_back(e.text);
+        return out;
+    }
     bool ReceivedCommand(const std::string& text) const {
         for (const auto& e : scope->log())
             if (Upper(e.text) == Upper(text)) return true;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "maintenance_fixture.h"
+#include "support/tab_order.h"
 #include "platform/net/adresses_pc.h"
 
 using namespace maintest;
@@ -101,6 +102,23 @@ TEST_F(NetWindow, OpensWithTheInstrumentsSettingsAndTheAdvancedPartDimmed) {
     ASSERT_EQ(uitest::Press(p, NET_FERMER), 0);
     EXPECT_EQ(FenPrinc[FenNet].load(), 0);
     EXPECT_TRUE(commands().empty()) << ::testing::PrintToString(commands());
+}
+
+// The window opens on the first byte of the address (where the person starts, and where
+// Enter presses nothing), and Tab reads it as it stands, row by row: the button beside the
+// address after its fourth byte, the mask and the gateway before OK, Cancel last.
+TEST_F(NetWindow, OpensOnTheAddressAndTabReadsItRowByRow) {
+    Connect(SimConfig{}, "127.0.0.1");
+    const int p = Open();
+    ASSERT_GT(p, 0);
+    InstallPopup(p);
+    uitest::ProcessEvents(50);
+    EXPECT_EQ(tabtest::FocusedControl(p), NET_IP1);
+    EXPECT_EQ(tabtest::FocusChain(p),
+              (std::vector<int>{NET_MAC, NET_IP1, NET_IP2, NET_IP3, NET_IP4, NET_AVANCE, NET_MASQUE1, NET_MASQUE2,
+                                NET_MASQUE3, NET_MASQUE4, NET_PASSERELLE1, NET_PASSERELLE2, NET_PASSERELLE3,
+                                NET_PASSERELLE4, NET_OK, NET_FERMER}));
+    ASSERT_EQ(uitest::Press(p, NET_FERMER), 0);
 }
 
 TEST_F(NetWindow, FirstByteGivesTheClassfulMaskAndThirdByteBoundsTheFourth) {

@@ -262,7 +262,7 @@ TEST_F(WifiWindow, AccessPointTest) {
     uitest::AnswerNextPopup(1);
     ASSERT_EQ(uitest::Press(p, WIFI_TEST_POINT_ACCES), 0);
     EXPECT_TRUE(PopupSeen("ERROR !"));
-    EXPECT_TRUE(Received().empty());
+    EXPECT_TRUE(ReceivedCommands().empty()) << ::testing::PrintToString(ReceivedCommands());
     // "Lab" answers at -48 dBm: bars 4 to 7 lit.
     ASSERT_EQ(uitest::SetValueAsUser(p, WIFI_SSID, "Lab"), 0);
     ASSERT_EQ(uitest::Press(p, WIFI_TEST_POINT_ACCES), 0);

@@ -14,6 +14,7 @@
 #include "outputs_fixture.h"
 #include "platform/print/report.h"
 #include "platform/sys/utility.h"
+#include "support/tab_order.h"
 #include "windows/panel/Impression.h"
 
 namespace {
@@ -257,6 +258,18 @@ TEST_F(PrintAtSim, WhichWindowsEachCheckBoxPrints) {
             EXPECT_EQ(jobs[0].newLines, 2 * static_cast<int>(c.widths.size()));
         }
     }
+}
+
+// The window opens on its first check box, and Tab goes down the column of windows to
+// print before the orientation switch beside it, then the printer, OK and Cancel.
+TEST_F(PrintAtSim, OpensOnTheFirstChoiceAndTabReadsTheColumnsInTurn) {
+    const int p = OpenDialog();
+    uitest::ProcessEvents(50);
+    EXPECT_EQ(tabtest::FocusedControl(p), PRINT_CASE_PREMIERE);
+    EXPECT_EQ(tabtest::FocusChain(p),
+              (std::vector<int>{4, 5, 6, 7, 8, PRINT_ORIENTATION, PRINT_NOM_IMPRIMANTE, PRINT_LISTE_IMPRIMANTES,
+                                PRINT_IMPRIMER, PRINT_ANNULER}));
+    uitest::Press(p, PRINT_ANNULER);
 }
 
 TEST_F(PrintAtSim, CancelClosesTheWindow) {
