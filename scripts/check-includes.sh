@@ -15,14 +15,15 @@ cd "${1:-$(dirname "$0")/..}" || exit 2
 # folder (exactly: its subfolders need rules of their own)  allowed includes
 # (a name ending in "/" allows what lies under it, any other one that header only)
 rules=(
-  "src/platform/visa|platform/visa/"
+  "src/platform/thread|platform/thread/"
+  "src/platform/visa|platform/visa/ platform/thread/"
   "src/platform/net|platform/net/"
   "src/platform/sys|platform/sys/"
   "src/platform/ui|platform/ui/ platform/sys/"
   "src/platform/print|platform/print/ platform/ui/ platform/sys/"
   "src/platform/sheet|platform/sheet/ platform/sys/"
   "src/core|core/"
-  "src/link|link/ core/ platform/visa/ platform/net/ platform/sys/"
+  "src/link|link/ core/ platform/thread/ platform/visa/ platform/net/ platform/sys/"
   # The windows are peers: one window calls another only through
   # windows/common/EntryPoints.h (and reads the shared state beside it in
   # windows/common/). The one header of another window folder they may read is
@@ -43,7 +44,7 @@ rules=(
 # nor do the layers they link (and the link layer, whose waits and messages
 # come through the program hooks): these folders and files may include Qt Core
 # headers only, never Qt Gui, Widgets or another module.
-toolkit_free_folders="src/core src/platform/visa src/platform/net src/platform/sys src/link sim fuzz"
+toolkit_free_folders="src/core src/platform/thread src/platform/visa src/platform/net src/platform/sys src/link sim fuzz"
 toolkit_free_files="src/platform/ui/resource_file.h src/platform/ui/resource_file.cpp"
 
 declare -A rule_of

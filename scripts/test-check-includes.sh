@@ -49,6 +49,8 @@ plants=(
   "the simulator including Qt Widgets|sim/SimServer.cpp|#include <QWidget>"
   "a fuzz target including Qt Widgets by its module|fuzz/trace_reply.cpp|#include <QtWidgets/QApplication>"
   "a fuzz target including Qt Gui|fuzz/resource_file.cpp|#include <QImage>"
+  "the stop signal including the instrument layer|src/platform/thread/stop_signal.cpp|#include \"platform/visa/visa.h\""
+  "the stop signal including Qt Gui|src/platform/thread/stop_signal.h|#include <QGuiApplication>"
   "the system layer including Qt Gui|src/platform/sys/files.cpp|#include <QGuiApplication>"
   "the link including Qt Widgets|src/link/ProgramHooks.cpp|#include <QtWidgets>"
   "the resource reader including Qt Widgets|src/platform/ui/resource_file.cpp|#include <QWidget>"

@@ -92,6 +92,18 @@ bool ReplyHoldsNoErrorAnyCase(const char* reply, size_t count) {
     return Contains(reply, count, "No error", true);
 }
 
+bool ReplyReportsError(const char* reply, size_t count) {
+    if (!reply) return false;
+    const size_t n = strnlen(reply, count);
+    size_t i = 0;
+    while (i < n && (reply[i] == ' ' || reply[i] == '\t' || reply[i] == '\r' || reply[i] == '\n')) ++i;
+    if (i < n && (reply[i] == '-' || reply[i] == '+')) ++i;
+    const size_t digits = i;
+    bool nonZero = false;
+    for (; i < n && reply[i] >= '0' && reply[i] <= '9'; ++i) nonZero = nonZero || reply[i] != '0';
+    return i > digits && i < n && reply[i] == ',' && nonZero;
+}
+
 std::string FileNamePart(const std::string& pcPath) {
     const size_t slash = pcPath.find_last_of("\\/");
     return slash == std::string::npos ? pcPath : pcPath.substr(slash + 1);

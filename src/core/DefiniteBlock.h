@@ -43,6 +43,10 @@ void DecodeCaptureWords(const uint8_t* bytes, size_t byteCount, uint16_t* destin
 bool ReplyHoldsFileNoError(const char* reply, size_t count);
 // Firmware and Wi-Fi operations: the reply holds "No error" in any letter case.
 bool ReplyHoldsNoErrorAnyCase(const char* reply, size_t count);
+// The reply is an error-queue entry that reports a failure: a code other than 0
+// followed by a comma ("-300,\"Device-specific error\""). An empty reply, "0,No error"
+// or any other text says nothing of a failure.
+bool ReplyReportsError(const char* reply, size_t count);
 
 // ---- Instrument file names ----------------------------------------------------
 // The file-name part of a PC path: after its last "\\" or "/".

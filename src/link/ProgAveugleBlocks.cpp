@@ -317,6 +317,9 @@ ViStatus RAZFlash(ViSession s, int seconds) {
     RestingTimeout resting(s);
     viSetAttribute(s, VI_ATTR_TMO_VALUE, ViAttrState(std::max(seconds, 0)) * 1000);
     const TextReply r = ReadText(s, 512);
+    // An instrument that answers its memory could not be erased is not given the
+    // program; an answer that says nothing of a failure leaves the read status.
+    if (r.status >= 0 && ReplyReportsError(r.text.data(), r.text.size())) return kNoBlock;
     return r.status;
 }
 

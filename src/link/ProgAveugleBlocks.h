@@ -64,6 +64,8 @@ ViStatus SupprimerFichier(ViSession s, const char* pcPath, int temporary);
 int LectureTrace(ViSession s, int channel, uint16_t* destination, uint16_t fill);
 
 // ---- Firmware ------------------------------------------------------------------
+// Erases the program memory: the read status of the instrument's answer, or -1 when
+// that answer is an error the instrument reports ("-300,...").
 ViStatus RAZFlash(ViSession s, int seconds);
 // Uploads the firmware file at `path` (its `size` bytes, the first 16 skipped).
 // On USB in pieces of at most 20000 bytes (30000 in the teaching edition),

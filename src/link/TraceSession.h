@@ -7,7 +7,7 @@
 
 #include "core/TraceReply.h"
 #include "platform/visa/visa.h"
-#include "platform/visa/wake.h"
+#include "platform/thread/stop_signal.h"
 
 // Session settings of the trace exchanges.
 constexpr ViUInt32 kUsbExchangeTimeoutMs = 500;

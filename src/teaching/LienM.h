@@ -18,7 +18,7 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/userint.h"
 #include "platform/visa/virtual_usb.h"
-#include "platform/visa/wake.h"
+#include "platform/thread/stop_signal.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
 #include "windows/common/Format.h"

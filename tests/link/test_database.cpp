@@ -2,6 +2,7 @@
 // codecs, file load and save, defaults.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "link/GestionConfig.h"
 #include "link/communication.h"
 #include "link_messages.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -454,6 +456,32 @@ TEST_F(CfgFiles, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(messages.seen[0].second, "Cannot create configuration file '*.cfg'.\n" + blocked);
     EXPECT_EQ(ReadFile(path), first);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// A companion its owner made read-only: nothing is written over it, and the message
+// names it. Root writes any file whatever its mode, so the save runs as a user.
+TEST_F(CfgFiles, AReadOnlyFileIsNeverOverwrittenAndTheMessageNamesIt) {
+    const std::string path = Path("kept.cfg");
+    const auto run = zrn::test::RunAsUnprivilegedUser(dir.path().toStdString(), [&] {
+        std::vector<std::pair<std::string, std::string>> shown;
+        Hooks().message = [&](const char* title, const char* text) { shown.emplace_back(title, text); };
+        SauveConfigScope(path.c_str());
+        const auto first = ReadFile(path);
+        ::chmod(path.c_str(), 0444);
+        data.timeBaseIndex = 27;
+        SauveConfigScope(path.c_str());
+        std::string out = ReadFile(path) == first ? "kept" : "changed";
+        struct stat st{};
+        ::stat(path.c_str(), &st);
+        out += (st.st_mode & 0777) == 0444 ? " read-only" : " mode changed";
+        out += " files=" + std::to_string(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size());
+        for (const auto& m : shown) out += "\n" + m.first + "|" + m.second;
+        return out;
+    });
+    if (run.skipped) GTEST_SKIP() << run.reason;
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.output,
+              "kept read-only files=1\nFILE ERROR|Cannot create configuration file '*.cfg'.\n" + path);
 }
 
 TEST(DatabaseDefaults, InitDatabaseKeepsOnlyTheAddress) {

@@ -1,7 +1,7 @@
-// A real full file system for the tests of the writers: a small tmpfs mounted in a
-// mount namespace of a child process of its own, so that nothing outside the child
-// sees it. The child runs the body and hands back what it found as text; the
-// parent makes the assertions.
+// Child processes for the tests of the writers: a real full file system (a small
+// tmpfs mounted in a mount namespace of the child's own, so that nothing outside the
+// child sees it) and a user to whom file modes apply. The child runs the body and
+// hands back what it found as text; the parent makes the assertions.
 #pragma once
 #include <cerrno>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <sched.h>
 #include <string>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,10 +47,13 @@ inline bool FillFileSystem(const std::string& folder) {
     return full;
 }
 
-// Mounts a tmpfs of `bytes` on `folder` (which must exist) in a new mount namespace
-// of a child process and runs `body` there. Skipped, with the reason, where the
-// namespace or the mount is not permitted.
-inline SmallDiskRun RunOnSmallDisk(const std::string& folder, size_t bytes, const std::function<std::string()>& body) {
+// Runs `body` in a child process of its own and hands back the text it returned. A
+// body that cannot do its work there returns Skip(reason): the run is then skipped.
+inline std::string Skip(const std::string& reason) {
+    return "\x01SKIP " + reason;
+}
+
+inline SmallDiskRun RunInChild(const std::function<std::string()>& body) {
     SmallDiskRun run;
     int pipeFd[2];
     if (::pipe2(pipeFd, O_CLOEXEC) != 0) {
@@ -60,29 +64,15 @@ inline SmallDiskRun RunOnSmallDisk(const std::string& folder, size_t bytes, cons
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFd[0]);
-        auto say = [&](const std::string& text) {
-            size_t done = 0;
-            while (done < text.size()) {
-                const ssize_t n = ::write(pipeFd[1], text.data() + done, text.size() - done);
-                if (n <= 0) break;
-                done += size_t(n);
-            }
-        };
-        if (::unshare(CLONE_NEWNS) != 0) {
-            say(std::string("SKIP unshare(CLONE_NEWNS): ") + std::strerror(errno));
-            ::_exit(77);
+        const std::string text = body();
+        const bool skipped = text.rfind("\x01SKIP ", 0) == 0;
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(pipeFd[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
         }
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            say(std::string("SKIP private mounts: ") + std::strerror(errno));
-            ::_exit(77);
-        }
-        const std::string options = "size=" + std::to_string(bytes);
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            say(std::string("SKIP mount -t tmpfs: ") + std::strerror(errno));
-            ::_exit(77);
-        }
-        say(body());
-        ::_exit(0);
+        ::_exit(skipped ? 77 : 0);
     }
     ::close(pipeFd[1]);
     if (child < 0) {
@@ -105,12 +95,47 @@ inline SmallDiskRun RunOnSmallDisk(const std::string& folder, size_t bytes, cons
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
         run.skipped = true;
-        run.reason = text.rfind("SKIP ", 0) == 0 ? text.substr(5) : text;
+        run.reason = text.rfind("\x01SKIP ", 0) == 0 ? text.substr(6) : text;
         return run;
     }
     run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.output = text;
     return run;
+}
+
+// Mounts a tmpfs of `bytes` on `folder` (which must exist) in a new mount namespace
+// of a child process and runs `body` there. Skipped, with the reason, where the
+// namespace or the mount is not permitted.
+inline SmallDiskRun RunOnSmallDisk(const std::string& folder, size_t bytes, const std::function<std::string()>& body) {
+    return RunInChild([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0) return Skip(std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno));
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return Skip(std::string("private mounts: ") + std::strerror(errno));
+        const std::string options = "size=" + std::to_string(bytes);
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            return Skip(std::string("mount -t tmpfs: ") + std::strerror(errno));
+        return body();
+    });
+}
+
+// Runs `body` in a child process as a user to whom file modes apply: as it is when
+// the test runs unprivileged, else as the unprivileged user 65534, to whom `folder`
+// is given first (root writes any file whatever its mode). Skipped, with the reason,
+// where the child cannot become that user or cannot write in `folder` as that user.
+inline SmallDiskRun RunAsUnprivilegedUser(const std::string& folder, const std::function<std::string()>& body) {
+    return RunInChild([&]() -> std::string {
+        if (::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::chown(folder.c_str(), kNobody, kNobody) != 0)
+                return Skip(std::string("chown to user 65534: ") + std::strerror(errno));
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                return Skip(std::string("cannot become user 65534: ") + std::strerror(errno));
+            if (::geteuid() == 0) return Skip("still root after setuid");
+        }
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            return Skip("the unprivileged user cannot write in " + folder + ": " + std::strerror(errno));
+        return body();
+    });
 }
 
 }  // namespace zrn::test

@@ -201,6 +201,15 @@ std::string SpreadsheetProgram() {
 
 namespace {
 
+// The largest workbook put in place: a whole record of 50000 rows in five columns
+// stays far below it.
+constexpr size_t kLargestWorkbook = size_t(256) << 20;
+
+// A working folder in the system's temporary folder, named for the program.
+QString WorkFolderTemplate(const char* what) {
+    return QDir::tempPath() + "/" + QString::fromStdString(ProgramName()) + "-" + what + "-XXXXXX";
+}
+
 // The conversion's own LibreOffice profile, kept between runs (the first use builds it).
 QString ConversionProfile() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -216,10 +225,10 @@ bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::
                   const std::function<void()>& waiting) {
     const std::string program = SpreadsheetProgram();
     if (program.empty()) return Fail(error, "LibreOffice (soffice) is not installed");
-    const QFileInfo target(QString::fromStdString(xlsPath));
-    // The result is made in a folder beside the target, so that the last step is a rename.
-    QTemporaryDir work(target.absolutePath() + "/.Calvendor_VX-xls-XXXXXX");
-    if (!work.isValid()) return Fail(error, "cannot write in " + target.absolutePath().toStdString());
+    // LibreOffice works in a folder of its own; its result is put in place by the
+    // programs' one writer.
+    QTemporaryDir work(WorkFolderTemplate("xls"));
+    if (!work.isValid()) return Fail(error, "cannot make a working folder in " + QDir::tempPath().toStdString());
     const QString input = work.filePath("export.xlsx");
     if (!QFile::copy(QString::fromStdString(xlsxPath), input)) return Fail(error, "cannot copy the workbook");
     // One conversion at a time on the profile, whichever program runs it: two
@@ -258,26 +267,28 @@ bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::
     const QString produced = work.filePath("export.xls");
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || QFileInfo(produced).size() <= 0)
         return Fail(error, "LibreOffice could not convert: " + p.readAll().trimmed().toStdString());
-    if (std::rename(produced.toLocal8Bit().constData(), target.absoluteFilePath().toLocal8Bit().constData()) != 0)
-        return Fail(error, "cannot write " + xlsPath);
+    std::string bytes;
+    if (ReadRegularFile(produced.toLocal8Bit().constData(), kLargestWorkbook + 1, &bytes) != 0 ||
+        bytes.size() > kLargestWorkbook)
+        return Fail(error, "cannot read the converted workbook");
+    if (WriteFileAtomically(xlsPath, bytes) != 0) return Fail(error, "cannot write " + xlsPath);
     return true;
 }
 
 bool MakeWorkbookIfAbsent(const std::string& path, const SheetTemplate& sheet, std::string* error) {
-    const QFileInfo target(QString::fromStdString(path));
-    if (target.exists()) return true;
-    // Written complete beside the target, then put in place only where no file is.
-    QTemporaryDir work(target.absolutePath() + "/." + QString::fromStdString(ProgramName()) + "-xlsx-XXXXXX");
-    if (!work.isValid()) return Fail(error, "cannot write in " + target.absolutePath().toStdString());
+    if (QFileInfo::exists(QString::fromStdString(path))) return true;
+    // Made in a working folder, then put in place by the programs' one writer only
+    // where no file is: a file that came meanwhile is left as it is.
+    QTemporaryDir work(WorkFolderTemplate("xlsx"));
+    if (!work.isValid()) return Fail(error, "cannot make a working folder in " + QDir::tempPath().toStdString());
     const std::string made = work.filePath("new.xlsx").toStdString();
     SheetWriter w;
     if (!w.Open(made, sheet, error) || !w.Close(error)) return false;
-    const std::string dest = target.absoluteFilePath().toStdString();
-    if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST) return true;  // a file that came meanwhile is left as it is
-    // A file system without that rename: a hard link is made only where no file is, too.
-    if (link(made.c_str(), dest.c_str()) == 0 || errno == EEXIST) return true;
-    return Fail(error, "cannot write " + path);
+    std::string bytes;
+    if (ReadRegularFile(made.c_str(), kLargestWorkbook + 1, &bytes) != 0 || bytes.size() > kLargestWorkbook)
+        return Fail(error, "cannot read the new workbook");
+    if (WriteFileIfAbsent(path, bytes) < 0) return Fail(error, "cannot write " + path);
+    return true;
 }
 
 // ---- The user's spreadsheet application -----------------------------------------

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -135,10 +137,23 @@ int OpenTemporaryBeside(const std::string& path, std::string* temporary) {
     return -1;
 }
 
+std::atomic<ssize_t (*)(int, const void*, size_t)> writeCall{nullptr};
+std::atomic<int (*)(int)> syncCall{nullptr};
+
+ssize_t WriteCall(int fd, const void* bytes, size_t count) {
+    const auto call = writeCall.load();
+    return call ? call(fd, bytes, count) : ::write(fd, bytes, count);
+}
+
+int SyncCall(int fd) {
+    const auto call = syncCall.load();
+    return call ? call(fd) : ::fsync(fd);
+}
+
 bool WriteAll(int fd, const char* bytes, size_t count) {
     size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(fd, bytes + done, count - done);
+        const ssize_t n = WriteCall(fd, bytes + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += size_t(n);
@@ -148,7 +163,17 @@ bool WriteAll(int fd, const char* bytes, size_t count) {
 
 }  // namespace
 
-int WriteFileAtomically(const std::string& path, const std::string& data) {
+void SetFileWriterCalls(const FileWriterCalls& calls) {
+    writeCall.store(calls.write);
+    syncCall.store(calls.sync);
+}
+
+namespace {
+
+enum class Placing { Replace, OnlyWhereNoFileIs };
+
+// 0 written, 1 left alone (Placing::OnlyWhereNoFileIs found a file there), -1 failed.
+int PutInPlace(const std::string& path, const std::string& data, Placing placing) {
     if (path.empty()) return -1;
     // A link is followed, as its target is what the user means by the file.
     std::string target = path;
@@ -158,7 +183,11 @@ int WriteFileAtomically(const std::string& path, const std::string& data) {
     }
     struct stat old{};
     const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed && placing == Placing::OnlyWhereNoFileIs) return 1;
     if (existed && !S_ISREG(old.st_mode)) return -1;  // a folder, a device: nothing is put in its place
+    // A file its owner made read-only is never replaced, though its folder would let
+    // a new file take its name.
+    if (existed && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return -1;
     std::string temporary;
     const int fd = OpenTemporaryBeside(target, &temporary);
     if (fd < 0) return -1;
@@ -166,14 +195,30 @@ int WriteFileAtomically(const std::string& path, const std::string& data) {
     // reports it at the write, the flush or the sync) leaves the old file as it was.
     bool ok = WriteAll(fd, data.data(), data.size());
     if (ok && existed) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && SyncCall(fd) == 0;
     struct stat written{};
     ok = ok && ::fstat(fd, &written) == 0 && written.st_size == off_t(data.size());
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    int result = ok ? 0 : -1;
+    if (ok && placing == Placing::Replace) {
+        if (::rename(temporary.c_str(), target.c_str()) != 0) result = -1;
+    } else if (ok) {
+        // Only where no file is: a file that came meanwhile is left as it is.
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST) {
+                result = 1;
+            } else if (errno == EINVAL || errno == ENOSYS) {
+                // A file system without that rename: a hard link is made only where no file is, too.
+                result = ::link(temporary.c_str(), target.c_str()) == 0 ? 0 : errno == EEXIST ? 1 : -1;
+            } else {
+                result = -1;
+            }
+            ::unlink(temporary.c_str());
+        }
+    }
+    if (result != 0) {
         ::unlink(temporary.c_str());
-        return -1;
+        return result;
     }
     // The rename itself is made to last; a folder that cannot be synced does not undo it.
     const size_t slash = target.find_last_of('/');
@@ -184,6 +229,16 @@ int WriteFileAtomically(const std::string& path, const std::string& data) {
         ::close(dir);
     }
     return 0;
+}
+
+}  // namespace
+
+int WriteFileAtomically(const std::string& path, const std::string& data) {
+    return PutInPlace(path, data, Placing::Replace);
+}
+
+int WriteFileIfAbsent(const std::string& path, const std::string& data) {
+    return PutInPlace(path, data, Placing::OnlyWhereNoFileIs);
 }
 
 int LaunchExecutable(const char* commandLine) {

@@ -1,6 +1,7 @@
 // Utility calls: timer, application folder, files, launching programs.
 #pragma once
 #include <string>
+#include <sys/types.h>
 
 // Seconds since an arbitrary start, monotonic, with sub-millisecond resolution.
 double Timer();
@@ -34,7 +35,19 @@ int MakeDir(const char* path);  // parents too; an existing folder is success
 // failure (a full disk among them) the old file stays byte for byte and no
 // temporary file is left. A link is written through to its target; a folder or
 // device in the place of the file is refused. 0 when written, -1 otherwise.
+// A file the user may not write (its owner made it read-only) is refused and kept.
 int WriteFileAtomically(const std::string& path, const std::string& data);
+// The same writer for a file that must not replace one: 0 when written, 1 when a file
+// was there already (or came meanwhile) and was left exactly as it is, -1 on failure.
+int WriteFileIfAbsent(const std::string& path, const std::string& data);
+// The system calls through which the writer writes and syncs its temporary
+// file; a null field is the system's own. Tests put a disk that fails a write or a
+// sync, or keeps less than it was given, in the system's place.
+struct FileWriterCalls {
+    ssize_t (*write)(int fd, const void* bytes, size_t count) = nullptr;
+    int (*sync)(int fd) = nullptr;
+};
+void SetFileWriterCalls(const FileWriterCalls& calls);
 // Reads at most `max` bytes of a regular file into `bytes`. Anything else in its
 // place (a named pipe, a device, a folder) is refused without waiting on it: the
 // file is opened without blocking and checked before a byte is read. 0 when read,

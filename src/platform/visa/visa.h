@@ -142,7 +142,7 @@ inline ViStatus viRead(ViSession session, char* buffer, ViUInt32 count, ViUInt32
 // session open at the time). The request stays: every later read or write of
 // the session fails at once with VI_ERROR_ABORT until viClearAbort re-arms the
 // session(s), so a worker told to stop between two exchanges does not start a
-// new wait. For a worker's own pauses see StopSignal in wake.h.
+// new wait. For a worker's own pauses see StopSignal in platform/thread/stop_signal.h.
 void viAbortWaits(ViSession session);
 void viClearAbort(ViSession session);
 

@@ -2,7 +2,7 @@
 // USB raw over libusb, the virtual USB bus). Not for the programs: they use visa.h.
 #pragma once
 #include "platform/visa/visa.h"
-#include "platform/visa/wake.h"
+#include "platform/thread/stop_signal.h"
 
 #include <atomic>
 #include <chrono>

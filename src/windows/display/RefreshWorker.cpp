@@ -25,7 +25,7 @@
 #include "link/TraceSession.h"
 #include "link/communication.h"
 #include "platform/ui/userint.h"
-#include "platform/visa/wake.h"
+#include "platform/thread/stop_signal.h"
 
 namespace {
 

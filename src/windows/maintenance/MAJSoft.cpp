@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,7 +10,6 @@
 #include <string>
 #include <system_error>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include "core/FirmwareFile.h"
@@ -21,6 +19,7 @@
 #include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
+#include "platform/thread/stop_signal.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 #include "windows/common/Aide.h"
@@ -52,21 +51,9 @@ double gAttenteWifi = 10.0;
 std::thread gWorker;
 std::atomic<int> gEtapeEchec{0};
 // The end of the task stops the update at its next step boundary: a step is one exchange
-// (or, for the upload, one block sent in pieces) and is never cut in half.
-std::mutex gArretMx;
-std::condition_variable gArretCv;
-bool gArret = false;
-
-bool ArretDemande() {
-    std::lock_guard l(gArretMx);
-    return gArret;
-}
-
-// The worker's wait after the restart; it ends at once at the end of the task.
-void AttendreSaufArret(double seconds) {
-    std::unique_lock l(gArretMx);
-    gArretCv.wait_for(l, std::chrono::duration<double>(seconds), [] { return gArret; });
-}
+// (or, for the upload, one block sent in pieces) and is never cut in half. The wait
+// after the restart ends at once.
+StopSignal gArret;
 bool gAcquisitionEnCours = false;  // the instrument ran when the update started
 
 void Lampe(int panel, int lamp, int on) {
@@ -172,10 +159,7 @@ void Demarrer(int panel) {
     SetCtrlAttribute(panel, MAJ_TIMER, ATTR_ENABLED, 0);  // restarts its interval
     SetCtrlAttribute(panel, MAJ_TIMER, ATTR_ENABLED, 1);
     MajOk = 0;
-    {
-        std::lock_guard l(gArretMx);
-        gArret = false;
-    }
+    gArret.Reset();
     std::promise<void> handedOver;
     std::future<void> ready = handedOver.get_future();
     gWorker = std::thread([ready = std::move(ready)]() mutable {
@@ -242,7 +226,7 @@ void MAJSoft() {
     Lampe(panel, MAJ_LAMPE_EFFACEMENT, 1);
     if (RAZFlash(session, dureeRAZ + 4) != 0) failed = 1;
     // 2. Upload.
-    if (!failed && !ArretDemande()) {
+    if (!failed && !gArret.Raised()) {
         Lampe(panel, MAJ_LAMPE_EFFACEMENT, 0);
         Lampe(panel, MAJ_LAMPE_CHARGEMENT, 1);
         int now = chrono.load();
@@ -250,12 +234,12 @@ void MAJSoft() {
         if (LoadFlash(session, FichierMaj, static_cast<long>(tailleMAJ), dureeRAZ) != 0) failed = 2;
     }
     // 3. Install.
-    if (!failed && !ArretDemande()) {
+    if (!failed && !gArret.Raised()) {
         Lampe(panel, MAJ_LAMPE_CHARGEMENT, 0);
         Lampe(panel, MAJ_LAMPE_INSTALLATION, 1);
         if (ReleaseFlash(session, 2 * dureeRAZ + 10) != 0) failed = 3;
     }
-    if (!failed && ArretDemande()) {
+    if (!failed && gArret.Raised()) {
         // Stopped by the end of the task between two steps: the session stays open for
         // the program's own release.
         ReleaseDialCom();
@@ -275,22 +259,15 @@ void MAJSoft() {
     CloseComm(&session, 1);
     if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
     CnxHttp = 0;
-    AttendreSaufArret(gAttenteRedemarrage);
+    gArret.Pause(static_cast<uint32_t>(gAttenteRedemarrage * 1000));
     ReleaseDialCom();
     MajOk = 1;
 }
 
 void ArreterMAJ() {
-    {
-        std::lock_guard l(gArretMx);
-        gArret = true;
-    }
-    gArretCv.notify_all();
-    if (gWorker.joinable()) {
-        // The running step ends within its own time-out; the windows keep painting meanwhile.
-        while (MajOk.load() == 0) Delay(0.02);
-        gWorker.join();
-    }
+    gArret.Raise();
+    // The running step ends within its own time-out; the worker never waits on this thread.
+    if (gWorker.joinable()) gWorker.join();
     MajOk = 0;
     // Its window goes without a message: nobody is there to read it.
     if (const int panel = FenPrinc[FenMAJ].load(); panel > 0) FermerMAJ(panel);

@@ -82,21 +82,27 @@ TEST(CaptureWords, MissingWordsBecomeTheFill) {
 TEST(ErrorChecks, LetterCase) {
     struct Case {
         const char* reply;
-        bool file, anyCase;
+        bool file, anyCase, failure;
     };
     const Case cases[] = {
-        {"0,No error\n\n", true, true},
-        {"0,\"No error\"\n\n", false, true},
-        {"0,no error\n\n", false, true},
-        {"0,NO ERROR", false, true},
-        {"-256,\"File name not found\"\n\n", false, false},
-        {"", false, false},
-        {"No erro", false, false},
+        {"0,No error\n\n", true, true, false},
+        {"0,\"No error\"\n\n", false, true, false},
+        {"0,no error\n\n", false, true, false},
+        {"0,NO ERROR", false, true, false},
+        {"-256,\"File name not found\"\n\n", false, false, true},
+        {"-300,\"Device-specific error; memory erase failed\"\n\r", false, false, true},
+        {"+12,\"Instrument busy\"", false, false, true},
+        {"000,Nothing", false, false, false},
+        {"-300", false, false, false},
+        {"", false, false, false},
+        {"No erro", false, false, false},
+        {"ERASED", false, false, false},
     };
     for (const Case& c : cases) {
         const std::string r = c.reply;
         EXPECT_EQ(ReplyHoldsFileNoError(r.data(), r.size()), c.file) << c.reply;
         EXPECT_EQ(ReplyHoldsNoErrorAnyCase(r.data(), r.size()), c.anyCase) << c.reply;
+        EXPECT_EQ(ReplyReportsError(r.data(), r.size()), c.failure) << c.reply;
     }
     // A text ends at its first NUL: bytes after it are not searched.
     const std::string hidden(

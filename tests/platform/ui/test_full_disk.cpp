@@ -1,5 +1,7 @@
-// The one writer of the programs' files on a real full file system: a write that
-// the disk cannot hold leaves the old file byte for byte and no temporary file.
+// The one writer of the programs' files on a real full file system, over a file its
+// owner made read-only, and over a disk that fails a write or a sync or keeps less
+// than it was given: each time the old file stays byte for byte, the writer says it
+// failed and no temporary file is left.
 #include <gtest/gtest.h>
 
 #include "platform/sys/utility.h"
@@ -10,6 +12,7 @@
 #include <cctype>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -112,5 +115,89 @@ TEST(WriterOnSmallDisk, CopyKeepsTheOldTargetOnAFullDisk) {
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.output, "rc=failed content=old manual files=filler manual.pdf ");
 }
+
+// ---- A target the writer must not replace, and a disk that fails it --------------------
+
+enum class Refusal {
+    ReadOnlyFile,  // the owner took the write permission away
+    WriteFails,    // the disk refuses a write
+    SyncFails,     // the disk cannot make the written bytes last
+    ShortWrite,    // the disk keeps fewer bytes than a write reported
+};
+
+struct RefusalCase {
+    const char* what;
+    Refusal refusal;
+};
+
+ssize_t FailingWrite(int, const void*, size_t) {
+    errno = EIO;
+    return -1;
+}
+
+int FailingSync(int) {
+    errno = EIO;
+    return -1;
+}
+
+// Reports the whole count written but writes only its first half.
+ssize_t HalfWrite(int fd, const void* bytes, size_t count) {
+    const ssize_t n = ::write(fd, bytes, count / 2);
+    return n < 0 ? n : ssize_t(count);
+}
+
+class WriterKeepsTheOldFile : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(WriterKeepsTheOldFile, AndSaysItFailed) {
+    const RefusalCase c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string old = Bytes(574, 'a');
+    const std::string fresh = Bytes(600, 'A');
+    const auto body = [&] {
+        const std::string target = folder + "/Demo.ini.CFG";
+        if (WriteFileAtomically(target, old) != 0) return std::string("old file not written");
+        // A mode of the user's own, which a failed write keeps as well as the bytes.
+        ::chmod(target.c_str(), c.refusal == Refusal::ReadOnlyFile ? 0444 : 0640);
+        FileWriterCalls calls;
+        switch (c.refusal) {
+        case Refusal::ReadOnlyFile: break;
+        case Refusal::WriteFails: calls.write = FailingWrite; break;
+        case Refusal::SyncFails: calls.sync = FailingSync; break;
+        case Refusal::ShortWrite: calls.write = HalfWrite; break;
+        }
+        SetFileWriterCalls(calls);
+        std::ostringstream out;
+        out << "rc=" << WriteFileAtomically(target, fresh) << "\n";
+        SetFileWriterCalls(FileWriterCalls{});
+        const std::string now = Slurp(target);
+        out << "content=" << (now == old ? "old" : now == fresh ? "new" : "other:" + std::to_string(now.size())) << "\n";
+        struct stat st{};
+        ::stat(target.c_str(), &st);
+        out << "mode=" << std::oct << (st.st_mode & 07777) << "\n";
+        out << "files=" << Names(folder) << "\n";
+        return out.str();
+    };
+    // Root writes any file whatever its mode: the read-only file is tried as a user.
+    const auto run = c.refusal == Refusal::ReadOnlyFile ? zrn::test::RunAsUnprivilegedUser(folder, body)
+                                                        : zrn::test::RunInChild(body);
+    if (run.skipped) GTEST_SKIP() << run.reason;
+    ASSERT_TRUE(run.exited) << run.output;
+    const char* mode = c.refusal == Refusal::ReadOnlyFile ? "444" : "640";
+    EXPECT_EQ(run.output, std::string("rc=-1\ncontent=old\nmode=") + mode + "\nfiles=Demo.ini.CFG \n") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WriterKeepsTheOldFile,
+                         ::testing::Values(RefusalCase{"a file its owner made read-only", Refusal::ReadOnlyFile},
+                                           RefusalCase{"a write the disk refuses", Refusal::WriteFails},
+                                           RefusalCase{"a sync the disk refuses", Refusal::SyncFails},
+                                           RefusalCase{"a disk that keeps half a write", Refusal::ShortWrite}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& i) {
+                             std::string n = i.param.what;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <fstream>
 
@@ -26,6 +27,17 @@ TEST(Utility, ApplicationFolderFollowsTheProgramName) {
     EXPECT_TRUE(QDir(QString::fromStdString(ProgramDataFolder())).exists());
     SetProgramName("Calvendor_VX");
     EXPECT_FALSE(ExecutableFolder().empty());
+}
+
+// A test program's home, caches and settings (LibreOffice's conversion profile among
+// them) lie in its own temporary folder: two test runs never share a lock there.
+TEST(Utility, ATestKeepsItsHomeCachesAndSettingsInItsOwnFolder) {
+    const std::string own = getenv("XDG_DATA_HOME");
+    for (auto where : {QStandardPaths::HomeLocation, QStandardPaths::GenericCacheLocation,
+                       QStandardPaths::GenericConfigLocation}) {
+        const std::string path = QStandardPaths::writableLocation(where).toStdString();
+        EXPECT_EQ(path.rfind(own + "/", 0), 0u) << path << " lies outside " << own;
+    }
 }
 
 TEST(Utility, CopyIsWholeOrNothing) {

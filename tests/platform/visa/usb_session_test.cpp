@@ -13,7 +13,7 @@
 
 #include "platform/visa/virtual_usb.h"
 #include "platform/visa/visa.h"
-#include "platform/visa/wake.h"
+#include "platform/thread/stop_signal.h"
 #include "platform/visa/peers.h"
 
 using namespace visa_test;

@@ -39,6 +39,15 @@ protected:
         return path;
     }
     int Open() { return CreatePanelMAJ(); }
+    // Leaves this connection for the next row of a table.
+    void LeaveConnection() {
+        ToutFermer(0);
+        uitest::Reset();
+        for (auto& h : FenPrinc) h = 0;
+        uitest::ClearPopupLog();
+        server.reset();
+        scope.reset();
+    }
     std::string BarCaption(int panel) {
         char caption[64] = "";
         GetCtrlAttribute(panel, MAJ_PROGRESSION, ATTR_LABEL_TEXT, caption);
@@ -174,9 +183,13 @@ TEST_F(MAJWindow, EachFailedStepIsNamedAndTheDisplayStartsAgain) {
         const char* phase;
     } rows[] = {
         {{SimPhaseFault::DropLink, SimPhaseFault::None, SimPhaseFault::None}, 1, "Memory formatting failed."},
+        // The instrument answers that its memory could not be erased: nothing is uploaded.
+        {{SimPhaseFault::Error, SimPhaseFault::None, SimPhaseFault::None}, 1, "Memory formatting failed."},
         {{SimPhaseFault::None, SimPhaseFault::Error, SimPhaseFault::None}, 2, "Program downloading failed."},
         {{SimPhaseFault::None, SimPhaseFault::None, SimPhaseFault::Error}, 3, "Program writing failed."},
     };
+    // The command that begins each step; a failed step is the last one sent.
+    const char* const stepCommands[] = {"ZC:RAZS", "ZC:LOADS", "ZC:MAJS", "SYST:RESET"};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.step);
         SimConfig c;
@@ -198,19 +211,63 @@ TEST_F(MAJWindow, EachFailedStepIsNamedAndTheDisplayStartsAgain) {
         EXPECT_EQ(message.rfind("Update failure. - step " + std::to_string(r.step) + " -\n\n", 0), 0u) << message;
         EXPECT_NE(message.find(r.phase), std::string::npos) << message;
         EXPECT_EQ(scope->firmwareInstallCount(), 0);
+        for (int step = 1; step <= 4; ++step) {
+            const char* command = stepCommands[step - 1];
+            if (step <= r.step) {
+                EXPECT_GE(Logged(command), 0) << command << " is sent";
+            } else {
+                EXPECT_LT(Logged(command), 0) << command << " follows a failed step";
+            }
+        }
         EXPECT_GT(FenPrinc[FenTrace].load(), 0) << "the display runs again";
         if (r.step > 1) {
             EXPECT_TRUE(scope->waitForCommand(":TRIG:RUN:STAT 1", 2s)) << "the acquisition runs again";
         }
         EXPECT_EQ(DialCom.load(), 0);
         EXPECT_EQ(MajOk.load(), 0);
-        // Leave this connection for the next row.
-        ToutFermer(0);
-        uitest::Reset();
-        for (auto& h : FenPrinc) h = 0;
-        uitest::ClearPopupLog();
-        server.reset();
-        scope.reset();
+        LeaveConnection();
+    }
+}
+
+// The end of the task stops an update: the step that runs finishes (the instrument's
+// answer to it is read) and nothing follows it: no further step, no install, no restart.
+TEST_F(MAJWindow, AStopFinishesTheRunningStepAndSendsNothingAfterIt) {
+    struct {
+        const char* running;     // the command of the step that runs when the stop comes
+        SimFirmwareState after;  // the instrument once that step is done
+        std::vector<const char*> never;
+    } rows[] = {
+        {"ZC:RAZS", SimFirmwareState::Erased, {"ZC:LOADS", "ZC:MAJS", "SYST:RESET"}},
+        {"ZC:LOADS", SimFirmwareState::Loaded, {"ZC:MAJS", "SYST:RESET"}},
+        {"ZC:MAJS", SimFirmwareState::Installed, {"SYST:RESET"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.running);
+        SimConfig c;
+        c.ipAddress = "127.000.000.001";
+        Connect(c, "127.0.0.1");
+        const std::string path = WriteFirmware("fw.bin", FirmwareImage(50016));
+        // Every answer comes late: the stop meets each step while it waits for its answer.
+        scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 700; });
+        const int p = Open();
+        ASSERT_GT(p, 0);
+        SetCtrlVal(p, MAJ_FICHIER, path);
+        ASSERT_EQ(uitest::Press(p, MAJ_DEMARRER), 0);
+        const std::string running = r.running;
+        ASSERT_TRUE(scope->waitFor([&](const SimLogEntry& e) { return e.text.rfind(running, 0) == 0; }, 20s));
+        ArreterMAJ();
+        EXPECT_EQ(scope->firmwareState(), r.after) << "the running step was finished";
+        EXPECT_EQ(FenPrinc[FenMAJ].load(), 0);
+        EXPECT_EQ(DialCom.load(), 0);
+        EXPECT_EQ(MajOk.load(), 0);
+        const size_t sent = scope->logSize();
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(scope->logSize(), sent) << "nothing is sent once the update has stopped";
+        for (const char* command : r.never) EXPECT_LT(Logged(command), 0) << command;
+        EXPECT_EQ(scope->firmwareInstallCount(), r.after == SimFirmwareState::Installed ? 1 : 0);
+        EXPECT_TRUE(uitest::PopupLog().empty());
+        scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 0; });
+        LeaveConnection();
     }
 }
 

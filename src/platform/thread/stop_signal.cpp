@@ -1,4 +1,4 @@
-#include "platform/visa/wake.h"
+#include "platform/thread/stop_signal.h"
 
 #include <poll.h>
 #include <time.h>

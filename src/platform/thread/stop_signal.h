@@ -1,13 +1,14 @@
-// Wake-ups that end a blocked wait at once from another thread.
+// The stop signal of every worker thread, and the wake-up under it.
 //
 // WakeFd is an eventfd: a waiter adds Fd() to its poll() set and returns as
 // soon as another thread calls Raise(). It stays readable until Clear().
 //
-// StopSignal is the helper for worker threads (the trace refresh thread): its
-// Pause() sleeps like a plain delay but ends at once when Raise() is called from
-// any thread, and every later Pause() returns at once until Reset(). The stopper
-// raises it together with viAbortWaits() on the worker's sessions, so that the
-// worker leaves any pause or read within one poll step.
+// StopSignal tells a worker thread (the trace refresh, the firmware update) to
+// stop: its Pause() sleeps like a plain delay but ends at once when Raise() is
+// called from any thread, and every later Pause() returns at once until Reset().
+// A worker checks Raised() between its steps; its stopper raises the signal and
+// joins it. The refresh's stopper also calls viAbortWaits() on the worker's
+// sessions, so that the worker leaves any read within one poll step.
 #pragma once
 #include <atomic>
 #include <cstdint>
