@@ -25,10 +25,15 @@ def system_locale(desk, name):
     desk.env.update({"LANG": name, "LC_ALL": name})
 
 
+_clicks = [0]
+
+
 def type_over(desk, field, text):
-    """Clicks into a box, selects what it holds and types over it."""
+    """Clicks into a box, selects what it holds and types over it. Each click lands a little
+    beside the last (a pointer asked to move where it already stands waits for a motion)."""
     x, y, w, h = H.extents(field)
-    desk.click_at(x + min(20, w // 3), y + h // 2)
+    _clicks[0] += 1
+    desk.click_at(x + min(20, w // 3) + _clicks[0] % 4, y + h // 2)
     desk.key("ctrl+a")
     if text.startswith("-"):  # not an option of the typing tool
         desk.key("minus")
