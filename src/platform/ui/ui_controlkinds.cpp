@@ -8,6 +8,9 @@
 #include <QDial>
 #include <QItemSelectionModel>
 #include <QDoubleSpinBox>
+#include <QLocale>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,52 +138,80 @@ void syncBinarySwitch(PanelWindow&, Control& c, QWidget* w) {
 
 // ---- Values ----
 
-// A numeric as a person types into it: any number is taken while it is typed, and one
-// beyond the range is held to the nearer limit when it is entered (Enter, or the focus
-// leaving), never cut to the digits that would have fitted.
+// A numeric as a person types into it. One writing in every language and under every
+// system locale: the box shows its number with a decimal point, as the readouts and the
+// instrument write numbers, and takes a typed point or comma alike as the decimal mark;
+// no mark is ever read as digit grouping ("2,000" is two, never two thousand). Any number
+// is taken while it is typed, and one beyond the range is held to the nearer limit when
+// it is entered (Enter, or the focus leaving), never cut to the digits that would have
+// fitted. Escape abandons what is being typed: the box shows its value again, and moving
+// on sends nothing.
 class NumericBox : public QDoubleSpinBox {
 public:
-    using QDoubleSpinBox::QDoubleSpinBox;
+    explicit NumericBox(QWidget* parent) : QDoubleSpinBox(parent) {
+        QLocale plain = QLocale::c();
+        plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        setLocale(plain);
+    }
 
-    QValidator::State validate(QString& text, int& pos) const override {
-        const QValidator::State state = QDoubleSpinBox::validate(text, pos);
-        if (state != QValidator::Invalid) return state;
-        return typedNumber(text, nullptr) ? QValidator::Intermediate : QValidator::Invalid;
+    // Puts back the value the box holds in place of a number being typed; false when
+    // nothing is being typed (the text is the value's own).
+    bool abandonTyping() {
+        const QString held = prefix() + textFromValue(value()) + suffix();
+        if (isReadOnly() || lineEdit()->text() == held) return false;
+        lineEdit()->setText(held);
+        lineEdit()->selectAll();
+        return true;
+    }
+
+    QValidator::State validate(QString& text, int&) const override {
+        double v = 0;
+        if (!typedNumber(text, nullptr)) return QValidator::Invalid;
+        if (!typedNumber(text, &v)) return QValidator::Intermediate;  // a sign or a mark alone
+        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
     }
 
     void fixup(QString& text) const override {
         double v = 0;
-        if (typedNumber(text, &v)) {
-            text = textFromValue(std::clamp(v, minimum(), maximum()));
-            return;
-        }
-        QDoubleSpinBox::fixup(text);
+        if (typedNumber(text, &v)) text = prefix() + textFromValue(std::clamp(v, minimum(), maximum())) + suffix();
+    }
+
+    double valueFromText(const QString& text) const override {
+        double v = value();
+        typedNumber(text, &v);
+        return v;
+    }
+
+    QString textFromValue(double v) const override {
+        QString t = QString::number(v, 'f', decimals());
+        // A value that shows as zero shows without a sign.
+        if (t.startsWith(u'-') && t.count(u'0') + t.count(u'.') == t.size() - 1) t.remove(0, 1);
+        return t;
     }
 
 private:
-    // A sign, digits, and the decimal point followed by no more decimals than the box
-    // shows. With `value`, the text must hold a digit, and *value gets its number.
+    // A sign, digits, and one decimal mark (a point or a comma) followed by no more
+    // decimals than the box shows (none in a whole-number box, which still takes the mark:
+    // "2,000" there is 2). With `value`, the text must hold a digit, and *value
+    // gets its number.
     bool typedNumber(const QString& text, double* value) const {
         QString t = text;
         if (!prefix().isEmpty() && t.startsWith(prefix())) t.remove(0, prefix().size());
         if (!suffix().isEmpty() && t.endsWith(suffix())) t.chop(suffix().size());
         t = t.trimmed();
-        const QString point = locale().decimalPoint();
-        QString plain;  // the number in the C locale's writing
+        QString plain;  // the number as the C library reads it
         int i = 0, digits = 0, decimalsTyped = 0;
-        bool pointSeen = false;
+        bool markSeen = false;
         if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) plain += t[i++];
-        while (i < t.size()) {
+        for (; i < t.size(); ++i) {
             const QChar ch = t[i];
             if (ch >= u'0' && ch <= u'9') {
                 plain += ch;
                 ++digits;
-                if (pointSeen) ++decimalsTyped;
-                ++i;
-            } else if (!pointSeen && decimals() > 0 && !point.isEmpty() && t.mid(i, point.size()) == point) {
+                if (markSeen) ++decimalsTyped;
+            } else if ((ch == u'.' || ch == u',') && !markSeen) {
                 plain += u'.';
-                pointSeen = true;
-                i += int(point.size());
+                markSeen = true;
             } else {
                 return false;
             }
@@ -189,10 +220,20 @@ private:
         if (!value) return true;
         if (digits == 0) return false;
         bool ok = false;
-        *value = plain.toDouble(&ok);
+        const double v = plain.toDouble(&ok);
+        if (ok) *value = v;
         return ok;
     }
 };
+
+}  // namespace
+
+bool AbandonTypedNumber(QObject* widget) {
+    auto* box = dynamic_cast<NumericBox*>(widget);
+    return box && box->abandonTyping();
+}
+
+namespace {
 
 QWidget* makeNumeric(PanelWindow& win, Control& c) {
     const int h = win.handle(), id = c.id;
@@ -209,15 +250,50 @@ QWidget* makeNumeric(PanelWindow& win, Control& c) {
     return s;
 }
 
+// The box shows its widest number whole: where the arrows leave too little room for it,
+// the box goes without them (the arrow keys and the wheel still step it), and where even
+// that is too narrow, its font is made smaller until the number fits.
+void fitNumberText(NumericBox* s, bool arrows, const QFont& font) {
+    if (s->font() != font) s->setFont(font);
+    const QString widest = [s] {
+        const QString a = s->prefix() + s->textFromValue(s->minimum()) + s->suffix();
+        const QString b = s->prefix() + s->textFromValue(s->maximum()) + s->suffix();
+        return s->fontMetrics().horizontalAdvance(a) >= s->fontMetrics().horizontalAdvance(b) ? a : b;
+    }();
+    auto fits = [s, &widest] {
+        QStyleOptionSpinBox opt;
+        opt.initFrom(s);
+        opt.frame = s->hasFrame();
+        opt.buttonSymbols = s->buttonSymbols();
+        opt.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+        if (s->buttonSymbols() != QAbstractSpinBox::NoButtons)
+            opt.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        const QRect field = s->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxEditField, s);
+        // The line edit's own margins and its cursor.
+        return s->fontMetrics().horizontalAdvance(widest) + 6 <= field.width();
+    };
+    s->setButtonSymbols(arrows ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons);
+    if (fits()) return;
+    if (arrows) s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    QFont smaller = font;
+    while (!fits() && smaller.pointSizeF() > 6.5) {
+        smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
+        s->setFont(smaller);
+    }
+}
+
 void syncNumeric(PanelWindow&, Control& c, QWidget* w) {
     const bool indicator = isIndicator(c);
-    auto* s = static_cast<QDoubleSpinBox*>(w);
+    auto* s = static_cast<NumericBox*>(w);
     s->setDecimals(c.valueType == VAL_INTEGER ? 0 : c.precision);
     s->setRange(c.min, c.max);
     s->setSingleStep(c.incr);
     s->setValue(c.num);
     s->setReadOnly(indicator);
-    s->setButtonSymbols(indicator ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    QFont font = s->parentWidget()->font();
+    font.setBold(c.bold);
+    if (c.pointSize > 0) font.setPointSize(c.pointSize);
+    fitNumberText(s, !indicator, font);
 }
 
 QWidget* makeRing(PanelWindow& win, Control& c) {

@@ -183,6 +183,8 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() != QEvent::KeyPress || e == redelivered_) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
+    // Escape first abandons a number being typed; only a second one is the window's.
+    if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier && AbandonTypedNumber(o)) return true;
     int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());
     if (!code) return false;
     int ctrl = o->property("zrnControl").toInt();

@@ -135,6 +135,10 @@ QString resolveImage(const std::string& file);
 const QPixmap& CachedPixmap(const QString& path);
 QIcon CachedIcon(const QString& path);
 
+// Escape in a numeric while a number is typed there: the box shows its value again and
+// the key is spent; false when nothing is being typed (or the widget is no numeric).
+bool AbandonTypedNumber(QObject* widget);
+
 // The dial of a knob (ui_knob.cpp), for the control of that panel.
 QDial* NewKnobDial(QWidget* parent, int panel, int control);
 

@@ -1,0 +1,158 @@
+// What a person types into the main panel's boxes is what the instrument gets, in every
+// program language and under every system locale (this program runs again under an
+// Italian and a German system, see tests/CMakeLists.txt): a point and a comma are both
+// the decimal mark, the commands carry the number with a point, Escape abandons a number
+// being typed, and the boxes and readouts write their numbers the same way.
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
+#include <locale.h>
+
+#include "support/panel_fixture.h"
+#include "windows/common/Format.h"
+#include "windows/common/LangueToolkit.h"
+#include "windows/common/Relabel.h"
+
+namespace {
+
+using ctrltest::CtrlPanelAtSim;
+
+class DecimalEntry : public CtrlPanelAtSim {
+protected:
+    // The main panel at 0.5 V/div on CH1 with probe 1, triggering on CH1: the level is
+    // in millivolts.
+    void BuildPanel() {
+        Build(SimModel::ZRN40, [] {
+            data.sensitivityCh1 = 7;
+            data.triggerSource = 0;
+            data.triggerLevelCh1 = 0;
+        });
+        DisplayPanel(panel);
+        {
+            DialComGuard token;
+            MAJ_controleScope();
+        }
+        uitest::ProcessEvents();
+    }
+    // The program's language as its menu changes it: the panel relabelled and refreshed.
+    void SpeakLanguage(int language) {
+        LangueAppli = language;
+        data.probeCh1 = 1.0f;  // back to millivolts after a probe case
+        ApplyToolkitLanguage();
+        ChangeLanguePanelCTRL(panel);
+        {
+            DialComGuard token;
+            MAJ_controleScope();
+        }
+        uitest::ProcessEvents();
+    }
+    // What a box shows.
+    std::string BoxText(int control) const {
+        QWidget* w = uitest::ControlWidget(panel, control);
+        QLineEdit* edit = w ? w->findChild<QLineEdit*>() : nullptr;
+        return edit ? edit->text().toStdString() : std::string("(no box)");
+    }
+    QWidget* Focus(int control) {
+        QWidget* w = uitest::ControlWidget(panel, control);
+        if (!w) return nullptr;
+        w->window()->show();
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::MouseFocusReason);
+        uitest::ProcessEvents();
+        return w;
+    }
+    // Clicks into the box, types over what it holds, and moves on to another box.
+    void TypeAndMoveOn(int control, const char* typed, int next) {
+        QWidget* w = Focus(control);
+        ASSERT_NE(w, nullptr);
+        static_cast<QAbstractSpinBox*>(w)->selectAll();
+        QTest::keyClicks(w, QString::fromUtf8(typed));
+        Focus(next);
+        uitest::ProcessEvents();
+    }
+};
+
+void ExpectSystemLocaleInstalled() {
+    const char* asked = std::getenv("LC_ALL");
+    if (!asked || !*asked) return;
+    locale_t l = newlocale(LC_ALL_MASK, asked, locale_t(nullptr));
+    EXPECT_NE(l, locale_t(nullptr)) << asked << " is not installed here (scripts/install-deps.sh builds it)";
+    if (l) freelocale(l);
+}
+
+}  // namespace
+
+TEST_F(DecimalEntry, TheInstrumentGetsTheNumberTypedWithAPointOrAComma) {
+    ExpectSystemLocaleInstalled();
+    BuildPanel();
+    for (int language : {LANG_ENGLISH, LANG_GERMAN, LANG_ITALIAN}) {
+        SpeakLanguage(language);
+        struct Case {
+            int control;
+            const char* typed;
+            const char* command;  // the command's head
+            const char* sent;     // all of it
+        };
+        const Case cases[] = {
+            {PANCTRL_TRIG_LEVEL, "0.5", ":TRIG:LEV", ":TRIG:LEV 0.0005"},
+            {PANCTRL_TRIG_LEVEL, "0,5", ":TRIG:LEV", ":TRIG:LEV 0.0005"},
+            {PANCTRL_TRIG_LEVEL, "2,000", ":TRIG:LEV", ":TRIG:LEV 0.002"},
+            {PANCTRL_TRIG_LEVEL, "-100,5", ":TRIG:LEV", ":TRIG:LEV -0.1005"},
+            {PANCTRL_PROBE_CH1, "10.5", ":DISP:TRAC:Y:PDIV1", ":DISP:TRAC:Y:PDIV1 10.5"},
+            {PANCTRL_PROBE_CH1, "10,5", ":DISP:TRAC:Y:PDIV1", ":DISP:TRAC:Y:PDIV1 10.5"},
+        };
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.typed) + " in language " + std::to_string(language);
+            // Each case starts from a box holding 1.
+            SetCtrlVal(panel, c.control, 1.0);
+            uitest::ProcessEvents();
+            ClearLog();
+            TypeAndMoveOn(c.control, c.typed, c.control == PANCTRL_TRIG_LEVEL ? PANCTRL_PROBE_CH1 : PANCTRL_TRIG_LEVEL);
+            EXPECT_EQ(Sent(c.command), std::vector<std::string>{c.sent}) << what;
+        }
+    }
+}
+
+TEST_F(DecimalEntry, EscapeAbandonsTheLevelBeingTypedAndSendsNothing) {
+    BuildPanel();
+    for (int language : {LANG_ENGLISH, LANG_ITALIAN}) {
+        SpeakLanguage(language);
+        QWidget* w = Focus(PANCTRL_TRIG_LEVEL);
+        ASSERT_NE(w, nullptr);
+        const std::string held = BoxText(PANCTRL_TRIG_LEVEL);
+        EXPECT_EQ(held, "0.00");
+        ClearLog();
+        static_cast<QAbstractSpinBox*>(w)->selectAll();
+        QTest::keyClicks(w, "123");
+        QTest::keyClick(w, Qt::Key_Escape);
+        uitest::ProcessEvents();
+        EXPECT_EQ(BoxText(PANCTRL_TRIG_LEVEL), held) << language;
+        QTest::keyClick(w, Qt::Key_Tab);
+        Focus(PANCTRL_PROBE_CH1);
+        EXPECT_TRUE(Sent(":TRIG:LEV").empty()) << language;
+        EXPECT_EQ(data.triggerLevelCh1, 0) << language;
+    }
+}
+
+TEST_F(DecimalEntry, BoxesAndReadoutsWriteTheirNumbersAlike) {
+    ExpectSystemLocaleInstalled();
+    BuildPanel();
+    SpeakLanguage(LANG_GERMAN);
+    // Eight divisions below at 0.5 V/div: -4000 mV, shown whole.
+    data.triggerLevelCh1 = -176;
+    {
+        DialComGuard token;
+        MAJ_controleScope();
+    }
+    uitest::ProcessEvents();
+    EXPECT_EQ(BoxText(PANCTRL_TRIG_LEVEL), "-4000.00");
+    auto* edit = uitest::ControlWidget(panel, PANCTRL_TRIG_LEVEL)->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()) + 4, edit->width()) << "the level is cut";
+    EXPECT_EQ(BoxText(PANCTRL_PROBE_CH1), "1.00");
+    // A readout of the trace window's kind.
+    EXPECT_EQ(Format_uniteText(1250, "Hz"), "1.25kHz");
+    EXPECT_EQ(Format_uniteText(-0.0125, "V"), "-12.5mV");
+}
