@@ -193,16 +193,6 @@ void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
     }
 }
 
-// The worker waits for the link token in short steps; a stop ends the wait.
-bool TakeTokenForExchange(const RefreshRun& run) {
-    constexpr uint32_t kTokenStepMs = 20;
-    for (;;) {
-        if (run.stop.Raised() || TacheTraceActivee.load() == 0) return false;
-        if (TakeDialCom(DialComWait::NoWait)) return true;
-        run.stop.Pause(kTokenStepMs);
-    }
-}
-
 void WakeHandOver(RefreshRun& run) {
     { std::lock_guard<std::mutex> lock(run.mutex); }
     run.frameDone.notify_all();
@@ -224,7 +214,8 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
         run->stop.Pause(gCyclePauseMs.load());
         bool accepted = false;
         if (usb) {
-            const bool held = TakeTokenForExchange(*run);
+            // The link token, waited for in short steps; a stop ends the wait.
+            const bool held = TakeDialCom(DialComWait::RefreshThread, &TacheTraceActivee, &run->stop);
             if (held && TacheTraceActivee.load() != 0 && !run->stop.Raised()) {
                 if (session != VI_NULL) viSetAttribute(session, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
                 if (replyFailed) {
