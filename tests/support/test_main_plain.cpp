@@ -1,5 +1,6 @@
 // Test programs of the pure layers (no window toolkit linked): GoogleTest's
-// own start, with the application folder pointing at a temporary folder.
+// own start, with the application folder, the home and its settings and caches
+// pointing at a temporary folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,10 +8,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/own_home.h"
+
 int main(int argc, char** argv) {
     std::string dataHome = (std::filesystem::temp_directory_path() / "zrn-test-XXXXXX").string();
     const bool madeHome = mkdtemp(dataHome.data()) != nullptr;
-    if (madeHome && !getenv("ZRN_KEEP_XDG")) setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    if (madeHome) zrn::test::UseOwnHome(dataHome);
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     if (madeHome) {
