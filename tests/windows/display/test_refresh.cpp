@@ -386,21 +386,23 @@ TEST_F(TraceAtSim, StopAfterATimedOutUsbExchangeLeavesNothingUnread) {
     Start(true);
     Launch();
     ASSERT_TRUE(WaitProcessed(1));
-    // Held while the fault is set, so that the next exchange is the slow one
-    // and the worker then sits in a long pause, its late reply unread.
+    // Held while the fault is set, so that the next exchange is the slow one.
     ASSERT_TRUE(TakeDialCom(DialComWait::UiThread));
-    RefreshTimings t = GetRefreshTimings();
-    t.cyclePauseMs = 10000;
-    SetRefreshTimings(t);
     // Later than the exchange's 500 ms time-out.
     scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 900; });
     const uint64_t rejected = GetRefreshCounters().rejected;
     const size_t from = scope->logSize();
     ASSERT_TRUE(ReleaseDialCom());
-    ASSERT_TRUE(WaitFor([&] { return GetRefreshCounters().rejected > rejected; }, 4000));
+    // The worker takes the token for the slow exchange; the test takes it back
+    // as soon as the worker lets it go after the time-out, so that no recovery
+    // empties the session before the stop.
+    ASSERT_TRUE(WaitFor([] { return DialCom.load() == 1; }, 3000));
+    ASSERT_TRUE(TakeDialCom(DialComWait::UiThread));
+    ASSERT_TRUE(WaitFor([&] { return GetRefreshCounters().rejected > rejected; }, 3000));
     ASSERT_TRUE(scope->waitForCommand("ZC:HTTP?", std::chrono::milliseconds(0), from));
     FermerAffichageTrace();
     EXPECT_FALSE(RefreshThreadRunning());
+    EXPECT_TRUE(ReleaseDialCom());
     EXPECT_EQ(DialCom.load(), 0);
     scope->setFaults(SimFaults{});
     CommandSessionAnswers();
