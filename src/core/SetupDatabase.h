@@ -241,4 +241,4 @@ std::vector<uint8_t> EncodeCfgBytes(const InstrumentDatabase& db);
 // and zoom start in the record, the display ratio and spectrum percentage, the
 // probe coefficients, the unit texts. Applied wherever a database comes in (a
 // ".cfg" file, the instrument's reply). Returns the names of the fields changed.
-std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db);
+std::vector<std::string> ClampDatabaseFields(InstrumentDatabase* db);

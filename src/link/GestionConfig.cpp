@@ -176,7 +176,7 @@ bool LireConfig() {
         else LinkMessage(MsgErreur(), MsgErreurLectureConfiguration());
         return false;
     }
-    ClampDatabaseIndices(&received);
+    ClampDatabaseFields(&received);
     CorrigerChampsReseau(&received);
     data = received;
     data.zoomMode = 0;
@@ -231,7 +231,7 @@ int ChargeConfigScope(const char* path, int networkFromFile) {
         LinkMessage(TitreErreurChecksum(), MsgErreurFichierConfig());
         return 0;
     }
-    ClampDatabaseIndices(&loaded);
+    ClampDatabaseFields(&loaded);
     if (!networkFromFile) {
         loaded.networkFlag = data.networkFlag;
         std::memcpy(loaded.ipAddress, data.ipAddress, sizeof loaded.ipAddress);

@@ -175,7 +175,7 @@ TEST(DatabaseRanges, EveryNumberTheProgramsReadIsHeldToItsRange) {
             InstrumentDatabase db = init_par;
             Set(db, *f, stored);
             const InstrumentDatabase before = db;
-            const auto changed = ClampDatabaseIndices(&db);
+            const auto changed = ClampDatabaseFields(&db);
             const int64_t want = std::clamp(stored, r.low, r.high);
             EXPECT_EQ(Get(db, *f), want) << r.name << " = " << stored;
             const bool reported = std::find(changed.begin(), changed.end(), r.name) != changed.end();
@@ -203,7 +203,7 @@ TEST(DatabaseRanges, RatiosAreHeldAndANonNumberTakesItsDefault) {
             InstrumentDatabase db = init_par;
             auto* p = reinterpret_cast<uint8_t*>(&db) + f->offset;
             std::memcpy(p, &c.in, 4);
-            ClampDatabaseIndices(&db);
+            ClampDatabaseFields(&db);
             float got;
             std::memcpy(&got, p, 4);
             EXPECT_EQ(got, c.want) << r.name << " = " << c.in;
@@ -215,7 +215,7 @@ TEST(DatabaseRanges, UnitTextsEndWithinTheirField) {
     InstrumentDatabase db = init_par;
     std::memcpy(db.unitCh1, "VOLT", 4);
     std::memcpy(db.unitCh2, "mV\0\0", 4);
-    ClampDatabaseIndices(&db);
+    ClampDatabaseFields(&db);
     EXPECT_STREQ(db.unitCh1, "VOL");
     EXPECT_STREQ(db.unitCh2, "mV");
 }
