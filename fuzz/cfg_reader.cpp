@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (ParseCfgBytes(bytes, size, &out, &err)) {
         const std::vector<uint8_t> again = EncodeCfgBytes(out);
         if (std::memcmp(again.data(), bytes, kDatabaseSize) != 0) std::abort();
-        ClampDatabaseIndices(&out);
+        ClampDatabaseFields(&out);
     } else if (std::memcmp(&out, &untouched, sizeof out) != 0) {
         std::abort();
     }

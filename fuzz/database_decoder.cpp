@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         const std::vector<uint8_t> again = EncodeDatabaseBlock(out);
         const size_t digits = size_t(bytes[1] - '0');
         if (std::memcmp(again.data(), bytes + 2 + digits, kDatabaseSize) != 0) std::abort();
-        ClampDatabaseIndices(&out);
+        ClampDatabaseFields(&out);
     } else if (std::memcmp(&out, &untouched, sizeof out) != 0) {
         std::abort();
     }
-    if (DecodeDatabaseBlock(bytes, size, &out, &err)) ClampDatabaseIndices(&out);
+    if (DecodeDatabaseBlock(bytes, size, &out, &err)) ClampDatabaseFields(&out);
     return 0;
 }

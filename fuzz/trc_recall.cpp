@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         InstrumentDatabase db = init_par;
         db.offsetCh1 = int16_t(h.position);
         db.offsetCh2 = int16_t(h.position);
-        if (!ClampDatabaseIndices(&db).empty()) abort();
+        if (!ClampDatabaseFields(&db).empty()) abort();
         if (!ProbeInRange(h.probeCoefficient)) abort();
         if (deep)
             for (uint16_t s : samples)

@@ -4,8 +4,9 @@
 # that points up or sideways where it must not, on an include line it cannot
 # read (through a macro, or a path with "." or ".."), on a source folder that
 # has no rule, and on a window-toolkit header where the toolkit is never linked.
-# Every C and C++ source and header under src/, sim/ and fuzz/ is read, with
-# every include form: "quoted", <angled>, #include_next and #import.
+# Every file under src/, sim/ and fuzz/ is read, whatever its name ends in,
+# with every include form: "quoted", <angled>, #include_next and #import, with
+# or without spaces around the directive.
 #
 # Usage: scripts/check-includes.sh [TREE]   (TREE: the source tree, by default
 # the one this script lies in; its own test runs it on scratch copies).
@@ -102,8 +103,9 @@ include_re='^[[:space:]]*#[[:space:]]*(include|include_next|import)([^_[:alnum:]
 quoted_re='^[[:space:]]*#[[:space:]]*(include|include_next|import)[[:space:]]*"([^"]+)"'
 angled_re='^[[:space:]]*#[[:space:]]*(include|include_next|import)[[:space:]]*<([^>]+)>'
 
-mapfile -t files < <(find src sim fuzz -path fuzz/seeds -prune -o -type f -print 2>/dev/null |
-                     grep -E '\.(c|cc|cpp|cxx|c\+\+|h|hh|hpp|hxx|h\+\+|inl|ipp|tcc)$' | LC_ALL=C sort)
+# Every file, whatever its name ends in: a header may be named anything
+# (".inc", ".def", none at all) and still be included.
+mapfile -t files < <(find src sim fuzz -path fuzz/seeds -prune -o -type f -print 2>/dev/null | LC_ALL=C sort)
 declare -A checked
 for file in "${files[@]}"; do
   dir=${file%/*}
@@ -144,12 +146,167 @@ while IFS= read -r hit; do
   elif toolkit_free "$file" && toolkit_header "$inc"; then
     fail "$file:$num: includes <$inc>, a header of the window toolkit, which this folder never links"
   fi
-done < <([ ${#files[@]} -gt 0 ] && grep -nHE '^[[:space:]]*#[[:space:]]*(include|import)' -- "${files[@]}")
+done < <([ ${#files[@]} -gt 0 ] && grep -anHE '^[[:space:]]*#[[:space:]]*(include|import)' -- "${files[@]}")
 
-# One window reaches another's state through functions: the entry points declare no variable.
-while IFS=: read -r num line; do
-  fail "src/windows/common/EntryPoints.h:$num: declares a variable ($line); give the window a function for it"
-done < <(grep -nE '^[[:space:]]*extern[[:space:]]' src/windows/common/EntryPoints.h 2>/dev/null)
+# One window reaches another's state through functions: the entry points declare
+# no variable, however it is written (extern, inline, static, constexpr, a
+# template, with braces or parentheses, inside a namespace or an extern "C"
+# block). Every declaration at namespace scope must read as a function, a type,
+# an alias or a static assertion; anything else is refused.
+entry_points=src/windows/common/EntryPoints.h
+if [ -f "$entry_points" ]; then
+  while IFS=$'\t' read -r num decl; do
+    fail "$entry_points:$num: declares a variable or a statement that is no function ($decl); give the window a function for it"
+  done < <(perl - "$entry_points" <<'PERL'
+# Prints "line<TAB>declaration" for every declaration at namespace scope that is
+# not a function, a type, an alias or a static assertion: a variable, however
+# declared (extern, inline, static, constexpr, a template, braces or
+# parentheses), or a statement the check cannot read as one of those.
+use strict;
+use warnings;
+local $/;
+my $src = <>;
+# Comments become blanks (line breaks kept), texts stay whole.
+$src =~ s{("(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*')|//[^\n]*|/\*.*?\*/}{
+    defined $1 ? $1 : do { (my $c = $&) =~ s/[^\n]/ /g; $c } }gse;
+# Preprocessor lines (with their continuations) become blanks.
+$src =~ s{^[ \t]*#(?:[^\n]*\\\n)*[^\n]*}{ (my $c = $&) =~ s/[^\n]/ /g; $c }gme;
+
+my @found;
+sub classify {
+    my ($text, $line) = @_;
+    (my $s = $text) =~ s/\s+/ /g;
+    $s =~ s/^ //;
+    $s =~ s/ $//;
+    return if $s eq '';
+    $s =~ s/\[\[.*?\]\]//g;
+    $s =~ s/^ //;
+    return if $s =~ /^(?:using|typedef|static_assert|namespace)\b/;
+    # A template: what follows its parameter list decides.
+    if ($s =~ /^template ?</) {
+        my $depth = 0;
+        my $i = index($s, '<');
+        for (; $i < length $s; ++$i) {
+            my $c = substr($s, $i, 1);
+            ++$depth if $c eq '<';
+            --$depth if $c eq '>';
+            last if $depth == 0;
+        }
+        return classify(substr($s, $i + 1), $line);
+    }
+    # A type, declared or defined, with nothing declared after its body.
+    return if $s =~ /^(?:struct|class|union|enum)\b[^{}=();]*(?:\{\})?$/;
+    # Otherwise a function: its name after a return type, then its parameters.
+    my ($head, $params, $tail);
+    {
+        my $open = -1;
+        my $angle = 0;
+        for (my $i = 0; $i < length $s; ++$i) {
+            my $c = substr($s, $i, 1);
+            ++$angle if $c eq '<';
+            --$angle if $c eq '>' && $angle > 0;
+            if ($angle == 0 && ($c eq '=' || $c eq '{')) { last; }
+            if ($c eq '(') { $open = $i; last; }
+        }
+        if ($open >= 0) {
+            my $depth = 0;
+            for (my $i = $open; $i < length $s; ++$i) {
+                my $c = substr($s, $i, 1);
+                ++$depth if $c eq '(';
+                --$depth if $c eq ')';
+                if ($depth == 0) {
+                    $head = substr($s, 0, $open);
+                    $params = substr($s, $open + 1, $i - $open - 1);
+                    $tail = substr($s, $i + 1);
+                    last;
+                }
+            }
+        }
+    }
+    my $function = 0;
+    if (defined $head) {
+        if ($params =~ /^ ?[*&]+ ?[\w:]+ ?\(/) {
+            # A function that returns a pointer or reference to an array or a
+            # function: "T (*Name(params))[N]".
+            $function = $head =~ /\w/;
+            $tail =~ s/^ ?(?:\[[^\]]*\] ?|\([^()]*\) ?)*//;
+        } elsif ($head =~ /\w[\s*&>]+(?:operator\S*|~?[A-Za-z_][\w:]*) ?$/ && $head !~ /=/ &&
+                 $params !~ /^ ?(?:[-+.\d'"{]|$)/ || $params =~ /^ ?(?:void ?)?$/ && $head =~ /\w[\s*&>]+[A-Za-z_][\w:]* ?$/) {
+            $function = 1;
+        }
+        $function = 0
+            unless $tail =~ /^(?: ?(?:const|volatile|noexcept(?: ?\([^)]*\))?|override|final|&&?|-> ?[^=;{}]+|= ?(?:delete|default)|\{\}))* ?$/;
+    }
+    push @found, "$line\t$s" unless $function;
+}
+
+# Walks the text: braces of namespaces and extern "C" blocks are transparent,
+# any other body is collapsed to "{}" in the statement that holds it.
+my ($stmt, $stmtLine, $line) = ('', 0, 1);
+my @stack;
+my $n = length $src;
+for (my $i = 0; $i < $n; ++$i) {
+    my $c = substr($src, $i, 1);
+    if ($c eq "\n") { ++$line; $stmt .= ' '; next; }
+    if ($c eq '"' || $c eq "'") {  # a text, whole
+        my $j = $i + 1;
+        while ($j < $n && substr($src, $j, 1) ne $c) { $j += substr($src, $j, 1) eq '\\' ? 2 : 1; }
+        $stmtLine = $line if $stmt !~ /\S/;
+        $stmt .= substr($src, $i, $j - $i + 1);
+        $i = $j;
+        next;
+    }
+    if ($c eq '{') {
+        if ($stmt =~ /^\s*(?:(?:inline\s+)?namespace\b[^{;=]*|extern\s*"C(?:\+\+)?"\s*)$/) {
+            push @stack, 'ns';
+            $stmt = '';
+            next;
+        }
+        # Skip the body, nested braces and texts included.
+        my $depth = 0;
+        my $j = $i;
+        for (; $j < $n; ++$j) {
+            my $d = substr($src, $j, 1);
+            ++$line if $d eq "\n";
+            if ($d eq '"' || $d eq "'") {
+                my $k = $j + 1;
+                while ($k < $n && substr($src, $k, 1) ne $d) { $k += substr($src, $k, 1) eq '\\' ? 2 : 1; }
+                $j = $k;
+                next;
+            }
+            ++$depth if $d eq '{';
+            --$depth if $d eq '}';
+            last if $depth == 0;
+        }
+        $stmtLine = $line if $stmt !~ /\S/;
+        $stmt .= '{}';
+        $i = $j;
+        # A function defined here ends its statement at its body.
+        if ($stmt =~ /\)[^=(){}]*\{\}$/ && $stmt !~ /^\s*(?:struct|class|union|enum)\b/ && $stmt !~ /=/) {
+            classify($stmt, $stmtLine);
+            $stmt = '';
+        }
+        next;
+    }
+    if ($c eq '}') {  # the end of a namespace
+        pop @stack;
+        classify($stmt, $stmtLine) if $stmt =~ /\S/;
+        $stmt = '';
+        next;
+    }
+    if ($c eq ';') {
+        classify($stmt, $stmtLine);
+        $stmt = '';
+        next;
+    }
+    $stmtLine = $line if $stmt !~ /\S/ && $c =~ /\S/;
+    $stmt .= $c;
+}
+classify($stmt, $stmtLine) if $stmt =~ /\S/;
+print "$_\n" for @found;
+PERL
+)
+fi
 
 if [ $bad = 0 ]; then echo "include check: every include points down"; fi
 exit $bad

@@ -2,8 +2,11 @@
 # Keeps the two wiring files unambiguous: the teaching edition reuses the full
 # program's window names inside namespace teaching, so an unqualified function
 # there picks whichever the namespace holds. Every function a wiring file binds
-# (`&Name` in a callback table or a hook) is written `&::Name` or
-# `&teaching::Name`. Exits 1 on an unqualified one.
+# (in a callback table, a hook, an argument) is named by its address with its
+# namespace, `&::Name` or `&teaching::Name`: a name without `&`, or `&` without
+# the namespace, is refused, and so is a call without its namespace inside a
+# lambda the file binds (its captures and its body). A function is a name that
+# a header under src/ declares as one. Exits 1 on any of them.
 #   scripts/check-wiring.sh [root]   (root: the source tree, default this one)
 #   scripts/check-wiring.sh --self-test
 set -uo pipefail
@@ -11,46 +14,142 @@ here=$(cd "$(dirname "$0")" && pwd)
 files=(src/app/CallbackTable.cpp src/teaching/CallbackTableM.cpp)
 
 check() {
-  local root=$1 bad=0 f hits
+  local root=$1 bad=0 f line what
+  local headers=()
+  mapfile -t headers < <(find "$root/src" -name '*.h' 2>/dev/null | LC_ALL=C sort)
   for f in "${files[@]}"; do
     if [ ! -f "$root/$f" ]; then
       echo "$root/$f: wiring file missing"
       bad=1
       continue
     fi
-    # `&` after an opening brace, a comma, a parenthesis or an assignment,
-    # then a name that is not followed by `::`: a bound function without its namespace.
-    hits=$(grep -n -P '(^|[{,(=])\s*&\s*(?!::)(?![A-Za-z_]\w*\s*::)[A-Za-z_]\w*' "$root/$f")
-    if [ -n "$hits" ]; then
-      while IFS= read -r line; do
-        echo "$f:${line%%:*}: binds a function without its namespace (write &::Name or &teaching::Name): ${line#*:}"
-      done <<<"$hits"
+    while IFS=$'\t' read -r line what; do
+      echo "$f:$line: $what"
       bad=1
-    fi
+    done < <(perl - "$root/$f" "${headers[@]}" <<'PERL'
+# Reads a wiring file and prints "line<TAB>what" for every function it binds or
+# calls in a way that may pick the wrong edition's function of the same name:
+#   - a function bound with "&" but without its namespace (&Name, not &::Name
+#     or &teaching::Name);
+#   - a function bound without "&" ({"Name", Name}, h.hook = Name;, f(Name)),
+#     qualified or not: a function is named by its address, written &ns::Name;
+#   - a call without its namespace inside a lambda that the file binds (its
+#     captures and its body): Name(...) instead of ::Name(...) or teaching::Name(...).
+# ARGV: the wiring file, then the headers whose declared functions count as ours.
+use strict;
+use warnings;
+
+my $file = shift @ARGV;
+my %function;
+for my $h (@ARGV) {
+    open(my $in, '<', $h) or next;
+    local $/;
+    my $t = <$in>;
+    close $in;
+    $t =~ s{//[^\n]*|/\*.*?\*/}{ }gs;
+    # A declaration or definition: a return type, then the name and "(".
+    while ($t =~ /^(?:(?:inline|static|extern|constexpr|virtual|friend|explicit)\s+)*
+                  (?:const\s+)?[A-Za-z_][\w:]*(?:\s*<[^;{}()]*>)?[\s*&]+(?:\(\s*\*\s*)?([A-Za-z_]\w*)\s*\(/gmx) {
+        $function{$1} = 1;
+    }
+}
+delete @function{qw(if for while switch return sizeof operator)};
+
+open(my $in, '<', $file) or die "$file: $!\n";
+my $src = do { local $/; <$in> };
+close $in;
+# Comments become blanks and texts empty texts, line breaks kept.
+$src =~ s{("(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*')|//[^\n]*|/\*.*?\*/}{
+    my $m = $&;
+    if (defined $1) { (my $q = substr($m, 0, 1)) x 2 } else { $m =~ s/[^\n]/ /g; $m } }gse;
+$src =~ s{^[ \t]*#[^\n]*}{ (my $c = $&) =~ s/[^\n]/ /g; $c }gme;
+
+sub line_of { my ($pos) = @_; return 1 + (substr($src, 0, $pos) =~ tr/\n//); }
+my @found;
+sub report { my ($pos, $what) = @_; push @found, [line_of($pos), $what]; }
+
+my $name = qr/[A-Za-z_]\w*/;
+my $path = qr/(?:::)?$name(?:\s*::\s*$name)*/;
+
+# & and a name in a value's place: the name must begin with its namespace.
+while ($src =~ /(?:^|[{,(=]|\breturn)\s*&\s*($path)/gm) {
+    my ($p, $pos) = ($1, $-[1]);
+    report($pos, "binds &$p without its namespace (write &::Name or &teaching::Name)")
+        unless $p =~ /^(?:::|$name\s*::)/;
+}
+# A function of ours named in a value's place without &.
+while ($src =~ /(?<=[{,(=])(\s*)($path)(?=\s*[,;)}])/g) {
+    my ($p, $pos) = ($2, $-[2]);
+    (my $last = $p) =~ s/.*:://;
+    $last =~ s/\s//g;
+    next unless $function{$last};
+    report($pos, "binds the function $p without & (write &::$last or &teaching::$last)");
+}
+# Lambdas: their captures and bodies.
+my %keyword = map { $_ => 1 } qw(if for while switch return sizeof alignof decltype catch noexcept typeid
+    alignas static_assert int char bool double float long short unsigned signed void auto);
+while ($src =~ /(?:^|[=(,{;]|\breturn)\s*(\[[^\[\]]*\])\s*(?:\([^()]*\)\s*)?(?:mutable\s*)?(?:->\s*[\w:<>\s*&]+?\s*)?\{/gm) {
+    my ($capStart, $capEnd) = ($-[1], $+[1]);
+    my $bodyStart = $+[0] - 1;
+    my ($depth, $j) = (0, $bodyStart);
+    for (; $j < length $src; ++$j) {
+        my $c = substr($src, $j, 1);
+        ++$depth if $c eq '{';
+        --$depth if $c eq '}';
+        last if $depth == 0;
+    }
+    for my $span ([$capStart, $capEnd], [$bodyStart, $j + 1]) {
+        my ($from, $to) = @$span;
+        my $text = substr($src, $from, $to - $from);
+        while ($text =~ /(?<![\w:.>~])($name)\s*\(/g) {
+            next if $keyword{$1};
+            report($from + $-[1], "calls $1 without its namespace inside a bound lambda (write ::$1 or teaching::$1)");
+        }
+    }
+}
+print join("\t", @$_), "\n" for sort { $a->[0] <=> $b->[0] } @found;
+PERL
+)
   done
   return $bad
 }
 
 if [ "${1:-}" = --self-test ]; then
-  # A planted unqualified function in a scratch copy of each file must be refused,
-  # and the copies as they stand accepted.
+  # Each planted form, in a scratch copy of the sources, must be refused, and
+  # the copy as it stands accepted.
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   root=$(cd "$here/.." && pwd)
-  for f in "${files[@]}"; do mkdir -p "$scratch/$(dirname "$f")" && cp "$root/$f" "$scratch/$f"; done
+  cp -r "$root/src" "$scratch/"
   if ! check "$scratch" >/dev/null; then echo "wiring check self-test: the tree as it stands is refused"; exit 1; fi
+  plants=(
+    '        {"Planted", &ControleScope},'
+    '        {"Planted", & ControleScope},'
+    '        {"Planted", &\n            ControleScope},'
+    '        {"Planted", ControleScope},'
+    '        {"Planted", ::ControleScope},'
+    '        {"Planted", teaching::ControleScope},'
+    '        {"Planted", std::ref(ControleScope)},'
+    '    h.closeProgram = &ToutFermer;'
+    '    h.closeProgram = ToutFermer;'
+    '    h.closeProgram = ::ToutFermer;'
+    '    h.refreshAll = [] { MajPanel(); };'
+    '    h.refreshAll = [] { if (FenPrinc[3].load() > 0) SetWaitCursor(1); };'
+    '    h.refreshAll = [](int) {\n        ::MajPanel();\n        SetWaitCursor(0);\n    };'
+    '    h.linkRestored = [done = SetWaitCursor(1)] {};'
+  )
   for f in "${files[@]}"; do
-    for plant in '        {"Planted", &ControleScope},' '    h.closeProgram = &ToutFermer;'; do
-      cp "$root/$f" "$scratch/$f"
+    for plant in "${plants[@]}"; do
       awk -v plant="$plant" '{ print } /RegisterCallbacks\(\{/ && !done { print plant; done = 1 }' "$root/$f" >"$scratch/$f"
       if check "$scratch" >/dev/null; then
         echo "wiring check self-test: \"$plant\" in $f was let through"
         exit 1
       fi
+      echo "ok: refused \"$plant\" in $f"
     done
     cp "$root/$f" "$scratch/$f"
   done
-  echo "wiring check self-test: every planted unqualified function refused"
+  echo "wiring check self-test: every planted form refused"
   exit 0
 fi
 

@@ -134,12 +134,12 @@ void InstallProgramHooks() {
         const int list = FenPrinc[FenComm].load();
         if (list <= 0) return;
         if (linkType >= 0) {
-            SetCtrlVal(list, COMM_LIAISON, linkType);
+            ::SetCtrlVal(list, COMM_LIAISON, linkType);
             ::SelectionAppareil(list, COMM_LIAISON, EVENT_COMMIT, nullptr, 0, 0);
         }
         ::SelectionAppareil(list, COMM_OUVRIR, EVENT_COMMIT, nullptr, 0, 0);
     };
-    h.linkRestored = [edition = RepriseLiaisonVX()] { ::ReprendreLiaison(edition); };
+    h.linkRestored = [edition = ::RepriseLiaisonVX()] { ::ReprendreLiaison(edition); };
     h.openManual = &::OuvrirManuel;
     // The autosets keep the references of the channels they show and follow
     // the spectrum view.
@@ -149,10 +149,10 @@ void InstallProgramHooks() {
     // The capture information panel's print and export buttons.
     h.capturePrint = [] {
         ::SetPrintFromCapture(1);
-        if (::CreatePanelPrint() > 0 && FenPrinc[FenPrint].load() > 0) InstallPopup(FenPrinc[FenPrint].load());
+        if (::CreatePanelPrint() > 0 && FenPrinc[FenPrint].load() > 0) ::InstallPopup(FenPrinc[FenPrint].load());
     };
     h.captureExportSheet = [] {
-        if (const int panel = ::CreatePanelExcel(); panel > 0) DisplayPanel(panel);
+        if (const int panel = ::CreatePanelExcel(); panel > 0) ::DisplayPanel(panel);
     };
     InstallToolkitHooks(h);
     InstallHooks(std::move(h));

@@ -2,6 +2,12 @@
 
 #include <atomic>
 
+// Each value is named, in the profile's order: two neighbours given out of
+// order are refused by every compiler, also where warnings are not errors.
+#if defined(__clang__)
+#pragma clang diagnostic error "-Wreorder-init-list"
+#endif
+
 namespace zrn {
 namespace {
 
@@ -19,60 +25,40 @@ constexpr KeyBinding kTeachingKeys[] = {
 };
 
 const EditionProfile kFull = {
-    EditionKind::Full,
-    "Calvendor_VX",
-    "v1.06",
-    "Calvendor_VX.uir",
-    "Calvendor_VX.exe",
-    "setup.7up",
-    3,
-    3,
-    {0xFF0000, 0x00A000, 0x6464FF},
-    {0xFF8080, 0x80FF80, 0xB0B0FF},
-    {},
-    -2,
-    128,
-    0,
-    0,
-    nullptr,
-    0,
-    3,
-    false,
-    false,
-    false,
-    false,
-    false,
-    true,
-    20000,
+    .referenceSlots = 3,
+    .traceColour = {0xFF0000, 0x00A000, 0x6464FF},
+    .referenceColour = {0xFF8080, 0x80FF80, 0xB0B0FF},
+    .persistenceShade = {},
+    .graphLeftWithoutCursors = -2,
+    .graphLeftWithCursors = 128,
+    .minimumPanelWidth = 0,
+    .minimumPanelHeight = 0,
+    .keys = nullptr,
+    .keyCount = 0,
+    .selfTestMaskAllModels = false,
+    .keepFreeCursorsOnRead = false,
+    .acceptZeroProbeFile = false,
+    .autosetShowsBothChannels = false,
+    .flashUsbChunk = 20000,
 };
 
 const EditionProfile kTeaching = {
-    EditionKind::Teaching,
-    "Marvilette",
-    "v1.00",
-    "Marvilette.uir",
-    "Marvilette.exe",
-    "setupM.7up",
-    2,
-    2,
-    {0xFF0000, 0x00C000, 0},
-    {0xFF8080, 0x80FF80, 0},
-    {{0xFF0000, 0xFF2020, 0xFF4040, 0xFF6060, 0xFF8080, 0xFFA0A0, 0xFFC0C0, 0xFFE0E0},
-     {0x00C000, 0x00E000, 0x00FF00, 0x40FF40, 0x80FF80, 0xA0FFA0, 0xC0FFC0, 0xE0FFE0}},
-    268,
-    398,
-    530,
-    545,
-    kTeachingKeys,
-    sizeof kTeachingKeys / sizeof kTeachingKeys[0],
-    2,
-    true,
-    true,
-    true,
-    true,
-    true,
-    false,
-    30000,
+    .referenceSlots = 2,
+    .traceColour = {0xFF0000, 0x00C000, 0},
+    .referenceColour = {0xFF8080, 0x80FF80, 0},
+    .persistenceShade = {{0xFF0000, 0xFF2020, 0xFF4040, 0xFF6060, 0xFF8080, 0xFFA0A0, 0xFFC0C0, 0xFFE0E0},
+                         {0x00C000, 0x00E000, 0x00FF00, 0x40FF40, 0x80FF80, 0xA0FFA0, 0xC0FFC0, 0xE0FFE0}},
+    .graphLeftWithoutCursors = 268,
+    .graphLeftWithCursors = 398,
+    .minimumPanelWidth = 530,
+    .minimumPanelHeight = 545,
+    .keys = kTeachingKeys,
+    .keyCount = sizeof kTeachingKeys / sizeof kTeachingKeys[0],
+    .selfTestMaskAllModels = true,
+    .keepFreeCursorsOnRead = true,
+    .acceptZeroProbeFile = true,
+    .autosetShowsBothChannels = true,
+    .flashUsbChunk = 30000,
 };
 
 std::atomic<const EditionProfile*> gEdition{&kFull};

@@ -1,8 +1,9 @@
 // The edition profile: what differs between the full program and the teaching
-// edition in the code they share (counts, colours, geometry constants, control
-// numbers, keys, formats, command differences). Chosen once at start-up by the
-// program's main; every shared routine reads it instead of asking which
-// program it is part of.
+// edition in the code they share (counts, colours, geometry constants, keys,
+// command differences). Chosen once at start-up by the program's main; every
+// shared routine reads it instead of asking which program it is part of. What
+// the program asks through its hooks (whether a spectrum view is open) and
+// what only one edition's own files use (its names, files, formats) stay there.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,15 +23,10 @@ struct KeyBinding {
     bool useIncrement;  // the step is the numeric's increment
 };
 
+// Each profile names every value it gives (designated initialisers in the
+// order below): two neighbours given in the wrong order do not compile.
 struct EditionProfile {
-    EditionKind kind;
-    const char* programName;     // "Calvendor_VX" or "Marvilette"
-    const char* version;         // "v1.06" or "v1.00"
-    const char* resourceFile;    // "Calvendor_VX.uir" or "Marvilette.uir"
-    const char* executableName;  // the name the About window dates
-    const char* settingsFile;    // "setup.7up" or "setupM.7up"
-    int traceCount;              // CH1, CH2 (and MATH in the full program)
-    int referenceSlots;          // REF1..REF3 or REF1, REF2
+    int referenceSlots;  // REF1..REF3 or REF1, REF2
     uint32_t traceColour[3];
     uint32_t referenceColour[3];
     uint32_t persistenceShade[2][8];  // teaching edition only: shades of CH1, CH2
@@ -40,8 +36,6 @@ struct EditionProfile {
     int minimumPanelHeight;
     const KeyBinding* keys;  // key table of the trace window (null: the full program's own)
     size_t keyCount;
-    int measurementDecimals;  // decimals of the measurement formatters below 10 units
-    bool triggerLevelInDivisions;
     // Command and setup-database differences (read by the link layer).
     bool selfTestMaskAllModels;  // the self-test mask is reported for every model
     bool keepFreeCursorsOnRead;  // freeCursors survives reading the instrument's database
@@ -49,7 +43,6 @@ struct EditionProfile {
     // A successful autoset shows both channels and puts the trigger on DC
     // coupling; otherwise it leaves hidden channels hidden.
     bool autosetShowsBothChannels;
-    bool spectrumView;     // the edition has the spectrum view (the autosets' spectrum step)
     size_t flashUsbChunk;  // largest write of a firmware upload over USB
 };
 

@@ -339,7 +339,7 @@ std::vector<uint8_t> EncodeCfgBytes(const InstrumentDatabase& db) {
 
 // ---- Range checks ----------------------------------------------------------
 namespace {
-struct IndexRange {
+struct FieldRange {
     const char* name;
     int32_t low;
     int32_t high;
@@ -348,7 +348,7 @@ struct IndexRange {
 // comes in (a file, the instrument's reply): indexes into the programs' tables,
 // on/off flags, positions in the record. The fields the programs never read
 // travel unchanged; `memoryFlags` and `cursorMode` are sets of bits.
-const IndexRange kIndexRanges[] = {
+const FieldRange kFieldRanges[] = {
     {"gridShown", 0, 1},
     {"displayMode", 1, 2},
     {"stopped", 0, 1},
@@ -466,10 +466,10 @@ void WriteField(uint8_t* image, const DatabaseField& f, int64_t value) {
 }
 }  // namespace
 
-std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db) {
+std::vector<std::string> ClampDatabaseFields(InstrumentDatabase* db) {
     std::vector<std::string> changed;
     auto* image = reinterpret_cast<uint8_t*>(db);
-    for (const auto& range : kIndexRanges) {
+    for (const auto& range : kFieldRanges) {
         const DatabaseField* f = FindDatabaseField(range.name);
         if (!f) continue;
         const int64_t v = ReadField(image, *f);
@@ -515,5 +515,5 @@ DatabaseFault CheckDatabaseRanges(const InstrumentDatabase& db) {
     for (float probe : {db.probeCh1, db.probeCh2})
         if (!ProbeInRange(probe)) return DatabaseFault::Probe;
     InstrumentDatabase held = db;
-    return ClampDatabaseIndices(&held).empty() ? DatabaseFault::None : DatabaseFault::Range;
+    return ClampDatabaseFields(&held).empty() ? DatabaseFault::None : DatabaseFault::Range;
 }

@@ -241,11 +241,11 @@ std::vector<uint8_t> EncodeCfgBytes(const InstrumentDatabase& db);
 // and zoom start in the record, the display ratio and spectrum percentage, the
 // probe coefficients, the unit texts. Applied wherever a database comes in (a
 // ".cfg" file, the instrument's reply). Returns the names of the fields changed.
-std::vector<std::string> ClampDatabaseIndices(InstrumentDatabase* db);
+std::vector<std::string> ClampDatabaseFields(InstrumentDatabase* db);
 
 // Why a database that comes in to be applied whole (a recalled ".cfg") cannot be
 // taken as it stands: Probe when a probe coefficient is 0, not a number or
 // outside its range; Range when another field the programs read lies outside
-// the range ClampDatabaseIndices holds it to. None when it can be applied unchanged.
+// the range ClampDatabaseFields holds it to. None when it can be applied unchanged.
 enum class DatabaseFault { None, Probe, Range };
 DatabaseFault CheckDatabaseRanges(const InstrumentDatabase& db);

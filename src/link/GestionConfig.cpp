@@ -176,7 +176,7 @@ bool LireConfig() {
         else LinkMessage(MsgErreur(), MsgErreurLectureConfiguration());
         return false;
     }
-    ClampDatabaseIndices(&received);
+    ClampDatabaseFields(&received);
     CorrigerChampsReseau(&received);
     data = received;
     data.zoomMode = 0;
@@ -248,7 +248,7 @@ bool LireFichierConfig(const char* path, int networkFromFile, InstrumentDatabase
 int ChargeConfigScope(const char* path, int networkFromFile) {
     InstrumentDatabase loaded;
     if (!LireFichierConfig(path, networkFromFile, &loaded)) return 0;
-    ClampDatabaseIndices(&loaded);
+    ClampDatabaseFields(&loaded);
     CorrigerChampsReseau(&loaded);
     data = loaded;
     if (!zrn::Edition().acceptZeroProbeFile && (data.probeCh1 == 0.0f || data.probeCh2 == 0.0f)) return 0;

@@ -502,7 +502,7 @@ int Autoset(ViSession s) {
         else ClearReference(0);
         if (data.shownCh2) data.refWanted2 = ReferenceHoldsTrace(1) ? 1 : 0;
         else ClearReference(1);
-        if (zrn::Edition().spectrumView && SpectrumViewOpen()) {
+        if (SpectrumViewOpen()) {
             const int index = SpectrumTimeBaseAfterAutoset(data.requestedTimeBaseIndex);
             if (index >= 0) {
                 data.timeBaseIndex = static_cast<int16_t>(index);
@@ -541,6 +541,6 @@ int AutosetChx(ViSession s, int channel) {
     data.refWanted2 = ReferenceHoldsTrace(1) ? 1 : 0;
     if (zrn::Edition().referenceSlots > 2) data.refWanted3 = ReferenceHoldsTrace(2) ? 1 : 0;
     const bool shown = channel == 0 ? data.shownCh1 != 0 : data.shownCh2 != 0;
-    if (zrn::Edition().spectrumView && SpectrumViewOpen() && shown) SetSpectrumOffset(channel);
+    if (SpectrumViewOpen() && shown) SetSpectrumOffset(channel);
     return 1;
 }

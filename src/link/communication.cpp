@@ -339,13 +339,20 @@ bool DialComHeldByMe() {
     return gHolder.load() == std::this_thread::get_id() && DialCom.load() == 1;
 }
 
-bool TakeDialCom(DialComWait wait, const std::atomic<int>* keepRunning) {
+bool TakeDialCom(DialComWait wait, const std::atomic<int>* keepRunning, const StopSignal* stop) {
     const auto me = std::this_thread::get_id();
     if (gHolder.load() == me && DialCom.load() == 1) {
         ++gDepth;
         return true;
     }
+    // The refresh worker asked to stop gives up without taking the token.
+    const auto toldToStop = [&] {
+        return wait == DialComWait::RefreshThread &&
+               ((keepRunning && keepRunning->load() == 0) || (stop && stop->Raised()));
+    };
+    constexpr uint32_t kRefreshStepMs = 20;
     for (;;) {
+        if (toldToStop()) return false;
         int expected = 0;
         if (DialCom.compare_exchange_strong(expected, 1)) {
             gHolder.store(me);
@@ -356,9 +363,8 @@ bool TakeDialCom(DialComWait wait, const std::atomic<int>* keepRunning) {
         case DialComWait::NoWait: return false;
         case DialComWait::UiThread: linkui::Delay(0.001); break;
         case DialComWait::RefreshThread:
-            if (keepRunning && keepRunning->load() == 0) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (keepRunning && keepRunning->load() == 0) return false;
+            if (stop) stop->Pause(kRefreshStepMs);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(kRefreshStepMs));
             break;
         }
     }

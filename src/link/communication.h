@@ -9,6 +9,7 @@
 
 #include "core/Identification.h"
 #include "platform/visa/visa.h"
+#include "platform/visa/wake.h"
 
 // Link state.
 extern ViSession session;       // command session (USB raw or TCP port 23)
@@ -69,13 +70,17 @@ ViStatus ReadRestOfReply(ViSession s, ViStatus status);
 extern std::atomic<int> DialCom;
 
 enum class DialComWait {
-    UiThread,       // polls in 1 ms steps, windows keep painting
-    RefreshThread,  // polls in 20 ms steps, gives up when `keepRunning` reads 0
-    NoWait,         // one try
+    UiThread,  // polls in 1 ms steps, windows keep painting
+    // The refresh worker's wait: polls in 20 ms steps and gives up, without
+    // taking the token, as soon as `keepRunning` reads 0 or `stop` is raised
+    // (a raised stop ends a step at once).
+    RefreshThread,
+    NoWait,  // one try
 };
 // True when the calling thread now holds the token (a holder re-entering
 // counts one level more). False only when the wait gave up.
-bool TakeDialCom(DialComWait wait = DialComWait::UiThread, const std::atomic<int>* keepRunning = nullptr);
+bool TakeDialCom(DialComWait wait = DialComWait::UiThread, const std::atomic<int>* keepRunning = nullptr,
+                 const StopSignal* stop = nullptr);
 // Releases one level; the token is free once the outermost level is released.
 // Refused (false) when the calling thread does not hold it.
 bool ReleaseDialCom();
@@ -88,8 +93,9 @@ bool HandOverDialCom(std::thread::id newHolder);
 
 class DialComGuard {
 public:
-    explicit DialComGuard(DialComWait wait = DialComWait::UiThread, const std::atomic<int>* keepRunning = nullptr)
-        : held_(TakeDialCom(wait, keepRunning)) {}
+    explicit DialComGuard(DialComWait wait = DialComWait::UiThread, const std::atomic<int>* keepRunning = nullptr,
+                          const StopSignal* stop = nullptr)
+        : held_(TakeDialCom(wait, keepRunning, stop)) {}
     ~DialComGuard() {
         if (held_) ReleaseDialCom();
     }

@@ -22,7 +22,7 @@ RepriseLiaisonEdition RepriseLiaisonM() {
     e.zoomAffiche = [] { return FenPrinc[FenCtrlM].load() > 0 && teaching::DataTrace.zoomOn == 1; };
     e.majPanel = [] { teaching::MAJ_controleScope(); };
     e.majTraces = [] { teaching::MajPanelTrace(); };
-    e.liaisonNonRetablie = [] { MessagePopup(TitreErreurCommunication(), MsgErreurPasDeCommunication()); };
+    e.liaisonNonRetablie = [] { ::MessagePopup(::TitreErreurCommunication(), ::MsgErreurPasDeCommunication()); };
     return e;
 }
 
@@ -37,7 +37,7 @@ void InstallTeachingHooks() {
     h.refreshAll = &teaching::MajPanel;
     h.renewHelpFiles = [] { teaching::MAJ_FichierAide(teaching::ModeleScope); };
     h.saveInstrumentEntry = [] { teaching::SauverSetupAveugle(teaching::FichierConfigCourant); };
-    h.linkRestored = [edition = RepriseLiaisonM()] { ::ReprendreLiaison(edition); };
+    h.linkRestored = [edition = teaching::RepriseLiaisonM()] { ::ReprendreLiaison(edition); };
     // One manual, the edition's own (Help menu).
     h.openManual = [](int) {
         teaching::GestionMenuAide(0, MI_HELP, nullptr, 0);

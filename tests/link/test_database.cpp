@@ -203,7 +203,7 @@ TEST(DatabaseClamp, IndexesOutsideTheirTablesAreBroughtBack) {
     db.timeBaseIndex = -3;
     db.triggerType = 9;
     db.averagingIndex = 4;
-    const auto changed = ClampDatabaseIndices(&db);
+    const auto changed = ClampDatabaseFields(&db);
     EXPECT_EQ(db.sensitivityCh1, 14);
     EXPECT_EQ(db.timeBaseIndex, 6);  // the acquisition never below 6
     EXPECT_EQ(db.triggerType, 5);
@@ -233,7 +233,7 @@ TEST(DatabaseClamp, ProbesOffsetsAndLevelsAreHeldToTheirRanges) {
         db.probeCh1 = db.probeCh2 = c.probe;
         db.offsetCh1 = db.offsetCh2 = db.fftOffsetCh1 = db.fftOffsetCh2 = c.offset;
         db.triggerLevelCh1 = db.triggerLevelCh2 = c.level;
-        ClampDatabaseIndices(&db);
+        ClampDatabaseFields(&db);
         EXPECT_EQ(db.probeCh1, c.wantProbe) << c.probe;
         EXPECT_EQ(db.probeCh2, c.wantProbe) << c.probe;
         for (int16_t offset : {db.offsetCh1, db.offsetCh2, db.fftOffsetCh1, db.fftOffsetCh2})

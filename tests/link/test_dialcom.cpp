@@ -66,6 +66,26 @@ TEST_F(DialComTest, RefreshWaitGivesUpWhenToldToStop) {
     ReleaseDialCom();
 }
 
+// The refresh worker's stop: raised while it waits, the wait gives up within a
+// step; raised before, the worker never takes the token, even a free one.
+TEST_F(DialComTest, RefreshWaitGivesUpWhenItsStopIsRaised) {
+    ASSERT_TRUE(TakeDialCom(DialComWait::NoWait));
+    std::atomic<int> running{1};
+    StopSignal stop;
+    std::atomic<int> result{-1};
+    std::thread refresh([&] { result = TakeDialCom(DialComWait::RefreshThread, &running, &stop) ? 1 : 0; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(result.load(), -1);  // still waiting
+    stop.Raise();
+    refresh.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_TRUE(ReleaseDialCom());
+    std::thread late([&] { result = TakeDialCom(DialComWait::RefreshThread, &running, &stop) ? 1 : 0; });
+    late.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(DialCom.load(), 0);
+}
+
 TEST_F(DialComTest, WaiterGetsTheTokenOnceReleased) {
     ASSERT_TRUE(TakeDialCom(DialComWait::NoWait));
     std::atomic<int> running{1};

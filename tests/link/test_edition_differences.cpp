@@ -32,17 +32,20 @@ struct Expected {
     bool autosetSpectrumStep;    // the spectrum's time base after an autoset
     int channelAutosetRefWanted3;
     int channelAutosetFftOffset;  // CH1 at 0.5 V/div (index 7); 55 beforehand
+    // The spectrum view open, as far as the edition's wiring can say so (the
+    // teaching edition has none: its hook always answers no).
+    bool spectrumViewOpen;
 };
 
 const Expected kEditions[] = {
     // Full program: the mask only for model 40, the seven kept fields only, a
     // zero probe refused, 20000-byte chunks (20000, 20000, 20000, 22), three
     // reference slots and the spectrum step.
-    {zrn::EditionKind::Full, "full", 0, 0, 0, 4, false, true, 1, 0},
+    {zrn::EditionKind::Full, "full", 0, 0, 0, 4, false, true, 1, 0, true},
     // Teaching edition: the mask for every model, freeCursors kept, a zero
     // probe accepted, 30000-byte chunks (30000, 30000, 22), two reference
     // slots, the trigger put on DC, no spectrum step.
-    {zrn::EditionKind::Teaching, "teaching", 1, 1, 1, 3, true, false, 0, 55},
+    {zrn::EditionKind::Teaching, "teaching", 1, 1, 1, 3, true, false, 0, 55, false},
 };
 
 class EditionDifferences : public LinkAtSim {
@@ -126,10 +129,11 @@ TEST_F(EditionDifferences, EachEditionAsItsProfileSays) {
         EXPECT_EQ(scope->loadedFirmware().size(), 60000u);
         Stop();
 
-        // Autosets with the spectrum view open and every reference slot filled.
+        // Autosets with the spectrum view open (where the edition has one) and
+        // every reference slot filled.
         data = init_par;
         Start(Model(SimModel::ZRN40));
-        Hooks().spectrumViewOpen = [] { return true; };
+        Hooks().spectrumViewOpen = [&e] { return e.spectrumViewOpen; };
         Hooks().referenceHoldsTrace = [](int) { return true; };
         Hooks().clearReference = [](int) {};
         ASSERT_EQ(Autoset(session), 1);

@@ -1,6 +1,6 @@
 // Test programs start a Qt application on the offscreen platform, so that any
-// test may use windows; the application folder, the home folder and the caches and
-// settings under it point at a temporary folder of the test program's own.
+// test may use windows; the application folder, the home and its settings and
+// caches point at a temporary folder.
 // Popups answer from the tests' scripts; one without an answer fails the test.
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -18,7 +18,7 @@ void InstallTestHooks();
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QTemporaryDir dataHome;
-    if (!getenv("ZRN_KEEP_XDG")) UseHomeOfItsOwn(dataHome.path().toStdString());
+    zrn::test::UseOwnHome(dataHome.path().toStdString());
     QApplication app(argc, argv);
     uitest::EnableScriptedPopups(true);
     uitest::SetUnansweredPopupHandler([](const char* what) { ADD_FAILURE() << what; });

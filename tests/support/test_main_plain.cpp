@@ -1,6 +1,6 @@
 // Test programs of the pure layers (no window toolkit linked): GoogleTest's
-// own start, with the application folder, the home folder and the caches and
-// settings under it pointing at a temporary folder of the test program's own.
+// own start, with the application folder, the home and its settings and caches
+// pointing at a temporary folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     std::string dataHome = (std::filesystem::temp_directory_path() / "zrn-test-XXXXXX").string();
     const bool madeHome = mkdtemp(dataHome.data()) != nullptr;
-    if (madeHome && !getenv("ZRN_KEEP_XDG")) UseHomeOfItsOwn(dataHome);
+    if (madeHome) zrn::test::UseOwnHome(dataHome);
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     if (madeHome) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/link_restore_check.h"
 #include "support/program_fixture.h"
 #include "windows/display/TraceTimings.h"
 
@@ -107,4 +108,15 @@ TEST_F(TeachingRestart, TheZoomShownIsAskedForAgain) {
     EXPECT_EQ(DataTrace.zoomOn, 1);
     EXPECT_TRUE(WaitProcessed(2));
     EXPECT_TRUE(uitest::PopupLog().empty());
+}
+
+// The restore of the link reads the instrument's settings again: the run state
+// the display keeps and the traces' time per division follow them at once,
+// before any reply tells the refresh.
+TEST_F(TeachingRestart, TheRestoreReadsTheRunStateAgainAndRedrawsTheTraces) {
+    ASSERT_TRUE(StartWith(AtTimeBase(18)));  // 1 ms/div
+    ASSERT_TRUE(WaitProcessed(1));
+    ASSERT_EQ(DataTrace.zoomOn, 0);
+    ASSERT_EQ(uitest::Text(main, M_TIME_PER_DIV), "1.00ms/div");
+    zrn::test::ExpectRestoreReadsRunStateAndRedraws(*scope, main, M_TIME_PER_DIV);
 }

@@ -1,10 +1,8 @@
 // The refresh of the live traces: the worker that polls the instrument every
 // 50 ms (I/O, framing, strict decoding, link recovery) and the hand-off of each
 // accepted reply to the window thread, which processes and draws it; both
-// editions run it. Then the full program's start and stop of its display.
-#include <chrono>
+// editions run it.
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -14,12 +12,6 @@
 #include "link/ProgramHooks.h"
 #include "windows/display/RefreshWorker.h"
 #include "core/Langue.h"
-#include "windows/common/Relabel.h"
-#include "core/SetupRecord.h"
-#include "core/References.h"
-#include "windows/display/Trace.h"
-#include "windows/display/TraceCycle.h"
-#include "windows/common/EntryPoints.h"
 #include "windows/display/TraceTimings.h"
 #include "link/GestionConfig.h"
 #include "link/TraceSession.h"
@@ -193,16 +185,6 @@ void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
     }
 }
 
-// The worker waits for the link token in short steps; a stop ends the wait.
-bool TakeTokenForExchange(const RefreshRun& run) {
-    constexpr uint32_t kTokenStepMs = 20;
-    for (;;) {
-        if (run.stop.Raised() || TacheTraceActivee.load() == 0) return false;
-        if (TakeDialCom(DialComWait::NoWait)) return true;
-        run.stop.Pause(kTokenStepMs);
-    }
-}
-
 void WakeHandOver(RefreshRun& run) {
     { std::lock_guard<std::mutex> lock(run.mutex); }
     run.frameDone.notify_all();
@@ -224,7 +206,8 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
         run->stop.Pause(gCyclePauseMs.load());
         bool accepted = false;
         if (usb) {
-            const bool held = TakeTokenForExchange(*run);
+            // The link token, waited for in short steps; a stop ends the wait.
+            const bool held = TakeDialCom(DialComWait::RefreshThread, &TacheTraceActivee, &run->stop);
             if (held && TacheTraceActivee.load() != 0 && !run->stop.Raised()) {
                 if (session != VI_NULL) viSetAttribute(session, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
                 if (replyFailed) {
@@ -382,74 +365,6 @@ void StopRefreshWorker() {
     gRefreshActive.store(0);
 }
 
-// ---- The full program's display ------------------------------------------------
-
-namespace {
-
-// The window-thread state of the full program's current run (processing and drawing).
-std::mutex gStateMutex;
-std::shared_ptr<TraceRunState> gState;
-
-}  // namespace
-
-void LancerAffichageTrace() {
-    if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
-    if (RefreshWorkerStarted()) return;  // already running
-    RazTableauPt();
-    const TraceLink link = DialUSB.load() ? TraceLink::Usb : TraceLink::Network;
-    BuildTraceRequest(DataTrace.requestText, sizeof DataTrace.requestText, link, data.ipAddress);
-    BeginRefresh(data.stopped != 0);
-    auto state = std::make_shared<TraceRunState>();
-    ResetTraceRunState(*state, Setup.modelNumber);
-    {
-        std::lock_guard<std::mutex> lock(gStateMutex);
-        gState = state;
-    }
-
-    const int panel = CreatePanelTrace();
-    if (panel > 0) DisplayPanel(panel);
-    RefreshEdition edition;
-    edition.process = [state](const TraceReply& reply, bool draw) {
-        ProcessTraceReply(reply, draw, *state);
-        AutoRangeFollowUp left = std::move(state->autoRange);
-        state->autoRange = AutoRangeFollowUp{};
-        return left;
-    };
-    edition.lossBox = FullProgramPleaseWaitBox();
-    edition.lossBoxParent = FenTrace;
-    StartRefreshWorker(std::move(edition));
-    // The measurement window comes back with the display; its opening sends a
-    // command while the refresh already polls, so it holds the link token.
-    if ((data.cursorMode & 0x10) != 0 && !MeasurementWindowOpen()) {
-        DialComGuard token;
-        CreatePanelMeas();
-    }
-    ReopenDependentViews();
-}
-
-void FermerAffichageTrace() {
-    if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
-    StopRefreshWorker();
-    const int panel = FenPrinc[FenTrace].load();
-    if (panel > 0) {
-        GeometrySlot& g = Setup.windowGeometry[GEOM_TRACE];
-        GetPanelAttribute(panel, ATTR_TOP, &g.top);
-        GetPanelAttribute(panel, ATTR_LEFT, &g.left);
-        GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
-        GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
-        DiscardPanel(panel);
-        FenPrinc[FenTrace] = 0;
-    }
-    {
-        std::lock_guard<std::mutex> lock(gStateMutex);
-        gState.reset();
-    }
-    CloseDependentViews();
-    // The refresh has ended: the measurement window's closing sends its command
-    // on a free link.
-    if (MeasurementWindowOpen()) ClosePanelMeas();
-}
-
 void SetRefreshTimings(const RefreshTimings& t) {
     gCyclePauseMs = t.cyclePauseMs;
     gUsbReopenPauseMs = t.usbReopenPauseMs;
@@ -459,21 +374,6 @@ void SetRefreshTimings(const RefreshTimings& t) {
 
 RefreshTimings GetRefreshTimings() {
     return {gCyclePauseMs.load(), gUsbReopenPauseMs.load(), gUsbRecoveryPauseMs.load(), gNetworkRecoveryPauseMs.load()};
-}
-
-TracePlots GetTracePlots(int trace) {
-    TracePlots out;
-    std::shared_ptr<TraceRunState> state;
-    {
-        std::lock_guard<std::mutex> lock(gStateMutex);
-        state = gState;
-    }
-    if (!state || !RefreshWorkerStarted() || trace < 0 || trace >= kTraceRows) return out;
-    const TraceDrawState& d = state->draw;
-    for (int s = 0; s < kPersistenceSlots; ++s) out.live += d.handleVoie[trace][s] != 0;
-    out.reference = d.refPlot[trace] != 0;
-    out.overview = d.overviewPlot[trace] != 0;
-    return out;
 }
 
 RefreshCounters GetRefreshCounters() {

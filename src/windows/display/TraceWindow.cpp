@@ -1,8 +1,11 @@
 // The trace window: display state, opening, refresh after a setting change,
-// keys, close and layout, and the graticule.
+// keys, close and layout, the graticule, and the start and stop of the full
+// program's display (the window with its refresh).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "windows/common/Fenetres.h"
@@ -10,12 +13,15 @@
 #include "windows/common/Relabel.h"
 #include "core/SetupRecord.h"
 #include "core/References.h"
+#include "windows/display/RefreshWorker.h"
 #include "windows/display/Trace.h"
+#include "windows/display/TraceCycle.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/display/TraceInteraction.h"
 #include "core/TraceMath.h"
 #include "link/GestionConfig.h"
 #include "link/ProgAveugle.h"
+#include "link/TraceSession.h"
 #include "link/communication.h"
 #include "windows/common/Format.h"
 #include "core/ScaleTables.h"
@@ -381,3 +387,85 @@ void RunVerticalScaleMenuItem() {
     GestionMenuAffichage(GetPanelMenuBar(main), kMenuVerticalScale, nullptr, main);
 }
 
+// ---- The full program's display ------------------------------------------------
+
+namespace {
+
+// The window-thread state of the full program's current run (processing and drawing).
+std::mutex gStateMutex;
+std::shared_ptr<TraceRunState> gState;
+
+}  // namespace
+
+void LancerAffichageTrace() {
+    if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
+    if (RefreshWorkerStarted()) return;  // already running
+    RazTableauPt();
+    const TraceLink link = DialUSB.load() ? TraceLink::Usb : TraceLink::Network;
+    BuildTraceRequest(DataTrace.requestText, sizeof DataTrace.requestText, link, data.ipAddress);
+    BeginRefresh(data.stopped != 0);
+    auto state = std::make_shared<TraceRunState>();
+    ResetTraceRunState(*state, Setup.modelNumber);
+    {
+        std::lock_guard<std::mutex> lock(gStateMutex);
+        gState = state;
+    }
+
+    const int panel = CreatePanelTrace();
+    if (panel > 0) DisplayPanel(panel);
+    RefreshEdition edition;
+    edition.process = [state](const TraceReply& reply, bool draw) {
+        ProcessTraceReply(reply, draw, *state);
+        AutoRangeFollowUp left = std::move(state->autoRange);
+        state->autoRange = AutoRangeFollowUp{};
+        return left;
+    };
+    edition.lossBox = FullProgramPleaseWaitBox();
+    edition.lossBoxParent = FenTrace;
+    StartRefreshWorker(std::move(edition));
+    // The measurement window comes back with the display; its opening sends a
+    // command while the refresh already polls, so it holds the link token.
+    if ((data.cursorMode & 0x10) != 0 && !MeasurementWindowOpen()) {
+        DialComGuard token;
+        CreatePanelMeas();
+    }
+    ReopenDependentViews();
+}
+
+void FermerAffichageTrace() {
+    if (CnxHttp.load() == 0 && DialUSB.load() == 0) return;
+    StopRefreshWorker();
+    const int panel = FenPrinc[FenTrace].load();
+    if (panel > 0) {
+        GeometrySlot& g = Setup.windowGeometry[GEOM_TRACE];
+        GetPanelAttribute(panel, ATTR_TOP, &g.top);
+        GetPanelAttribute(panel, ATTR_LEFT, &g.left);
+        GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
+        GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
+        DiscardPanel(panel);
+        FenPrinc[FenTrace] = 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(gStateMutex);
+        gState.reset();
+    }
+    CloseDependentViews();
+    // The refresh has ended: the measurement window's closing sends its command
+    // on a free link.
+    if (MeasurementWindowOpen()) ClosePanelMeas();
+}
+
+TracePlots GetTracePlots(int trace) {
+    TracePlots out;
+    std::shared_ptr<TraceRunState> state;
+    {
+        std::lock_guard<std::mutex> lock(gStateMutex);
+        state = gState;
+    }
+    if (!state || !RefreshWorkerStarted() || trace < 0 || trace >= kTraceRows) return out;
+    const TraceDrawState& d = state->draw;
+    for (int s = 0; s < kPersistenceSlots; ++s) out.live += d.handleVoie[trace][s] != 0;
+    out.reference = d.refPlot[trace] != 0;
+    out.overview = d.overviewPlot[trace] != 0;
+    return out;
+}

@@ -21,6 +21,7 @@
 #include "platform/net/netns.h"
 #include "core/MeasurementBlock.h"
 #include "link/ProgramHooks.h"
+#include "support/link_restore_check.h"
 #include "windows/display/Trace.h"
 #include "windows/views/TraceFFT.h"
 #include "windows/display/TraceTimings.h"
@@ -219,6 +220,25 @@ TEST_F(LinkAsUserMeetsIt, AfterARestartTheOpenViewsAreSetUpAgain) {
         const std::string ring = uitest::Text(ctrl, PANCTRL_FFT_SENS_CH1 + c);
         EXPECT_NE(uitest::Text(fft, 40 + c).find(ring), std::string::npos) << c << ": " << ring;
     }
+}
+
+// The restore of the link reads the instrument's settings again: the run state
+// the display keeps and the trace window follow them at once, before any reply
+// tells the refresh.
+TEST_F(LinkAsUserMeetsIt, TheRestoreReadsTheRunStateAgainAndRedrawsTheTraceWindow) {
+    StartInstrument(SimConfig{}, true);
+    WriteEntry("Usb.ini", "ZR40001", "ZRN40", 40, {0, 0, 0, 0}, LINK_USB);
+    AffichePanelCom();
+    OpenSelected();
+    ASSERT_NE(session, VI_NULL);
+    ASSERT_EQ(DialUSB.load(), 1);
+    const int trace = FenPrinc[FenTrace].load();
+    ASSERT_GT(trace, 0);
+    const uint64_t seen = GetRefreshCounters().processed;
+    ASSERT_TRUE(Until([&] { return GetRefreshCounters().processed > seen + 1; }));
+    ASSERT_EQ(DataTrace.zoomOn, 0);
+
+    zrn::test::ExpectRestoreReadsRunStateAndRedraws(*scope, trace, TRACE_TIME_PER_DIV);
 }
 
 // When the command session cannot be had again (another PC took the

@@ -379,6 +379,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stop right after a USB exchange that failed on its time-out, before the
+// next cycle's recovery has emptied the session: the instrument's late reply
+// is still on its way, and the stop must leave none of it for the next command.
+TEST_F(TraceAtSim, StopAfterATimedOutUsbExchangeLeavesNothingUnread) {
+    Start(true);
+    Launch();
+    ASSERT_TRUE(WaitProcessed(1));
+    // Held while the fault is set, so that the next exchange is the slow one.
+    ASSERT_TRUE(TakeDialCom(DialComWait::UiThread));
+    // Later than the exchange's 500 ms time-out.
+    scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 900; });
+    const uint64_t rejected = GetRefreshCounters().rejected;
+    const size_t from = scope->logSize();
+    ASSERT_TRUE(ReleaseDialCom());
+    // The worker takes the token for the slow exchange; the test takes it back
+    // as soon as the worker lets it go after the time-out, so that no recovery
+    // empties the session before the stop.
+    ASSERT_TRUE(WaitFor([] { return DialCom.load() == 1; }, 3000));
+    ASSERT_TRUE(TakeDialCom(DialComWait::UiThread));
+    ASSERT_TRUE(WaitFor([&] { return GetRefreshCounters().rejected > rejected; }, 3000));
+    ASSERT_TRUE(scope->waitForCommand("ZC:HTTP?", std::chrono::milliseconds(0), from));
+    FermerAffichageTrace();
+    EXPECT_FALSE(RefreshThreadRunning());
+    EXPECT_TRUE(ReleaseDialCom());
+    EXPECT_EQ(DialCom.load(), 0);
+    scope->setFaults(SimFaults{});
+    CommandSessionAnswers();
+}
+
 TEST_F(TraceAtSim, ClosedPort80SessionEndsTheWorker) {
     Start(false);
     Launch();
