@@ -9,7 +9,7 @@
 
 #include "core/Identification.h"
 #include "platform/visa/visa.h"
-#include "platform/visa/wake.h"
+#include "platform/thread/stop_signal.h"
 
 // Link state.
 extern ViSession session;       // command session (USB raw or TCP port 23)
