@@ -291,6 +291,9 @@ int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text);
 int MoveMarkerAsUser(int panel, int control, int position);
 // Forgets a QuitUserInterface that no event loop has taken yet, and an end of the task.
 void ClearPendingQuit();
+// The window system's connection broke: no window is touched and no event is processed
+// any more (the program's end runs without them, then the process ends).
+bool DisplayGone();
 int CallMainCallback(int event, int d1, int d2);
 
 // Message boxes (ui_msgboxes.cpp). While one of ours is up it lies above every window of the
