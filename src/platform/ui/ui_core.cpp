@@ -299,7 +299,9 @@ bool displayConnectionBroken() {
     return c != nullptr && xcb_connection_has_error(c) != 0;
 }
 
-void endWithoutDisplay() {
+}  // namespace
+
+void EndWithoutDisplay() {
     static std::atomic<bool> once{false};
     if (once.exchange(true)) return;
     displayGone = true;
@@ -315,10 +317,12 @@ void endWithoutDisplay() {
     std::fflush(nullptr);
 }
 
+namespace {
+
 void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     // Forwarded first: the toolkit's own line says what happened.
     if (toolkitMessages) toolkitMessages(type, context, text);
-    if (type != QtDebugMsg && type != QtInfoMsg && mainCallback && displayConnectionBroken()) endWithoutDisplay();
+    if (type != QtDebugMsg && type != QtInfoMsg && mainCallback && displayConnectionBroken()) EndWithoutDisplay();
 }
 
 void installEndTask() {
@@ -370,8 +374,7 @@ void RegisterCallbacks(std::initializer_list<NamedCallback> callbacks) {
 }
 
 void CatchEndSignals() {
-    if (endTaskPipe[0] >= 0) return;
-    if (pipe2(endTaskPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (endTaskPipe[0] < 0 && pipe2(endTaskPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction sa {};
     sa.sa_handler = onEndSignal;
     sigemptyset(&sa.sa_mask);
