@@ -288,7 +288,7 @@ void endTaskRequested() {
 // reports it and ends the process from inside its event handling, with no way back to the
 // program's loop. The report comes first: from there the program's end-task handling runs at
 // once, without any window, so that the instrument is released and what an end saves is
-// saved before the process goes.
+// saved before the process goes (with the toolkit's code 1).
 constexpr int kEndWithoutDisplayBoundS = 20;
 QtMessageHandler toolkitMessages = nullptr;
 
@@ -314,7 +314,10 @@ void EndWithoutDisplay() {
     }).detach();
     DismissMessageBoxes(true);
     CallMainCallback(EVENT_END_TASK, 0, 0);
+    // The process ends here as the toolkit ends it, also where its report was only a warning:
+    // nothing the program still had to do can be done without a display.
     std::fflush(nullptr);
+    std::exit(1);
 }
 
 namespace {

@@ -295,7 +295,8 @@ void ClearPendingQuit();
 // any more (the program's end runs without them, then the process ends).
 bool DisplayGone();
 // What the toolkit's report of a broken display connection starts: from then on the display
-// is gone, and the program's end-task handling runs at once, bounded in time.
+// is gone, the program's end-task handling runs at once, bounded in time, and the process
+// ends with code 1.
 void EndWithoutDisplay();
 int CallMainCallback(int event, int d1, int d2);
 

@@ -212,7 +212,6 @@ TEST_F(UiTest, ALostDisplayRunsTheEndTaskWithoutAnyWindowBeforeTheProcessEnds) {
             DisplayPanel(p);
             uitest::ProcessEvents();
             uitest::LoseDisplay();
-            std::exit(1);
         },
         ::testing::ExitedWithCode(1),
         "FILE ERROR: Cannot write the file\\..*ended without display: lost 1, event ran 0, loop 0");
