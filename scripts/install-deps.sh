@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ clang pkg-config qt6-base-dev libfftw3-dev libusb-1.0-0-dev
       libxlsxwriter-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
       libclang-rt-14-dev iproute2 util-linux libreoffice-calc-nogui poppler-utils python3-xlrd
-      xvfb libx11-dev libxtst-dev libxdamage-dev qt6-translations-l10n
+      libxcb1-dev xvfb libx11-dev libxtst-dev libxdamage-dev qt6-translations-l10n
       openbox xdotool x11-utils x11-apps imagemagick dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
       locales)
 # qt6-translations-l10n: the toolkit's own texts (file dialog, buttons) in the

@@ -191,7 +191,7 @@ int ChargerPanneauDemarrage() {
 
 int CalvendorMain(int argc, char** argv) {
     gDebut = Horloge::now();
-    // The end of the task (SIGTERM, a logout) is taken from the start: a message of the
+    // The end of the task (an end signal, a logout) is taken from the start: a message of the
     // start-up or of the connection is then answered for nobody, and the program ends from
     // its event loop as it does later, releasing the instrument it claimed.
     InstallMainCallback(MainCallBack, nullptr, 1);
@@ -217,7 +217,8 @@ int CalvendorMain(int argc, char** argv) {
     // 4.
     ChargeConfig();
     if (EndOfTaskAsked()) {
-        // Ended at the first run's chooser: the program ends before any window of its own.
+        // Ended in its first moments or at the first run's chooser: the program ends before
+        // any window of its own.
         SetWaitCursor(0);
         if (rSession != VI_NULL) viClose(rSession);
         rSession = VI_NULL;
@@ -247,8 +248,8 @@ int CalvendorMain(int argc, char** argv) {
     if (std::getenv("ZRN_STARTUP_PROBE")) {
         SignalerListeAffichee();
         QuitUserInterface(0);
-    } else {
-        // 13.
+    } else if (!EndOfTaskAsked()) {
+        // 13. An end already asked connects to nothing: the loop ends the program at once.
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
         AppliquerLigneCommande(args);

@@ -46,6 +46,8 @@ int MainCallBack(int, int, int event, void*, int, int) {
             FenPrinc[FenComm] = 0;
         }
         QuitUserInterface(0);
+        // Without a display the loop does not run again: what follows it is done here.
+        if (DisplayLost()) LibererLiaisonFinDeBoucle();
         return 0;
     }
     // USB: nobody can answer the close question at a logout, and a refused end is

@@ -288,7 +288,8 @@ int MainCallBack(int, int, int event, void*, int, int) {
     if (event == EVENT_END_TASK) {
         // The session is ending: no question can be answered any more. The
         // data file is saved and the instrument released as at a close.
-        if (FenPrinc[FenCtrlM].load() > 0 && session != VI_NULL) {
+        // Without a display the same close runs while the start-up still builds the window.
+        if (session != VI_NULL && (FenPrinc[FenCtrlM].load() > 0 || DisplayLost())) {
             ToutFermer(0);
             QuitUserInterface(0);
         } else {
@@ -303,7 +304,7 @@ int MarviletteStart(bool* connected) {
     zrn::ChooseEdition(zrn::EditionKind::Teaching);
     SetProgramName(kProgramName);
     RegisterTeachingCallbacks();
-    // The end of the task (SIGTERM, a logout) is taken from the start: a message of the
+    // The end of the task (an end signal, a logout) is taken from the start: a message of the
     // start-up is then answered for nobody, and the program ends from its event loop,
     // saving its data file and releasing the instrument it claimed.
     InstallMainCallback(MainCallBack, nullptr, 1);
@@ -312,7 +313,8 @@ int MarviletteStart(bool* connected) {
     viOpenDefaultRM(&gResourceManager);
     ChargeConfig();
     if (EndOfTaskAsked()) {
-        // Ended at the first run's chooser: no instrument is claimed, nothing is written.
+        // Ended in its first moments or at the first run's chooser: no instrument is
+        // claimed, nothing is written.
         if (gResourceManager != VI_NULL) viClose(gResourceManager);
         gResourceManager = VI_NULL;
         return 0;
@@ -345,6 +347,15 @@ int MarviletteStart(bool* connected) {
     FenPrinc[FenAstuceM] = 0;
     // 4.
     DialUSB = 1;
+    if (EndOfTaskAsked()) {
+        // Ended while it starts: the instrument is not claimed at all.
+        RemovePopup(apropos);
+        DiscardPanel(apropos);
+        FenPrinc[FenAProposM] = 0;
+        if (gResourceManager != VI_NULL) viClose(gResourceManager);
+        gResourceManager = VI_NULL;
+        return 0;
+    }
     // 5. and 6.
     const std::string resource = PremiereRessourceUSB(gResourceManager);
     int opened = 0;

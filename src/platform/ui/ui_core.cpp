@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QMetaObject>
 #include <QScreen>
 #include <QSessionManager>
@@ -15,12 +16,18 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace zrn::ui {
 
@@ -202,13 +209,23 @@ std::vector<QEventLoop*> loops;
 std::vector<int> loopResults;
 bool quitPending = false;
 int quitCode = 0;
-std::atomic<bool> endTaskAsked{false};  // SIGTERM or a logout, not refused
+std::atomic<bool> endTaskAsked{false};  // an end signal or a logout, not refused
+// An end signal came and the event loop has not taken it yet (written by the handler).
+std::atomic<int> endSignalPending{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+// The window system's connection broke: nothing may touch a window or run the event loop.
+std::atomic<bool> displayGone{false};
 }  // namespace
+
+bool DisplayGone() {
+    return displayGone.load();
+}
 
 void ClearPendingQuit() {
     std::lock_guard l(userMx);
     quitPending = false;
     endTaskAsked = false;
+    endSignalPending = 0;
 }
 
 void QueueUserEvent(int event, int panel, int control) {
@@ -225,12 +242,20 @@ void* mainCallbackData = nullptr;
 int endTaskPipe[2] = {-1, -1};
 QSocketNotifier* endTaskNotifier = nullptr;
 
-void onSigterm(int) {
+// The ends a desktop sends: SIGTERM (a logout, a kill, a shutdown), SIGHUP (a hang-up: the
+// terminal closed, the session ended) and SIGINT (Ctrl+C in the terminal). One handler, one
+// pipe: the event loop takes every one of them the same way.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void onEndSignal(int) {
+    const int saved = errno;
+    endSignalPending.store(1);
     char c = 1;
     if (endTaskPipe[1] >= 0) {
         ssize_t n = write(endTaskPipe[1], &c, 1);
         (void)n;
     }
+    errno = saved;
 }
 
 // The program's end-task handling. Nobody is there to answer a question then: a box it
@@ -270,20 +295,63 @@ void endTaskRequested() {
     QTimer::singleShot(0, qApp, [] { endTaskWhenBoxesAreGone(); });
 }
 
+// ---- The display going away ----
+// When its connection to the X server breaks (the server ended, as at a logout), the toolkit
+// reports it and ends the process from inside its event handling, with no way back to the
+// program's loop. The report comes first: from there the program's end-task handling runs at
+// once, without any window, so that the instrument is released and what an end saves is
+// saved before the process goes (with the toolkit's code 1).
+constexpr int kEndWithoutDisplayBoundS = 20;
+QtMessageHandler toolkitMessages = nullptr;
+
+bool displayConnectionBroken() {
+    if (!qApp) return false;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    return c != nullptr && xcb_connection_has_error(c) != 0;
+}
+
+}  // namespace
+
+void EndWithoutDisplay() {
+    static std::atomic<bool> once{false};
+    if (once.exchange(true)) return;
+    displayGone = true;
+    endTaskAsked = true;
+    // The end is bounded: an exchange that never ends cannot keep the process.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(kEndWithoutDisplayBoundS));
+        std::fputs("the end without display took too long\n", stderr);
+        std::_Exit(1);
+    }).detach();
+    DismissMessageBoxes(true);
+    CallMainCallback(EVENT_END_TASK, 0, 0);
+    // The process ends here as the toolkit ends it, also where its report was only a warning:
+    // nothing the program still had to do can be done without a display.
+    std::fflush(nullptr);
+    std::exit(1);
+}
+
+namespace {
+
+void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // Forwarded first: the toolkit's own line says what happened.
+    if (toolkitMessages) toolkitMessages(type, context, text);
+    if (type != QtDebugMsg && type != QtInfoMsg && mainCallback && displayConnectionBroken()) EndWithoutDisplay();
+}
+
 void installEndTask() {
-    if (endTaskPipe[0] >= 0 || !qApp) return;
-    if (pipe2(endTaskPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (endTaskNotifier || !qApp) return;
+    ::CatchEndSignals();
+    if (endTaskPipe[0] < 0) return;
     endTaskNotifier = new QSocketNotifier(endTaskPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(endTaskNotifier, &QSocketNotifier::activated, qApp, [] {
         char buf[16];
         while (read(endTaskPipe[0], buf, sizeof buf) > 0) {}
+        endSignalPending = 0;
         endTaskRequested();
     });
-    struct sigaction sa {};
-    sa.sa_handler = onSigterm;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
+    toolkitMessages = qInstallMessageHandler(onToolkitMessage);
     if (auto* gapp = qobject_cast<QGuiApplication*>(qApp)) {
         QObject::connect(
             gapp, &QGuiApplication::commitDataRequest, gapp,
@@ -320,8 +388,28 @@ void RegisterCallbacks(std::initializer_list<NamedCallback> callbacks) {
     }
 }
 
+void CatchEndSignals() {
+    if (endTaskPipe[0] < 0 && pipe2(endTaskPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = onEndSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);
+    sa.sa_flags = SA_RESTART;
+    for (int s : kEndSignals) {
+        // A hang-up or an interrupt the program was started to ignore (nohup, a background
+        // job of a script) stays ignored.
+        struct sigaction before {};
+        if (s != SIGTERM && sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(s, &sa, nullptr);
+    }
+}
+
+bool DisplayLost() {
+    return DisplayGone();
+}
+
 bool EndOfTaskAsked() {
-    return endTaskAsked.load();
+    return endTaskAsked.load() || endSignalPending.load() != 0;
 }
 
 void ClearRegisteredCallbacks() {
@@ -352,18 +440,26 @@ int CallOnGuiThreadAndWait(const std::function<void()>& fn) {
         fn();
         return 0;
     }
-    // Through the deferred queue, so that a window-thread Delay holds it back too.
-    std::mutex mx;
-    std::condition_variable cv;
-    bool done = false;
-    PostDeferredCall([&] {
-        fn();
-        std::lock_guard l(mx);
-        done = true;
-        cv.notify_all();
+    // Through the deferred queue, so that a window-thread Delay holds it back too. Once the
+    // display has gone the window thread runs nothing more: the wait ends unanswered.
+    struct Call {
+        std::function<void()> fn;
+        std::mutex mx;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    auto call = std::make_shared<Call>();
+    call->fn = fn;
+    if (DisplayGone()) return UIEWrongThread;
+    PostDeferredCall([call] {
+        call->fn();
+        std::lock_guard l(call->mx);
+        call->done = true;
+        call->cv.notify_all();
     });
-    std::unique_lock l(mx);
-    cv.wait(l, [&] { return done; });
+    std::unique_lock l(call->mx);
+    while (!call->cv.wait_for(l, std::chrono::milliseconds(50), [&] { return call->done; }))
+        if (DisplayGone()) return UIEWrongThread;
     return 0;
 }
 
@@ -375,7 +471,7 @@ int InstallMainCallback(MainCallbackPtr callback, void* callbackData, int enable
 }
 
 int ProcessDrawEvents() {
-    if (!IsGuiThread()) return 0;
+    if (!IsGuiThread() || DisplayGone()) return 0;
     for (auto& [h, p] : Panels())
         if (p->window) SyncPanelNow(h);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -384,7 +480,7 @@ int ProcessDrawEvents() {
 }
 
 int ProcessSystemEvents() {
-    if (!IsGuiThread()) return 0;
+    if (!IsGuiThread() || DisplayGone()) return 0;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return 0;
 }
@@ -393,6 +489,7 @@ int RunUserInterface() {
     if (!IsGuiThread()) return UIEWrongThread;
     {
         std::lock_guard l(userMx);
+        if (DisplayGone()) return quitCode;
         if (quitPending) {
             quitPending = false;
             return quitCode;
@@ -459,8 +556,10 @@ int SetWaitCursor(int on) {
         PostDeferredCall([on] { SetWaitCursor(on); });
         return 0;
     }
-    if (on && !waitCursorState) QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (!on && waitCursorState) QApplication::restoreOverrideCursor();
+    if (!DisplayGone()) {
+        if (on && !waitCursorState) QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!on && waitCursorState) QApplication::restoreOverrideCursor();
+    }
     waitCursorState = on ? 1 : 0;
     return 0;
 }

@@ -19,7 +19,7 @@
 
 void Delay(double seconds) {
     if (!(seconds > 0)) return;
-    if (!IsGuiThread()) {
+    if (!IsGuiThread() || zrn::ui::DisplayGone()) {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         return;
     }
@@ -38,7 +38,7 @@ void Delay(double seconds) {
 }
 
 int PaintPanelWhenShown(int panel, double seconds) {
-    if (!IsGuiThread()) return -1;
+    if (!IsGuiThread() || zrn::ui::DisplayGone()) return -1;
     QElapsedTimer t;
     t.start();
     zrn::ui::HoldCallbacks(true);
@@ -78,7 +78,8 @@ BlockedWait& blockedWait() {
 }  // namespace
 
 bool PaintWhileWaiting(int phase) {
-    if (!IsGuiThread()) return false;
+    // Without a display the wait only waits.
+    if (!IsGuiThread() || zrn::ui::DisplayGone()) return false;
     BlockedWait& w = blockedWait();
     switch (phase) {
     case kWaitQuery: return true;

@@ -291,6 +291,13 @@ int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text);
 int MoveMarkerAsUser(int panel, int control, int position);
 // Forgets a QuitUserInterface that no event loop has taken yet, and an end of the task.
 void ClearPendingQuit();
+// The window system's connection broke: no window is touched and no event is processed
+// any more (the program's end runs without them, then the process ends).
+bool DisplayGone();
+// What the toolkit's report of a broken display connection starts: from then on the display
+// is gone, the program's end-task handling runs at once, bounded in time, and the process
+// ends with code 1.
+void EndWithoutDisplay();
 int CallMainCallback(int event, int d1, int d2);
 
 // Message boxes (ui_msgboxes.cpp). While one of ours is up it lies above every window of the

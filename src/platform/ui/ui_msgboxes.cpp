@@ -100,6 +100,8 @@ int RunMessageBox(QDialog& box) {
 
 void DismissMessageBoxes(bool programEnding) {
     ending = programEnding;
+    // Without a display the boxes up stay as they are: their loops never run again.
+    if (DisplayGone()) return;
     for (auto& b : std::vector<QPointer<QDialog>>(boxesUp))
         if (b) b->reject();
 }

@@ -818,6 +818,7 @@ void SyncPanelNow(int panel) {
     Panel* p = FindPanel(panel);
     if (!p) return;
     p->syncPosted = false;
+    if (DisplayGone()) return;
     if (PanelWindow* w = windowOf(p)) w->sync();
 }
 
@@ -839,7 +840,7 @@ void CreatePanelWindow(int panel) {
 }
 
 void DestroyPanelWindow(int, QPointer<QWidget> w) {
-    if (!w) return;
+    if (!w || DisplayGone()) return;
     w->hide();
     w->deleteLater();
 }

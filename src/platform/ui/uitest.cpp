@@ -372,4 +372,8 @@ void Reset() {
     ProcessEvents();
 }
 
+void LoseDisplay() {
+    zrn::ui::EndWithoutDisplay();
+}
+
 }  // namespace uitest

@@ -105,6 +105,10 @@ void ClearPopupLog();
 using UnansweredHandler = void (*)(const char* description);
 void SetUnansweredPopupHandler(UnansweredHandler handler);
 
+// As the toolkit's report that the display connection broke: the program's end-task handling
+// runs at once without any window, then the process ends with code 1.
+void LoseDisplay();
+
 // Resets the toolkit between tests: discards every panel, menu bar and toolbar, clears
 // answers, the popup log and the user-event queue.
 void Reset();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,10 @@ struct SessionObject : Object {
     std::string resourceText;
     std::unique_ptr<Backend> backend;
     std::mutex readMutex;
+    // The thread inside a read (or a discard) of this session. A read paints the windows while
+    // it waits; what runs there on the same thread (the end of the program when the display
+    // has gone) cannot read this session before the read returns, and is told so at once.
+    std::atomic<std::thread::id> reader{};
     std::mutex writeMutex;
     std::atomic<ViUInt32> timeoutMs{kDefaultTimeoutMs};
     std::atomic<bool> suppressEnd{false};
@@ -346,6 +351,7 @@ ViStatus viFlush(ViSession session, ViUInt16 mask) {
     if (!so) return VI_ERROR_INV_OBJECT;
     // Writes are never held back, so flushing the write side has nothing to do.
     if (mask & (VI_READ_BUF | VI_READ_BUF_DISCARD | VI_IO_IN_BUF | VI_IO_IN_BUF_DISCARD)) {
+        if (so->reader.load() == std::this_thread::get_id()) return VI_ERROR_RSRC_LOCKED;
         std::lock_guard<std::mutex> lock(so->readMutex);
         so->backend->DiscardInput();
     }
@@ -371,11 +377,14 @@ ViStatus viRead(ViSession session, ViBuf buffer, ViUInt32 count, ViUInt32* recei
     auto so = SessionOf(session);
     if (!so) return VI_ERROR_INV_OBJECT;
     if (count > 0 && !buffer) return VI_ERROR_USER_BUF;
+    if (so->reader.load() == std::this_thread::get_id()) return VI_ERROR_RSRC_LOCKED;
     std::lock_guard<std::mutex> lock(so->readMutex);
+    so->reader.store(std::this_thread::get_id());
     const IoOptions io = so->Io();
-    if (io.Aborted()) return VI_ERROR_ABORT;
+    ViStatus status = VI_ERROR_ABORT;
     size_t done = 0;
-    ViStatus status = so->backend->Read(buffer, count, &done, io);
+    if (!io.Aborted()) status = so->backend->Read(buffer, count, &done, io);
+    so->reader.store(std::thread::id{});
     if (received) *received = static_cast<ViUInt32>(done);
     return status;
 }

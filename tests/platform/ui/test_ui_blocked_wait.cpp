@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,63 @@ TEST_F(BlockedWait, AnotherThreadWaitsInOnePieceWithoutTouchingTheWindows) {
     EXPECT_FALSE(asked);
     EXPECT_EQ(status, VI_ERROR_TMO);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    viClose(s);
+    viClose(rm);
+}
+
+// What runs on the window thread while one of its reads waits (the end of the program once the
+// display has gone) cannot read that session before the read returns: it is told so at once
+// instead of waiting for itself, and its commands still reach the instrument.
+TEST_F(BlockedWait, ASessionReadFromInsideItsOwnWaitIsRefusedAtOnceAndWritesGoThrough) {
+    std::mutex mx;
+    std::vector<std::string> heard;
+    visa_test::TcpPeer instrument([&](int fd) {
+        for (std::string c; !(c = visa_test::ReadCommand(fd)).empty();) {
+            std::lock_guard l(mx);
+            heard.push_back(c);
+        }
+    });
+    ViSession rm = VI_NULL, s = VI_NULL;
+    ASSERT_EQ(viOpenDefaultRM(&rm), VI_SUCCESS);
+    ASSERT_EQ(viOpen(rm, instrument.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
+    ASSERT_EQ(viSetAttribute(s, VI_ATTR_TMO_VALUE, 1000), VI_SUCCESS);
+    ViStatus nestedFlush = VI_SUCCESS, nestedRead = VI_SUCCESS, nestedWrite = VI_ERROR_TMO;
+    qint64 nestedMs = -1;
+    QObject scope;
+    QTimer::singleShot(200, &scope, [&] {
+        QElapsedTimer t;
+        t.start();
+        nestedFlush = viFlush(s, VI_READ_BUF);
+        char buf[16];
+        ViUInt32 got = 0;
+        nestedRead = viRead(s, buf, sizeof buf, &got);
+        nestedMs = t.elapsed();
+        ViUInt32 n = 0;
+        nestedWrite = viWrite(s, "ZC:USED 0\r", 10, &n);
+    });
+    ViUInt32 n = 0;
+    ASSERT_EQ(viWrite(s, "*IDN?\r", 6, &n), VI_SUCCESS);
+    char reply[64];
+    EXPECT_EQ(viRead(s, reply, sizeof reply, &n), VI_ERROR_TMO);
+    ASSERT_GE(nestedMs, 0) << "the window thread did not run during the wait";
+    EXPECT_EQ(nestedFlush, VI_ERROR_RSRC_LOCKED);
+    EXPECT_EQ(nestedRead, VI_ERROR_RSRC_LOCKED);
+    EXPECT_LT(nestedMs, 100);
+    EXPECT_EQ(nestedWrite, VI_SUCCESS);
+    // Once the read has returned the session reads again as usual.
+    EXPECT_EQ(viFlush(s, VI_READ_BUF), VI_SUCCESS);
+    for (int i = 0; i < 100; ++i) {
+        {
+            std::lock_guard l(mx);
+            if (heard.size() >= 2) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    {
+        std::lock_guard l(mx);
+        ASSERT_EQ(heard.size(), 2u);
+        EXPECT_EQ(heard[1], "ZC:USED 0\r");
+    }
     viClose(s);
     viClose(rm);
 }

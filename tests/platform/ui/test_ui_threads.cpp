@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 TEST_F(UiTest, WorkerPlottingWhileTheWindowThreadDiscardsThePanel) {
@@ -135,6 +137,84 @@ TEST_F(UiTest, SigtermEndsAWaitForTheUsersInput) {
     EXPECT_EQ(endTaskCalls, 0) << "the program's end-task handling waits for its event loop";
     InstallMainCallback(nullptr, nullptr, 0);
     uitest::Reset();
+}
+
+// A hang-up (a closed terminal) and an interrupt (Ctrl+C) end the program exactly as SIGTERM
+// does: the main callback gets the end-task event and the loop ends.
+TEST_F(UiTest, EveryEndSignalReachesTheMainCallbackAsSigtermDoes) {
+    // Started as from a terminal, where neither is ignored.
+    std::signal(SIGHUP, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    CatchEndSignals();
+    InstallMainCallback(&MainCb, nullptr, 1);
+    endTaskAnswer = 0;
+    for (int sig : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        endTaskCalls = 0;
+        QTimer::singleShot(0, [sig] { raise(sig); });
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, [] { QuitUserInterface(99); });
+        timeout.start(5000);
+        EXPECT_EQ(RunUserInterface(), 0);
+        EXPECT_EQ(endTaskCalls, 1);
+        zrn::ui::ClearPendingQuit();
+    }
+    InstallMainCallback(nullptr, nullptr, 0);
+}
+
+// An end signal that comes before the program's handling is in place (the toolkit still
+// starting) waits for it: the start-up knows at once, and the loop ends the program.
+TEST_F(UiTest, AnEndSignalBeforeTheMainCallbackIsTakenByTheLoop) {
+    std::signal(SIGHUP, SIG_DFL);
+    CatchEndSignals();
+    endTaskCalls = 0;
+    endTaskAnswer = 0;
+    raise(SIGHUP);
+    EXPECT_TRUE(EndOfTaskAsked());
+    InstallMainCallback(&MainCb, nullptr, 1);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, [] { QuitUserInterface(99); });
+    timeout.start(5000);
+    EXPECT_EQ(RunUserInterface(), 0);
+    EXPECT_EQ(endTaskCalls, 1);
+    InstallMainCallback(nullptr, nullptr, 0);
+    zrn::ui::ClearPendingQuit();
+}
+
+namespace {
+std::atomic<bool> eventRan{false};
+// What a program's end does when the display has gone: a message goes to the standard error
+// at once, a wait only waits, the loop does not run again.
+int EndWithoutWindow(int, int, int event, void*, int, int) {
+    if (event != EVENT_END_TASK) return 0;
+    QTimer::singleShot(0, [] { eventRan = true; });
+    const bool lost = DisplayLost();
+    MessagePopup("FILE ERROR", "Cannot write the file.");
+    Delay(0.05);
+    const int loop = RunUserInterface();
+    std::fprintf(stderr, "ended without display: lost %d, event ran %d, loop %d\n", lost ? 1 : 0,
+                 eventRan.load() ? 1 : 0, loop);
+    return 0;
+}
+}  // namespace
+
+// The toolkit ends the process itself when its display connection breaks; the program's
+// end-task handling runs first, without any window, and the process then ends.
+TEST_F(UiTest, ALostDisplayRunsTheEndTaskWithoutAnyWindowBeforeTheProcessEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            uitest::EnableScriptedPopups(false);
+            InstallMainCallback(&EndWithoutWindow, nullptr, 1);
+            const int p = load(1);
+            DisplayPanel(p);
+            uitest::ProcessEvents();
+            uitest::LoseDisplay();
+        },
+        ::testing::ExitedWithCode(1),
+        "FILE ERROR: Cannot write the file\\..*ended without display: lost 1, event ran 0, loop 0");
 }
 
 TEST_F(UiTest, CallbacksAreBoundByNameAtLoad) {

@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""Every way a desktop ends a program, at the moments it may come, for both programs and
+each link: SIGTERM (a logout, a kill), SIGHUP (a hang-up, a closed terminal), SIGINT (Ctrl+C
+in the terminal) and the display going away (the X server ends, as at a logout), while the
+program polls its instrument and in its first moments. Each end must leave the instrument
+released after its last claim (with "*RST" first where the end resets it), leave every file
+of the program either as it was or whole, and end the program by itself: code 0 for a
+signal; for the lost display the toolkit's own code 1, the program having released the
+instrument and saved before it goes."""
+import os
+import re
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness as H  # noqa: E402
+
+ENDS = {
+    "sigterm": signal.SIGTERM,
+    "sighup": signal.SIGHUP,
+    "sigint": signal.SIGINT,
+    "display_lost": None,
+}
+# The toolkit ends the process itself when its display connection breaks.
+DISPLAY_LOST_CODE = 1
+TEACHING_DATA_BYTES = 23 + 704 + 20000 + 60 + 6
+TEMPORARY = re.compile(r"\.[A-Za-z0-9]{6}$")
+
+# A program started with a hang-up or an interrupt ignored (nohup, a background job of a
+# script) keeps ignoring it; the programs here are started as from a terminal, where both end.
+for _s in (signal.SIGHUP, signal.SIGINT):
+    if signal.getsignal(_s) == signal.SIG_IGN:
+        signal.signal(_s, signal.SIG_DFL)
+
+
+# ---- the programs and their files ------------------------------------------------
+class Program:
+    """One program on one link: how it starts, which files it keeps, what its end sends."""
+
+    def __init__(self, name, edition, usb, saves, resets):
+        self.name, self.edition, self.usb, self.saves, self.resets = name, edition, usb, saves, resets
+
+    def files(self):
+        if self.edition == "Marvilette":
+            return ["setupM.7up", "Marvilette.mrv", "Marvilette.mrv.CFG"]
+        return ["setup.7up", "Demo.ini", "Demo.ini.CFG"]
+
+    def prepare(self, desk):
+        """The simulator and the program's data folder, as a returning user has them."""
+        if self.edition == "Marvilette":
+            desk.start_usb_sim("ZRN40", "ZR40001")
+            desk.tool("zrn_prepare_teaching")
+        elif self.usb:
+            desk.start_usb_sim("ZRN40", "ZR40001")
+            desk.tool("zrn_prepare_entry", "Demo", "--usb", "--model", "ZRN40", "--serial", "ZR40001")
+        else:
+            desk.start_tcp_sim("ZRN40")
+            desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", "ZRN40")
+
+    def start(self, desk):
+        if self.edition == "Marvilette":
+            desk.start_program("Marvilette")
+        else:
+            desk.start_program("Calvendor_VX", "-conf", "Demo.ini")
+
+    def wait_live(self, desk):
+        desk.wait_sim("ZC:USED 1", 30)
+        if self.edition == "Marvilette":
+            H.wait_window(desk, r"^Marvilette v1\.00$", 30)
+        else:
+            H.wait_window(desk, r"Oscilloscope Control$", 30)
+            H.wait_window(desk, r"Oscilloscope Trace$", 30)
+        desk.wait_sim("GET /courbe" if not self.usb else "ZC:HTTP?", 30)
+        time.sleep(1.0)
+
+
+PROGRAMS = {
+    "full_tcp": Program("full_tcp", "Calvendor_VX", usb=False, saves=False, resets=False),
+    "full_usb": Program("full_usb", "Calvendor_VX", usb=True, saves=True, resets=True),
+    "teaching": Program("teaching", "Marvilette", usb=True, saves=True, resets=True),
+}
+
+
+def snapshot(folder, names):
+    out = {}
+    for n in names:
+        p = os.path.join(folder, n)
+        out[n] = open(p, "rb").read() if os.path.isfile(p) else None
+    return out
+
+
+def whole(name, data):
+    """A file of the program written to its end."""
+    if name.endswith(".CFG"):
+        return H.checksum_ok(data)
+    if name in ("Demo.ini", "Marvilette.mrv"):
+        ok = data.startswith(b"Calvendor SETUP\n#BEGIN\n") and data.endswith(b"\n#END\n")
+        return ok and (name != "Marvilette.mrv" or len(data) == TEACHING_DATA_BYTES)
+    if name == "setup.7up":
+        return data.endswith(b"\n") and len(data.split(b"\n")) >= 4 and data.startswith(b"1\n")
+    if name == "setupM.7up":
+        return re.fullmatch(rb"1\n[0-4]\n", data) is not None
+    raise AssertionError(name)
+
+
+def check_files(folder, before, must_be_new=()):
+    """Each file holds its old bytes or is whole; the files in `must_be_new` were written anew
+    (they were removed before the end). No temporary file is left beside them."""
+    for name, old in before.items():
+        path = os.path.join(folder, name)
+        now = open(path, "rb").read() if os.path.isfile(path) else None
+        if name in must_be_new:
+            if now is None:
+                raise H.Failure("%s was not saved at the end" % name)
+            if not whole(name, now):
+                raise H.Failure("%s is not whole after the end (%d bytes)" % (name, len(now)))
+            continue
+        if now == old:
+            continue
+        if now is None:
+            raise H.Failure("%s is gone after the end" % name)
+        if not whole(name, now):
+            raise H.Failure("%s is neither its old bytes nor whole (%d bytes)" % (name, len(now)))
+    left = [n for n in os.listdir(folder) if TEMPORARY.search(n)]
+    if left:
+        raise H.Failure("temporary files left in the data folder: %r" % left)
+
+
+# ---- the instrument's side ---------------------------------------------------------
+def claim_marks(commands):
+    return [c.strip() for c in commands if c.strip() in ("ZC:USED 0", "ZC:USED 1")]
+
+
+def check_released(commands, resets):
+    """No claim after the last release; where the end resets the instrument, "*RST" comes
+    after the last claim and before the release."""
+    marks = claim_marks(commands)
+    if not marks:
+        return
+    if marks[-1] != "ZC:USED 0":
+        raise H.Failure("the instrument stays claimed: %r" % [c.strip() for c in commands[-12:]])
+    if resets:
+        strip = [c.strip() for c in commands]
+        last_claim = max(i for i, c in enumerate(strip) if c == "ZC:USED 1")
+        last_release = max(i for i, c in enumerate(strip) if c == "ZC:USED 0")
+        if "*RST" not in strip[last_claim:last_release]:
+            raise H.Failure("not reset before its release: %r" % strip[last_claim:last_release + 1][-12:])
+
+
+# ---- the ends --------------------------------------------------------------------------
+def lose_display(desk):
+    """The X server ends, as at a logout: every client's connection to it breaks."""
+    xserver = desk.procs[0]
+    if "Xvfb" not in os.path.basename(str(xserver.args[0])):
+        raise H.Failure("the first process of the desktop is not its X server: %r" % xserver.args)
+    os.killpg(xserver.pid, signal.SIGTERM)
+    xserver.wait(10)
+
+
+def end(desk, how):
+    if ENDS[how] is None:
+        lose_display(desk)
+    else:
+        desk.app.send_signal(ENDS[how])
+
+
+def expect_exit(desk, how, timeout=40):
+    try:
+        code = desk.app.wait(timeout)
+    except H.subprocess.TimeoutExpired:
+        raise H.Failure("the program did not end within %ss after %s" % (timeout, how))
+    expected = DISPLAY_LOST_CODE if ENDS[how] is None else 0
+    if code != expected:
+        raise H.Failure("%s ended the program with code %s, expected %s (%s)"
+                        % (how, code, expected, H._tail(desk.app_log_path, 400).strip()))
+    time.sleep(0.5)  # the simulator's log catches up
+
+
+def live_case(program, how):
+    def case(desk):
+        program.prepare(desk)
+        program.start(desk)
+        program.wait_live(desk)
+        folder = desk.app_folder()
+        names = program.files()
+        renew = ()
+        if program.saves:
+            # What the end saves is written anew: the files are taken away first.
+            renew = names[1:]
+            for n in renew:
+                os.remove(os.path.join(folder, n))
+        before = snapshot(folder, names)
+        end(desk, how)
+        expect_exit(desk, how)
+        check_released(desk.sim_commands(), program.resets)
+        if not claim_marks(desk.sim_commands()):
+            raise H.Failure("the program never claimed the instrument")
+        check_files(folder, before, renew)
+    return case
+
+
+def takes(desk, sig):
+    """Whether the program's process catches the signal (its handler is in place)."""
+    try:
+        with open("/proc/%d/status" % desk.app.pid) as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return bool(int(line.split()[1], 16) & (1 << (int(sig) - 1)))
+    except OSError:
+        pass
+    return False
+
+
+def first_moments_case(program, how, seconds):
+    """The end comes in the program's first moments, long before its windows are up: as soon as
+    its process can take the signal at all (`seconds` None), or `seconds` after it was started.
+    No program takes a signal while the system still loads its libraries: the end waits for
+    the process to take it."""
+    def case(desk):
+        program.prepare(desk)
+        folder = os.path.join(desk.data_home, program.edition)
+        before = snapshot(folder, program.files())
+        program.start(desk)
+        started = time.monotonic()
+        sig = ENDS[how]
+        desk.wait_for(lambda: takes(desk, sig) or desk.app.poll() is not None, 10, "the program to take %s" % how)
+        if seconds is not None:
+            time.sleep(max(0.0, started + seconds - time.monotonic()))
+        if desk.app.poll() is not None:
+            raise H.Failure("the program ended by itself before the end was sent (code %s)" % desk.app.returncode)
+        end(desk, how)
+        expect_exit(desk, how)
+        check_released(desk.sim_commands(), False)
+        check_files(folder, before)
+    return case
+
+
+def starting_case(program):
+    """The display goes while the program starts: just after it claimed the instrument."""
+    def case(desk):
+        program.prepare(desk)
+        folder = os.path.join(desk.data_home, program.edition)
+        before = snapshot(folder, program.files())
+        program.start(desk)
+        desk.wait_sim("ZC:USED 1", 30)
+        lose_display(desk)
+        expect_exit(desk, "display_lost")
+        check_released(desk.sim_commands(), False)
+        check_files(folder, before)
+    return case
+
+
+CASES = {}
+for _prog in PROGRAMS.values():
+    for _how in ENDS:
+        CASES["live_%s_%s" % (_prog.name, _how)] = live_case(_prog, _how)
+for _prog in (PROGRAMS["full_tcp"], PROGRAMS["teaching"]):
+    for _how, _sig in ENDS.items():
+        if _sig is None:
+            CASES["starting_%s_display_lost" % _prog.name] = starting_case(_prog)
+            continue
+        CASES["first_%s_%s_at_once" % (_prog.name, _how)] = first_moments_case(_prog, _how, None)
+        CASES["first_%s_%s_300ms" % (_prog.name, _how)] = first_moments_case(_prog, _how, 0.3)
+
+if __name__ == "__main__":
+    sys.exit(H.main(CASES))
