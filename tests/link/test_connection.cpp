@@ -252,7 +252,9 @@ TEST_F(LinkAtSim, AnEndAskedWhileConnectingStopsBeforeTheNextExchange) {
         EXPECT_EQ(rmSession, VI_NULL) << c.endWhileAwaiting;
         EXPECT_EQ(HTTP_session, VI_NULL) << c.endWhileAwaiting;
         EXPECT_EQ(CnxEthernet.load(), 0) << c.endWhileAwaiting;
-        if (!c.after.empty()) EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2)));
+        if (!c.after.empty()) {
+            EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2)));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(400));  // anything sent late would show
         const auto log = Received();
         const auto at = std::find(log.begin(), log.end(), std::string(c.endWhileAwaiting));

@@ -237,7 +237,7 @@ TEST_F(UiTest, EndOfTaskWithAToolkitDialogUpEndsTheLoop) {
                 if (replaceQuestion) {
                     // The user names a file that exists: the toolkit asks, in a loop of its own.
                     dialog->selectFile(existing);
-                    dialog->accept();
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
                 }
             });
             char path[MAX_PATHNAME_LEN] = "";
