@@ -189,6 +189,20 @@ void RetourListe(int panel, int index) {
     ApercuSelection(panel);
 }
 
+// The end of the program asked while connecting: the sequence stops before its next exchange
+// and the instrument is released; the list stays for the end to close, its probes stopped.
+bool ConnexionArretee() {
+    if (!EndOfTaskAsked()) return false;
+    if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
+    CnxHttp = 0;
+    if (session != VI_NULL) LibererFinDeTache(&session);
+    DialUSB = 0;
+    NewConnect = 0;
+    SuspendTimerCallbacks();
+    SetWaitCursor(0);
+    return true;
+}
+
 void Connexion(int panel) {
     // 1.
     std::string nom;
@@ -243,6 +257,7 @@ void Connexion(int panel) {
     CopierTexte(RessourceName[LINK_NETWORK], RessourceReseau(Setup));
     // 6.
     const int rc = InitCom(RessourceName[DialUSB], &session);
+    if (rc == kInitComEnded && ConnexionArretee()) return;
     if (rc != 0) {
         SetWaitCursor(0);
         if (rc != kInitComInUse) MessagePopup(TitreErreurCommunication(), MsgEchecConnexionEthernet());
@@ -264,9 +279,13 @@ void Connexion(int panel) {
         SetPanelPos(ctrl, Setup.windowGeometry[GEOM_MAIN].top, Setup.windowGeometry[GEOM_MAIN].left);
     }
     // 9.
+    if (ConnexionArretee()) return;
     GetMacAdresse(session, Setup.macAddress);
+    if (ConnexionArretee()) return;
     GetPasserelleReseau(session, data.gatewayAddress);
+    if (ConnexionArretee()) return;
     GetMasqueReseau(session, data.networkMask);
+    if (ConnexionArretee()) return;
     GetAdresseIP(session, data.ipAddress);
     // 10.
     if (NewConnect == 1) {
@@ -280,10 +299,13 @@ void Connexion(int panel) {
     // 11.
     NewConnect = 0;
     // 12.
+    if (ConnexionArretee()) return;
     EnvoyerConfig();
     // 13.
+    if (ConnexionArretee()) return;
     gMasqueAutotest = 0;
     ValeurAutotest(session, &gMasqueAutotest);
+    if (ConnexionArretee()) return;
     // 14.
     ResetDialCom();
     ResetAutoRange();

@@ -137,6 +137,10 @@ int InitCom(const char* resource, ViSession* sessionOut) {
         return idnStatus;
     }
     Identification id;
+    if (linkui::EndAsked()) {
+        CloseCommandSession(sessionOut);
+        return kInitComEnded;
+    }
     ParseIdentification(reply, got, &id);
     if (!IdentifiesKnownModel(id)) {
         // Garbage, or another device: the record keeps what it had, the link closes.
@@ -163,15 +167,27 @@ int InitCom(const char* resource, ViSession* sessionOut) {
         CloseCommandSession(sessionOut);
         return kInitComInUse;
     }
+    if (linkui::EndAsked()) {
+        CloseCommandSession(sessionOut);
+        return kInitComEnded;
+    }
 
     WriteText(s, "ZC:USED 1\r");
     WriteText(s, "FORM:DATA INT;DINT OFF\r");
+    // From here on the instrument is claimed: a connection stopped by the end releases it.
+    auto ended = [sessionOut] {
+        if (!linkui::EndAsked()) return false;
+        LibererFinDeTache(sessionOut);
+        return true;
+    };
+    if (ended()) return kInitComEnded;
 
     DialWiFi = 0;
     ModuleWifi = 0;
     ActivWiFi = 0;
     int options = 0;
     if (GetConfigHard(s, &options) == 1) options = 0;
+    if (ended()) return kInitComEnded;
     if (options & 0x20) {
         ModuleWifi = 1;
         WriteText(s, ":SYST:COMM:WIFI?\r");
@@ -184,6 +200,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
             else DialWiFi = 1;
         }
     }
+    if (ended()) return kInitComEnded;
     CnxEthernet = 1;
 
     int result = idnStatus;
@@ -202,7 +219,14 @@ int InitCom(const char* resource, ViSession* sessionOut) {
                 if (openStatus >= 0) break;
                 http = VI_NULL;
                 linkui::Delay(Pauses().httpRetry);
+                if (linkui::EndAsked()) break;
             }
+        }
+        if (linkui::EndAsked()) {
+            viClose(rmHttp);  // closes the port-80 session with it
+            CnxEthernet = 0;
+            LibererFinDeTache(sessionOut);
+            return kInitComEnded;
         }
         if (openStatus < 0) {
             viClose(rmHttp);

@@ -27,6 +27,9 @@ extern char RessourceName[2][300];
 constexpr int kInitComOpenFailed = -1;
 constexpr int kInitComInUse = -2;
 constexpr int kInitComWrongReply = -3;  // the identification names no model of the family
+// The end of the program was asked while connecting: the sequence stopped before its next
+// exchange, the instrument released if it had been claimed, nothing left open.
+constexpr int kInitComEnded = -4;
 
 // Opens the default resource manager into rmSession and the instrument with an
 // exclusive lock, with the command session's settings (3000 ms time-out,

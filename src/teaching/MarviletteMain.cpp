@@ -185,12 +185,14 @@ int InitCom(const char* resource, int* sessionOut) {
     ReadRestOfReply(s, idn);
     Identification id;
     ParseIdentification(reply, got, &id);
-    // A failed read, or a reply that names no model of the family: nothing is taken.
-    if (idn < 0 || !IdentifiesKnownModel(id)) {
+    // A failed read, a reply that names no model of the family, or the end of the program
+    // asked meanwhile: nothing is taken.
+    const bool ended = EndOfTaskAsked();
+    if (idn < 0 || !IdentifiesKnownModel(id) || ended) {
         viClose(s);
         viClose(rmSession);
         rmSession = VI_NULL;
-        return idn < 0 ? idn : kInitComWrongReply;
+        return ended ? kInitComEnded : idn < 0 ? idn : kInitComWrongReply;
     }
     std::memcpy(::Setup.modelName, id.modelName, sizeof id.modelName);
     ::Setup.firmwareVersion = id.firmwareVersion;
@@ -299,6 +301,17 @@ int MainCallBack(int, int, int event, void*, int, int) {
     return 0;
 }
 
+namespace {
+// The start-up given up: its panel gone, the resource manager closed.
+void AbandonnerDemarrage(int apropos) {
+    RemovePopup(apropos);
+    DiscardPanel(apropos);
+    FenPrinc[FenAProposM] = 0;
+    if (gResourceManager != VI_NULL) viClose(gResourceManager);
+    gResourceManager = VI_NULL;
+}
+}  // namespace
+
 int MarviletteStart(bool* connected) {
     if (connected) *connected = false;
     zrn::ChooseEdition(zrn::EditionKind::Teaching);
@@ -360,14 +373,15 @@ int MarviletteStart(bool* connected) {
     const std::string resource = PremiereRessourceUSB(gResourceManager);
     int opened = 0;
     const int result = resource.empty() ? -1 : InitCom(resource.c_str(), &opened);
+    if (result == kInitComEnded) {
+        // Ended while identifying the instrument: nothing was claimed, nothing is written.
+        AbandonnerDemarrage(apropos);
+        return 0;
+    }
     if (resource.empty() || result < 0) {
-        RemovePopup(apropos);
-        DiscardPanel(apropos);
-        FenPrinc[FenAProposM] = 0;
+        AbandonnerDemarrage(apropos);
         std::fprintf(stderr, "%s: %s\n", TitreErreurCommunication(), MsgEchecConnexionEthernet());
         MessagePopup(TitreErreurCommunication(), MsgEchecConnexionEthernet());
-        if (gResourceManager != VI_NULL) viClose(gResourceManager);
-        gResourceManager = VI_NULL;
         return 0;
     }
     CopierTexte(RessourceName[1], sizeof RessourceName[1], resource);
@@ -396,14 +410,23 @@ int MarviletteStart(bool* connected) {
         if (data.sensitivityCh1 < 3) data.sensitivityCh1 = 3;
         if (data.sensitivityCh2 < 3) data.sensitivityCh2 = 3;
     }
-    // 12.
+    // 12. The end of the program asked meanwhile stops the sequence before its next exchange.
     int failures = 0;
-    {
+    if (!EndOfTaskAsked()) {
         DialComGuard token;
         // Without the instrument's own network settings the stored setup is
         // not sent: it would overwrite them.
-        if (LireReglagesReseau()) EnvoyerConfig();
-        ValeurAutotest(session, &failures);
+        if (LireReglagesReseau() && !EndOfTaskAsked()) EnvoyerConfig();
+        if (!EndOfTaskAsked()) ValeurAutotest(session, &failures);
+    }
+    if (EndOfTaskAsked()) {
+        // The instrument is released; the data file keeps what it held, as nothing was changed.
+        LibererFinDeTache(&session);
+        DiscardPanel(main);
+        FenPrinc[FenCtrlM] = 0;
+        SetWaitCursor(0);
+        AbandonnerDemarrage(apropos);
+        return 0;
     }
     // 13.
     StopRefreshWorker();

@@ -1,11 +1,14 @@
 // Connection and identification against each model of the simulated instrument.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
+#include "link/ProgramHooks.h"
 #include "core/ScaleTables.h"
 #include "sim_fixture.h"
 
@@ -217,4 +220,48 @@ TEST_F(LinkAtSim, ScrutationUsbReopensTheSession) {
     char address[16] = {};
     EXPECT_GE(GetAdresseIP(session, address), 0);
     EXPECT_STREQ(address, "192.168.000.100");
+}
+
+// The end of the program asked while connecting to an instrument that answers late: the
+// exchange under way finishes, the connection stops before its next one, and an instrument
+// already claimed is released; nothing stays open.
+TEST_F(LinkAtSim, AnEndAskedWhileConnectingStopsBeforeTheNextExchange) {
+    struct Case {
+        const char* endWhileAwaiting;  // the command whose late reply is awaited when the end comes
+        std::vector<std::string> after;  // what the instrument receives after it
+    };
+    const Case cases[] = {
+        {"*IDN?", {}},
+        {"ZC:USED?", {}},
+        {":ZC:CAL:HARD?", {"ZC:USED 0"}},
+    };
+    const auto savedEndAsked = Hooks().endAsked;
+    for (const Case& c : cases) {
+        StartInstrument(Model(SimModel::ZRN40WL));
+        scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 300; });
+        std::atomic<bool> ended{false};
+        Hooks().endAsked = [&ended] { return ended.load(); };
+        std::thread ender([&] {
+            if (scope->waitForCommand(c.endWhileAwaiting, std::chrono::seconds(5))) ended = true;
+        });
+        const int rc = Connect();
+        ender.join();
+        Hooks().endAsked = savedEndAsked;
+        EXPECT_EQ(rc, kInitComEnded) << c.endWhileAwaiting;
+        EXPECT_EQ(session, VI_NULL) << c.endWhileAwaiting;
+        EXPECT_EQ(rmSession, VI_NULL) << c.endWhileAwaiting;
+        EXPECT_EQ(HTTP_session, VI_NULL) << c.endWhileAwaiting;
+        EXPECT_EQ(CnxEthernet.load(), 0) << c.endWhileAwaiting;
+        if (!c.after.empty()) {
+            EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // anything sent late would show
+        const auto log = Received();
+        const auto at = std::find(log.begin(), log.end(), std::string(c.endWhileAwaiting));
+        ASSERT_NE(at, log.end()) << c.endWhileAwaiting;
+        EXPECT_EQ(std::vector<std::string>(at + 1, log.end()), c.after) << c.endWhileAwaiting;
+        EXPECT_FALSE(scope->inUse()) << c.endWhileAwaiting;
+        server.reset();
+        scope.reset();
+    }
 }

@@ -24,4 +24,5 @@ inline const std::vector<std::string> kEveryHookName = {
     "message",
     "busyCursor",
     "instrumentWait",
+    "endAsked",
 };

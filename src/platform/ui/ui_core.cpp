@@ -206,6 +206,7 @@ struct UserEvent {
 std::mutex userMx;
 std::deque<UserEvent> userEvents;
 std::vector<QEventLoop*> loops;
+std::vector<int> loopLevels;  // the window thread's loop level inside each of `loops`
 std::vector<int> loopResults;
 bool quitPending = false;
 int quitCode = 0;
@@ -273,6 +274,7 @@ int handleEndTask() {
 // answered by its escape first, and the program's end-task handling runs once their loops
 // have unwound, so that no question nobody answers can hold the program.
 void endTaskWhenBoxesAreGone() {
+    if (!endTaskAsked) return;  // forgotten meanwhile (ClearPendingQuit)
     // From the program's own event loop only: not inside a box's loop, nor during the
     // start-up (its messages are answered, and the start-up goes on to the loop), nor
     // inside a wait.
@@ -281,7 +283,14 @@ void endTaskWhenBoxesAreGone() {
         std::lock_guard l(userMx);
         inMainLoop = !loops.empty();
     }
-    if (MessageBoxLoops() > 0 || !inMainLoop || CallbacksHeld()) {
+    if (MessageBoxLoops() > 0 || NestedLoopRunning()) {
+        // A box, or a dialog the toolkit runs itself (a file dialog's "replace?" question,
+        // a folder chooser): answered by its escape, again until its loop has unwound.
+        DismissMessageBoxes(true);
+        QTimer::singleShot(20, qApp, [] { endTaskWhenBoxesAreGone(); });
+        return;
+    }
+    if (!inMainLoop || CallbacksHeld()) {
         QTimer::singleShot(20, qApp, [] { endTaskWhenBoxesAreGone(); });
         return;
     }
@@ -356,7 +365,7 @@ void installEndTask() {
         QObject::connect(
             gapp, &QGuiApplication::commitDataRequest, gapp,
             [](QSessionManager& manager) {
-                if (MessageBoxUp() || MessageBoxLoops() > 0) {
+                if (MessageBoxUp() || MessageBoxLoops() > 0 || NestedLoopRunning()) {
                     // A box is up: it is answered and the end handled once its loop has unwound.
                     endTaskRequested();
                     return;
@@ -369,6 +378,12 @@ void installEndTask() {
     }
 }
 }  // namespace
+
+bool NestedLoopRunning() {
+    if (!IsGuiThread()) return false;
+    std::lock_guard l(userMx);
+    return !loopLevels.empty() && QThread::currentThread()->loopLevel() > loopLevels.back();
+}
 
 int CallMainCallback(int event, int d1, int d2) {
     MainCallbackPtr cb = mainCallback;
@@ -497,7 +512,9 @@ int RunUserInterface() {
     }
     QEventLoop loop;
     loops.push_back(&loop);
+    loopLevels.push_back(QThread::currentThread()->loopLevel() + 1);
     int rc = loop.exec();
+    loopLevels.pop_back();
     loops.pop_back();
     std::lock_guard l(userMx);
     quitPending = false;

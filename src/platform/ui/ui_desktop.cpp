@@ -95,7 +95,8 @@ bool PaintWhileWaiting(int phase) {
         // Refreshes, repaints and drawing posted by the refresh thread; no input, timer tick,
         // deferred call or other callback of the program.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
+        // Once the end of the task is asked, a long wait for the instrument is cut short.
+        return !EndOfTaskAsked();
     case kWaitOver:
         if (w.cursor) QApplication::restoreOverrideCursor();
         if (w.holding) zrn::ui::HoldCallbacks(false);

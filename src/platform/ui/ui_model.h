@@ -310,6 +310,13 @@ bool MessageBoxUp();
 // Answers every box that is up with its escape; while the program is `ending`, no new box
 // is shown (called again with false once the program's end-task handling has returned).
 void DismissMessageBoxes(bool ending);
+// Answers with its escape every dialog that is up, those the toolkit runs itself included (a
+// file dialog's "replace?" question), round after round until none is left; closes an open
+// menu. Called while the program is ending.
+void DismissToolkitDialogs();
+// Whether an event loop other than the program's own runs on the window thread now: a box,
+// a dialog of the toolkit, a menu's loop (the end of the task waits for it to unwind).
+bool NestedLoopRunning();
 // Whether a box's event loop is still on the stack (a caller waits for it to unwind).
 int MessageBoxLoops();
 

@@ -2,6 +2,7 @@
 // program and takes the input; a modal panel steps aside until the last box has gone.
 #include "platform/ui/ui_window.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
@@ -104,6 +105,23 @@ void DismissMessageBoxes(bool programEnding) {
     if (DisplayGone()) return;
     for (auto& b : std::vector<QPointer<QDialog>>(boxesUp))
         if (b) b->reject();
+    if (programEnding) DismissToolkitDialogs();
+}
+
+void DismissToolkitDialogs() {
+    // Our panels are main windows, not dialogs: every dialog shown is a box of ours or one
+    // that the toolkit runs itself (a file dialog's "replace?" question, a folder chooser).
+    // Answering one may let the dialog under it go on, so the rounds go on until none is up.
+    for (int round = 0; round < 16; ++round) {
+        std::vector<QPointer<QDialog>> up;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) up.emplace_back(d);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();  // a menu's own loop
+        if (up.empty()) return;
+        // Topmost first: a question ends before the dialog that asked it.
+        for (auto it = up.rbegin(); it != up.rend(); ++it)
+            if (*it && (*it)->isVisible()) (*it)->reject();
+    }
 }
 
 }  // namespace zrn::ui

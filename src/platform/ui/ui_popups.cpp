@@ -326,8 +326,12 @@ int DirSelectPopup(const char* defaultDirectory, const char* title, int allowCan
         int status;
         scriptedFile(std::string("DirSelectPopup \"") + (title ? title : "") + "\"", &chosen, &status);
     } else {
-        chosen = QFileDialog::getExistingDirectory(nullptr, UiText(title),
-                                                   QString::fromUtf8(defaultDirectory ? defaultDirectory : ""));
+        QFileDialog dialog(nullptr, UiText(title), QString::fromUtf8(defaultDirectory ? defaultDirectory : ""));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        // Like a message box: above every window, and answered by Cancel at the end of the task.
+        if (RunMessageBox(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
     }
     int r = fileAnswer("directory", title, chosen, pathName);
     return r == VAL_NEW_FILE_SELECTED ? VAL_EXISTING_FILE_SELECTED : r;

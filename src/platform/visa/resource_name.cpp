@@ -52,7 +52,14 @@ int Deadline::SliceMs(int capMs) const {
     if (painting_ < 0) painting_ = hook(VI_WAIT_QUERY) ? 1 : 0;
     if (painting_ == 0) return left;
     painted_ = true;
-    hook(VI_WAIT_SLICE);
+    if (!hook(VI_WAIT_SLICE)) {
+        // The program is ending: a long wait (a self-test, a transfer) is cut short.
+        const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndingWaitMs);
+        if (infinite_ || latest < end_) {
+            infinite_ = false;
+            end_ = latest;
+        }
+    }
     left = capMs < 0 ? RemainingMs() : RemainingMs(capMs);
     return left < 0 || left > kPaintSliceMs ? kPaintSliceMs : left;
 }

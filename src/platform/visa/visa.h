@@ -151,7 +151,9 @@ void viClearAbort(ViSession session);
 // thread draws windows (VI_WAIT_QUERY, true: it does). If so, the wait goes in short slices
 // with the hook called before each (VI_WAIT_SLICE: paint what is pending), and once more when
 // the wait is over (VI_WAIT_OVER), so that the windows keep painting while an instrument
-// stalls. Other threads wait in one piece, as without a hook.
+// stalls. Other threads wait in one piece, as without a hook. A slice answered false means the
+// program is ending: a wait that had longer to go then ends at the latest 3 s later, as a
+// time-out (VI_ERROR_TMO, the bytes received so far counted).
 enum ViWaitPhase { VI_WAIT_QUERY, VI_WAIT_SLICE, VI_WAIT_OVER };
 using ViWaitHook = bool (*)(int phase);
 void viSetWaitHook(ViWaitHook hook);

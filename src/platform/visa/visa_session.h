@@ -35,14 +35,17 @@ public:
     int SliceMs(int capMs) const;
 
 private:
-    bool infinite_;
-    std::chrono::steady_clock::time_point end_;
+    mutable bool infinite_;
+    mutable std::chrono::steady_clock::time_point end_;
     mutable int painting_ = -1;  // -1 not asked yet, 0 no, 1 yes
     mutable bool painted_ = false;
 };
 
 // The slice of a wait on a thread that draws windows, and the program's hook.
 constexpr int kPaintSliceMs = 20;
+// Once the program is ending (the hook answers a slice with false), a wait of the window
+// thread lasts at most this much longer: no longer than a command's usual time-out.
+constexpr int kEndingWaitMs = 3000;
 extern std::atomic<ViWaitHook> gWaitHook;
 
 // What one read or write may do: its time limit, END handling, and the

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -195,6 +197,40 @@ TEST_F(BlockedWait, ASessionReadFromInsideItsOwnWaitIsRefusedAtOnceAndWritesGoTh
         ASSERT_EQ(heard.size(), 2u);
         EXPECT_EQ(heard[1], "ZC:USED 0\r");
     }
+    viClose(s);
+    viClose(rm);
+}
+
+namespace {
+int NoRefusal(int, int, int, void*, int, int) {
+    return 0;
+}
+}  // namespace
+
+// The end of the task asked while the window thread waits long for an instrument that stays
+// silent (a self-test's 20 s): the wait is cut short, ending as a time-out 3 s after the end.
+TEST_F(BlockedWait, TheEndOfTheTaskCutsALongWaitShort) {
+    visa_test::TcpPeer instrument([](int fd) {
+        while (!visa_test::ReadCommand(fd).empty()) {}
+    });
+    ViSession rm = VI_NULL, s = VI_NULL;
+    ASSERT_EQ(viOpenDefaultRM(&rm), VI_SUCCESS);
+    ASSERT_EQ(viOpen(rm, instrument.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
+    ASSERT_EQ(viSetAttribute(s, VI_ATTR_TMO_VALUE, 20000), VI_SUCCESS);
+    InstallMainCallback(NoRefusal, nullptr, 1);
+    QObject scope;
+    QTimer::singleShot(200, &scope, [] { ::kill(::getpid(), SIGTERM); });
+    ViUInt32 n = 0;
+    ASSERT_EQ(viWrite(s, "*TST?\r", 6, &n), VI_SUCCESS);
+    char reply[16];
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(viRead(s, reply, sizeof reply, &n), VI_ERROR_TMO);
+    const qint64 took = t.elapsed();
+    EXPECT_TRUE(EndOfTaskAsked());
+    EXPECT_GE(took, 3000) << "a wait is not cut below a command's usual time-out";
+    EXPECT_LE(took, 6000) << "the end of the task did not cut the wait short";
+    InstallMainCallback(nullptr, nullptr, 0);
     viClose(s);
     viClose(rm);
 }

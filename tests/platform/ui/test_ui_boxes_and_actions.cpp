@@ -8,7 +8,10 @@
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -203,6 +206,67 @@ TEST_F(UiTest, EndOfTaskWithAMessageBoxUpEndsTheLoop) {
     });
     MessagePopup("Attention", "Which action do you choose ?");
     EXPECT_TRUE(shown);
+}
+
+// SIGTERM while a dialog that the toolkit runs itself is up: a save dialog's own "replace?"
+// question over the file dialog, and the folder chooser. Each is answered by its escape, so
+// nothing is chosen and nothing replaced, and the end-task handling then ends the loop.
+TEST_F(UiTest, EndOfTaskWithAToolkitDialogUpEndsTheLoop) {
+    RealBoxes real;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath("old.cfg");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old bytes");
+    }
+    const std::string folder = dir.path().toStdString();
+    for (const bool replaceQuestion : {true, false}) {
+        SCOPED_TRACE(replaceQuestion ? "replace question" : "folder chooser");
+        endTaskOrder.clear();
+        InstallMainCallback(EndTaskMain, nullptr, 1);
+        int status = 1234;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(100, [&] {
+                QFileDialog* dialog = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+                ASSERT_NE(dialog, nullptr);
+                QTimer::singleShot(100, [] { ::kill(::getpid(), SIGTERM); });
+                if (replaceQuestion) {
+                    // The user names a file that exists: the toolkit asks, in a loop of its own.
+                    dialog->selectFile(existing);
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+                }
+            });
+            char path[MAX_PATHNAME_LEN] = "";
+            status = replaceQuestion ? FileSelectPopup(folder.c_str(), "*.cfg", "*.cfg", "Save Setup", VAL_SAVE_BUTTON,
+                                                       0, 1, 1, 1, path)
+                                     : DirSelectPopup(folder.c_str(), "Working Directory", 1, 1, path);
+            endTaskOrder.push_back("dialog returned");
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            for (int round = 0; round < 4; ++round)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+            QuitUserInterface(-7);
+        });
+        watchdog.start(8000);
+        const int rc = RunUserInterface();
+        watchdog.stop();
+        InstallMainCallback(nullptr, nullptr, 0);
+        uitest::ProcessEvents(50);
+        EXPECT_EQ(rc, 0) << "the loop ended through the watchdog";
+        EXPECT_EQ(status, VAL_NO_FILE_SELECTED);
+        EXPECT_EQ(endTaskOrder, (std::vector<std::string>{"dialog returned", "end task"}));
+        EXPECT_EQ(BoxUp(), nullptr);
+    }
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old bytes"));
 }
 
 namespace {
