@@ -141,3 +141,32 @@ TEST_F(CaptureFromMainPanel, MaximisingWithTheScaleOffSwitchesItOnEverywhere) {
     EXPECT_EQ(::Setup.verticalScaleShown, 0);
     EXPECT_EQ(checked(), 0);
 }
+
+// The information panel shows the values the main panel held, not values cut to its own
+// boxes' ranges: a CH1 offset of 250 mV reads 250 and a trigger level of 2000 mV reads 2000,
+// on the panel itself and on its printed picture's source (what the widget shows).
+TEST_F(CaptureFromMainPanel, InformationPanelShowsTheValuesTheMainPanelHeld) {
+    Pauses().runStop = 0.05;
+    Build(SimModel::ZRN40);
+    // 1 V/div on CH1 (probe 1): its offset and the level take volts in mV well past 1000.
+    int index = -1;
+    for (int i = 0; ; ++i) {
+        char label[64] = "";
+        if (GetLabelFromIndex(panel, 8, i, label) < 0) break;
+        if (std::string(label) == "1V") index = i;
+    }
+    ASSERT_GE(index, 0);
+    uitest::SetIndexAsUser(panel, 8, index);
+    uitest::SetValueAsUser(panel, 14, 250.0);
+    uitest::SetValueAsUser(panel, 32, 2000.0);
+    ASSERT_DOUBLE_EQ(uitest::Value(panel, 14), 250.0);
+    ASSERT_DOUBLE_EQ(uitest::Value(panel, 32), 2000.0);
+    uitest::Press(panel, PANCTRL_CAPTURE);
+    const int info = FenPrinc[FenInfoZS].load();
+    ASSERT_GT(info, 0);
+    EXPECT_DOUBLE_EQ(uitest::Value(info, 16), 250.0);
+    EXPECT_DOUBLE_EQ(uitest::Value(info, 39), 2000.0);
+    uitest::ProcessEvents();
+    EXPECT_EQ(uitest::WidgetText(info, 16).rfind("250", 0), 0u) << uitest::WidgetText(info, 16);
+    EXPECT_EQ(uitest::WidgetText(info, 39).rfind("2000", 0), 0u) << uitest::WidgetText(info, 39);
+}
