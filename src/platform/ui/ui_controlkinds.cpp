@@ -189,14 +189,12 @@ private:
         return {};
     }
 
-    // Digits and at most three dots, while an address is being typed.
+    // Digits and dots, while an address is being typed or pasted: whether it is one is
+    // told when it is entered, with a word if it is not.
     static bool typedAddress(const QString& text) {
-        int dots = 0;
-        for (QChar ch : text) {
-            if (ch == u'.') ++dots;
-            else if (ch < u'0' || ch > u'9') return false;
-        }
-        return dots <= 3;
+        for (QChar ch : text)
+            if (ch != u'.' && (ch < u'0' || ch > u'9')) return false;
+        return true;
     }
 
     // Four numbers from 0 to 255 separated by dots, or nothing.

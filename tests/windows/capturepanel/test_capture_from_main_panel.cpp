@@ -3,9 +3,11 @@
 // panel filled from the main panel.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QImage>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "support/panel_fixture.h"
 #include "windows/views/Zoom_S.h"
@@ -148,14 +150,17 @@ TEST_F(CaptureFromMainPanel, MaximisingWithTheScaleOffSwitchesItOnEverywhere) {
 TEST_F(CaptureFromMainPanel, InformationPanelShowsTheValuesTheMainPanelHeld) {
     Pauses().runStop = 0.05;
     Build(SimModel::ZRN40);
-    // 1 V/div on CH1 (probe 1): its offset and the level take volts in mV well past 1000.
-    int index = -1;
-    for (int i = 0; ; ++i) {
+    // At 500 mV/div (probe 1) the offset runs to 5000 mV and the level to 4000 mV.
+    int index = -1, count = 0;
+    GetNumListItems(panel, 8, &count);
+    std::string labels;
+    for (int i = 0; i < count; ++i) {
         char label[64] = "";
-        if (GetLabelFromIndex(panel, 8, i, label) < 0) break;
-        if (std::string(label) == "1V") index = i;
+        GetLabelFromIndex(panel, 8, i, label);
+        labels += std::string(label) + " ";
+        if (std::string(label) == "500mV") index = i;
     }
-    ASSERT_GE(index, 0);
+    ASSERT_GE(index, 0) << labels;
     uitest::SetIndexAsUser(panel, 8, index);
     uitest::SetValueAsUser(panel, 14, 250.0);
     uitest::SetValueAsUser(panel, 32, 2000.0);
@@ -167,6 +172,9 @@ TEST_F(CaptureFromMainPanel, InformationPanelShowsTheValuesTheMainPanelHeld) {
     EXPECT_DOUBLE_EQ(uitest::Value(info, 16), 250.0);
     EXPECT_DOUBLE_EQ(uitest::Value(info, 39), 2000.0);
     uitest::ProcessEvents();
-    EXPECT_EQ(uitest::WidgetText(info, 16).rfind("250", 0), 0u) << uitest::WidgetText(info, 16);
-    EXPECT_EQ(uitest::WidgetText(info, 39).rfind("2000", 0), 0u) << uitest::WidgetText(info, 39);
+    for (const auto& [control, shown] : {std::pair<int, std::string>{16, "250"}, {39, "2000"}}) {
+        auto* box = qobject_cast<QAbstractSpinBox*>(uitest::ControlWidget(info, control));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString().rfind(shown, 0), 0u) << box->text().toStdString();
+    }
 }

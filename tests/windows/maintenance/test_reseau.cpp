@@ -152,7 +152,8 @@ TEST_F(NetWindow, AnAddressTypedIntoOneByteFillsTheRowOrIsRefusedWithAWord) {
     EXPECT_EQ(Bytes(p, kIp), (std::array<int, 4>{192, 168, 1, 10}));
     EXPECT_EQ(Bytes(p, kMask), (std::array<int, 4>{255, 255, 255, 0}));
     for (const auto& popup : uitest::PopupLog()) EXPECT_NE(popup.kind, "message") << popup.message;
-    // Into the third byte of the gateway: the whole gateway.
+    // Into the third byte of the gateway (the advanced part opened): the whole gateway.
+    ASSERT_EQ(uitest::Press(p, NET_AVANCE), 0);
     typeInto(NET_PASSERELLE3, "192.168.1.254");
     EXPECT_EQ(Bytes(p, kGate), (std::array<int, 4>{192, 168, 1, 254}));
 

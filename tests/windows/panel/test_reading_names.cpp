@@ -61,10 +61,10 @@ TEST_F(ReadingNames, NamesAndDescriptionsFollowTheLanguageAndTellTheControlsApar
         EXPECT_EQ(Name(15), std::string(r.offset2) + " (" + unit2 + ")") << r.language;
         EXPECT_EQ(Name(67), r.probe1) << r.language;
         EXPECT_EQ(Description(67), r.probe1) << r.language;
-        EXPECT_EQ(Name(18), r.bandwidth2) << r.language;
+        EXPECT_EQ(Description(18), r.bandwidth2) << r.language;
         EXPECT_EQ(Name(19), r.autoset1) << r.language;
         EXPECT_NE(Name(19), Name(20)) << r.language;
-        EXPECT_NE(Name(17), Name(18)) << r.language;
+        EXPECT_NE(Description(17), Description(18)) << r.language;
     }
 }
 
