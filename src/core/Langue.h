@@ -31,6 +31,16 @@ struct LanguageRowTable {
 // The tables themselves are declared in LangueTables.h.
 #include "core/LangueTables.h"
 
+// ---- Texts of the resource files --------------------------------------------
+
+// A tool tip or a screen reader's name from a resource file in `language` (English
+// outside 0-4): the text may be given in any of the five languages; null for a text
+// without a translation.
+const char* TraductionTexteRessource(const char* text, int language);
+// The rows of that table, for checks: row r in language l.
+int NombreTextesRessources();
+const char* TexteRessource(int row, int language);
+
 // ---- Relabelling ----------------------------------------------------------
 
 // What a caption entry sets on its control.

@@ -38,6 +38,7 @@ struct LanguageRowTable;
     X(Level50)                         \
     X(ErreurAdrSousReseau)             \
     X(ErreurAdrPCMasque)               \
+    X(MsgAdresseIPIncorrecte)          \
     X(MsgAttention)                    \
     X(MsgErreur)                       \
     X(MsgAttente)                      \
@@ -199,7 +200,8 @@ struct LanguageRowTable;
     X(NetLabelGate)               \
     X(EdgeLabelLevelPrincipale)   \
     X(ImprimerLabelTitre)         \
-    X(PageNofM)
+    X(PageNofM)                   \
+    X(ImprimanteFichierPdf)
 
 // Menu names and menu items.
 #define LANGUE_TABLES_MENUS(X)        \

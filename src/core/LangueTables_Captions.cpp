@@ -106,3 +106,5 @@ const LanguageTable ImprimerLabelTitre = {{"Title", "Titre", "Titel", "Título",
 // The page number of a printed page: the page, then the page count.
 const LanguageTable PageNofM = {
     {"page %d of %d", "page %d sur %d", "Seite %d von %d", "página %d de %d", "pagina %d di %d"}};
+// The printer that writes a PDF file, as the print window lists it.
+const LanguageTable ImprimanteFichierPdf = {{"PDF file", "Fichier PDF", "PDF-Datei", "Archivo PDF", "File PDF"}};

@@ -513,3 +513,10 @@ const LanguageTable MsgLiaisonNonRetablie = {
      "alcanzarlo.\nElija 'Nueva conexión' para volver a conectarse.\n",
      "L'oscilloscopio risponde di nuovo, ma il suo collegamento di comando non ha potuto essere riaperto:\ni comandi "
      "non possono raggiungerlo.\nScegliere 'Nuova connessione' per riconnettersi.\n"}};
+// A text typed or pasted into a byte of an address that does not read as an address.
+const LanguageTable MsgAdresseIPIncorrecte = {
+    {"This is not an IP address: four numbers from 0 to 255 separated by dots (192.168.1.10).",
+     "Ceci n'est pas une adresse IP : quatre nombres de 0 à 255 séparés par des points (192.168.1.10).",
+     "Dies ist keine IP-Adresse: vier Zahlen von 0 bis 255, durch Punkte getrennt (192.168.1.10).",
+     "Esto no es una dirección IP: cuatro números de 0 a 255 separados por puntos (192.168.1.10).",
+     "Questo non è un indirizzo IP: quattro numeri da 0 a 255 separati da punti (192.168.1.10)."}};

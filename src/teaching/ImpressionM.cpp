@@ -72,9 +72,7 @@ void ImprimerFenetres(int panel, const std::vector<int>& fenetres) {
         DeleteFile(bitmap.c_str());
     }
 
-    char nom[sizeof NomPrinter] = {};
-    GetCtrlVal(panel, PRINTM_NOM_IMPRIMANTE, nom);
-    std::snprintf(NomPrinter, sizeof NomPrinter, "%s", nom);
+    LireImprimanteChoisie(panel, PRINTM_NOM_IMPRIMANTE);
     EnvoyerRapport(rapport, kMargePremiereM, kMargePasM, kEssaisMargesM);
 }
 

@@ -6,7 +6,8 @@ of a save dialog), and while the program connects to an instrument that answers 
 
 Each row checks what a person who shares the instrument expects: the instrument gets "ZC:USED 0"
 after its last claim, the files hold their old bytes or a whole new file (an unanswered "replace?"
-replaces nothing), the program ends with code 0 and, while connecting, within 5 s of the end,
+replaces nothing), the program ends by itself (code 0 for a signal; for the lost display the
+toolkit's own code 1, the program having released the instrument first) and, while connecting, within 5 s of the end,
 sending nothing after it but the release."""
 import os
 import re
@@ -19,6 +20,9 @@ import harness as H  # noqa: E402
 
 # Every way of ending the program that the table runs, in one place.
 ENDS = ["sigterm", "sighup", "sigint", "display_lost"]
+# The code each end leaves: a signal is an end the program takes and finishes with 0; when the
+# display goes away the window toolkit ends the process itself with 1.
+EXIT_CODE = {"sigterm": 0, "sighup": 0, "sigint": 0, "display_lost": 1}
 
 REPLY_DELAY_MS = 2000
 CONNECT_END_WITHIN_S = 5.0
@@ -63,7 +67,7 @@ def released_after_last_claim(commands):
 
 
 def end_and_check(desk, end, timeout, within=None):
-    """Sends the end, waits for the program's exit with code 0 and for the release after the last
+    """Sends the end, waits for the program's exit with the end's code and for the release after the last
     claim. Gives the moment of the end and the commands (with times) the instrument received."""
     t0 = send_end(desk, end)
     try:
@@ -71,8 +75,9 @@ def end_and_check(desk, end, timeout, within=None):
     except H.subprocess.TimeoutExpired:
         raise H.Failure("the program still runs %ss after the end (%s)" % (timeout, end))
     took = time.monotonic() - t0
-    if code != 0:
-        raise H.Failure("the end (%s) gave exit code %s: %s" % (end, code, H._tail(desk.app_log_path, 400)))
+    if code != EXIT_CODE[end]:
+        raise H.Failure("the end (%s) gave exit code %s, expected %s: %s"
+                        % (end, code, EXIT_CODE[end], H._tail(desk.app_log_path, 400)))
     if within is not None and took > within:
         raise H.Failure("the program took %.1f s to end after %s (at most %.1f s)" % (took, end, within))
     time.sleep(0.5)  # the simulator's log catches up

@@ -201,13 +201,13 @@ CASES = {
     "full_level_typed_beyond_range": typed_beyond_range(
         H.start_full, "^Level$", -4000, 4000, "5000", ":TRIG:LEV", constant(4.0)),
     "full_offset_typed_beyond_range": typed_beyond_range(
-        H.start_full, "^mV$", -5000, 5000, "6000", ":VOLT1:RANG:OFFS", constant(5.0)),
+        H.start_full, r"^CH1 offset \(mV\)$", -5000, 5000, "6000", ":VOLT1:RANG:OFFS", constant(5.0)),
     # The teaching edition counts in divisions of the channel: the level runs from -8 to 8,
     # the CH1 offset from -10 to 10; each is sent in volts.
     "teaching_level_typed_beyond_range": typed_beyond_range(
-        H.start_teaching, r"^Level \(div\)$", -8, 8, "12", ":TRIG:LEV", divisions_of_ch1(8)),
+        H.start_teaching, r"^Trigger level \(div\)$", -8, 8, "12", ":TRIG:LEV", divisions_of_ch1(8)),
     "teaching_offset_typed_beyond_range": typed_beyond_range(
-        H.start_teaching, r"^Pos\. \(div\)$", -10, 10, "60", ":VOLT1:RANG:OFFS", divisions_of_ch1(10)),
+        H.start_teaching, r"^CH1 position \(div\)$", -10, 10, "60", ":VOLT1:RANG:OFFS", divisions_of_ch1(10)),
 }
 
 for which in KNOBS:

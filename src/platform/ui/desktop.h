@@ -39,3 +39,9 @@ int OpenUrl(const char* url);
 // before; "en", or a language without a translation, leaves the toolkit's own
 // English. True when a translation is in place.
 bool SetToolkitLanguage(const char* code);
+
+// The texts of the resource file that the program never sets (tool tips, the names a
+// screen reader reads) are shown through `translate`, which gives a text's translation in
+// the program's language or null to keep it. Every open window takes them again at once.
+using ResourceTextTranslator = const char* (*)(const char* text);
+void SetResourceTextTranslator(ResourceTextTranslator translate);

@@ -42,7 +42,9 @@
 // "string", "textbox", "textmsg", "led", "slide" (progress bar), "timer", "picture", "graph",
 // "marker", "scrollbar", "decoration" (a frame). Common keys: id, kind, top, left, width, height,
 // label, callback, mode ("normal", "indicator", "hot", "validate"), visible, dimmed, textColor,
-// backColor, frameColor, tooltip, default. Numerics: min, max, increment, precision, valueType
+// backColor, frameColor, tooltip, name (what a screen reader names the control where caption and
+// tool tip do not tell it apart; "%s" stands for its caption), default. A panel's addressRows
+// lists the byte numerics of each dotted address it shows, first byte first. Numerics: min, max, increment, precision, valueType
 // ("int" or "double"). Rings and list boxes: items as [label, value] pairs (or plain labels,
 // valued 0, 1, ...), valueType "int", "double" or "string"; picture rings: items as
 // [imageFile, value]. Binary switches and LEDs: onText, offText, onColor, offColor. Strings and

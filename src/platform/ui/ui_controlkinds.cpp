@@ -4,10 +4,11 @@
 #include "platform/ui/ui_window.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDial>
-#include <QItemSelectionModel>
 #include <QDoubleSpinBox>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -25,8 +26,15 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace zrn::ui {
+
+// The word for a text that is not an address, in the resource's English (shown in the
+// program's language through its translation of the resource's texts).
+const char* const kAddressRefusalTitle = "ERROR !";
+const char* const kAddressRefusal =
+    "This is not an IP address: four numbers from 0 to 255 separated by dots (192.168.1.10).";
 
 namespace {
 
@@ -146,9 +154,14 @@ void syncBinarySwitch(PanelWindow&, Control& c, QWidget* w) {
 // it is entered (Enter, or the focus leaving), never cut to the digits that would have
 // fitted. Escape abandons what is being typed: the box shows its value again, and moving
 // on sends nothing.
+//
+// A byte of a dotted address also takes the whole address typed or pasted into it
+// ("192.168.1.10"): when it is entered, the four bytes of its row take their numbers, each
+// as the user's change, in order; a text that is not an address is refused with a word
+// and the byte keeps its value.
 class NumericBox : public QDoubleSpinBox {
 public:
-    explicit NumericBox(QWidget* parent) : QDoubleSpinBox(parent) {
+    NumericBox(QWidget* parent, int panel, int control) : QDoubleSpinBox(parent), panel_(panel), control_(control) {
         QLocale plain = QLocale::c();
         plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
         setLocale(plain);
@@ -165,6 +178,7 @@ public:
     }
 
     QValidator::State validate(QString& text, int&) const override {
+        if (text.contains(u'.') && !addressRow().empty()) return typedAddress(text) ? QValidator::Intermediate : QValidator::Invalid;
         double v = 0;
         if (!typedNumber(text, nullptr)) return QValidator::Invalid;
         if (!typedNumber(text, &v)) return QValidator::Intermediate;  // a sign or a mark alone
@@ -172,6 +186,13 @@ public:
     }
 
     void fixup(QString& text) const override {
+        if (text.contains(u'.')) {
+            const std::vector<int> row = addressRow();
+            if (!row.empty()) {
+                takeAddress(text, row);
+                return;
+            }
+        }
         double v = 0;
         if (typedNumber(text, &v)) text = prefix() + textFromValue(std::clamp(v, minimum(), maximum())) + suffix();
     }
@@ -190,6 +211,72 @@ public:
     }
 
 private:
+    // The byte controls of this control's address row, or none.
+    std::vector<int> addressRow() const {
+        Lock l(ModelMutex());
+        const Panel* p = FindPanel(panel_);
+        if (!p) return {};
+        for (const auto& row : p->addressRows)
+            if (std::find(row.begin(), row.end(), control_) != row.end()) return {row.begin(), row.end()};
+        return {};
+    }
+
+    // Digits and dots, while an address is being typed or pasted: whether it is one is
+    // told when it is entered, with a word if it is not.
+    static bool typedAddress(const QString& text) {
+        for (QChar ch : text)
+            if (ch != u'.' && (ch < u'0' || ch > u'9')) return false;
+        return true;
+    }
+
+    // Four numbers from 0 to 255 separated by dots, or nothing.
+    static bool readAddress(const QString& text, int bytes[4]) {
+        const QStringList parts = text.trimmed().split(u'.');
+        if (parts.size() != 4) return false;
+        for (int k = 0; k < 4; ++k) {
+            bool ok = false;
+            const int v = parts[k].toInt(&ok);
+            if (!ok || parts[k].isEmpty() || parts[k].size() > 3 || v < 0 || v > 255) return false;
+            bytes[k] = v;
+        }
+        return true;
+    }
+
+    // The row takes the address: this byte's text becomes its number (the spin box then
+    // enters it), the other bytes follow once the entry is over. A text that is not an
+    // address gives back this byte's value, and the word comes after.
+    void takeAddress(QString& text, const std::vector<int>& row) const {
+        int bytes[4] = {};
+        const int panel = panel_, control = control_;
+        if (!readAddress(text, bytes)) {
+            text = textFromValue(value());
+            QTimer::singleShot(0, qApp, [] {
+                const QString title = UiResourceText(kAddressRefusalTitle);
+                const QString message = UiResourceText(kAddressRefusal);
+                MessagePopup(title.toUtf8().constData(), message.toUtf8().constData());
+            });
+            return;
+        }
+        const int own = int(std::find(row.begin(), row.end(), control) - row.begin());
+        text = textFromValue(bytes[own]);
+        std::vector<std::pair<int, int>> others;
+        for (int k = 0; k < 4; ++k)
+            if (k != own) others.emplace_back(row[size_t(k)], bytes[k]);
+        QTimer::singleShot(0, qApp, [panel, others] {
+            for (const auto& [id, v] : others) {
+                const bool taken = takeUsersChange(panel, id, [&](Control& m) {
+                    if (m.num == v) return false;
+                    ApplyNumber(m, v);
+                    MarkDirty(*FindPanel(panel), &m);
+                    return true;
+                });
+                if (taken) userChanged(panel, id);
+            }
+        });
+    }
+
+    int panel_, control_;
+
     // A sign, digits, and one decimal mark (a point or a comma) followed by no more
     // decimals than the box shows (none in a whole-number box, which still takes the mark:
     // "2,000" there is 2). With `value`, the text must hold a digit, and *value
@@ -237,7 +324,7 @@ namespace {
 
 QWidget* makeNumeric(PanelWindow& win, Control& c) {
     const int h = win.handle(), id = c.id;
-    auto* s = new NumericBox(win.canvas());
+    auto* s = new NumericBox(win.canvas(), h, id);
     s->setKeyboardTracking(false);
     QObject::connect(s, &QDoubleSpinBox::valueChanged, s, [h, id](double v) {
         const bool taken = takeUsersChange(h, id, [&](Control& m) {

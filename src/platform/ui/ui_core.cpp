@@ -2,6 +2,8 @@
 // the end-task event and the texts' conversions.
 #include "platform/ui/ui_model.h"
 
+#include "platform/ui/desktop.h"
+
 #include <QAbstractEventDispatcher>
 #include <QWidget>
 #include <QApplication>
@@ -130,6 +132,44 @@ QString UiText(const std::string& s) {
 }
 QString UiText(const char* s) {
     return UiText(std::string(s ? s : ""));
+}
+
+namespace {
+std::atomic<ResourceTextTranslator> g_translator{nullptr};
+}  // namespace
+}  // namespace zrn::ui
+
+void SetResourceTextTranslator(ResourceTextTranslator translate) {
+    using namespace zrn::ui;
+    g_translator.store(translate);
+    Lock l(ModelMutex());
+    for (auto& [handle, panel] : Panels()) {
+        if (!panel) continue;
+        panel->textsChanged = true;
+        MarkPanelDirty(*panel);
+    }
+}
+
+namespace zrn::ui {
+
+QString UiResourceText(const std::string& s) {
+    const ResourceTextTranslator translate = g_translator.load();
+    if (translate && !s.empty())
+        if (const char* t = translate(s.c_str())) return UiText(t);
+    return UiText(s);
+}
+
+QString UiAccessibleName(const Control& c) {
+    QString caption = UiText(c.label);
+    caption.remove(QStringLiteral("__"));
+    caption = caption.trimmed();
+    if (!c.accessibleName.empty()) {
+        QString name = UiResourceText(c.accessibleName);
+        name.replace(QStringLiteral("%s"), caption);
+        return name;
+    }
+    if (!caption.isEmpty()) return UiResourceText(caption.toStdString());
+    return UiResourceText(c.tooltip);
 }
 
 QString UiCaption(const std::string& s) {

@@ -6,6 +6,7 @@
 #include "platform/ui/ui_window.h"
 
 #include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -126,15 +127,37 @@ private:
     QPoint pressedAt_;
 };
 
-// What a screen reader meets: a dial whose value text and description are the step's label,
-// and whose value (the step, from 0) it may set.
-class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+// What a screen reader meets: a dial whose value text, text and description are the
+// step's setting as the list shows it ("50mV"), and whose value (the step, from 0) it may
+// set.
+class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
 public:
     explicit KnobAccessible(KnobDial* knob) : QAccessibleWidget(knob, QAccessible::Dial) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The setting read as a text: a reader that reads a dial's value as a number (the
+    // step) finds the setting here.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return setting().mid(start, end < 0 ? -1 : end - start); }
+    int characterCount() const override { return int(setting().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
     }
 
     QString text(QAccessible::Text t) const override {
@@ -162,6 +185,7 @@ public:
 
 private:
     KnobDial* knob() const { return static_cast<KnobDial*>(widget()); }
+    QString setting() const { return knob()->stepLabel(); }
 };
 
 QAccessibleInterface* KnobAccessibleFactory(const QString&, QObject* object) {

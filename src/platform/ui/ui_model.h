@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -148,6 +149,9 @@ struct Control {
     double interval = 1.0;  // timers, seconds
     bool enabled = true;
     std::string image, tooltip;
+    // What a screen reader names the control, when its caption and tool tip do not tell it
+    // apart from another: "%s" stands for its caption (a unit such as "mV").
+    std::string accessibleName;
     int orientation = VAL_VERTICAL;  // markers, scroll bars
     double page = 0;                 // scroll bars
     int dflt = 0;
@@ -227,6 +231,10 @@ struct Panel {
     int closeCtrl = 0;  // the control the window's close box commits (0: none)
     std::map<int, Control> controls;
     bool dirtyPanel = false;  // window attributes changed
+    bool textsChanged = false;
+    // The byte controls of each dotted address the panel shows, first byte first: an
+    // address typed or pasted whole into one of them fills the four.
+    std::vector<std::array<int, 4>> addressRows;  // the language of the resource's texts changed: every control again
     bool syncPosted = false;
     QPointer<QWidget> window;  // window thread only
 };
@@ -328,6 +336,12 @@ void HoldCallbacks(bool hold);
 QString UiText(const std::string& s);
 QString UiCaption(const std::string& s);
 QString UiText(const char* s);
+// A text of the resource file in the program's language (SetResourceTextTranslator); the
+// text itself when it has no translation.
+QString UiResourceText(const std::string& s);
+// The name a screen reader reads of a control: its own name with its caption for "%s",
+// else its caption, else its tool tip; in the program's language.
+QString UiAccessibleName(const Control& c);
 
 // Applies a user's value to a control's model (clamping numerics, refusing ring values);
 // returns a status.

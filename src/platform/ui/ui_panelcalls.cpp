@@ -4,6 +4,7 @@
 #include "platform/ui/resource_file.h"
 #include "platform/ui/ui_model.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
@@ -62,6 +63,11 @@ int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId) {
     p->titleBarVisible = j.value("titleBarVisible").toBool(true);
     p->backColor = ColourFromJson(j.value("backColor"), VAL_LT_GRAY);
     p->closeCtrl = j.value("closeCtrl").toInt(0);
+    for (const QJsonValue& row : j.value("addressRows").toArray()) {
+        const QJsonArray bytes = row.toArray();
+        if (bytes.size() != 4) continue;
+        p->addressRows.push_back({bytes[0].toInt(), bytes[1].toInt(), bytes[2].toInt(), bytes[3].toInt()});
+    }
     if (QString cbn = j.value("callback").toString(); !cbn.isEmpty()) {
         p->cb = LookupPanelCallback(cbn.toStdString());
         if (!p->cb)

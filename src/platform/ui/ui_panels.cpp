@@ -28,7 +28,8 @@ static auto lookOf(const Control& c) {
     return std::tie(c.kind, c.label, c.top, c.left, c.width, c.height, c.visible, c.dimmed, c.labelVisible, c.mode,
                     c.num, c.text, c.valueType, c.min, c.max, c.incr, c.precision, c.index, c.lines, c.onText,
                     c.offText, c.textColor, c.bgColor, c.frameColor, c.onColor, c.offColor, c.bold, c.pointSize,
-                    c.maxLength, c.interval, c.enabled, c.image, c.tooltip, c.orientation, c.page, c.cb);
+                    c.maxLength, c.interval, c.enabled, c.image, c.tooltip, c.accessibleName, c.orientation, c.page,
+                    c.cb);
 }
 
 static bool sameItems(const std::vector<ListItem>& a, const std::vector<ListItem>& b) {
@@ -207,6 +208,7 @@ int BuildControl(const ControlDef& d, Control& c, std::string* error) {
     c.bold = j.value("bold").toBool(false);
     c.pointSize = j.value("pointSize").toInt(0);
     c.tooltip = jstr(j, "tooltip");
+    c.accessibleName = jstr(j, "name");
     c.labelsFrom = j.value("labelsFrom").toInt(0);
     c.shortcutKeys = ShortcutKeysOf(j.value("shortcut"));
     c.image = jstr(j, "image");

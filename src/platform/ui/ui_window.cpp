@@ -339,14 +339,9 @@ void PanelWindow::syncControl(Panel&, Control& c, QWidget* w) {
     w->setGeometry(c.left, c.top, c.width, c.height);
     w->setVisible(c.visible);
     w->setEnabled(!c.dimmed);
-    if (const QString tip = UiText(c.tooltip); w->toolTip() != tip) w->setToolTip(tip);
-    // What a screen reader says of the control: its caption, else its tool tip.
-    {
-        QString name = UiText(c.label);
-        name.remove(QStringLiteral("__"));
-        if (name.trimmed().isEmpty()) name = UiText(c.tooltip);
-        if (w->accessibleName() != name) w->setAccessibleName(name);
-    }
+    if (const QString tip = UiResourceText(c.tooltip); w->toolTip() != tip) w->setToolTip(tip);
+    // What a screen reader says of the control, in the program's language.
+    if (const QString name = UiAccessibleName(c); w->accessibleName() != name) w->setAccessibleName(name);
     if (!kind->paintsItself) setColours(w, c);
     if (auto it = labels_.find(c.id); it != labels_.end()) {
         QLabel* l = it->second;
@@ -537,6 +532,11 @@ void PanelWindow::sync() {
     if ((mb && mb->dirty) || menuBarShown_ != p->menuBar) RebuildMenuBarWidget(handle_);
     Toolbar* tb = p->toolbar ? FindToolbar(p->toolbar) : nullptr;
     if ((tb && tb->dirty) || toolbarShown_ != (tb && tb->displayed ? p->toolbar : 0)) RebuildToolbarWidget(handle_);
+    if (p->textsChanged) {
+        p->textsChanged = false;
+        shown_.clear();
+        for (auto& [id, c] : p->controls) c.dirty = true;
+    }
     for (auto& [id, c] : p->controls)
         if (c.dirty) {
             // Set, changed and set back since the last sync: the widget already shows it.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Langue.h"
 #include "platform/ui/resource_file.h"
@@ -141,6 +143,62 @@ void PlaceBesideWindow(int panel, int other) {
         return;
     }
     PlaceAt(panel, m.top + m.height + kPlaceGap, m.left, t);
+}
+
+namespace {
+
+bool Shown(int panel) {
+    int visible = 0;
+    return panel > 0 && GetPanelAttribute(panel, ATTR_VISIBLE, &visible) >= 0 && visible;
+}
+
+bool Overlap(int top, int left, int height, int width, const OuterRect& o) {
+    return left < o.left + o.width && o.left < left + width && top < o.top + o.height && o.top < top + height;
+}
+
+}  // namespace
+
+void PlaceClearOfWindows(int panel, std::initializer_list<int> others) {
+    if (panel <= 0) return;
+    ProcessDrawEvents();
+    const OuterRect t = OuterRectOf(panel);
+    int monitor = 0, screenWidth = 0, screenHeight = 0;
+    GetPrimaryMonitor(&monitor);
+    GetMonitorAttribute(monitor, ATTR_WIDTH, &screenWidth);
+    GetMonitorAttribute(monitor, ATTR_HEIGHT, &screenHeight);
+    std::vector<OuterRect> shown;
+    for (int other : others)
+        if (other != panel && Shown(other)) shown.push_back(OuterRectOf(other));
+    if (shown.empty()) return;
+    // Beside each window, then under each: the first place on the screen that covers none.
+    std::vector<std::pair<int, int>> places;
+    for (const OuterRect& o : shown) places.emplace_back(o.top, o.left + o.width + kPlaceGap);
+    for (const OuterRect& o : shown) places.emplace_back(o.top + o.height + kPlaceGap, o.left);
+    for (const auto& [top, left] : places) {
+        if (left < 0 || top < 0 || left + t.width > screenWidth || top + t.height > screenHeight) continue;
+        bool clear = true;
+        for (const OuterRect& o : shown) clear = clear && !Overlap(top, left, t.height, t.width, o);
+        if (clear) {
+            SetPanelPos(panel, top, left);
+            return;
+        }
+    }
+    // No such place: under the lowest, kept to the screen's height.
+    int lowest = 0;
+    for (size_t i = 1; i < shown.size(); ++i)
+        if (shown[i].top + shown[i].height > shown[size_t(lowest)].top + shown[size_t(lowest)].height) lowest = int(i);
+    PlaceAt(panel, shown[size_t(lowest)].top + shown[size_t(lowest)].height + kPlaceGap, shown[size_t(lowest)].left, t);
+}
+
+void KeepTitleBarClear(int panel, int grown) {
+    if (!Shown(panel) || !Shown(grown) || panel == grown) return;
+    ProcessDrawEvents();
+    const OuterRect t = OuterRectOf(panel);
+    const OuterRect m = OuterRectOf(grown);
+    const bool sideBySide = !(m.left < t.left + t.width && t.left < m.left + m.width);
+    // Only a window whose title bar the other now covers moves, straight down below it.
+    if (sideBySide || t.top < m.top || t.top >= m.top + m.height) return;
+    PlaceAt(panel, m.top + m.height + kPlaceGap, t.left, t);
 }
 
 void PlaceUnderWindows(int panel, std::initializer_list<int> above) {

@@ -92,3 +92,8 @@ OuterRect OuterRectOf(int panel);
 // the lowest of `above` that it would overlap.
 void PlaceBesideWindow(int panel, int other);
 void PlaceUnderWindows(int panel, std::initializer_list<int> above);
+// `panel` beside one of `others` (to its right), else under one, at the first such place that
+// lies on the screen and covers none of them; else under the lowest of them.
+void PlaceClearOfWindows(int panel, std::initializer_list<int> others);
+// After `grown` has grown: `panel`, if `grown` now covers its title bar, moves down below it.
+void KeepTitleBarClear(int panel, int grown);

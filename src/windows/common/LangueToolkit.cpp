@@ -10,4 +10,6 @@ void ApplyToolkitLanguage() {
     const int language = (LangueAppli >= 0 && LangueAppli < LANG_COUNT) ? LangueAppli : LANG_ENGLISH;
     SetToolkitLanguage(kCodes[language]);
     NIReport_SetPageNumberText(PageNofM());
+    // Tool tips and the names a screen reader reads follow the language too.
+    SetResourceTextTranslator([](const char* text) { return TraductionTexteRessource(text, LangueAppli); });
 }

@@ -1,5 +1,6 @@
 // The texts that the window toolkit and the report library write themselves
-// (the file dialog, the standard buttons, the printed page number) follow the
+// (the file dialog, the standard buttons, the printed page number), and the
+// resource files' tool tips and names read by a screen reader, follow the
 // program's language.
 #pragma once
 

@@ -97,6 +97,12 @@ void DeroulerPremierLancement(const PanneauxPremierLancement& f) {
         SetWaitCursor(1);
         return;
     }
+    // The choice is made: the chooser leaves the screen at once.
+    if (chooser > 0) {
+        RemovePopup(chooser);
+        DiscardPanel(chooser);
+    }
+    SetEntry(f.chooserEntry, 0);
     ApplyToolkitLanguage();
     // Everything from here on speaks the chosen language.
     MessagePopup(MsgInformation(), DisConnectUSBMsg());
@@ -121,10 +127,5 @@ void DeroulerPremierLancement(const PanneauxPremierLancement& f) {
     // Without the rule the instruments cannot be opened over USB: say how to add it.
     if (!installe && !explication.empty()) MessagePopup(MsgInformation(), explication.c_str());
     MessagePopup(MsgInformation(), ConnectUSBMsg());
-    if (chooser > 0) {
-        RemovePopup(chooser);
-        DiscardPanel(chooser);
-    }
-    SetEntry(f.chooserEntry, 0);
     SetWaitCursor(1);
 }

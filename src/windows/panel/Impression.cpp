@@ -110,9 +110,7 @@ void ImprimerFenetres(int panel, const std::vector<int>& fenetres) {
         DeleteFile(bitmap.c_str());
     }
 
-    char nom[sizeof NomPrinter] = {};
-    GetCtrlVal(panel, PRINT_NOM_IMPRIMANTE, nom);
-    std::snprintf(NomPrinter, sizeof NomPrinter, "%s", nom);
+    LireImprimanteChoisie(panel, PRINT_NOM_IMPRIMANTE);
     EnvoyerRapport(rapport, kMargePremiere, kMargePas, kEssaisMarges);
 }
 
@@ -150,15 +148,37 @@ void EnvoyerRapport(int rapport, double premiereMarge, double pas, int essais) {
     }
 }
 
+namespace {
+
+// The PDF destination is shown under its name in the program's language; the system's
+// printers keep their own names.
+std::string NomAffiche(const std::string& imprimante) {
+    return MemeNom(imprimante, kNIReportPdfPrinter) ? std::string(ImprimanteFichierPdf()) : imprimante;
+}
+
+std::string NomReel(const std::string& affiche) {
+    for (int l = 0; l < LANG_COUNT; ++l)
+        if (affiche == ImprimanteFichierPdf.in(l)) return kNIReportPdfPrinter;
+    return affiche;
+}
+
+}  // namespace
+
+void LireImprimanteChoisie(int panel, int controleNom) {
+    char nom[sizeof NomPrinter] = {};
+    GetCtrlVal(panel, controleNom, nom);
+    std::snprintf(NomPrinter, sizeof NomPrinter, "%s", NomReel(nom).c_str());
+}
+
 void RemplirImprimantes(int panel, int controleNom, int controleListe) {
     std::string parDefaut;
     std::vector<std::string> imprimantes;
     NIReport_GetPrinters(&parDefaut, &imprimantes);
     if (NomPrinter[0] == '\0') std::snprintf(NomPrinter, sizeof NomPrinter, "%s", parDefaut.c_str());
-    SetCtrlVal(panel, controleNom, NomPrinter);
+    SetCtrlVal(panel, controleNom, NomAffiche(NomPrinter).c_str());
     int choisie = 0;
     for (size_t i = 0; i < imprimantes.size(); ++i) {
-        InsertListItem(panel, controleListe, -1, imprimantes[i].c_str(), static_cast<int>(i));
+        InsertListItem(panel, controleListe, -1, NomAffiche(imprimantes[i]).c_str(), static_cast<int>(i));
         if (MemeNom(imprimantes[i], NomPrinter)) choisie = static_cast<int>(i);
     }
     if (!imprimantes.empty()) SetCtrlIndex(panel, controleListe, choisie);

@@ -36,3 +36,6 @@ void EnvoyerRapport(int rapport, double premiereMarge, double pas, int essais);
 // Fills a printer name box and list with the printers the system knows (and
 // "PDF file"), the one last chosen selected.
 void RemplirImprimantes(int panel, int controleNom, int controleListe);
+// NomPrinter = the printer named in the text box `controleNom` (the PDF destination under
+// its name in any language reads as kNIReportPdfPrinter).
+void LireImprimanteChoisie(int panel, int controleNom);

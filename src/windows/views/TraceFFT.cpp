@@ -313,10 +313,16 @@ int CreatePanelTraceFFT() {
 
     AfficheTraceFFT = 1;
     const int main = FenPrinc[FenCtrl].load();
+    const int trace = FenPrinc[FenTrace].load();
     if (main > 0) {
         SetPanelAttribute(main, ATTR_HEIGHT, kMainHeightWithSpectrum);
         SetCtrlAttribute(main, kMainSpectrumFrame, ATTR_VISIBLE, 1);
+        // The main window grows over what lay under it: the trace window's title bar stays clear.
+        KeepTitleBarClear(trace, main);
     }
+    // At its built-in place (a new instrument) it opens where it covers neither the main
+    // window's spectrum controls nor the trace window.
+    if (IsBuiltInPlace(g, GEOM_FFT)) PlaceClearOfWindows(panel, {main, trace});
     ChangeLanguePanelTraceFFT(panel);
 
     // Zoom settings come from a file or the instrument: checked before use.

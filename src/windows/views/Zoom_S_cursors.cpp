@@ -341,9 +341,16 @@ void CopyRing(int info, int to, int main, int from, bool onlySelected) {
     if (count > 0) SetCtrlIndex(info, to, onlySelected ? 0 : std::clamp(index, 0, count - 1));
 }
 
+// A number shown as the main panel holds it: the box takes the main control's range
+// first, so that a value beyond the box's own range (a level of 2000 mV) is not cut.
 void CopyValue(int info, int to, int main, int from) {
-    double v = 0;
+    double v = 0, lowest = 0, highest = 0;
     GetCtrlVal(main, from, &v);
+    if (GetCtrlAttribute(main, from, ATTR_MIN_VALUE, &lowest) >= 0 &&
+        GetCtrlAttribute(main, from, ATTR_MAX_VALUE, &highest) >= 0 && lowest <= highest) {
+        SetCtrlAttribute(info, to, ATTR_MIN_VALUE, std::min(lowest, v));
+        SetCtrlAttribute(info, to, ATTR_MAX_VALUE, std::max(highest, v));
+    }
     SetCtrlVal(info, to, v);
 }
 void CopyIntValue(int info, int to, int main, int from) {

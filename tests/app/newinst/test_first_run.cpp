@@ -123,6 +123,29 @@ TEST_F(FirstRun, TheDriverWaitBoxIsShownInTheChosenLanguage) {
     EXPECT_EQ(text, InstallDriver.in(LANG_GERMAN));
 }
 
+// Once a language is chosen the chooser leaves the screen: while the driver is being
+// installed (after the first message) it is no longer there.
+TEST_F(FirstRun, TheChooserLeavesOnceALanguageIsChosen) {
+    const std::string d = dir.path().toStdString();
+    setenv(kUdevInstallerEnv, ruletest::WriteWaitingInstaller(d).c_str(), 1);
+    int chooserDuringInstall = -1, entryDuringInstall = -1;
+    std::thread reader([&] {
+        for (int n = 0; n < 1000 && !fs::exists(d + "/called"); ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        chooserDuringInstall = uitest::PanelOfResource(PANEL_LANGUE);
+        entryDuringInstall = FenPrinc[FenLangue].load();
+        std::ofstream(d + "/seen") << "1";
+    });
+    PressChooserButton(6);  // Italiano
+    uitest::AnswerNextPopup(1);
+    uitest::AnswerNextPopup(1);
+    ChargeConfig();
+    reader.join();
+    EXPECT_EQ(LangueAppli, LANG_ITALIAN);
+    EXPECT_EQ(chooserDuringInstall, 0);
+    EXPECT_EQ(entryDuringInstall, 0);
+}
+
 TEST_F(FirstRun, EachButtonGivesItsLanguage) {
     setenv(kUdevInstallerEnv, "true", 1);
     for (int control = LANGUE_ANGLAIS; control <= LANGUE_ITALIEN; ++control) {

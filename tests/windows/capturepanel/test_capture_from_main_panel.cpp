@@ -3,9 +3,11 @@
 // panel filled from the main panel.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QImage>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "support/panel_fixture.h"
 #include "windows/views/Zoom_S.h"
@@ -140,4 +142,39 @@ TEST_F(CaptureFromMainPanel, MaximisingWithTheScaleOffSwitchesItOnEverywhere) {
     GestionMenuAffichage(CtrlSMenuBar, kVerticalScaleItem, nullptr, panel);
     EXPECT_EQ(::Setup.verticalScaleShown, 0);
     EXPECT_EQ(checked(), 0);
+}
+
+// The information panel shows the values the main panel held, not values cut to its own
+// boxes' ranges: a CH1 offset of 250 mV reads 250 and a trigger level of 2000 mV reads 2000,
+// on the panel itself and on its printed picture's source (what the widget shows).
+TEST_F(CaptureFromMainPanel, InformationPanelShowsTheValuesTheMainPanelHeld) {
+    Pauses().runStop = 0.05;
+    Build(SimModel::ZRN40);
+    // At 500 mV/div (probe 1) the offset runs to 5000 mV and the level to 4000 mV.
+    int index = -1, count = 0;
+    GetNumListItems(panel, 8, &count);
+    std::string labels;
+    for (int i = 0; i < count; ++i) {
+        char label[64] = "";
+        GetLabelFromIndex(panel, 8, i, label);
+        labels += std::string(label) + " ";
+        if (std::string(label) == "500mV") index = i;
+    }
+    ASSERT_GE(index, 0) << labels;
+    uitest::SetIndexAsUser(panel, 8, index);
+    uitest::SetValueAsUser(panel, 14, 250.0);
+    uitest::SetValueAsUser(panel, 32, 2000.0);
+    ASSERT_DOUBLE_EQ(uitest::Value(panel, 14), 250.0);
+    ASSERT_DOUBLE_EQ(uitest::Value(panel, 32), 2000.0);
+    uitest::Press(panel, PANCTRL_CAPTURE);
+    const int info = FenPrinc[FenInfoZS].load();
+    ASSERT_GT(info, 0);
+    EXPECT_DOUBLE_EQ(uitest::Value(info, 16), 250.0);
+    EXPECT_DOUBLE_EQ(uitest::Value(info, 39), 2000.0);
+    uitest::ProcessEvents();
+    for (const auto& [control, shown] : {std::pair<int, std::string>{16, "250"}, {39, "2000"}}) {
+        auto* box = qobject_cast<QAbstractSpinBox*>(uitest::ControlWidget(info, control));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString().rfind(shown, 0), 0u) << box->text().toStdString();
+    }
 }

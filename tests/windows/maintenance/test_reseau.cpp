@@ -4,6 +4,8 @@
 // of the test's own, so that the new loopback address answers no ping).
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QTest>
 #include <chrono>
 #include <algorithm>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "maintenance_fixture.h"
 #include "support/tab_order.h"
 #include "platform/net/adresses_pc.h"
+#include "windows/common/LangueToolkit.h"
 
 using namespace maintest;
 
@@ -143,6 +146,54 @@ TEST_F(NetWindow, FirstByteGivesTheClassfulMaskAndThirdByteBoundsTheFourth) {
         EXPECT_EQ(lo, r.minimum) << r.third;
         EXPECT_EQ(hi, r.maximum) << r.third;
     }
+}
+
+// An address typed whole into one byte, as a person types it, fills the four bytes (each
+// byte's rule running as for its own entry: 192 gives the class C mask); a text that is not
+// an address is refused with a word in the program's language and the byte keeps its value.
+TEST_F(NetWindow, AnAddressTypedIntoOneByteFillsTheRowOrIsRefusedWithAWord) {
+    Connect({}, "127.0.0.1");
+    const int p = Open();
+    ASSERT_GT(p, 0);
+    SetBytes(p, kIp, {10, 1, 1, 1});
+    SetBytes(p, kMask, {255, 0, 0, 0});
+    auto typeInto = [&](int control, const QString& text) {
+        auto* box = qobject_cast<QAbstractSpinBox*>(uitest::ControlWidget(p, control));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        uitest::ProcessEvents(20);
+    };
+    typeInto(NET_IP1, "192.168.1.10");
+    EXPECT_EQ(Bytes(p, kIp), (std::array<int, 4>{192, 168, 1, 10}));
+    EXPECT_EQ(Bytes(p, kMask), (std::array<int, 4>{255, 255, 255, 0}));
+    for (const auto& popup : uitest::PopupLog()) EXPECT_NE(popup.kind, "message") << popup.message;
+    // Into the third byte of the gateway (the advanced part opened): the whole gateway.
+    ASSERT_EQ(uitest::Press(p, NET_AVANCE), 0);
+    typeInto(NET_PASSERELLE3, "192.168.1.254");
+    EXPECT_EQ(Bytes(p, kGate), (std::array<int, 4>{192, 168, 1, 254}));
+
+    const int saved = LangueAppli;
+    LangueAppli = LANG_GERMAN;
+    ApplyToolkitLanguage();
+    const struct {
+        const char* text;
+    } wrong[] = {{"192.168.1.300"}, {"192.168.1"}, {"1.2.3.4.5"}, {"192..1.10"}};
+    for (const auto& w : wrong) {
+        uitest::ClearPopupLog();
+        uitest::AnswerNextPopup(1);
+        typeInto(NET_IP2, w.text);
+        EXPECT_EQ(Bytes(p, kIp), (std::array<int, 4>{192, 168, 1, 10})) << w.text;
+        const auto log = uitest::PopupLog();
+        ASSERT_EQ(log.size(), 1u) << w.text;
+        EXPECT_EQ(log[0].title, MsgErreur.in(LANG_GERMAN));
+        EXPECT_EQ(log[0].message, MsgAdresseIPIncorrecte.in(LANG_GERMAN));
+    }
+    LangueAppli = saved;
+    ApplyToolkitLanguage();
+    for (const std::string& c : Received()) EXPECT_EQ(c.find("SOCK:"), std::string::npos) << "typing sends nothing: " << c;
 }
 
 TEST_F(NetWindow, RefusalsSendNothingAndKeepTheWindow) {

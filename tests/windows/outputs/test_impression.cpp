@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -148,6 +149,36 @@ TEST_F(PrintAtSim, TwoWindowsToAPdfFileWithTheHeaderOnEveryPage) {
     EXPECT_LT(pw, ph);
     EXPECT_EQ(TypOrientation, 1);
     EXPECT_EQ(uitest::Value(OpenDialog(), PRINT_ORIENTATION), 1);
+}
+
+// In Italian the PDF destination is listed and shown as "File PDF", and choosing it
+// still writes the file.
+TEST_F(PrintAtSim, ThePdfDestinationIsNamedInTheProgramsLanguage) {
+    const int saved = LangueAppli;
+    LangueAppli = LANG_ITALIAN;
+    OpenMainWindows();
+    QTemporaryDir out;
+    const std::string pdf = out.filePath("finestra.pdf").toStdString();
+    const int p = OpenDialog();
+    std::vector<std::string> names;
+    int count = 0;
+    GetNumListItems(p, PRINT_LISTE_IMPRIMANTES, &count);
+    for (int i = 0; i < count; ++i) {
+        char label[300] = {};
+        GetLabelFromIndex(p, PRINT_LISTE_IMPRIMANTES, i, label);
+        names.emplace_back(label);
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), "PDF file"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "File PDF"), 1);
+    uitest::SetValueAsUser(p, 4, 1);
+    ChoosePrinter(p, "File PDF");
+    EXPECT_EQ(uitest::Text(p, PRINT_NOM_IMPRIMANTE), "File PDF");
+    uitest::AnswerNextFileSelect(pdf, VAL_NEW_FILE_SELECTED);
+    uitest::Press(p, PRINT_IMPRIMER);
+    LangueAppli = saved;
+    EXPECT_STREQ(NomPrinter, "PDF file");
+    EXPECT_EQ(FileExists(pdf.c_str(), nullptr), 1);
+    for (const auto& popup : uitest::PopupLog()) EXPECT_NE(popup.kind, "message") << popup.message;
 }
 
 TEST_F(PrintAtSim, ACancelledPdfFileNamePrintsNothing) {
