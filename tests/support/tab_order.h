@@ -1,5 +1,6 @@
 // What Tab and the focus do in a panel's window, read from the real widgets.
 #pragma once
+#include <QApplication>
 #include <QWidget>
 #include <vector>
 
@@ -18,6 +19,18 @@ inline std::vector<int> FocusChain(int panel) {
         if (control && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window)) order.push_back(control);
     }
     return order;
+}
+
+// The panel's window shown and active, and the control's widget holding the focus, as after a
+// click on it. Gives the widget, or null when the control has none.
+inline QWidget* FocusAsAfterAClick(int panel, int control) {
+    QWidget* w = uitest::ControlWidget(panel, control);
+    if (!w) return nullptr;
+    w->window()->show();
+    QApplication::setActiveWindow(w->window());
+    w->setFocus(Qt::MouseFocusReason);
+    uitest::ProcessEvents();
+    return w;
 }
 
 // The control whose widget (or a part of it) has the focus of its window; 0 for none.

@@ -4,6 +4,7 @@
 // shows its number with a point, whole; Escape abandons what is being typed and a second
 // Escape is the window's again.
 #include "ui_fixture.h"
+#include "support/tab_order.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -24,13 +25,7 @@ int Count(const std::vector<Received>& r, int control, int event) {
 }
 
 QWidget* Focus(int panel, int control) {
-    QWidget* w = uitest::ControlWidget(panel, control);
-    if (!w) return nullptr;
-    w->window()->show();
-    QApplication::setActiveWindow(w->window());
-    w->setFocus(Qt::MouseFocusReason);
-    uitest::ProcessEvents();
-    return w;
+    return tabtest::FocusAsAfterAClick(panel, control);
 }
 
 QLineEdit* EditOf(QWidget* w) {

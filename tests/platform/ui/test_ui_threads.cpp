@@ -100,6 +100,14 @@ int MainCb(int, int, int event, void*, int, int) {
     }
     return 0;
 }
+// Runs the program's loop; a loop still running after 5 s is ended with 99.
+int RunUserInterfaceAtMost5s() {
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, [] { QuitUserInterface(99); });
+    timeout.start(5000);
+    return RunUserInterface();
+}
 }  // namespace
 
 TEST_F(UiTest, SigtermReachesTheMainCallbackAsEndTask) {
@@ -114,11 +122,7 @@ TEST_F(UiTest, SigtermReachesTheMainCallbackAsEndTask) {
     // Accepted: the loop ends.
     endTaskAnswer = 0;
     QTimer::singleShot(0, [] { raise(SIGTERM); });
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, [] { QuitUserInterface(99); });
-    timeout.start(5000);
-    EXPECT_EQ(RunUserInterface(), 0);
+    EXPECT_EQ(RunUserInterfaceAtMost5s(), 0);
     EXPECT_EQ(endTaskCalls, 2);
     InstallMainCallback(nullptr, nullptr, 0);
 }
@@ -152,11 +156,7 @@ TEST_F(UiTest, EveryEndSignalReachesTheMainCallbackAsSigtermDoes) {
         SCOPED_TRACE(sig);
         endTaskCalls = 0;
         QTimer::singleShot(0, [sig] { raise(sig); });
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        QObject::connect(&timeout, &QTimer::timeout, [] { QuitUserInterface(99); });
-        timeout.start(5000);
-        EXPECT_EQ(RunUserInterface(), 0);
+        EXPECT_EQ(RunUserInterfaceAtMost5s(), 0);
         EXPECT_EQ(endTaskCalls, 1);
         zrn::ui::ClearPendingQuit();
     }
@@ -173,11 +173,7 @@ TEST_F(UiTest, AnEndSignalBeforeTheMainCallbackIsTakenByTheLoop) {
     raise(SIGHUP);
     EXPECT_TRUE(EndOfTaskAsked());
     InstallMainCallback(&MainCb, nullptr, 1);
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, [] { QuitUserInterface(99); });
-    timeout.start(5000);
-    EXPECT_EQ(RunUserInterface(), 0);
+    EXPECT_EQ(RunUserInterfaceAtMost5s(), 0);
     EXPECT_EQ(endTaskCalls, 1);
     InstallMainCallback(nullptr, nullptr, 0);
     zrn::ui::ClearPendingQuit();

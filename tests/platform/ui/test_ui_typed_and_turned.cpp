@@ -3,6 +3,7 @@
 // that fit), and a knob steps through its items by a drag, the wheel, the arrow keys and a
 // screen reader's value, one commit each, reading as the label of its step.
 #include "ui_fixture.h"
+#include "support/tab_order.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -26,13 +27,7 @@ int Count(const std::vector<Received>& r, int control, int event) {
 
 // The panel's window active and the control's widget holding the focus, as after a click.
 QWidget* Focus(int panel, int control) {
-    QWidget* w = uitest::ControlWidget(panel, control);
-    if (!w) return nullptr;
-    w->window()->show();
-    QApplication::setActiveWindow(w->window());
-    w->setFocus(Qt::MouseFocusReason);
-    uitest::ProcessEvents();
-    return w;
+    return tabtest::FocusAsAfterAClick(panel, control);
 }
 
 // The point of a dial that stands for a step: the dial's angle runs from 240 degrees (its

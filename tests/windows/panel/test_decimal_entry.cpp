@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "support/panel_fixture.h"
+#include "support/tab_order.h"
 #include "windows/common/Format.h"
 #include "windows/common/LangueToolkit.h"
 #include "windows/common/Relabel.h"
@@ -55,13 +56,7 @@ protected:
         return edit ? edit->text().toStdString() : std::string("(no box)");
     }
     QWidget* Focus(int control) {
-        QWidget* w = uitest::ControlWidget(panel, control);
-        if (!w) return nullptr;
-        w->window()->show();
-        QApplication::setActiveWindow(w->window());
-        w->setFocus(Qt::MouseFocusReason);
-        uitest::ProcessEvents();
-        return w;
+        return tabtest::FocusAsAfterAClick(panel, control);
     }
     // Clicks into the box, types over what it holds, and moves on to another box.
     void TypeAndMoveOn(int control, const char* typed, int next) {
