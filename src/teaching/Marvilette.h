@@ -199,7 +199,7 @@ extern std::atomic<int> MesuresAutoAffichees;
 // TacheTraceActivee, StopRefresh and newPos: the shared refresh worker's
 // (windows/display/RefreshWorker.h).
 
-// ---- 7.101: program frame ----------------------------------------------------
+// ---- program frame ----------------------------------------------------
 int MarviletteMain(int argc, char** argv);
 // The start-up, steps up to the event loop: 1 when the resource file is
 // missing, 0 otherwise; *connected tells whether the main window is open.
@@ -229,7 +229,7 @@ bool NetworkSettingsRead();
 void RegisterTeachingCallbacks();
 void InstallTeachingHooks();
 
-// ---- 7.102: trace display on the main window -----------------------------------
+// ---- trace display on the main window -----------------------------------
 int CreatePanelTrace();
 void MajPanelTrace();
 int AjustTrace(int panel, int event, void* callbackData, int eventData1, int eventData2);
@@ -252,14 +252,14 @@ bool RefSlotFilledM(int slot);
 // height h: the bottom edge gives -4, the top +4.
 double DivisionsFromMarkerTop(int top, int plotHeight);
 
-// ---- 7.103: refresh ---------------------------------------------------------------
+// ---- refresh ---------------------------------------------------------------
 void LancerAffichageTrace();
 void FermerAffichageTrace();
 bool RefreshRunning();
 using RefreshCountersM = RefreshCounters;
 RefreshCountersM GetRefreshCountersM();
 
-// ---- 7.108: XY window -------------------------------------------------------------
+// ---- XY window -------------------------------------------------------------
 extern std::atomic<int> AfficheTraceXY;  // 1 while the XY window is open
 void CreatePanelTraceXY();
 int AjustTraceXY(int panel, int event, void* callbackData, int eventData1, int eventData2);
@@ -296,7 +296,7 @@ int Imprimer(int panel, int control, int event, void* callbackData, int eventDat
 // The File menu's Print item (and the toolbar's print button): opens the print window.
 void OuvrirImpression();
 
-// ---- 7.104: front panel, menus, toolbar ----------------------------------------------
+// ---- front panel, menus, toolbar ----------------------------------------------
 void CreateControleScope();
 void MAJ_controleScope();
 void MajParametresVoies();
@@ -315,7 +315,7 @@ int ToolbarM();
 void DiscardToolbarM();
 int DetectionCurseurs();
 
-// ---- 7.105: measurement area and trigger level ------------------------------------------
+// ---- measurement area and trigger level ------------------------------------------
 int CreatePanelMeas();
 void ClosePanelMeas();
 void MAJ_panelMeas();
