@@ -128,7 +128,7 @@ def teaching_level(locale_name, language):
     def case(desk):
         system_locale(desk, locale_name)
         main = H.start_teaching(desk)
-        level = field_named(desk, main, r"^Level \(div\)$")
+        level = field_named(desk, main, r"^Trigger level \(div\)$")
         per_division = divisions_of_ch1(1)(desk, main)
         H.menu(desk, main, "Display", "Language", language)
         time.sleep(1.5)
@@ -164,7 +164,7 @@ CASES = {
     "teaching_italian_system_italian_menus": teaching_level("it_IT.UTF-8", "Italiano"),
     "teaching_c_system_german_menus": teaching_level("C", "Deutsch"),
     "full_escape_abandons_the_level": escape_abandons(H.start_full, "^Level$"),
-    "teaching_escape_abandons_the_level": escape_abandons(H.start_teaching, r"^Level \(div\)$"),
+    "teaching_escape_abandons_the_level": escape_abandons(H.start_teaching, r"^Trigger level \(div\)$"),
 }
 
 if __name__ == "__main__":

@@ -82,15 +82,15 @@ def divisions_of_ch1(divisions):
 
 # ---- knobs --------------------------------------------------------------------------------
 
-def knob_point(knob, step):
+def knob_point(knob, step, reach=0.3):
     """Where on the screen a knob's pointer stands for a step: its first step at 240 degrees,
-    its last at -60 degrees, clockwise."""
+    its last at -60 degrees, clockwise; `reach` is the distance from the centre, in knob sizes."""
     import math
     x, y, w, h = H.extents(knob)
     v = knob.get_value_iface()
     lo, hi = v.get_minimum_value(), v.get_maximum_value()
     a = 4 * math.pi / 3 - (step - lo) * (5 * math.pi / 3) / ((hi - lo) or 1)
-    r = 0.3 * min(w, h)
+    r = reach * min(w, h)
     return int(round(x + w / 2.0 + r * math.cos(a))), int(round(y + h / 2.0 - r * math.sin(a)))
 
 
@@ -105,8 +105,10 @@ def item_labels(combo):
 
 
 def turn_by_drag(desk, knob, step):
+    # As a hand grabs a knob: pressed on its pointer, then drawn round to the next step farther
+    # out, a move longer than a click's jitter.
     x0, y0 = knob_point(knob, step)
-    x1, y1 = knob_point(knob, step + 1)
+    x1, y1 = knob_point(knob, step + 1, 0.6)
     desk.xdo("mousemove", "--sync", x0, y0)
     desk.xdo("mousedown", 1)
     for i in range(1, 6):
