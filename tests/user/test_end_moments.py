@@ -218,8 +218,9 @@ def connecting_case(program, usb, moment, end):
         if any(c.startswith("GET /courbe") or c == "ZC:HTTP?" for _, c in timed_commands(desk)):
             raise H.Failure("the connection was over before the end could be sent")
         t0, commands = end_and_check(desk, end, 20, within=CONNECT_END_WITHIN_S)
-        # A command already on its way when the end came may still arrive just after it.
-        late = [c for t, c in commands if t > t0 + 0.25 and c != "ZC:USED 0"]
+        # A command already on its way when the end came may still arrive just after it; the
+        # end itself sends the release, after the reset where that end resets the instrument.
+        late = [c for t, c in commands if t > t0 + 0.25 and c not in ("ZC:USED 0", "*RST")]
         if late:
             raise H.Failure("the connection went on after %s: %r" % (end, late))
         check_files(before)

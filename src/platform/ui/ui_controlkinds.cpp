@@ -263,7 +263,8 @@ private:
         for (int k = 0; k < 4; ++k)
             if (k != own) others.emplace_back(row[size_t(k)], bytes[k]);
         QTimer::singleShot(0, qApp, [panel, others] {
-            for (const auto& [id, v] : others) {
+            for (const auto& other : others) {
+                const int id = other.first, v = other.second;
                 const bool taken = takeUsersChange(panel, id, [&](Control& m) {
                     if (m.num == v) return false;
                     ApplyNumber(m, v);

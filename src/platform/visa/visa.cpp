@@ -33,6 +33,9 @@ struct RmObject : Object {
     std::vector<ViObject> children;  // guarded by the registry mutex
 };
 
+// The longest a session closed from inside its own read waits for the reply on its way.
+constexpr ViUInt32 kReplyOnItsWayBoundMs = 3000;
+
 struct SessionObject : Object {
     SessionObject() : Object(Kind::Session) {}
     ViSession rm = VI_NULL;
@@ -43,6 +46,9 @@ struct SessionObject : Object {
     // it waits; what runs there on the same thread (the end of the program when the display
     // has gone) cannot read this session before the read returns, and is told so at once.
     std::atomic<std::thread::id> reader{};
+    // The time-out of the read under way, which a change of the attribute meanwhile does not
+    // shorten.
+    std::atomic<ViUInt32> readTimeoutMs{0};
     std::mutex writeMutex;
     std::atomic<ViUInt32> timeoutMs{kDefaultTimeoutMs};
     std::atomic<bool> suppressEnd{false};
@@ -264,8 +270,18 @@ ViStatus viClose(ViObject object) {
     if (removed.empty()) return VI_ERROR_INV_OBJECT;
     // A read blocked on another thread ends at once; the connection itself goes
     // when the last user lets go of the session.
-    for (auto& obj : removed)
-        if (obj->kind == Object::Kind::Session) static_cast<SessionObject&>(*obj).Abort();
+    for (auto& obj : removed) {
+        if (obj->kind != Object::Kind::Session) continue;
+        auto& so = static_cast<SessionObject&>(*obj);
+        // Closed from inside its own read on this thread (the end of the program once the
+        // display has gone): the reply that read waits for is still on its way, and the
+        // instrument reads what was written after its query only once it has answered. The
+        // connection stays until that answer comes (within the read's time-out, at most
+        // 3 s), so that a release written meanwhile reaches it.
+        if (so.reader.load() == std::this_thread::get_id() && so.backend)
+            so.backend->AwaitReplyOnItsWay(std::min<ViUInt32>(so.readTimeoutMs.load(), kReplyOnItsWayBoundMs));
+        so.Abort();
+    }
     return VI_SUCCESS;
 }
 
@@ -381,6 +397,7 @@ ViStatus viRead(ViSession session, ViBuf buffer, ViUInt32 count, ViUInt32* recei
     std::lock_guard<std::mutex> lock(so->readMutex);
     so->reader.store(std::this_thread::get_id());
     const IoOptions io = so->Io();
+    so->readTimeoutMs.store(io.timeoutMs);
     ViStatus status = VI_ERROR_ABORT;
     size_t done = 0;
     if (!io.Aborted()) status = so->backend->Read(buffer, count, &done, io);

@@ -91,6 +91,10 @@ public:
     // Called after the session's stop request was raised, for back ends that
     // wait elsewhere than on the wake-up descriptor.
     virtual void WakeWaiters() {}
+    // Waits up to `ms` for the first bytes of a reply still on its way and throws away what
+    // came, so that the instrument, which answers before it reads on, has read every command
+    // written before the connection goes. For a session closed from inside its own read.
+    virtual void AwaitReplyOnItsWay(uint32_t ms) { (void)ms; }
     // Identification of the resource, for viGetAttribute.
     uint16_t vendorId = 0;
     uint16_t modelCode = 0;
