@@ -125,12 +125,7 @@ public:
     }
 
     void AwaitReplyOnItsWay(uint32_t ms) override {
-        pollfd p{fd_, POLLIN, 0};
-        int r = 0;
-        do {
-            r = poll(&p, 1, static_cast<int>(ms));
-        } while (r < 0 && errno == EINTR);
-        if (r > 0) DiscardInput();
+        if (SocketReadableWithin(fd_, ms)) DiscardInput();
     }
 
     void DiscardInput() override {

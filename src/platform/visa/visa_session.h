@@ -4,7 +4,10 @@
 #include "platform/visa/visa.h"
 #include "platform/thread/stop_signal.h"
 
+#include <poll.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +82,16 @@ private:
     size_t head_ = 0;
     size_t tail_ = 0;
 };
+
+// Whether bytes wait on the socket, or come within `ms`.
+inline bool SocketReadableWithin(int fd, uint32_t ms) {
+    pollfd p{fd, POLLIN, 0};
+    int r = 0;
+    do {
+        r = poll(&p, 1, static_cast<int>(ms));
+    } while (r < 0 && errno == EINTR);
+    return r > 0;
+}
 
 // One open connection to an instrument.
 class Backend {
