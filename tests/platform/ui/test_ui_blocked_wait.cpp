@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 
 #include "platform/ui/desktop.h"
+#include "platform/ui/ui_model.h"
 #include "platform/visa/peers.h"
 #include "platform/visa/visa.h"
 
@@ -231,6 +232,11 @@ TEST_F(BlockedWait, TheEndOfTheTaskCutsALongWaitShort) {
     EXPECT_GE(took, 3000) << "a wait is not cut below a command's usual time-out";
     EXPECT_LE(took, 6000) << "the end of the task did not cut the wait short";
     InstallMainCallback(nullptr, nullptr, 0);
+    // The end asked here is not carried into the tests that follow in this process: the loop
+    // takes the signal's byte first, then the end is forgotten and boxes show again.
+    uitest::ProcessEvents(100);
+    zrn::ui::ClearPendingQuit();
+    zrn::ui::DismissMessageBoxes(false);
     viClose(s);
     viClose(rm);
 }
