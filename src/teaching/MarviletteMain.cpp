@@ -9,6 +9,7 @@
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
 #include "windows/common/Aide.h"
+#include "windows/common/Fenetres.h"
 #include "windows/common/PremierLancement.h"
 #include "windows/common/LangueToolkit.h"
 
@@ -262,11 +263,7 @@ void ToutFermer(int) {
     if (const int astuce = FenPrinc[FenAstuceM].load(); astuce > 0) PanelAstuceM(astuce, EVENT_CLOSE, nullptr, 0, 0);
     const int panel = FenPrinc[FenCtrlM].load();
     if (panel > 0) {
-        GeometryM& g = Setup.windowGeometry[GEOM_M_MAIN];
-        GetPanelAttribute(panel, ATTR_TOP, &g.top);
-        GetPanelAttribute(panel, ATTR_LEFT, &g.left);
-        GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
-        GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
+        KeepPlaceAndSize(panel, Setup.windowGeometry[GEOM_M_MAIN]);
     }
     if (session != VI_NULL) {
         {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "teaching/LienM.h"
+#include "windows/common/Fenetres.h"
 #include "teaching/Marvilette.h"
 #include "windows/views/TraceXY.h"
 
@@ -104,11 +105,7 @@ int AjustTraceXY(int panel, int event, void*, int, int) {
     if (event == EVENT_CLOSE) {
         data.xyShown = static_cast<int16_t>(data.xyShown & ~0x2);
         AfficheTraceXY = 0;
-        GeometryM& g = Setup.windowGeometry[GEOM_M_XY];
-        GetPanelAttribute(panel, ATTR_TOP, &g.top);
-        GetPanelAttribute(panel, ATTR_LEFT, &g.left);
-        GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
-        GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
+        KeepPlaceAndSize(panel, Setup.windowGeometry[GEOM_M_XY]);
         DiscardPanel(panel);
         FenPrinc[FenXYM] = 0;
         const int main = FenPrinc[FenCtrlM].load();

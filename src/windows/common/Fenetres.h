@@ -1,6 +1,7 @@
 // Handles of the program's windows, and the please-wait box that long
 // operations show over a window while they work.
 #pragma once
+#include "platform/ui/userint.h"
 #include <array>
 #include <atomic>
 #include <initializer_list>
@@ -85,6 +86,15 @@ struct OuterRect {
     int panelHeight = 0, panelWidth = 0;
 };
 OuterRect OuterRectOf(int panel);
+
+// Keeps a window's place and size in its geometry record, as its close does.
+template <class Geometry>
+void KeepPlaceAndSize(int panel, Geometry& g) {
+    GetPanelAttribute(panel, ATTR_TOP, &g.top);
+    GetPanelAttribute(panel, ATTR_LEFT, &g.left);
+    GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
+    GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
+}
 
 // Built-in places, so that a window opening with others leaves their title bars clear and
 // keeps its own clear of them: `panel` beside `other`, to its right where the screen has room,

@@ -437,11 +437,7 @@ void FermerAffichageTrace() {
     StopRefreshWorker();
     const int panel = FenPrinc[FenTrace].load();
     if (panel > 0) {
-        GeometrySlot& g = Setup.windowGeometry[GEOM_TRACE];
-        GetPanelAttribute(panel, ATTR_TOP, &g.top);
-        GetPanelAttribute(panel, ATTR_LEFT, &g.left);
-        GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
-        GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
+        KeepPlaceAndSize(panel, Setup.windowGeometry[GEOM_TRACE]);
         DiscardPanel(panel);
         FenPrinc[FenTrace] = 0;
     }

@@ -171,11 +171,7 @@ void ClosePanelTraceXY() {
     AfficheTraceXY = 0;
     const int panel = Panel();
     if (panel > 0) {
-        GeometrySlot& g = Setup.windowGeometry[GEOM_XY];
-        GetPanelAttribute(panel, ATTR_TOP, &g.top);
-        GetPanelAttribute(panel, ATTR_LEFT, &g.left);
-        GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
-        GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
+        KeepPlaceAndSize(panel, Setup.windowGeometry[GEOM_XY]);
         DiscardPanel(panel);
     }
     FenPrinc[FenXY] = 0;

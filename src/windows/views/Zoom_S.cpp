@@ -217,11 +217,7 @@ void ClosePanelZoomS() {
     // The cursors' places outlive the window.
     RememberCurseursZS();
     if (panel > 0) {
-        GeometrySlot& g = Setup.windowGeometry[kCaptureGeometry];
-        GetPanelAttribute(panel, ATTR_TOP, &g.top);
-        GetPanelAttribute(panel, ATTR_LEFT, &g.left);
-        GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
-        GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
+        KeepPlaceAndSize(panel, Setup.windowGeometry[kCaptureGeometry]);
     }
     if (info > 0) {
         GeometrySlot& g = Setup.windowGeometry[kInfoGeometry];

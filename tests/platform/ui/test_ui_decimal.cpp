@@ -4,6 +4,7 @@
 // shows its number with a point, whole; Escape abandons what is being typed and a second
 // Escape is the window's again.
 #include "ui_fixture.h"
+#include "support/system_locale.h"
 #include "support/tab_order.h"
 
 #include <QAbstractSpinBox>
@@ -32,14 +33,12 @@ QLineEdit* EditOf(QWidget* w) {
     return w ? w->findChild<QLineEdit*>() : nullptr;
 }
 
-// The system locale the program runs under is there: a run under a locale the machine
-// lacks would fall back to C and prove nothing.
-void ExpectSystemLocaleInstalled() {
+// The system locale the program runs under is there, and the toolkit reads it: an Italian or
+// German system writes a decimal comma.
+void ExpectSystemLocaleInUse() {
+    ExpectSystemLocaleInstalled();
     const char* asked = std::getenv("LC_ALL");
     if (!asked || !*asked) return;
-    locale_t l = newlocale(LC_ALL_MASK, asked, locale_t(nullptr));
-    EXPECT_NE(l, locale_t(nullptr)) << asked << " is not installed here (scripts/install-deps.sh builds it)";
-    if (l) freelocale(l);
     const std::string name = asked;
     if (name.rfind("it_", 0) == 0 || name.rfind("de_", 0) == 0) {
         EXPECT_EQ(QLocale::system().decimalPoint().toStdString(), ",") << asked;
@@ -58,7 +57,7 @@ protected:
 }  // namespace
 
 TEST_F(UiDecimal, APointAndACommaAreTheDecimalMarkNeverGrouping) {
-    ExpectSystemLocaleInstalled();
+    ExpectSystemLocaleInUse();
     const int p = loadDecimal();
     DisplayPanel(p);
     uitest::ProcessEvents();
@@ -103,7 +102,7 @@ TEST_F(UiDecimal, APointAndACommaAreTheDecimalMarkNeverGrouping) {
 }
 
 TEST_F(UiDecimal, TheProgramsValueShowsWithAPointAndWhole) {
-    ExpectSystemLocaleInstalled();
+    ExpectSystemLocaleInUse();
     const int p = loadDecimal();
     DisplayPanel(p);
     for (double v : {-4000.0, 4000.0, 1.25, -0.001}) {

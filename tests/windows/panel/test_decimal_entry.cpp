@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "support/panel_fixture.h"
+#include "support/system_locale.h"
 #include "support/tab_order.h"
 #include "windows/common/Format.h"
 #include "windows/common/LangueToolkit.h"
@@ -68,14 +69,6 @@ protected:
         uitest::ProcessEvents();
     }
 };
-
-void ExpectSystemLocaleInstalled() {
-    const char* asked = std::getenv("LC_ALL");
-    if (!asked || !*asked) return;
-    locale_t l = newlocale(LC_ALL_MASK, asked, locale_t(nullptr));
-    EXPECT_NE(l, locale_t(nullptr)) << asked << " is not installed here (scripts/install-deps.sh builds it)";
-    if (l) freelocale(l);
-}
 
 }  // namespace
 
