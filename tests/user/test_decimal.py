@@ -135,14 +135,21 @@ def full_program_boxes(locale_name, language):
     return case
 
 
+def teaching_in(desk, locale_name, language, find):
+    """The teaching edition under the system locale; what `find` reads of its main window
+    before its menus are switched to the language."""
+    system_locale(desk, locale_name)
+    main = H.start_teaching(desk)
+    found = find(main)
+    H.menu(desk, main, "Display", "Language", language)
+    time.sleep(1.5)
+    return found
+
+
 def teaching_level(locale_name, language):
     def case(desk):
-        system_locale(desk, locale_name)
-        main = H.start_teaching(desk)
-        level = field_named(desk, main, r"^Trigger level \(div\)$")
-        per_division = divisions_of_ch1(1)(desk, main)
-        H.menu(desk, main, "Display", "Language", language)
-        time.sleep(1.5)
+        level, per_division = teaching_in(desk, locale_name, language, lambda main: (
+            field_named(desk, main, r"^Trigger level \(div\)$"), divisions_of_ch1(1)(desk, main)))
         for typed, divisions in (("1.5", 1.5), ("-2,5", -2.5), ("2,000", 2.0)):
             expect_sent(desk, level, typed, ":TRIG:LEV", divisions * per_division)
     return case
@@ -258,12 +265,9 @@ def address_byte_reads_whole(locale_name):
 def teaching_reads_whole(locale_name, language):
     """The teaching edition's second position entry and its level."""
     def case(desk):
-        system_locale(desk, locale_name)
-        main = H.start_teaching(desk)
-        position = field_named(desk, main, r"^Position \(div\), second entry$")
-        level = field_named(desk, main, r"^Trigger level \(div\)$")
-        H.menu(desk, main, "Display", "Language", language)
-        time.sleep(1.5)
+        position, level = teaching_in(desk, locale_name, language, lambda main: (
+            field_named(desk, main, r"^Position \(div\), second entry$"),
+            field_named(desk, main, r"^Trigger level \(div\)$")))
         refused(desk, position, "5e2", None, language, NOT_A_NUMBER)
         refused(desk, level, "1\u202f000", None, language, NOT_A_NUMBER)
     return case
