@@ -5,11 +5,11 @@ pkgs=(cmake ninja-build g++ clang pkg-config qt6-base-dev libfftw3-dev libusb-1.
       libxlsxwriter-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
       libclang-rt-14-dev iproute2 util-linux libreoffice-calc-nogui poppler-utils python3-xlrd
       libxcb1-dev xvfb libx11-dev libxtst-dev libxdamage-dev qt6-translations-l10n
-      openbox xdotool x11-utils x11-apps imagemagick dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
+      openbox xdotool x11-utils x11-xserver-utils x11-apps imagemagick dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
       locales)
 # qt6-translations-l10n: the toolkit's own texts (file dialog, buttons) in the
 # programs' languages. The last line serves the user-path suite (tests/user): a window manager, real input
-# through XTEST, window properties and screenshots, a session bus with the
+# through XTEST (and the keyboard map, xmodmap, for characters no key makes), window properties and screenshots, a session bus with the
 # accessibility bus, and the accessibility client library for python. locales: the system
 # locales the tests run the programs under (a decimal comma in Italian, German and French,
 # an apostrophe grouping in Swiss German, Arabic digits and marks in Egyptian Arabic).
