@@ -34,7 +34,7 @@ namespace zrn::ui {
 
 // The words for a typed text the boxes refuse, in the resource's English (shown in the
 // program's language through its translation of the resource's texts).
-const char* const kAddressRefusalTitle = "ERROR !";
+const char* const kRefusalTitle = "ERROR !";
 const char* const kAddressRefusal =
     "This is not an IP address: four numbers from 0 to 255 separated by dots (192.168.1.10).";
 const char* const kByteRefusal = "An address byte is a whole number from 0 to 255.";
@@ -205,7 +205,7 @@ TypedNumber ReadTypedNumber(const QString& typed, int decimals) {
 void RefuseWithAWord(const char* word, int number = 0) {
     const std::string text = word;
     QTimer::singleShot(0, qApp, [text, number] {
-        const QString title = UiResourceText(kAddressRefusalTitle);
+        const QString title = UiResourceText(kRefusalTitle);
         QString message = UiResourceText(text);
         message.replace(QStringLiteral("%i"), QString::number(number));
         MessagePopup(title.toUtf8().constData(), message.toUtf8().constData());
@@ -219,8 +219,8 @@ void RefuseWithAWord(const char* word, int number = 0) {
 // one number is taken, one beyond the range held to the nearer limit (never cut to the
 // digits that would have fitted), and anything else is refused with a word, the box
 // showing its value again and nothing entered. Escape abandons what is being typed: the
-// box shows its value again, and moving on sends nothing. An arrow, a wheel notch or a
-// screen reader's step moves from the value the box holds to the next value it shows.
+// box shows its value again, and moving on sends nothing. An arrow key or a wheel notch
+// moves from the value the box holds to the next value it shows.
 //
 // A byte of a dotted address takes no number beyond a byte (refused with a word, never
 // held to 255), and also the whole address typed or pasted into it ("192.168.1.10"): when
