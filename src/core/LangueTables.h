@@ -39,6 +39,10 @@ struct LanguageRowTable;
     X(ErreurAdrSousReseau)             \
     X(ErreurAdrPCMasque)               \
     X(MsgAdresseIPIncorrecte)          \
+    X(MsgOctetAdresse)                 \
+    X(MsgNombreIllisible)              \
+    X(MsgNombreEntier)                 \
+    X(MsgTropDeDecimales)              \
     X(MsgAttention)                    \
     X(MsgErreur)                       \
     X(MsgAttente)                      \

@@ -520,3 +520,31 @@ const LanguageTable MsgAdresseIPIncorrecte = {
      "Dies ist keine IP-Adresse: vier Zahlen von 0 bis 255, durch Punkte getrennt (192.168.1.10).",
      "Esto no es una dirección IP: cuatro números de 0 a 255 separados por puntos (192.168.1.10).",
      "Questo non è un indirizzo IP: quattro numeri da 0 a 255 separati da punti (192.168.1.10)."}};
+// A number typed into a byte of an address beyond what a byte holds.
+const LanguageTable MsgOctetAdresse = {
+    {"An address byte is a whole number from 0 to 255.", "Un octet d'adresse est un nombre entier de 0 à 255.",
+     "Ein Adressbyte ist eine ganze Zahl von 0 bis 255.", "Un byte de dirección es un número entero de 0 a 255.",
+     "Un byte di indirizzo è un numero intero da 0 a 255."}};
+// A text typed or pasted into a number box that does not read as one number.
+const LanguageTable MsgNombreIllisible = {
+    {"This is not a number: type digits with a point or a comma as the decimal mark (2.5 or 2,5), without "
+     "spaces, grouping marks or letters.",
+     "Ceci n'est pas un nombre : tapez des chiffres avec un point ou une virgule comme séparateur décimal (2.5 ou "
+     "2,5), sans espaces, séparateurs de milliers ni lettres.",
+     "Dies ist keine Zahl: Geben Sie Ziffern mit einem Punkt oder einem Komma als Dezimalzeichen ein (2.5 oder "
+     "2,5), ohne Leerzeichen, Tausendertrennzeichen oder Buchstaben.",
+     "Esto no es un número: escriba cifras con un punto o una coma como separador decimal (2.5 o 2,5), sin "
+     "espacios, separadores de miles ni letras.",
+     "Questo non è un numero: digitare cifre con un punto o una virgola come separatore decimale (2.5 o 2,5), "
+     "senza spazi, separatori delle migliaia né lettere."}};
+// A number with decimals typed into a box of whole numbers.
+const LanguageTable MsgNombreEntier = {
+    {"This box takes whole numbers only.", "Cette case n'accepte que des nombres entiers.",
+     "Dieses Feld nimmt nur ganze Zahlen an.", "Esta casilla solo admite números enteros.",
+     "Questa casella accetta solo numeri interi."}};
+// A number with more decimals than its box shows; %i: the decimals the box shows.
+const LanguageTable MsgTropDeDecimales = {
+    {"Too many decimals: this box takes %i at most.", "Trop de décimales : cette case en accepte %i au plus.",
+     "Zu viele Nachkommastellen: dieses Feld nimmt höchstens %i an.",
+     "Demasiados decimales: esta casilla admite %i como máximo.",
+     "Troppi decimali: questa casella ne accetta al massimo %i."}};

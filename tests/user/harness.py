@@ -286,8 +286,32 @@ class Desktop:
             time.sleep(0.2)
 
     def type_text(self, text):
+        self._bind_keys_for(text)
         self.xdo("type", "--delay", "40", text)
         time.sleep(0.2)
+
+    def _bind_keys_for(self, text):
+        """Gives each character of the text that no key of the keyboard makes a key of its own
+        before it is typed. Left to it, the typing tool binds such a character to a spare key
+        for the moment of its press only, and a program still reading the old keyboard map (a
+        busy machine) takes the press for nothing: the character is lost."""
+        bound = getattr(self, "_bound_keys", None)
+        if bound is None:
+            bound = self._bound_keys = set()
+        wanted = sorted({ch for ch in text if ord(ch) > 0x7e and ch not in bound})
+        if not wanted:
+            return
+        table = subprocess.run(["xmodmap", "-pke"], env=self.env, capture_output=True, text=True,
+                               check=True).stdout
+        spare = [int(line.split()[1]) for line in table.splitlines()
+                 if line.startswith("keycode") and line.split("=", 1)[1].strip() == ""]
+        if len(spare) < len(wanted):
+            raise Failure("no spare key left for %r" % "".join(wanted))
+        rules = ["keycode %d = U%04X U%04X" % (spare.pop(), ord(ch), ord(ch)) for ch in wanted]
+        subprocess.run(["xmodmap"] + [a for r in rules for a in ("-e", r)], env=self.env, check=True, timeout=20)
+        bound.update(wanted)
+        # The programs read the new map when its notice reaches them.
+        time.sleep(0.5)
 
     # ---- windows by name ----------------------------------------------------
     def x_windows(self, name_regex):

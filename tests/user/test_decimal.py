@@ -3,8 +3,16 @@
 "0.5" and "0,5" are both one half in every box (Trigger > Level, the probe, the spectrum
 offset), never a grouping mark ("2,000" is two); the instrument gets the number with a
 point; the boxes show theirs with a point. Escape while typing abandons the number: the box
-shows what it held and moving on with Tab sends nothing, in both programs."""
+shows what it held and moving on with Tab sends nothing, in both programs.
+
+Under systems that write numbers other ways (French, Swiss German, Arabic), what is typed is
+read whole: a text that is not one number ("5e2", "1 000", "1.000,5"), one with more
+decimals than its box shows ("12,345") and an address byte beyond a byte ("256") or with
+decimals ("2,5") stay in the box as typed, then are refused with a word in the program's
+language and reach the instrument as nothing; the Arabic decimal mark is a decimal mark
+("12٫5"); a step of Level by the arrow key sends the next value the box shows."""
 import os
+import re
 import subprocess
 import sys
 import time
@@ -21,6 +29,9 @@ def system_locale(desk, name):
     if name not in ("C", "C.UTF-8"):
         have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().split()
         if name.lower().replace("utf-8", "utf8") not in have:
+            source = os.path.join("/usr/share/i18n/locales", name.split(".")[0])
+            if not os.path.exists(source):
+                raise H.Skip("the system locale %s cannot be built here: %s is missing" % (name, source))
             raise H.Failure("the system locale %s is not installed (scripts/install-deps.sh builds it)" % name)
     desk.env.update({"LANG": name, "LC_ALL": name})
 
@@ -124,14 +135,21 @@ def full_program_boxes(locale_name, language):
     return case
 
 
+def teaching_in(desk, locale_name, language, find):
+    """The teaching edition under the system locale; what `find` reads of its main window
+    before its menus are switched to the language."""
+    system_locale(desk, locale_name)
+    main = H.start_teaching(desk)
+    found = find(main)
+    H.menu(desk, main, "Display", "Language", language)
+    time.sleep(1.5)
+    return found
+
+
 def teaching_level(locale_name, language):
     def case(desk):
-        system_locale(desk, locale_name)
-        main = H.start_teaching(desk)
-        level = field_named(desk, main, r"^Trigger level \(div\)$")
-        per_division = divisions_of_ch1(1)(desk, main)
-        H.menu(desk, main, "Display", "Language", language)
-        time.sleep(1.5)
+        level, per_division = teaching_in(desk, locale_name, language, lambda main: (
+            field_named(desk, main, r"^Trigger level \(div\)$"), divisions_of_ch1(1)(desk, main)))
         for typed, divisions in (("1.5", 1.5), ("-2,5", -2.5), ("2,000", 2.0)):
             expect_sent(desk, level, typed, ":TRIG:LEV", divisions * per_division)
     return case
@@ -158,6 +176,103 @@ def escape_abandons(start, name_re):
     return case
 
 
+# The program's words for a refused text, by the program's language: the title of the box,
+# then a piece of each word (not a number, too many decimals, whole numbers only, address byte).
+WORDS = {
+    "English": ("ERROR !", "This is not a number", "Too many decimals", "whole numbers only", "address byte"),
+    "Français": ("ERREUR !", "Ceci n'est pas un nombre", "Trop de décimales", "nombres entiers", "octet d'adresse"),
+    "Español": ("¡ERROR!", "Esto no es un número", "Demasiados decimales", "números enteros", "byte de dirección"),
+}
+NOT_A_NUMBER, TOO_MANY_DECIMALS, WHOLE_ONLY, ADDRESS_BYTE = 1, 2, 3, 4
+
+
+def refused(desk, field, typed, prefixes, language, word):
+    """A text typed into a box stays there as typed; moving on with Tab refuses it with the
+    word, answered by a click on OK: the box shows what it held again and no command with one
+    of the prefixes (None: no command at all) reaches the instrument."""
+    held = box_text(field).strip()
+    mark = desk.mark()
+    type_over(desk, field, typed)
+    desk.wait_for(lambda: box_text(field).strip() == typed.strip(), 5,
+                  "%r to stand in the box as typed (it shows %r)" % (typed, box_text(field)))
+    desk.key("Tab")
+    H.answer_message(desk, WORDS[language][0], re.escape(WORDS[language][word]), timeout=10)
+    desk.wait_for(lambda: box_text(field).strip() == held, 5,
+                  "the box to show %r again after %r was refused (it shows %r)" % (held, typed, box_text(field)))
+    time.sleep(1.5)
+    got = [c for c in desk.commands_since(mark) if prefixes is None or c.startswith(prefixes)]
+    if got:
+        raise H.Failure("%r typed into %r, refused, sent %r" % (typed, H.name(field), got))
+
+
+def step_by_arrow(desk, field, key, prefix, volts):
+    """One press of an arrow key in a box sends the value the box then shows, once."""
+    x, y, w, h = H.extents(field)
+    _clicks[0] += 1
+    desk.click_at(x + min(20, w // 3) + _clicks[0] % 4, y + h // 2)
+    mark = desk.mark()
+    desk.key(key)
+    got = sent_once(desk, mark, prefix, "%s in %r" % (key, H.name(field)))
+    if abs(number_of(got) - volts) > 1e-12:
+        raise H.Failure("%s in %r sent %r, not %s %s" % (key, H.name(field), got, prefix, volts))
+
+
+def full_program_reads_whole(locale_name, language):
+    """The full program's Level, CH1 offset and CH1 probe under a system writing numbers
+    another way, the program in another language."""
+    def case(desk):
+        system_locale(desk, locale_name)
+        main = H.start_full(desk)
+        level = field_named(desk, main, "^Level$")
+        offset = field_named(desk, main, "^CH1 offset")
+        probe = field_named(desk, main, "^CH1 probe coefficient$")
+        v = level.get_value_iface()
+        if (v.get_minimum_value(), v.get_maximum_value()) != (-4000, 4000):
+            raise H.Failure("the level runs from %s to %s here, not -4000 to 4000 mV"
+                            % (v.get_minimum_value(), v.get_maximum_value()))
+        if language != "English":
+            H.menu(desk, main, "Tools", "Language", language)
+            time.sleep(1.5)
+        for field, prefix in ((level, ":TRIG:LEV"), (offset, ":VOLT1:RANG:OFFS"), (probe, ":DISP:TRAC:Y:PDIV1")):
+            refused(desk, field, "5e2", prefix, language, NOT_A_NUMBER)
+        for typed in ("1 000", "1\u202f000", "1.000,5"):
+            refused(desk, level, typed, ":TRIG:LEV", language, NOT_A_NUMBER)
+        refused(desk, level, "12,345", ":TRIG:LEV", language, TOO_MANY_DECIMALS)
+        # The Arabic decimal mark is a decimal mark: 12.5 mV.
+        expect_sent(desk, level, "12\u066b5", ":TRIG:LEV", 0.0125)
+        # One count of the level is 500 mV / 22: from 227.27 the next value shown is 250.00.
+        expect_sent(desk, level, "227,27", ":TRIG:LEV", 0.22727)
+        step_by_arrow(desk, level, "Up", ":TRIG:LEV", 0.25)
+        step_by_arrow(desk, level, "Down", ":TRIG:LEV", 0.22727)
+    return case
+
+
+def address_byte_reads_whole(locale_name):
+    """A byte of the instrument's address in the network window (the program in English)."""
+    def case(desk):
+        system_locale(desk, locale_name)
+        main = H.start_full(desk)
+        H.menu(desk, main, "Tools", "Network...")
+        win = H.wait_window(desk, "^ETHERNET configuration$", 15)
+        first = desk.wait_for(lambda: H.find_all(win, "spin button", "^IP address, byte 1$") or None, 10,
+                              "the first byte of the IP address")[0]
+        time.sleep(1)
+        refused(desk, first, "2,5", None, "English", WHOLE_ONLY)
+        refused(desk, first, "256", None, "English", ADDRESS_BYTE)
+    return case
+
+
+def teaching_reads_whole(locale_name, language):
+    """The teaching edition's second position entry and its level."""
+    def case(desk):
+        position, level = teaching_in(desk, locale_name, language, lambda main: (
+            field_named(desk, main, r"^Position \(div\), second entry$"),
+            field_named(desk, main, r"^Trigger level \(div\)$")))
+        refused(desk, position, "5e2", None, language, NOT_A_NUMBER)
+        refused(desk, level, "1\u202f000", None, language, NOT_A_NUMBER)
+    return case
+
+
 CASES = {
     "full_italian_system_italian_menus": full_program_boxes("it_IT.UTF-8", "Italiano"),
     "full_c_system_german_menus": full_program_boxes("C", "Deutsch"),
@@ -165,6 +280,11 @@ CASES = {
     "teaching_c_system_german_menus": teaching_level("C", "Deutsch"),
     "full_escape_abandons_the_level": escape_abandons(H.start_full, "^Level$"),
     "teaching_escape_abandons_the_level": escape_abandons(H.start_teaching, r"^Trigger level \(div\)$"),
+    "full_french_system_spanish_menus_reads_whole": full_program_reads_whole("fr_FR.UTF-8", "Español"),
+    "full_swiss_german_system_french_menus_reads_whole": full_program_reads_whole("de_CH.UTF-8", "Français"),
+    "full_arabic_system_english_menus_reads_whole": full_program_reads_whole("ar_EG.UTF-8", "English"),
+    "full_arabic_system_address_byte_reads_whole": address_byte_reads_whole("ar_EG.UTF-8"),
+    "teaching_french_system_french_menus_reads_whole": teaching_reads_whole("fr_FR.UTF-8", "Français"),
 }
 
 if __name__ == "__main__":

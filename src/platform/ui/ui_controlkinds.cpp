@@ -9,6 +9,7 @@
 #include <QDial>
 #include <QDoubleSpinBox>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -26,15 +27,22 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace zrn::ui {
 
-// The word for a text that is not an address, in the resource's English (shown in the
+// The words for a typed text the boxes refuse, in the resource's English (shown in the
 // program's language through its translation of the resource's texts).
-const char* const kAddressRefusalTitle = "ERROR !";
+const char* const kRefusalTitle = "ERROR !";
 const char* const kAddressRefusal =
     "This is not an IP address: four numbers from 0 to 255 separated by dots (192.168.1.10).";
+const char* const kByteRefusal = "An address byte is a whole number from 0 to 255.";
+const char* const kNumberRefusal =
+    "This is not a number: type digits with a point or a comma as the decimal mark (2.5 or 2,5), without "
+    "spaces, grouping marks or letters.";
+const char* const kWholeNumberRefusal = "This box takes whole numbers only.";
+const char* const kDecimalsRefusal = "Too many decimals: this box takes %i at most.";  // %i: the box's decimals
 
 namespace {
 
@@ -146,19 +154,79 @@ void syncBinarySwitch(PanelWindow&, Control& c, QWidget* w) {
 
 // ---- Values ----
 
+// What a text typed into a number box reads as, whole: white space around it, an optional
+// sign ("+", "-" or the minus sign), decimal digits of any script (0-9, the Arabic-Indic
+// ٠-٩, the Persian ۰-۹, ...) and at most one decimal mark, a point, a comma or the
+// Arabic decimal mark "٫". No mark is grouping: a space, an apostrophe or "٬" between the
+// digits makes the text no number, as a letter or a second mark does ("2,000" is two, never
+// two thousand). Decimals beyond those the box shows are refused unless they are zeros: a
+// box never rounds what was typed ("12,345" in a box of two decimals is refused, "2,000" is
+// two).
+struct TypedNumber {
+    enum Kind { Number, NotANumber, TooManyDecimals } kind = NotANumber;
+    double value = 0;
+};
+
+TypedNumber ReadTypedNumber(const QString& typed, int decimals) {
+    const QString t = typed.trimmed();
+    QString plain;  // the number as the C library writes it
+    qsizetype i = 0;
+    int digits = 0, decimalsTyped = 0;
+    bool markSeen = false, overLong = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-' || t[i] == QChar(0x2212))) {
+        if (t[i] != u'+') plain += u'-';
+        ++i;
+    }
+    for (; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch.isDigit()) {
+            const int d = ch.digitValue();
+            plain += QChar(u'0' + d);
+            ++digits;
+            if (markSeen && ++decimalsTyped > decimals && d != 0) overLong = true;
+        } else if (!markSeen && (ch == u'.' || ch == u',' || ch == QChar(0x066B))) {
+            plain += u'.';
+            markSeen = true;
+        } else {
+            return {};
+        }
+    }
+    if (digits == 0) return {};
+    if (overLong) return {TypedNumber::TooManyDecimals, 0};
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok && !std::isinf(v)) return {};
+    return {TypedNumber::Number, v};
+}
+
+// Shows a word of the toolkit's under the "ERROR !" title, once the event at hand is over
+// (a message box is not opened from inside a key press or a change of focus). `number`
+// stands for "%i" in the word.
+void RefuseWithAWord(const char* word, int number = 0) {
+    const std::string text = word;
+    QTimer::singleShot(0, qApp, [text, number] {
+        const QString title = UiResourceText(kRefusalTitle);
+        QString message = UiResourceText(text);
+        message.replace(QStringLiteral("%i"), QString::number(number));
+        MessagePopup(title.toUtf8().constData(), message.toUtf8().constData());
+    });
+}
+
 // A numeric as a person types into it. One writing in every language and under every
 // system locale: the box shows its number with a decimal point, as the readouts and the
-// instrument write numbers, and takes a typed point or comma alike as the decimal mark;
-// no mark is ever read as digit grouping ("2,000" is two, never two thousand). Any number
-// is taken while it is typed, and one beyond the range is held to the nearer limit when
-// it is entered (Enter, or the focus leaving), never cut to the digits that would have
-// fitted. Escape abandons what is being typed: the box shows its value again, and moving
-// on sends nothing.
+// instrument write numbers. What is typed or pasted stays as it stands while it is typed;
+// when it is entered (Return, or the focus leaving) it is read whole (ReadTypedNumber):
+// one number is taken, one beyond the range held to the nearer limit (never cut to the
+// digits that would have fitted), and anything else is refused with a word, the box
+// showing its value again and nothing entered. Escape abandons what is being typed: the
+// box shows its value again, and moving on sends nothing. An arrow key or a wheel notch
+// moves from the value the box holds to the next value it shows.
 //
-// A byte of a dotted address also takes the whole address typed or pasted into it
-// ("192.168.1.10"): when it is entered, the four bytes of its row take their numbers, each
-// as the user's change, in order; a text that is not an address is refused with a word
-// and the byte keeps its value.
+// A byte of a dotted address takes no number beyond a byte (refused with a word, never
+// held to 255), and also the whole address typed or pasted into it ("192.168.1.10"): when
+// it is entered, the four bytes of its row take their numbers, each as the user's change,
+// this byte first; a text that is not an address is refused with a word and the byte
+// keeps its value.
 class NumericBox : public QDoubleSpinBox {
 public:
     NumericBox(QWidget* parent, int panel, int control) : QDoubleSpinBox(parent), panel_(panel), control_(control) {
@@ -170,37 +238,27 @@ public:
     // Puts back the value the box holds in place of a number being typed; false when
     // nothing is being typed (the text is the value's own).
     bool abandonTyping() {
-        const QString held = prefix() + textFromValue(value()) + suffix();
-        if (isReadOnly() || lineEdit()->text() == held) return false;
-        lineEdit()->setText(held);
+        if (isReadOnly() || !typing()) return false;
+        lineEdit()->setText(heldText());
         lineEdit()->selectAll();
         return true;
     }
 
+    // Any text may stand while it is typed: it is judged whole when it is entered.
     QValidator::State validate(QString& text, int&) const override {
-        if (text.contains(u'.') && !addressRow().empty()) return typedAddress(text) ? QValidator::Intermediate : QValidator::Invalid;
-        double v = 0;
-        if (!typedNumber(text, nullptr)) return QValidator::Invalid;
-        if (!typedNumber(text, &v)) return QValidator::Intermediate;  // a sign or a mark alone
-        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+        const TypedNumber n = ReadTypedNumber(bare(text), decimals());
+        const bool address = text.contains(u'.') && !addressRow().empty();
+        return n.kind == TypedNumber::Number && !address && n.value >= minimum() && n.value <= maximum()
+                   ? QValidator::Acceptable
+                   : QValidator::Intermediate;
     }
 
-    void fixup(QString& text) const override {
-        if (text.contains(u'.')) {
-            const std::vector<int> row = addressRow();
-            if (!row.empty()) {
-                takeAddress(text, row);
-                return;
-            }
-        }
-        double v = 0;
-        if (typedNumber(text, &v)) text = prefix() + textFromValue(std::clamp(v, minimum(), maximum())) + suffix();
-    }
+    // A typed text is never mended into another number: it is entered whole or refused.
+    void fixup(QString&) const override {}
 
     double valueFromText(const QString& text) const override {
-        double v = value();
-        typedNumber(text, &v);
-        return v;
+        const TypedNumber n = ReadTypedNumber(bare(text), decimals());
+        return n.kind == TypedNumber::Number ? std::clamp(n.value, minimum(), maximum()) : value();
     }
 
     QString textFromValue(double v) const override {
@@ -210,7 +268,55 @@ public:
         return t;
     }
 
+    // The next value the box shows, `steps` steps from the value it holds (or from the
+    // number being typed, entered with the step); a typed text that is refused is not
+    // stepped from.
+    void stepBy(int steps) override {
+        double from = value();
+        if (typing()) {
+            if (typedAddress()) {
+                enterTyped();
+                return;
+            }
+            const std::optional<double> typed = typedValue();
+            if (!typed) return;
+            from = *typed;
+        }
+        const double unit = std::pow(10.0, -decimals());
+        double to = shownValue(from + steps * singleStep());
+        // A step smaller than the last decimal shown still moves the box.
+        if (steps != 0 && to == shownValue(from)) to = shownValue(from + steps * unit);
+        setValue(std::clamp(to, minimum(), maximum()));
+        if (style()->styleHint(QStyle::SH_SpinBox_SelectOnStep, nullptr, this, nullptr)) selectAll();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !isReadOnly()) enterTyped();
+        QDoubleSpinBox::keyPressEvent(e);
+    }
+
+    void focusOutEvent(QFocusEvent* e) override {
+        if (!isReadOnly()) enterTyped();
+        QDoubleSpinBox::focusOutEvent(e);
+    }
+
 private:
+    QString heldText() const { return prefix() + textFromValue(value()) + suffix(); }
+
+    bool typing() const { return lineEdit()->text() != heldText(); }
+
+    // The typed text without the box's prefix and suffix.
+    QString bare(const QString& text) const {
+        QString t = text;
+        if (!prefix().isEmpty() && t.startsWith(prefix())) t.remove(0, prefix().size());
+        if (!suffix().isEmpty() && t.endsWith(suffix())) t.chop(suffix().size());
+        return t;
+    }
+
+    // A value as the box shows it, to its decimals.
+    double shownValue(double v) const { return QString::number(v, 'f', decimals()).toDouble(); }
+
     // The byte controls of this control's address row, or none.
     std::vector<int> addressRow() const {
         Lock l(ModelMutex());
@@ -221,12 +327,33 @@ private:
         return {};
     }
 
-    // Digits and dots, while an address is being typed or pasted: whether it is one is
-    // told when it is entered, with a word if it is not.
-    static bool typedAddress(const QString& text) {
-        for (QChar ch : text)
-            if (ch != u'.' && (ch < u'0' || ch > u'9')) return false;
-        return true;
+    // A text with a dot typed into an address byte is read as a whole address.
+    bool typedAddress() const { return lineEdit()->text().contains(u'.') && !addressRow().empty(); }
+
+    // The number the typed text enters, held to the range; none when the text is refused,
+    // and then the word is shown and the box shows its value again.
+    std::optional<double> typedValue() {
+        const TypedNumber n = ReadTypedNumber(bare(lineEdit()->text()), decimals());
+        const bool byte = !addressRow().empty();
+        const char* word = nullptr;
+        if (n.kind == TypedNumber::NotANumber) word = kNumberRefusal;
+        else if (n.kind == TypedNumber::TooManyDecimals) word = decimals() == 0 ? kWholeNumberRefusal : kDecimalsRefusal;
+        else if (byte && (n.value < minimum() || n.value > maximum())) word = kByteRefusal;
+        if (!word) return std::clamp(n.value, minimum(), maximum());
+        lineEdit()->setText(heldText());
+        RefuseWithAWord(word, decimals());
+        return std::nullopt;
+    }
+
+    // Enters what is typed: the box takes its number (the change then commits), or the row
+    // its address; or the text is refused with a word.
+    void enterTyped() {
+        if (!typing()) return;
+        if (typedAddress()) {
+            enterAddress(addressRow());
+            return;
+        }
+        if (const std::optional<double> v = typedValue()) setValue(*v);
     }
 
     // Four numbers from 0 to 255 separated by dots, or nothing.
@@ -242,76 +369,32 @@ private:
         return true;
     }
 
-    // The row takes the address: this byte's text becomes its number (the spin box then
-    // enters it), the other bytes follow once the entry is over. A text that is not an
-    // address gives back this byte's value, and the word comes after.
-    void takeAddress(QString& text, const std::vector<int>& row) const {
+    // The row takes the typed address: this byte first, then the others in their order,
+    // each as the user's change.
+    void enterAddress(const std::vector<int>& row) {
         int bytes[4] = {};
-        const int panel = panel_, control = control_;
-        if (!readAddress(text, bytes)) {
-            text = textFromValue(value());
-            QTimer::singleShot(0, qApp, [] {
-                const QString title = UiResourceText(kAddressRefusalTitle);
-                const QString message = UiResourceText(kAddressRefusal);
-                MessagePopup(title.toUtf8().constData(), message.toUtf8().constData());
-            });
+        if (!readAddress(bare(lineEdit()->text()), bytes)) {
+            lineEdit()->setText(heldText());
+            RefuseWithAWord(kAddressRefusal);
             return;
         }
-        const int own = int(std::find(row.begin(), row.end(), control) - row.begin());
-        text = textFromValue(bytes[own]);
-        std::vector<std::pair<int, int>> others;
-        for (int k = 0; k < 4; ++k)
-            if (k != own) others.emplace_back(row[size_t(k)], bytes[k]);
-        QTimer::singleShot(0, qApp, [panel, others] {
-            for (const auto& other : others) {
-                const int id = other.first, v = other.second;
-                const bool taken = takeUsersChange(panel, id, [&](Control& m) {
-                    if (m.num == v) return false;
-                    ApplyNumber(m, v);
-                    MarkDirty(*FindPanel(panel), &m);
-                    return true;
-                });
-                if (taken) userChanged(panel, id);
-            }
-        });
+        const int panel = panel_;
+        const size_t own = size_t(std::find(row.begin(), row.end(), control_) - row.begin());
+        setValue(bytes[own]);
+        for (size_t k = 0; k < row.size(); ++k) {
+            if (k == own) continue;
+            const int id = row[k], v = bytes[k];
+            const bool taken = takeUsersChange(panel, id, [&](Control& m) {
+                if (m.num == v) return false;
+                ApplyNumber(m, v);
+                MarkDirty(*FindPanel(panel), &m);
+                return true;
+            });
+            if (taken) userChanged(panel, id);
+        }
     }
 
     int panel_, control_;
-
-    // A sign, digits, and one decimal mark (a point or a comma) followed by no more
-    // decimals than the box shows (none in a whole-number box, which still takes the mark:
-    // "2,000" there is 2). With `value`, the text must hold a digit, and *value
-    // gets its number.
-    bool typedNumber(const QString& text, double* value) const {
-        QString t = text;
-        if (!prefix().isEmpty() && t.startsWith(prefix())) t.remove(0, prefix().size());
-        if (!suffix().isEmpty() && t.endsWith(suffix())) t.chop(suffix().size());
-        t = t.trimmed();
-        QString plain;  // the number as the C library reads it
-        int i = 0, digits = 0, decimalsTyped = 0;
-        bool markSeen = false;
-        if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) plain += t[i++];
-        for (; i < t.size(); ++i) {
-            const QChar ch = t[i];
-            if (ch >= u'0' && ch <= u'9') {
-                plain += ch;
-                ++digits;
-                if (markSeen) ++decimalsTyped;
-            } else if ((ch == u'.' || ch == u',') && !markSeen) {
-                plain += u'.';
-                markSeen = true;
-            } else {
-                return false;
-            }
-        }
-        if (decimalsTyped > decimals()) return false;
-        if (!value) return true;
-        if (digits == 0) return false;
-        bool ok = false;
-        const double v = plain.toDouble(&ok);
-        if (ok) *value = v;
-        return ok;
-    }
 };
 
 }  // namespace

@@ -105,7 +105,9 @@ TEST_F(UiTest, ATypedValueBeyondTheRangeIsHeldToTheNearerLimit) {
     }
 }
 
-// Typing takes a number beyond the range, but nothing that is not a number.
+// Typing takes a number beyond the range, but nothing that is not a number: the text stays
+// as it was typed, and when it is entered it is refused with a word, nothing entered, the
+// box showing its value again (never the digits left once the letter is dropped).
 TEST_F(UiTest, ANumericTakesNoTextThatIsNotANumber) {
     const int p = load(4);
     DisplayPanel(p);
@@ -116,12 +118,17 @@ TEST_F(UiTest, ANumericTakesNoTextThatIsNotANumber) {
     auto* box = qobject_cast<QAbstractSpinBox*>(w);
     box->selectAll();
     takeReceived();
-    QTest::keyClicks(w, "1x2.345");  // the letter and the third decimal are refused
-    EXPECT_EQ(w->findChild<QLineEdit*>()->text().toStdString(), "12.34");
+    uitest::ClearPopupLog();
+    QTest::keyClicks(w, "1x2.345");
+    EXPECT_EQ(w->findChild<QLineEdit*>()->text().toStdString(), "1x2.345");
+    uitest::AnswerNextPopup(1);
     QTest::keyClick(w, Qt::Key_Return);
     uitest::ProcessEvents();
-    EXPECT_EQ(Count(takeReceived(), 3, EVENT_COMMIT), 1);
-    EXPECT_DOUBLE_EQ(uitest::Value(p, 3), 10);
+    EXPECT_EQ(Count(takeReceived(), 3, EVENT_COMMIT), 0);
+    EXPECT_DOUBLE_EQ(uitest::Value(p, 3), 2.5);
+    EXPECT_EQ(w->findChild<QLineEdit*>()->text().toDouble(), 2.5);
+    ASSERT_EQ(uitest::PopupLog().size(), 1u);
+    EXPECT_EQ(uitest::PopupLog()[0].title, "ERROR !");
 }
 
 // The knob beside its list: each way of turning it gives one commit and the next step; the
