@@ -85,12 +85,21 @@ bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> pa
     return true;
 }
 
+bool BarresDeMenusChargeables(const char* resourceFile, std::initializer_list<int> menuBars) {
+    for (int id : menuBars) {
+        const int h = LoadMenuBar(0, resourceFile, id);
+        if (h < 0) return false;
+        DiscardMenuBar(h);
+    }
+    return true;
+}
+
 std::string TexteErreurFichierUIR(const char* resourceFile) {
     // The file itself first: not there, not readable, damaged; then the panel
-    // that the last load refused.
+    // or menu bar that the last load refused.
     int status = 0;
     std::string why;
-    if (zrn::ui::ReadResourceFile(resourceFile, &status, &why)) why = zrn::ui::GetLoadPanelError();
+    if (zrn::ui::ReadResourceFile(resourceFile, &status, &why)) why = zrn::ui::GetLoadError();
     else if (zrn::ui::ResolveResourcePath(resourceFile).isEmpty()) why.clear();
     if (why.empty()) return MsgErreurFichierUIR();
     return std::string(MsgErreurFichierUIRIllisible()) + why + "\n";
