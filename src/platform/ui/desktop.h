@@ -45,3 +45,9 @@ bool SetToolkitLanguage(const char* code);
 // the program's language or null to keep it. Every open window takes them again at once.
 using ResourceTextTranslator = const char* (*)(const char* text);
 void SetResourceTextTranslator(ResourceTextTranslator translate);
+
+// The word shown when a text typed or pasted into a byte of a dotted address is not an
+// address: its title and its message, in the program's language at the moment it is shown.
+// Until the program gives them, the byte keeps its value without a word.
+using ProgramText = const char* (*)();
+void SetAddressRefusalTexts(ProgramText title, ProgramText message);

@@ -30,12 +30,6 @@
 
 namespace zrn::ui {
 
-// The word for a text that is not an address, in the resource's English (shown in the
-// program's language through its translation of the resource's texts).
-const char* const kAddressRefusalTitle = "ERROR !";
-const char* const kAddressRefusal =
-    "This is not an IP address: four numbers from 0 to 255 separated by dots (192.168.1.10).";
-
 namespace {
 
 // A picture ring that only shows a value (an indicator, as loaded) is its current picture,
@@ -251,9 +245,9 @@ private:
         if (!readAddress(text, bytes)) {
             text = textFromValue(value());
             QTimer::singleShot(0, qApp, [] {
-                const QString title = UiResourceText(kAddressRefusalTitle);
-                const QString message = UiResourceText(kAddressRefusal);
-                MessagePopup(title.toUtf8().constData(), message.toUtf8().constData());
+                QString title, message;
+                if (AddressRefusal(&title, &message))
+                    MessagePopup(title.toUtf8().constData(), message.toUtf8().constData());
             });
             return;
         }

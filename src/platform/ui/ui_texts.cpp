@@ -20,8 +20,15 @@ QString UiText(const char* s) {
 
 namespace {
 std::atomic<ResourceTextTranslator> g_translator{nullptr};
+std::atomic<ProgramText> g_addressRefusalTitle{nullptr};
+std::atomic<ProgramText> g_addressRefusalMessage{nullptr};
 }  // namespace
 }  // namespace zrn::ui
+
+void SetAddressRefusalTexts(ProgramText title, ProgramText message) {
+    zrn::ui::g_addressRefusalTitle.store(title);
+    zrn::ui::g_addressRefusalMessage.store(message);
+}
 
 void SetResourceTextTranslator(ResourceTextTranslator translate) {
     using namespace zrn::ui;
@@ -41,6 +48,14 @@ QString UiResourceText(const std::string& s) {
     if (translate && !s.empty())
         if (const char* t = translate(s.c_str())) return UiText(t);
     return UiText(s);
+}
+
+bool AddressRefusal(QString* title, QString* message) {
+    const ProgramText t = g_addressRefusalTitle.load(), m = g_addressRefusalMessage.load();
+    if (!t || !m) return false;
+    *title = UiText(t());
+    *message = UiText(m());
+    return true;
 }
 
 QString UiAccessibleName(const Control& c) {

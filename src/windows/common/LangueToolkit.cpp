@@ -12,4 +12,6 @@ void ApplyToolkitLanguage() {
     NIReport_SetPageNumberText(PageNofM());
     // Tool tips and the names a screen reader reads follow the language too.
     SetResourceTextTranslator([](const char* text) { return TraductionTexteRessource(text, LangueAppli); });
+    // The word for a text typed into a byte of an address that is not one.
+    SetAddressRefusalTexts([] { return MsgErreur(); }, [] { return MsgAdresseIPIncorrecte(); });
 }
