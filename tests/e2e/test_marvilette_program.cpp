@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -106,8 +107,19 @@ protected:
         ASSERT_TRUE(app.waitForStarted(3000));
     }
 
+    // A copy of the program beside a copy of its resource folder that `damage` changed, started.
+    void StartWithResources(const std::function<void(const std::string& uir)>& damage) {
+        const std::string uir = resourceCopy.path().toStdString() + "/Marvilette.uir";
+        fs::copy(std::string(ZRN_BINARY_DIR) + "/Marvilette.uir", uir, fs::copy_options::recursive);
+        damage(uir);
+        const std::string copy = resourceCopy.path().toStdString() + "/Marvilette";
+        fs::copy_file(program.toStdString(), copy);
+        program = QString::fromStdString(copy);
+        StartProgram();
+    }
+
     QString program, simulator;
-    QTemporaryDir bus, dataHome;
+    QTemporaryDir bus, dataHome, resourceCopy;
     QProcess sim, app;
     std::string simLog, appFolder;
 };
@@ -180,14 +192,7 @@ namespace {
 // The resource folder without the XY window's panel: the fatal resource
 // message at start, saying which panel is missing, before the instrument is opened.
 TEST_F(MarviletteProgram, MissingPanelIsFatal) {
-    QTemporaryDir folder;
-    const std::string uir = folder.path().toStdString() + "/Marvilette.uir";
-    fs::copy(std::string(ZRN_BINARY_DIR) + "/Marvilette.uir", uir, fs::copy_options::recursive);
-    ASSERT_TRUE(fs::remove(uir + "/panel-09-xy.json"));
-    const std::string copy = folder.path().toStdString() + "/Marvilette";
-    fs::copy_file(program.toStdString(), copy);
-    program = QString::fromStdString(copy);
-    StartProgram();
+    StartWithResources([](const std::string& uir) { ASSERT_TRUE(fs::remove(uir + "/panel-09-xy.json")); });
     // The message says why: the panel is not in the resource file.
     const std::string err = StandardErrorUntil(app, "FILE ERROR: FATAL RUNTIME ERROR", 5000) +
                             StandardErrorUntil(app, "\nno panel 9 in ", 3000);
@@ -233,20 +238,15 @@ TEST_F(MarviletteProgram, ShortDataFileKeepsItsReferences) {
 // menus and says which is missing, as for a panel, before the instrument is opened; once its
 // message is answered (here by the end of the task) it ends with code 1.
 TEST_F(MarviletteProgram, MissingMenuBarIsFatal) {
-    QTemporaryDir folder;
-    const std::string uir = folder.path().toStdString() + "/Marvilette.uir";
-    fs::copy(std::string(ZRN_BINARY_DIR) + "/Marvilette.uir", uir, fs::copy_options::recursive);
-    const std::string main = uir + "/panel-02-main.json";
-    const std::string text = ReadAll(main);
-    QJsonObject fragment = QJsonDocument::fromJson(QByteArray(text.data(), qsizetype(text.size()))).object();
-    ASSERT_TRUE(fragment.contains("menubars"));
-    fragment.remove("menubars");
-    fs::remove(main);
-    std::ofstream(main, std::ios::binary) << QJsonDocument(fragment).toJson().toStdString();
-    const std::string copy = folder.path().toStdString() + "/Marvilette";
-    fs::copy_file(program.toStdString(), copy);
-    program = QString::fromStdString(copy);
-    StartProgram();
+    StartWithResources([](const std::string& uir) {
+        const std::string main = uir + "/panel-02-main.json";
+        const std::string text = ReadAll(main);
+        QJsonObject fragment = QJsonDocument::fromJson(QByteArray(text.data(), qsizetype(text.size()))).object();
+        ASSERT_TRUE(fragment.contains("menubars"));
+        fragment.remove("menubars");
+        fs::remove(main);
+        std::ofstream(main, std::ios::binary) << QJsonDocument(fragment).toJson().toStdString();
+    });
     const std::string err = StandardErrorUntil(app, "FILE ERROR: FATAL RUNTIME ERROR", 5000) +
                             StandardErrorUntil(app, "\nno menu bar 1 in ", 3000);
     EXPECT_NE(err.find("FILE ERROR: FATAL RUNTIME ERROR\n\nUIR File cannot be loaded:\nno menu bar 1 in "),

@@ -76,22 +76,27 @@ void EffacerMessage() {
 char NomDuScope[300] = "";
 const char* kFichierUIR = "Calvendor_VX.uir";
 
-bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> panels) {
-    for (int id : panels) {
-        const int h = LoadPanel(0, resourceFile, id);
+namespace {
+
+// Loads each of `ids` and discards it again; false at the first that does not load.
+template <typename Load, typename Discard>
+bool EachLoads(std::initializer_list<int> ids, Load load, Discard discard) {
+    for (int id : ids) {
+        const int h = load(id);
         if (h < 0) return false;
-        DiscardPanel(h);
+        discard(h);
     }
     return true;
 }
 
+}  // namespace
+
+bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> panels) {
+    return EachLoads(panels, [&](int id) { return LoadPanel(0, resourceFile, id); }, DiscardPanel);
+}
+
 bool BarresDeMenusChargeables(const char* resourceFile, std::initializer_list<int> menuBars) {
-    for (int id : menuBars) {
-        const int h = LoadMenuBar(0, resourceFile, id);
-        if (h < 0) return false;
-        DiscardMenuBar(h);
-    }
-    return true;
+    return EachLoads(menuBars, [&](int id) { return LoadMenuBar(0, resourceFile, id); }, DiscardMenuBar);
 }
 
 std::string TexteErreurFichierUIR(const char* resourceFile) {
