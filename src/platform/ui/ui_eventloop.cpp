@@ -13,9 +13,6 @@ namespace zrn::ui {
 std::mutex userMx;
 std::vector<QEventLoop*> loops;
 std::vector<int> loopLevels;  // the window thread's loop level inside each of `loops`
-namespace {
-std::vector<int> loopResults;
-}  // namespace
 bool quitPending = false;
 int quitCode = 0;
 MainCallbackPtr mainCallback = nullptr;

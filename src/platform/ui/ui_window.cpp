@@ -1,7 +1,7 @@
 // The widgets: one window per panel mirroring its model, and the user's actions turned
 // into the toolkit's events. What each kind of control is made of stands in
 // ui_controlkinds.cpp; the menu bar and toolbar in ui_bars.cpp; message boxes in
-// ui_msgboxes.cpp.
+// ui_msgboxes.cpp; the order Tab goes through a panel's controls in ui_readingorder.cpp.
 #include "platform/ui/resource_file.h"
 #include "platform/ui/ui_readingorder.h"
 #include "platform/ui/ui_window.h"
