@@ -25,6 +25,7 @@
 #include "platform/sys/utility.h"
 #include "windows/common/Aide.h"
 #include "windows/maintenance/MAJSoft.h"
+#include "windows/panel/controleScope.h"
 
 char RepConfigCourant[300] = "";
 ViSession rSession = VI_NULL;
@@ -72,11 +73,13 @@ bool FichierUIRLisible() {
         std::fprintf(stderr, "%s: %s\n", kFichierUIR, error.c_str());
         return false;
     }
-    // Every window's panel, so that none is found missing only when it opens.
+    // Every window's panel and both menu bars of the main control panel (with and without
+    // the network items), so that none is found missing only when it opens.
     return PanneauxChargeables(kFichierUIR, {FenAstuce, FenComm, FenCtrl, FenDriver, FenExcel, FenMAJ, FenPrint,
                                              FenInfoZS, FenLangue, FenMeas, FenMessage, FenNet, FenNiveauWifi,
                                              FenNouveau, FenAPropos, FenProg, FenSyst, FenTrace, FenTraceFFT, FenXY,
-                                             FenWifi, FenZoomS});
+                                             FenWifi, FenZoomS}) &&
+           BarresDeMenusChargeables(kFichierUIR, {kCtrlMenuBarResource, kCtrlMenuBarResource + 1});
 }
 
 }  // namespace

@@ -123,11 +123,6 @@ const char* TraductionTexteRessource(const char* text, int language) {
     for (const auto& row : kTextesRessources)
         for (const char* t : row)
             if (std::strcmp(t, text) == 0) return row[language];
-    // The words the window toolkit says itself, from the program's tables.
-    for (const LanguageTable* table : {&MsgErreur, &MsgAdresseIPIncorrecte, &MsgOctetAdresse, &MsgNombreIllisible,
-                                        &MsgNombreEntier, &MsgTropDeDecimales})
-        for (const char* t : table->text)
-            if (std::strcmp(t, text) == 0) return table->in(language);
     return nullptr;
 }
 

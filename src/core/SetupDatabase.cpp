@@ -12,30 +12,38 @@
 
 namespace {
 
+// Every integer the programs read is held to its range wherever a database comes in (a
+// file, the instrument's reply): indexes into the programs' tables, on/off flags, offsets
+// and trigger levels in counts of 1/22 division either side of the centre, positions in
+// the record. The acquisition keeps the time base at index 6 at least (the user may
+// choose from 2); the trigger's sample -triggerDelay lies in the 50000-point record; the
+// zoom window of 2500 samples at least ends in the record; the first spectrum line shown
+// is one of 1250. The fields the programs never read travel unchanged; `memoryFlags` and
+// `cursorMode` are sets of bits.
 const std::vector<DatabaseField> kFields = {
     {"checksum", 0, 4, DbType::UInt32, DbReverse::Whole, 0xDEAD, nullptr, 0, false},
-    {"gridShown", 4, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 1, true},
-    {"displayMode", 6, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 2, true},
-    {"stopped", 8, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 1, true},
-    {"timeBaseIndex", 10, 2, DbType::Int16, DbReverse::Whole, 15, nullptr, 34, true},
-    {"triggerDelay", 12, 4, DbType::Int32, DbReverse::Whole, -25000, nullptr, 50000, true},
+    {"gridShown", 4, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"displayMode", 6, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 2, true, DbHeld::UpToMaximum, 1},
+    {"stopped", 8, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"timeBaseIndex", 10, 2, DbType::Int16, DbReverse::Whole, 15, nullptr, 34, true, DbHeld::UpToMaximum, 6},
+    {"triggerDelay", 12, 4, DbType::Int32, DbReverse::Whole, -25000, nullptr, 50000, true, DbHeld::BelowZero},
     {"reserved010", 16, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 1, true},
-    {"triggerMode", 18, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true},
+    {"triggerMode", 18, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true, DbHeld::UpToMaximum},
     {"memoryFlags", 20, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 0, false},
-    {"offsetCh1", 22, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true},
-    {"offsetCh2", 24, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true},
+    {"offsetCh1", 22, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true, DbHeld::EitherSideOfZero},
+    {"offsetCh2", 24, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true, DbHeld::EitherSideOfZero},
     {"pad01A", 26, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
-    {"zoomStart", 28, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 50000, true},
+    {"zoomStart", 28, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 50000, true, DbHeld::OwnRange, 0, 47500},
     {"reserved020", 32, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 0, false},
     {"pad022", 34, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
-    {"shownCh1", 36, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true},
-    {"couplingCh1", 40, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true},
+    {"shownCh1", 36, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"couplingCh1", 40, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true, DbHeld::UpToMaximum},
     {"pad02A", 42, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
-    {"shownCh2", 44, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true},
-    {"couplingCh2", 48, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true},
+    {"shownCh2", 44, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"couplingCh2", 48, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true, DbHeld::UpToMaximum},
     {"pad032", 50, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
     {"reserved034", 52, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 0, true},
-    {"measureReference", 56, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true},
+    {"measureReference", 56, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true, DbHeld::UpToMaximum},
     {"pad03A", 58, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
     {"reserved03C", 60, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 49999, true},
     {"reserved040", 64, 4, DbType::Int32, DbReverse::Whole, 49999, nullptr, 49999, true},
@@ -53,9 +61,9 @@ const std::vector<DatabaseField> kFields = {
     {"reserved060", 96, 2, DbType::Int16, DbReverse::Whole, 0xDEAD, nullptr, 0, false},
     {"pad062", 98, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
     {"decimation", 100, 4, DbType::Float32, DbReverse::Whole, 20, nullptr, 20, true},
-    {"minMax", 104, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 1, true},
+    {"minMax", 104, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
     {"reserved06A", 106, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true},
-    {"averagingIndex", 108, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 4, true},
+    {"averagingIndex", 108, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 4, true, DbHeld::UpToMaximum},
     {"unitCh1", 110, 4, DbType::Text, DbReverse::None, 0, "V", 0, false},
     {"unitCh2", 114, 4, DbType::Text, DbReverse::None, 0, "V", 0, false},
     {"pad076", 118, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
@@ -64,20 +72,20 @@ const std::vector<DatabaseField> kFields = {
     {"probeCh1", 128, 4, DbType::Float32, DbReverse::Whole, 1, nullptr, 1000, true},
     {"probeCh2", 132, 4, DbType::Float32, DbReverse::Whole, 1, nullptr, 1000, true},
     {"reserved088", 136, 4, DbType::Text, DbReverse::None, 0, "s", 0, false},
-    {"sensitivityCh1", 140, 2, DbType::Int16, DbReverse::Whole, 4, nullptr, 14, true},
-    {"sensitivityCh2", 142, 2, DbType::Int16, DbReverse::Whole, 4, nullptr, 14, true},
+    {"sensitivityCh1", 140, 2, DbType::Int16, DbReverse::Whole, 4, nullptr, 14, true, DbHeld::UpToMaximum},
+    {"sensitivityCh2", 142, 2, DbType::Int16, DbReverse::Whole, 4, nullptr, 14, true, DbHeld::UpToMaximum},
     {"reserved090", 144, 2, DbType::Int16, DbReverse::Whole, 4, nullptr, 14, true},
     {"reserved092", 146, 2, DbType::Int16, DbReverse::Whole, 4, nullptr, 14, true},
-    {"xySourceX", 148, 1, DbType::UInt8, DbReverse::None, 0, nullptr, 1, true},
-    {"xySourceY", 149, 1, DbType::UInt8, DbReverse::None, 0, nullptr, 1, true},
-    {"zoomMode", 150, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true},
+    {"xySourceX", 148, 1, DbType::UInt8, DbReverse::None, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"xySourceY", 149, 1, DbType::UInt8, DbReverse::None, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"zoomMode", 150, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true, DbHeld::UpToMaximum},
     {"reserved098", 152, 2, DbType::Int16, DbReverse::Whole, 0xDEAD, nullptr, 0, false},
     {"pad09A", 154, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
     {"fftZoomPercent", 156, 4, DbType::Float32, DbReverse::Whole, 20, nullptr, 20, true},
-    {"fftFirstLine", 160, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 50000, true},
-    {"fftZoom", 164, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true},
-    {"xyShown", 166, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 3, true},
-    {"freeCursors", 168, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true},
+    {"fftFirstLine", 160, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 50000, true, DbHeld::OwnRange, 0, 1249},
+    {"fftZoom", 164, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true, DbHeld::UpToMaximum},
+    {"xyShown", 166, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 3, true, DbHeld::UpToMaximum},
+    {"freeCursors", 168, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
     {"reserved0AC", 172, 2, DbType::Int16, DbReverse::Whole, -1, nullptr, 0, false},
     {"pad0AE", 174, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
     {"reserved0B0", 176, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 0, true},
@@ -86,10 +94,10 @@ const std::vector<DatabaseField> kFields = {
     {"reserved0BC", 188, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 0, true},
     {"reserved0C0", 192, 2, DbType::Int16, DbReverse::Whole, 0xDEAD, nullptr, 0, false},
     {"pad0C2", 194, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
-    {"refWanted1", 196, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true},
-    {"refWanted2", 200, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true},
-    {"refWanted3", 204, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true},
-    {"phaseTrace", 208, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true},
+    {"refWanted1", 196, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"refWanted2", 200, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"refWanted3", 204, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"phaseTrace", 208, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true, DbHeld::UpToMaximum},
     {"pad0D2", 210, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
     {"reserved0D4", 212, 4, DbType::Int32, DbReverse::Whole, 524032, nullptr, 654848, true},
     {"reserved0D8", 216, 4, DbType::Int32, DbReverse::Whole, 524032, nullptr, 654848, true},
@@ -101,8 +109,8 @@ const std::vector<DatabaseField> kFields = {
     {"pad0EA", 234, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
     {"reserved0EC", 236, 4, DbType::Float32, DbReverse::Whole, 1, nullptr, 10, true},
     {"reserved0F0", 240, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 0, false},
-    {"fftScale", 244, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 1, true},
-    {"fftWindow", 246, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 4, true},
+    {"fftScale", 244, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"fftWindow", 246, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 4, true, DbHeld::UpToMaximum},
     {"reserved0F8", 248, 4, DbType::Float32, DbReverse::Whole, 1, nullptr, 100, true},
     {"reserved0FC", 252, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 0, false},
     {"reserved100", 256, 4, DbType::Int32, DbReverse::Whole, 0xDEADDEAD, nullptr, 0, false},
@@ -111,12 +119,12 @@ const std::vector<DatabaseField> kFields = {
     {"reserved10C", 268, 4, DbType::Float32, DbReverse::Whole, 0, nullptr, 1000, true},
     {"reserved110", 272, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 0, true},
     {"reserved114", 276, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 0, true},
-    {"triggerSource", 280, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 1, true},
-    {"triggerLevelCh1", 282, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 176, true},
-    {"triggerLevelCh2", 284, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 176, true},
-    {"fftOffsetCh1", 286, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true},
-    {"fftOffsetCh2", 288, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true},
-    {"requestedTimeBaseIndex", 290, 2, DbType::Int16, DbReverse::Whole, 15, nullptr, 34, true},
+    {"triggerSource", 280, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"triggerLevelCh1", 282, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 176, true, DbHeld::EitherSideOfZero},
+    {"triggerLevelCh2", 284, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 176, true, DbHeld::EitherSideOfZero},
+    {"fftOffsetCh1", 286, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true, DbHeld::EitherSideOfZero},
+    {"fftOffsetCh2", 288, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true, DbHeld::EitherSideOfZero},
+    {"requestedTimeBaseIndex", 290, 2, DbType::Int16, DbReverse::Whole, 15, nullptr, 34, true, DbHeld::UpToMaximum, 2},
     {"reserved124", 292, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true},
     {"reserved126", 294, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true},
     {"reserved128", 296, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true},
@@ -127,10 +135,10 @@ const std::vector<DatabaseField> kFields = {
     {"reserved134", 308, 2, DbType::Int16, DbReverse::Whole, 0xDEAD, nullptr, 0, false},
     {"reserved136", 310, 40, DbType::Text, DbReverse::None, 0, "", 0, false},
     {"pad15E", 350, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
-    {"memorySlot1", 352, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true},
-    {"memorySlot2", 356, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true},
-    {"bandwidthCh1", 360, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 3, true},
-    {"bandwidthCh2", 364, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 3, true},
+    {"memorySlot1", 352, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"memorySlot2", 356, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"bandwidthCh1", 360, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 3, true, DbHeld::UpToMaximum},
+    {"bandwidthCh2", 364, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 3, true, DbHeld::UpToMaximum},
     {"reserved170", 368, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 0, false},
     {"reserved172", 370, 40, DbType::Text, DbReverse::None, 0, "", 0, false},
     {"reserved19A", 410, 40, DbType::Text, DbReverse::None, 0, "", 0, false},
@@ -138,18 +146,18 @@ const std::vector<DatabaseField> kFields = {
     {"reserved1C4", 452, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 220, true},
     {"ipAddress", 454, 16, DbType::Text, DbReverse::None, 0, "192.168.000.100", 0, false},
     {"pad1D6", 470, 2, DbType::Padding, DbReverse::None, 0, nullptr, 0, false},
-    {"averagingAvailable", 472, 4, DbType::Int32, DbReverse::Whole, 1, nullptr, 1, true},
-    {"networkFlag", 476, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true},
+    {"averagingAvailable", 472, 4, DbType::Int32, DbReverse::Whole, 1, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"networkFlag", 476, 4, DbType::Int32, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
     {"reserved1E0", 480, 2, DbType::Int16, DbReverse::Whole, 0xDEAD, nullptr, 0, false},
-    {"triggerType", 482, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 5, true},
-    {"triggerCouplingCh1", 484, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 5, true},
-    {"triggerCouplingCh2", 486, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 5, true},
-    {"triggerSlopeCh1", 488, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 1, true},
-    {"triggerSlopeCh2", 490, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 1, true},
+    {"triggerType", 482, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 5, true, DbHeld::UpToMaximum},
+    {"triggerCouplingCh1", 484, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 5, true, DbHeld::UpToMaximum},
+    {"triggerCouplingCh2", 486, 2, DbType::Int16, DbReverse::Whole, 1, nullptr, 5, true, DbHeld::UpToMaximum},
+    {"triggerSlopeCh1", 488, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
+    {"triggerSlopeCh2", 490, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 1, true, DbHeld::UpToMaximum},
     {"reserved1EC", 492, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true},
     {"reserved1EE", 494, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 2, true},
     {"reserved1F0", 496, 2, DbType::Int16, DbReverse::Whole, 0, nullptr, 0, false},
-    {"lineTriggerSlope", 498, 2, DbType::Int16, DbReverse::None, 0, nullptr, 1, true},
+    {"lineTriggerSlope", 498, 2, DbType::Int16, DbReverse::None, 0, nullptr, 1, true, DbHeld::UpToMaximum},
     {"reserved1F4", 500, 2, DbType::Int16, DbReverse::None, 1, nullptr, 5, true},
     {"reserved1F6", 502, 2, DbType::Int16, DbReverse::None, 0, nullptr, 2, true},
     {"reserved1F8", 504, 2, DbType::Int16, DbReverse::None, 0, nullptr, 176, true},
@@ -339,74 +347,6 @@ std::vector<uint8_t> EncodeCfgBytes(const InstrumentDatabase& db) {
 
 // ---- Range checks ----------------------------------------------------------
 namespace {
-struct FieldRange {
-    const char* name;
-    int32_t low;
-    int32_t high;
-};
-// Every numeric field the programs read, held to its range wherever a database
-// comes in (a file, the instrument's reply): indexes into the programs' tables,
-// on/off flags, positions in the record. The fields the programs never read
-// travel unchanged; `memoryFlags` and `cursorMode` are sets of bits.
-const FieldRange kFieldRanges[] = {
-    {"gridShown", 0, 1},
-    {"displayMode", 1, 2},
-    {"stopped", 0, 1},
-    // The acquisition keeps at least index 6; the user may choose from 2.
-    {"timeBaseIndex", 6, 34},
-    {"requestedTimeBaseIndex", 2, 34},
-    // The trigger's sample -triggerDelay lies in the 50000-point record (the
-    // position control: 0 to 10 divisions of 5000 samples).
-    {"triggerDelay", -50000, 0},
-    {"triggerMode", 0, 2},
-    // The zoom window of 2500 x ratio samples (ratio 1 at least) ends in the record.
-    {"zoomStart", 0, 47500},
-    {"shownCh1", 0, 1},
-    {"shownCh2", 0, 1},
-    {"couplingCh1", 0, 2},
-    {"couplingCh2", 0, 2},
-    {"measureReference", 0, 2},
-    {"minMax", 0, 1},
-    {"averagingIndex", 0, 4},
-    {"sensitivityCh1", 0, 14},
-    {"sensitivityCh2", 0, 14},
-    {"xySourceX", 0, 1},
-    {"xySourceY", 0, 1},
-    {"zoomMode", 0, 2},
-    // The first of the 1250 spectrum lines shown.
-    {"fftFirstLine", 0, 1249},
-    {"fftZoom", 0, 2},
-    {"xyShown", 0, 3},
-    {"freeCursors", 0, 1},
-    {"refWanted1", 0, 1},
-    {"refWanted2", 0, 1},
-    {"refWanted3", 0, 1},
-    {"phaseTrace", 0, 2},
-    {"fftScale", 0, 1},
-    {"fftWindow", 0, 4},
-    {"triggerSource", 0, 1},
-    {"memorySlot1", 0, 1},
-    {"memorySlot2", 0, 1},
-    {"bandwidthCh1", 0, 3},
-    {"bandwidthCh2", 0, 3},
-    {"averagingAvailable", 0, 1},
-    {"networkFlag", 0, 1},
-    {"triggerType", 0, 5},
-    {"triggerCouplingCh1", 0, 5},
-    {"triggerCouplingCh2", 0, 5},
-    {"triggerSlopeCh1", 0, 1},
-    {"triggerSlopeCh2", 0, 1},
-    {"lineTriggerSlope", 0, 1},
-    // Offsets and levels in counts of 1/22 division: ten divisions either way for
-    // the offsets, eight for the trigger levels (the table's maximums).
-    {"offsetCh1", -kOffsetCountsMaximum, kOffsetCountsMaximum},
-    {"offsetCh2", -kOffsetCountsMaximum, kOffsetCountsMaximum},
-    {"fftOffsetCh1", -kOffsetCountsMaximum, kOffsetCountsMaximum},
-    {"fftOffsetCh2", -kOffsetCountsMaximum, kOffsetCountsMaximum},
-    {"triggerLevelCh1", -176, 176},
-    {"triggerLevelCh2", -176, 176},
-};
-
 struct RatioRange {
     const char* name;
     float low;
@@ -466,17 +406,29 @@ void WriteField(uint8_t* image, const DatabaseField& f, int64_t value) {
 }
 }  // namespace
 
+bool HeldRangeOf(const DatabaseField& f, HeldRange* range) {
+    const auto maximum = static_cast<int64_t>(f.maximum);
+    switch (f.held) {
+    case DbHeld::UpToMaximum: *range = {f.low, maximum}; return true;
+    case DbHeld::EitherSideOfZero: *range = {-maximum, maximum}; return true;
+    case DbHeld::BelowZero: *range = {-maximum, 0}; return true;
+    case DbHeld::OwnRange: *range = {f.low, f.high}; return true;
+    case DbHeld::No: break;
+    }
+    return false;
+}
+
 std::vector<std::string> ClampDatabaseFields(InstrumentDatabase* db) {
     std::vector<std::string> changed;
     auto* image = reinterpret_cast<uint8_t*>(db);
-    for (const auto& range : kFieldRanges) {
-        const DatabaseField* f = FindDatabaseField(range.name);
-        if (!f) continue;
-        const int64_t v = ReadField(image, *f);
+    for (const DatabaseField& f : kFields) {
+        HeldRange range;
+        if (!HeldRangeOf(f, &range)) continue;
+        const int64_t v = ReadField(image, f);
         const int64_t c = std::clamp<int64_t>(v, range.low, range.high);
         if (c != v) {
-            WriteField(image, *f, c);
-            changed.emplace_back(range.name);
+            WriteField(image, f, c);
+            changed.emplace_back(f.name);
         }
     }
     for (const auto& range : kRatioRanges) {

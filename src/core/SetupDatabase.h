@@ -168,6 +168,12 @@ enum class DbType : uint8_t { UInt32, Int32, Int16, UInt8, Float32, Text, Paddin
 // How a field's bytes are reversed between PC and instrument order.
 enum class DbReverse : uint8_t { None, Whole, FirstTwoBytes };
 
+// How an integer the programs read is held to its range wherever a database comes in:
+// not at all (the fields they never read, sets of bits), from `low` up to the field's
+// maximum, from minus its maximum up to it, from minus its maximum up to 0, or within a
+// range of its own (`low` to `high`, where it positions in part of the record).
+enum class DbHeld : uint8_t { No, UpToMaximum, EitherSideOfZero, BelowZero, OwnRange };
+
 // One row of the field table. A default of 0xDEAD (0xDEADDEAD on four bytes)
 // is stored as that bit pattern in the default image; `hasMaximum` is false
 // where the instrument gives no maximum.
@@ -181,7 +187,17 @@ struct DatabaseField {
     const char* defaultText;  // text fields (nullptr for numbers)
     double maximum;
     bool hasMaximum;
+    DbHeld held = DbHeld::No;
+    int32_t low = 0;   // UpToMaximum and OwnRange
+    int32_t high = 0;  // OwnRange
 };
+
+struct HeldRange {
+    int64_t low;
+    int64_t high;
+};
+// The range a field is held to, read from its row; false for a field not held.
+bool HeldRangeOf(const DatabaseField& f, HeldRange* range);
 
 // The whole table, in byte order, covering bytes 0 to 571 without a gap.
 const std::vector<DatabaseField>& DatabaseFields();

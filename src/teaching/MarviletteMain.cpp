@@ -329,10 +329,11 @@ int MarviletteStart(bool* connected) {
         gResourceManager = VI_NULL;
         return 0;
     }
-    // 2. Every window's panel is checked first, so that none is found missing
-    // only when it opens.
+    // 2. Every window's panel and the menu bar are checked first, so that none is found
+    // missing only when it opens.
     const bool panels = PanneauxChargeables(kResourceFile, {FenAstuceM, FenCtrlM, FenDriverM, FenPrintM, FenLangueM,
-                                                            FenMessageM, FenAProposM, FenXYM});
+                                                            FenMessageM, FenAProposM, FenXYM}) &&
+                        BarresDeMenusChargeables(kResourceFile, {MENUBAR_M});
     const int apropos = panels ? LoadPanel(0, kResourceFile, FenAProposM) : -1;
     if (apropos < 0) {
         const std::string text = TexteErreurFichierUIR(kResourceFile);

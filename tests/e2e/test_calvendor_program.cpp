@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/ConfigAppli.h"
@@ -234,6 +235,44 @@ TEST_F(CalvendorProgram, MissingOrDamagedPanelIsFatalAndSaysWhy) {
                                    c.expected);
         app.kill();
         app.waitForFinished(3000);
+    }
+}
+
+// The menu file gone, or a folder or a named pipe in its place: the program does not start
+// without its menus (no Save or Recall Setup, no Exit from the menu) and says why, as for a
+// panel; once its message is answered (here by the end of the task) it ends with code 1, as
+// a fatal error does, where a program that had started ends with 0.
+TEST_F(CalvendorProgram, MissingOrUnreadableMenuFileIsFatalAndSaysWhy) {
+    const std::string resources = std::string(ZRN_BINARY_DIR) + "/Calvendor_VX.uir";
+    struct Case {
+        std::function<void(const std::string& menu)> damage;
+        std::string why;
+    };
+    const Case cases[] = {
+        {[](const std::string& menu) { ASSERT_TRUE(fs::remove(menu)); }, "no menu bar 1 in "},
+        {[](const std::string& menu) {
+             ASSERT_TRUE(fs::remove(menu));
+             ASSERT_TRUE(fs::create_directory(menu));
+         },
+         "menubar-ctrl.json (no regular file)"},
+        {[](const std::string& menu) {
+             ASSERT_TRUE(fs::remove(menu));
+             ASSERT_EQ(::mkfifo(menu.c_str(), 0600), 0);
+         },
+         "menubar-ctrl.json (no regular file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir folder;
+        const std::string uir = folder.path().toStdString() + "/Calvendor_VX.uir";
+        fs::copy(resources, uir, fs::copy_options::recursive);
+        c.damage(uir + "/menubar-ctrl.json");
+        ExpectFatalResourceMessage(app, sim, simLog, folder.path().toStdString(), program, dataHome.path(),
+                                   {"UIR File cannot be loaded:\n", c.why});
+        app.terminate();
+        ASSERT_TRUE(app.waitForFinished(10000)) << "the program ends once its message is answered";
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 1);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -104,8 +107,19 @@ protected:
         ASSERT_TRUE(app.waitForStarted(3000));
     }
 
+    // A copy of the program beside a copy of its resource folder that `damage` changed, started.
+    void StartWithResources(const std::function<void(const std::string& uir)>& damage) {
+        const std::string uir = resourceCopy.path().toStdString() + "/Marvilette.uir";
+        fs::copy(std::string(ZRN_BINARY_DIR) + "/Marvilette.uir", uir, fs::copy_options::recursive);
+        damage(uir);
+        const std::string copy = resourceCopy.path().toStdString() + "/Marvilette";
+        fs::copy_file(program.toStdString(), copy);
+        program = QString::fromStdString(copy);
+        StartProgram();
+    }
+
     QString program, simulator;
-    QTemporaryDir bus, dataHome;
+    QTemporaryDir bus, dataHome, resourceCopy;
     QProcess sim, app;
     std::string simLog, appFolder;
 };
@@ -178,14 +192,7 @@ namespace {
 // The resource folder without the XY window's panel: the fatal resource
 // message at start, saying which panel is missing, before the instrument is opened.
 TEST_F(MarviletteProgram, MissingPanelIsFatal) {
-    QTemporaryDir folder;
-    const std::string uir = folder.path().toStdString() + "/Marvilette.uir";
-    fs::copy(std::string(ZRN_BINARY_DIR) + "/Marvilette.uir", uir, fs::copy_options::recursive);
-    ASSERT_TRUE(fs::remove(uir + "/panel-09-xy.json"));
-    const std::string copy = folder.path().toStdString() + "/Marvilette";
-    fs::copy_file(program.toStdString(), copy);
-    program = QString::fromStdString(copy);
-    StartProgram();
+    StartWithResources([](const std::string& uir) { ASSERT_TRUE(fs::remove(uir + "/panel-09-xy.json")); });
     // The message says why: the panel is not in the resource file.
     const std::string err = StandardErrorUntil(app, "FILE ERROR: FATAL RUNTIME ERROR", 5000) +
                             StandardErrorUntil(app, "\nno panel 9 in ", 3000);
@@ -225,6 +232,32 @@ TEST_F(MarviletteProgram, ShortDataFileKeepsItsReferences) {
     EXPECT_EQ(back.ptRef[0][0], 100);
     EXPECT_EQ(back.ptRef[0][2499], 100 + 2499 % 50);
     EXPECT_STREQ(back.unitRef[0], "REF1: 1ms, 2.5V");
+}
+
+// The main window's fragment without its menu bar: the program does not start without its
+// menus and says which is missing, as for a panel, before the instrument is opened; once its
+// message is answered (here by the end of the task) it ends with code 1.
+TEST_F(MarviletteProgram, MissingMenuBarIsFatal) {
+    StartWithResources([](const std::string& uir) {
+        const std::string main = uir + "/panel-02-main.json";
+        const std::string text = ReadAll(main);
+        QJsonObject fragment = QJsonDocument::fromJson(QByteArray(text.data(), qsizetype(text.size()))).object();
+        ASSERT_TRUE(fragment.contains("menubars"));
+        fragment.remove("menubars");
+        fs::remove(main);
+        std::ofstream(main, std::ios::binary) << QJsonDocument(fragment).toJson().toStdString();
+    });
+    const std::string err = StandardErrorUntil(app, "FILE ERROR: FATAL RUNTIME ERROR", 5000) +
+                            StandardErrorUntil(app, "\nno menu bar 1 in ", 3000);
+    EXPECT_NE(err.find("FILE ERROR: FATAL RUNTIME ERROR\n\nUIR File cannot be loaded:\nno menu bar 1 in "),
+              std::string::npos)
+        << err;
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(10000)) << "the program ends once its message is answered";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 1);
+    WaitForOutput(sim, simLog, "\x01", 300);
+    EXPECT_EQ(simLog.find("ZC:USED 1"), std::string::npos) << simLog;
 }
 
 }  // namespace

@@ -45,3 +45,18 @@ bool SetToolkitLanguage(const char* code);
 // the program's language or null to keep it. Every open window takes them again at once.
 using ResourceTextTranslator = const char* (*)(const char* text);
 void SetResourceTextTranslator(ResourceTextTranslator translate);
+
+// The words shown when a text typed or pasted into a numeric box is refused: their title
+// and one message for each reason, in the program's language at the moment one is shown.
+// "%i" in tooManyDecimals stands for the box's decimals. Until the program gives them, a
+// refused text is still refused and the box keeps its value, without a word.
+using ProgramText = const char* (*)();
+struct RefusalTexts {
+    ProgramText title = nullptr;
+    ProgramText notANumber = nullptr;        // not one number in the box's writing
+    ProgramText wholeNumbersOnly = nullptr;  // decimals typed into a box that shows none
+    ProgramText tooManyDecimals = nullptr;   // more decimals than the box shows
+    ProgramText notAnAddress = nullptr;      // a dotted text in an address byte that is no address
+    ProgramText notAnAddressByte = nullptr;  // an address byte outside 0 to 255
+};
+void SetRefusalTexts(const RefusalTexts& texts);

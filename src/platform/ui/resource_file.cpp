@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <QJsonDocument>
+#include <iostream>
 #include <map>
 #include <mutex>
 
@@ -281,6 +282,14 @@ bool readFragment(const QString& path, ResourceFile& out, int* status, std::stri
     return ParseResourceFragment(QByteArray(bytes.data(), qsizetype(bytes.size())), path, out, status, error);
 }
 
+// The fragments of a resource folder, in name order: every entry named *.json but a hidden
+// one. A folder, a named pipe or a device of that name is one too, which readFragment
+// refuses: a fragment that cannot be read is never passed over.
+QFileInfoList fragmentsOf(const QString& folder) {
+    return QDir(folder).entryInfoList({"*.json"}, QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+}
+
 struct CacheEntry {
     QDateTime stamp;
     std::shared_ptr<const ResourceFile> file;
@@ -290,7 +299,7 @@ QDateTime newestStamp(const QString& path) {
     QFileInfo fi(path);
     QDateTime t = fi.lastModified();
     if (fi.isDir())
-        for (const auto& e : QDir(path).entryInfoList({"*.json"}, QDir::Files)) t = std::max(t, e.lastModified());
+        for (const auto& e : fragmentsOf(path)) t = std::max(t, e.lastModified());
     return t;
 }
 
@@ -313,7 +322,7 @@ std::shared_ptr<const ResourceFile> ReadResourceFile(const char* name, int* stat
     auto rf = std::make_shared<ResourceFile>();
     rf->path = path.toStdString();
     if (QFileInfo(path).isDir()) {
-        const auto parts = QDir(path).entryInfoList({"*.json"}, QDir::Files, QDir::Name);
+        const auto parts = fragmentsOf(path);
         if (parts.isEmpty()) {
             *status = UIEResourceFile;
             *error = "resource folder holds no *.json fragment: " + path.toStdString();
@@ -326,6 +335,24 @@ std::shared_ptr<const ResourceFile> ReadResourceFile(const char* name, int* stat
     }
     cache[path] = {stamp, rf};
     return rf;
+}
+
+namespace {
+thread_local std::string tLoadError;
+}  // namespace
+
+std::string GetLoadError() {
+    return tLoadError;
+}
+
+void ForgetLoadError() {
+    tLoadError.clear();
+}
+
+int LoadFailed(const char* loader, int status, const std::string& why) {
+    tLoadError = why;
+    std::cerr << loader << ": " << why << "\n";
+    return status;
 }
 
 }  // namespace zrn::ui

@@ -141,10 +141,15 @@ std::shared_ptr<const ResourceFile> ReadResourceFile(const char* name, int* stat
 // message in *error, on a syntax error or a definition that is not valid.
 bool ParseResourceFragment(const QByteArray& bytes, const QString& path, ResourceFile& out, int* status,
                            std::string* error);
-// Why the last LoadPanel of this thread failed, as it wrote it to the standard
-// error ("no panel 3 in ...", "panel 18: callback ... is not registered", or
-// the reader's message above); empty after one that succeeded.
-std::string GetLoadPanelError();
+// Why the last LoadPanel or LoadMenuBar of this thread failed, as it wrote it to the
+// standard error ("no panel 3 in ...", "no menu bar 1 in ...", "panel 18: callback ...
+// is not registered", or the reader's message above); empty after one that succeeded.
+std::string GetLoadError();
+// For LoadPanel and LoadMenuBar: forgets the last failure as a load starts; says on the
+// standard error why `loader` did not load ("LoadPanel: why"), keeps it for GetLoadError
+// and returns `status`.
+void ForgetLoadError();
+int LoadFailed(const char* loader, int status, const std::string& why);
 // Control kind from its name ("graph" -> CTRL_GRAPH); 0 when unknown.
 int ControlKindFromName(const QString& kind);
 // The key code (as EVENT_KEYPRESS reports it) of a control's "shortcut": "Esc" or "Enter";

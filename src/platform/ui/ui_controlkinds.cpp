@@ -32,18 +32,6 @@
 
 namespace zrn::ui {
 
-// The words for a typed text the boxes refuse, in the resource's English (shown in the
-// program's language through its translation of the resource's texts).
-const char* const kRefusalTitle = "ERROR !";
-const char* const kAddressRefusal =
-    "This is not an IP address: four numbers from 0 to 255 separated by dots (192.168.1.10).";
-const char* const kByteRefusal = "An address byte is a whole number from 0 to 255.";
-const char* const kNumberRefusal =
-    "This is not a number: type digits with a point or a comma as the decimal mark (2.5 or 2,5), without "
-    "spaces, grouping marks or letters.";
-const char* const kWholeNumberRefusal = "This box takes whole numbers only.";
-const char* const kDecimalsRefusal = "Too many decimals: this box takes %i at most.";  // %i: the box's decimals
-
 namespace {
 
 // A picture ring that only shows a value (an indicator, as loaded) is its current picture,
@@ -199,14 +187,13 @@ TypedNumber ReadTypedNumber(const QString& typed, int decimals) {
     return {TypedNumber::Number, v};
 }
 
-// Shows a word of the toolkit's under the "ERROR !" title, once the event at hand is over
-// (a message box is not opened from inside a key press or a change of focus). `number`
-// stands for "%i" in the word.
-void RefuseWithAWord(const char* word, int number = 0) {
-    const std::string text = word;
-    QTimer::singleShot(0, qApp, [text, number] {
-        const QString title = UiResourceText(kRefusalTitle);
-        QString message = UiResourceText(text);
+// Shows the program's word for a refused text, once the event at hand is over (a message
+// box is not opened from inside a key press or a change of focus). `number` stands for "%i"
+// in the word.
+void RefuseWithAWord(Refusal why, int number = 0) {
+    QTimer::singleShot(0, qApp, [why, number] {
+        QString title, message;
+        if (!RefusalWord(why, &title, &message)) return;
         message.replace(QStringLiteral("%i"), QString::number(number));
         MessagePopup(title.toUtf8().constData(), message.toUtf8().constData());
     });
@@ -335,13 +322,14 @@ private:
     std::optional<double> typedValue() {
         const TypedNumber n = ReadTypedNumber(bare(lineEdit()->text()), decimals());
         const bool byte = !addressRow().empty();
-        const char* word = nullptr;
-        if (n.kind == TypedNumber::NotANumber) word = kNumberRefusal;
-        else if (n.kind == TypedNumber::TooManyDecimals) word = decimals() == 0 ? kWholeNumberRefusal : kDecimalsRefusal;
-        else if (byte && (n.value < minimum() || n.value > maximum())) word = kByteRefusal;
-        if (!word) return std::clamp(n.value, minimum(), maximum());
+        std::optional<Refusal> why;
+        if (n.kind == TypedNumber::NotANumber) why = Refusal::NotANumber;
+        else if (n.kind == TypedNumber::TooManyDecimals)
+            why = decimals() == 0 ? Refusal::WholeNumbersOnly : Refusal::TooManyDecimals;
+        else if (byte && (n.value < minimum() || n.value > maximum())) why = Refusal::NotAnAddressByte;
+        if (!why) return std::clamp(n.value, minimum(), maximum());
         lineEdit()->setText(heldText());
-        RefuseWithAWord(word, decimals());
+        RefuseWithAWord(*why, decimals());
         return std::nullopt;
     }
 
@@ -375,7 +363,7 @@ private:
         int bytes[4] = {};
         if (!readAddress(bare(lineEdit()->text()), bytes)) {
             lineEdit()->setText(heldText());
-            RefuseWithAWord(kAddressRefusal);
+            RefuseWithAWord(Refusal::NotAnAddress);
             return;
         }
         const int panel = panel_;

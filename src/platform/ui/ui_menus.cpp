@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <functional>
-#include <iostream>
 
 namespace zrn::ui {
 
@@ -60,25 +59,23 @@ void FireToolbarItem(int toolbar, int item, int event) {
 using namespace zrn::ui;
 
 int LoadMenuBar(int panel, const char* resourceFile, int menuBarResourceId) {
+    ForgetLoadError();
     int status = 0;
     std::string error;
     auto rf = ReadResourceFile(resourceFile, &status, &error);
-    if (!rf) {
-        std::cerr << "LoadMenuBar: " << error << "\n";
-        return status;
-    }
+    if (!rf) return LoadFailed("LoadMenuBar", status, error);
     const MenuBarDef* def = rf->menuBar(menuBarResourceId);
-    if (!def) return UIEPanelNotFound;
+    if (!def)
+        return LoadFailed("LoadMenuBar", UIEPanelNotFound,
+                          "no menu bar " + std::to_string(menuBarResourceId) + " in " + rf->path);
     auto mb = std::make_shared<MenuBar>();
     for (const auto& m : def->menus) {
         MenuItem e;
         e.id = m.id;
         e.name = m.name;
         e.dimmed = m.dimmed;
-        if (!m.callback.empty() && !(e.cb = LookupMenuCallback(m.callback))) {
-            std::cerr << "LoadMenuBar: callback '" << m.callback << "' is not registered\n";
-            return UIECallbackNotFound;
-        }
+        if (!m.callback.empty() && !(e.cb = LookupMenuCallback(m.callback)))
+            return LoadFailed("LoadMenuBar", UIECallbackNotFound, "callback '" + m.callback + "' is not registered");
         mb->entries.push_back(e);
         // Items follow their menu; a submenu's items follow the submenu, whose number they carry.
         std::function<int(const std::vector<MenuItemDef>&, int)> addItems = [&](const std::vector<MenuItemDef>& items,
@@ -93,10 +90,9 @@ int LoadMenuBar(int panel, const char* resourceFile, int menuBarResourceId) {
                 i.dimmed = it.dimmed;
                 i.shortcut = it.shortcut;
                 i.submenu = !it.items.empty();
-                if (!it.callback.empty() && !(i.cb = LookupMenuCallback(it.callback))) {
-                    std::cerr << "LoadMenuBar: callback '" << it.callback << "' is not registered\n";
-                    return int(UIECallbackNotFound);
-                }
+                if (!it.callback.empty() && !(i.cb = LookupMenuCallback(it.callback)))
+                    return LoadFailed("LoadMenuBar", UIECallbackNotFound,
+                                      "callback '" + it.callback + "' is not registered");
                 mb->entries.push_back(i);
                 if (int st = addItems(it.items, it.id); st < 0) return st;
             }

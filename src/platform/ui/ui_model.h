@@ -231,10 +231,10 @@ struct Panel {
     int closeCtrl = 0;  // the control the window's close box commits (0: none)
     std::map<int, Control> controls;
     bool dirtyPanel = false;  // window attributes changed
-    bool textsChanged = false;
+    bool textsChanged = false;  // the language of the resource's texts changed: every control again
     // The byte controls of each dotted address the panel shows, first byte first: an
     // address typed or pasted whole into one of them fills the four.
-    std::vector<std::array<int, 4>> addressRows;  // the language of the resource's texts changed: every control again
+    std::vector<std::array<int, 4>> addressRows;
     bool syncPosted = false;
     QPointer<QWidget> window;  // window thread only
 };
@@ -311,7 +311,7 @@ int CallMainCallback(int event, int d1, int d2);
 // Message boxes (ui_msgboxes.cpp). While one of ours is up it lies above every window of the
 // program and takes the input: a modal panel (a please-wait box, the start-up panel) steps
 // aside, shown without its modality until the last box has gone. RunMessageBox runs a box
-// (its own event loop); during the end of the program (SIGTERM, logout) every box is
+// (its own event loop); during the end of the program (an end signal, a logout) every box is
 // answered by its escape and a new one is not shown: its text goes to the standard error.
 int RunMessageBox(class QDialog& box);
 bool MessageBoxUp();
@@ -339,6 +339,10 @@ QString UiText(const char* s);
 // A text of the resource file in the program's language (SetResourceTextTranslator); the
 // text itself when it has no translation.
 QString UiResourceText(const std::string& s);
+// Why a numeric box refuses a typed or pasted text.
+enum class Refusal { NotANumber, WholeNumbersOnly, TooManyDecimals, NotAnAddress, NotAnAddressByte };
+// The program's word for a refusal (SetRefusalTexts); false when the program gave none.
+bool RefusalWord(Refusal why, QString* title, QString* message);
 // The name a screen reader reads of a control: its own name with its caption for "%s",
 // else its caption, else its tool tip; in the program's language.
 QString UiAccessibleName(const Control& c);

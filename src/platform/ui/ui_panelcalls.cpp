@@ -13,37 +13,20 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <string>
 
 using namespace zrn::ui;
 
-namespace {
-
-thread_local std::string tLoadPanelError;
-
-// Says on the standard error why a panel was not loaded, and keeps it for GetLoadPanelError.
-int LoadPanelFailed(int status, const std::string& why) {
-    tLoadPanelError = why;
-    std::cerr << "LoadPanel: " << why << "\n";
-    return status;
-}
-
-}  // namespace
-
-std::string zrn::ui::GetLoadPanelError() {
-    return tLoadPanelError;
-}
-
 int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId) {
-    tLoadPanelError.clear();
+    ForgetLoadError();
     int status = 0;
     std::string error;
     auto rf = ReadResourceFile(resourceFile, &status, &error);
-    if (!rf) return LoadPanelFailed(status, error);
+    if (!rf) return LoadFailed("LoadPanel", status, error);
     const PanelDef* pd = rf->panel(panelResourceId);
-    if (!pd) return LoadPanelFailed(UIEPanelNotFound, "no panel " + std::to_string(panelResourceId) + " in " + rf->path);
+    if (!pd)
+        return LoadFailed("LoadPanel", UIEPanelNotFound, "no panel " + std::to_string(panelResourceId) + " in " + rf->path);
     auto p = std::make_shared<Panel>();
     const QJsonObject& j = pd->json;
     p->resourceId = pd->id;
@@ -71,19 +54,19 @@ int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId) {
     if (QString cbn = j.value("callback").toString(); !cbn.isEmpty()) {
         p->cb = LookupPanelCallback(cbn.toStdString());
         if (!p->cb)
-            return LoadPanelFailed(UIECallbackNotFound, "panel " + std::to_string(pd->id) + ": callback '" +
+            return LoadFailed("LoadPanel", UIECallbackNotFound, "panel " + std::to_string(pd->id) + ": callback '" +
                                                             cbn.toStdString() + "' is not registered");
     }
     for (const auto& cd : pd->controls) {
         Control c;
         int st = BuildControl(cd, c, &error);
-        if (st < 0) return LoadPanelFailed(st, "panel " + std::to_string(pd->id) + ": " + error);
+        if (st < 0) return LoadFailed("LoadPanel", st, "panel " + std::to_string(pd->id) + ": " + error);
         p->controls.emplace(c.id, std::move(c));
     }
     {
         Lock l(ModelMutex());
         if (parentPanel != 0 && !FindPanel(parentPanel))
-            return LoadPanelFailed(UIEInvalidPanel, "no parent panel " + std::to_string(parentPanel));
+            return LoadFailed("LoadPanel", UIEInvalidPanel, "no parent panel " + std::to_string(parentPanel));
         p->handle = NewHandle();
         Panels()[p->handle] = p;
     }

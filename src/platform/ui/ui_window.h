@@ -75,7 +75,7 @@ private:
     void keepOnScreen(Panel& p);
     void restack(Panel& p);
     // Only a control that lies wholly in the shown part of its panel takes the focus, and Tab
-    // goes through those in the panel's reading order (see ui_window.cpp).
+    // goes through those in the panel's reading order (ui_readingorder.h).
     void updateReach(Panel& p);
 
     int handle_;

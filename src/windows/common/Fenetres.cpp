@@ -76,21 +76,35 @@ void EffacerMessage() {
 char NomDuScope[300] = "";
 const char* kFichierUIR = "Calvendor_VX.uir";
 
-bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> panels) {
-    for (int id : panels) {
-        const int h = LoadPanel(0, resourceFile, id);
+namespace {
+
+// Loads each of `ids` and discards it again; false at the first that does not load.
+template <typename Load, typename Discard>
+bool EachLoads(std::initializer_list<int> ids, Load load, Discard discard) {
+    for (int id : ids) {
+        const int h = load(id);
         if (h < 0) return false;
-        DiscardPanel(h);
+        discard(h);
     }
     return true;
 }
 
+}  // namespace
+
+bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> panels) {
+    return EachLoads(panels, [&](int id) { return LoadPanel(0, resourceFile, id); }, DiscardPanel);
+}
+
+bool BarresDeMenusChargeables(const char* resourceFile, std::initializer_list<int> menuBars) {
+    return EachLoads(menuBars, [&](int id) { return LoadMenuBar(0, resourceFile, id); }, DiscardMenuBar);
+}
+
 std::string TexteErreurFichierUIR(const char* resourceFile) {
     // The file itself first: not there, not readable, damaged; then the panel
-    // that the last load refused.
+    // or menu bar that the last load refused.
     int status = 0;
     std::string why;
-    if (zrn::ui::ReadResourceFile(resourceFile, &status, &why)) why = zrn::ui::GetLoadPanelError();
+    if (zrn::ui::ReadResourceFile(resourceFile, &status, &why)) why = zrn::ui::GetLoadError();
     else if (zrn::ui::ResolveResourcePath(resourceFile).isEmpty()) why.clear();
     if (why.empty()) return MsgErreurFichierUIR();
     return std::string(MsgErreurFichierUIRIllisible()) + why + "\n";

@@ -73,10 +73,13 @@ void EffacerMessage(const PleaseWaitBox& box);
 // A program checks its panels at start, so that a missing or damaged one is its
 // fatal message rather than a window that later fails to open.
 bool PanneauxChargeables(const char* resourceFile, std::initializer_list<int> panels);
+// The same for the menu bars of `menuBars`: a program without its menus is as broken as
+// one without a window.
+bool BarresDeMenusChargeables(const char* resourceFile, std::initializer_list<int> menuBars);
 // The text of the program's fatal message when a panel of `resourceFile` could
 // not be loaded, in the current language: "UIR File not found !" when there is
 // no such file at all, otherwise that it cannot be loaded followed by why (the
-// reader's own words: the fragment and the fault in it, or the panel missing).
+// reader's own words: the fragment and the fault in it, or the panel or menu bar missing).
 std::string TexteErreurFichierUIR(const char* resourceFile);
 
 // A window's outer rectangle: its corner, and its size with title bar, menus and frame as

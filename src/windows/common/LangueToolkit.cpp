@@ -12,4 +12,13 @@ void ApplyToolkitLanguage() {
     NIReport_SetPageNumberText(PageNofM());
     // Tool tips and the names a screen reader reads follow the language too.
     SetResourceTextTranslator([](const char* text) { return TraductionTexteRessource(text, LangueAppli); });
+    // The words for a text typed into a numeric box that it refuses.
+    RefusalTexts refusal;
+    refusal.title = [] { return MsgErreur(); };
+    refusal.notANumber = [] { return MsgNombreIllisible(); };
+    refusal.wholeNumbersOnly = [] { return MsgNombreEntier(); };
+    refusal.tooManyDecimals = [] { return MsgTropDeDecimales(); };
+    refusal.notAnAddress = [] { return MsgAdresseIPIncorrecte(); };
+    refusal.notAnAddressByte = [] { return MsgOctetAdresse(); };
+    SetRefusalTexts(refusal);
 }

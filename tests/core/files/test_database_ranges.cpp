@@ -1,9 +1,12 @@
 // Every field of the setup database that the programs read is held to its range
 // when a database comes in, whatever its bytes: the extremes of its width, -1, one
-// past each end. Each range is derived from what the field indexes (the
-// volts-per-division and seconds-per-division tables), from the record and the
-// screen it positions in, or else from the field table's maximum, so that every
-// named number of the field table has one.
+// past each end. The ranges stand here as the field table and the instrument give
+// them: flags 0 or 1 and indexes into lists from 0 up to the field's maximum; the
+// display mode 1 (vector) or 2 (envelope); the acquisition's time base never below
+// index 6, the one the user chooses from 2 to 34; offsets and trigger levels in counts
+// of 1/22 division, ten and eight divisions either side; the trigger's sample
+// -triggerDelay in the 50000-point record; the zoom window of one 2500-sample screen
+// at least ending in the record; the first of the 1250 spectrum lines shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ScaleTables.h"
 #include "core/SetupDatabase.h"
-#include "core/TraceReply.h"
 
 namespace {
 
@@ -27,53 +28,57 @@ struct Range {
     int64_t high;
 };
 
-// The last index of a scale table that holds a value (each table ends in a 0).
-int LastIndexWithValue(const double* table, int size) {
-    int last = -1;
-    for (int i = 0; i < size && table[i] != 0; ++i) last = i;
-    return last;
-}
-// The index of a value in a scale table, or -1.
-int IndexOfValue(const double* table, int size, double value) {
-    for (int i = 0; i < size; ++i)
-        if (std::fabs(table[i] - value) <= value * 1e-9) return i;
-    return -1;
-}
-
-// The range of a field the programs read, from what the field indexes or
-// holds: the scale tables for the sensitivities and time bases, the record and
-// the screen for positions in them, otherwise the field table's maximum (flags
-// 0 or 1, indexes into lists from 0).
-Range RangeOf(const DatabaseField& f) {
-    const std::string name = f.name;
-    const auto maximum = static_cast<int64_t>(f.maximum);
-    if (name == "sensitivityCh1" || name == "sensitivityCh2") {
-        // The same count of volts-per-division values in both models' tables.
-        const int last = LastIndexWithValue(SensRange1, kSensRangeSize);
-        EXPECT_EQ(LastIndexWithValue(SensRange2, kSensRangeSize), last);
-        return {name, 0, last};
-    }
-    const int lastTimeBase = LastIndexWithValue(TbaseRange, kTbaseRangeSize);
-    // The acquisition never runs faster than 100 ns/div; the list offers 5 ns/div at its fastest.
-    const int acquisitionFastest = IndexOfValue(TbaseRange, kTbaseRangeSize, 100e-9);
-    const int listFastest = IndexOfValue(TbaseRange, kTbaseRangeSize, 5e-9);
-    EXPECT_GE(acquisitionFastest, 0);
-    EXPECT_GE(listFastest, 0);
-    if (name == "timeBaseIndex") return {name, acquisitionFastest, lastTimeBase};
-    if (name == "requestedTimeBaseIndex") return {name, listFastest, lastTimeBase};
-    // Counts of 1/22 division either side of the centre.
-    if (name == "offsetCh1" || name == "offsetCh2" || name == "fftOffsetCh1" || name == "fftOffsetCh2" ||
-        name == "triggerLevelCh1" || name == "triggerLevelCh2")
-        return {name, -maximum, maximum};
-    if (name == "displayMode") return {name, 1, maximum};  // 1 vector, 2 envelope
-    // -triggerDelay is the trigger's sample in the record.
-    if (name == "triggerDelay") return {name, -maximum, 0};
-    // The zoom window, one screen of samples at least, ends in the record.
-    if (name == "zoomStart") return {name, 0, maximum - kTracePoints};
-    // The first of the spectrum lines shown: half a screen of points.
-    if (name == "fftFirstLine") return {name, 0, kTracePoints / 2 - 1};
-    return {name, 0, maximum};
-}
+const std::vector<Range> kRanges = {
+    {"gridShown", 0, 1},
+    {"displayMode", 1, 2},
+    {"stopped", 0, 1},
+    {"timeBaseIndex", 6, 34},
+    {"triggerDelay", -50000, 0},
+    {"triggerMode", 0, 2},
+    {"offsetCh1", -220, 220},
+    {"offsetCh2", -220, 220},
+    {"zoomStart", 0, 47500},
+    {"shownCh1", 0, 1},
+    {"couplingCh1", 0, 2},
+    {"shownCh2", 0, 1},
+    {"couplingCh2", 0, 2},
+    {"measureReference", 0, 2},
+    {"minMax", 0, 1},
+    {"averagingIndex", 0, 4},
+    {"sensitivityCh1", 0, 14},
+    {"sensitivityCh2", 0, 14},
+    {"xySourceX", 0, 1},
+    {"xySourceY", 0, 1},
+    {"zoomMode", 0, 2},
+    {"fftFirstLine", 0, 1249},
+    {"fftZoom", 0, 2},
+    {"xyShown", 0, 3},
+    {"freeCursors", 0, 1},
+    {"refWanted1", 0, 1},
+    {"refWanted2", 0, 1},
+    {"refWanted3", 0, 1},
+    {"phaseTrace", 0, 2},
+    {"fftScale", 0, 1},
+    {"fftWindow", 0, 4},
+    {"triggerSource", 0, 1},
+    {"triggerLevelCh1", -176, 176},
+    {"triggerLevelCh2", -176, 176},
+    {"fftOffsetCh1", -220, 220},
+    {"fftOffsetCh2", -220, 220},
+    {"requestedTimeBaseIndex", 2, 34},
+    {"memorySlot1", 0, 1},
+    {"memorySlot2", 0, 1},
+    {"bandwidthCh1", 0, 3},
+    {"bandwidthCh2", 0, 3},
+    {"averagingAvailable", 0, 1},
+    {"networkFlag", 0, 1},
+    {"triggerType", 0, 5},
+    {"triggerCouplingCh1", 0, 5},
+    {"triggerCouplingCh2", 0, 5},
+    {"triggerSlopeCh1", 0, 1},
+    {"triggerSlopeCh2", 0, 1},
+    {"lineTriggerSlope", 0, 1},
+};
 
 struct FloatRange {
     const char* name;
@@ -82,8 +87,7 @@ struct FloatRange {
 // The display ratio: 20 (the field's maximum) the whole record, down to 1; the
 // percentage of the spectrum shown: 100 all of it.
 const FloatRange kFloatRanges[] = {
-    {"decimation", 1.0f, static_cast<float>(FindDatabaseField("decimation")->maximum),
-     static_cast<float>(FindDatabaseField("decimation")->maximum)},
+    {"decimation", 1.0f, 20.0f, 20.0f},
     {"fftZoomPercent", 1.0f, 100.0f, 100.0f},
 };
 
@@ -91,7 +95,7 @@ const FloatRange kFloatRanges[] = {
 // probes (their own test), the texts.
 const std::set<std::string> kWithoutRange = {"checksum", "memoryFlags", "cursorMode", "probeCh1", "probeCh2"};
 
-// Every numeric field of the database that has a name and a range.
+// Every numeric field of the database that has a name and a range, with its range.
 std::vector<Range> NamedRanges() {
     std::vector<Range> out;
     for (const DatabaseField& f : DatabaseFields()) {
@@ -99,8 +103,9 @@ std::vector<Range> NamedRanges() {
         if (!f.name || std::string(f.name).rfind("reserved", 0) == 0) continue;
         if (f.type == DbType::Text || f.type == DbType::Padding || f.type == DbType::Float32) continue;
         if (kWithoutRange.count(f.name)) continue;
-        EXPECT_TRUE(f.hasMaximum) << f.name;
-        out.push_back(RangeOf(f));
+        const auto r = std::find_if(kRanges.begin(), kRanges.end(), [&](const Range& x) { return x.name == f.name; });
+        if (r == kRanges.end()) ADD_FAILURE() << f.name << " has no range here";
+        else out.push_back(*r);
     }
     return out;
 }

@@ -181,13 +181,11 @@ TEST_F(UiDecimal, EscapeAbandonsTheNumberBeingTypedThenIsTheWindowsKey) {
 
 namespace {
 
-// The words the boxes give for a text they refuse, as the toolkit writes them in English.
-const char* const kNotANumber =
-    "This is not a number: type digits with a point or a comma as the decimal mark (2.5 or 2,5), without "
-    "spaces, grouping marks or letters.";
-const char* const kWholeOnly = "This box takes whole numbers only.";
+// The words the boxes give for a text they refuse, as the fixture gives them in English.
+using refusal::kByte;
+using refusal::kNotANumber;
+using refusal::kWholeOnly;
 const char* const kTwoDecimals = "Too many decimals: this box takes 2 at most.";
-const char* const kByte = "An address byte is a whole number from 0 to 255.";
 
 // Types a text as a keyboard does, a character at a time: a character of a key of its own
 // by that key, any other (other scripts, typographic marks) as the text its key gives.
@@ -330,18 +328,22 @@ TEST_F(UiDecimal, ATypedOrPastedTextIsEnteredWholeOrRefusedWithAWord) {
     }
 }
 
-// The word in the program's language: the toolkit's words go through the translation of
-// the resource's texts.
+// The word in the program's language: the words are the program's, taken at the moment one
+// is shown, so a language chosen after the texts were given is the one shown.
+namespace {
+const char* gLanguage = "en";
+}  // namespace
 TEST_F(UiDecimal, TheWordIsInTheProgramsLanguage) {
     const int p = loadDecimal();
     DisplayPanel(p);
-    SetResourceTextTranslator([](const char* text) -> const char* {
-        const std::string t = text;
-        if (t == "ERROR !") return "ERREUR !";
-        if (t == kNotANumber) return "Ceci n'est pas un nombre";
-        if (t == "Too many decimals: this box takes %i at most.") return "Trop de décimales : %i au plus.";
-        return nullptr;
-    });
+    RefusalTexts t = refusal::English();
+    t.title = [] { return std::string(gLanguage) == "fr" ? "ERREUR !" : refusal::kTitle; };
+    t.notANumber = [] { return std::string(gLanguage) == "fr" ? "Ceci n'est pas un nombre" : refusal::kNotANumber; };
+    t.tooManyDecimals = [] {
+        return std::string(gLanguage) == "fr" ? "Trop de décimales : %i au plus." : refusal::kDecimals;
+    };
+    SetRefusalTexts(t);
+    gLanguage = "fr";
     Entered e = Enter(p, 2, 1, "5e2", false, true, 4, true);
     ASSERT_EQ(e.words.size(), 1u);
     EXPECT_EQ(e.words[0].title, "ERREUR !");
@@ -349,7 +351,7 @@ TEST_F(UiDecimal, TheWordIsInTheProgramsLanguage) {
     e = Enter(p, 2, 1, "1,234", false, true, 4, true);
     ASSERT_EQ(e.words.size(), 1u);
     EXPECT_EQ(e.words[0].message, "Trop de décimales : 2 au plus.");
-    SetResourceTextTranslator(nullptr);
+    gLanguage = "en";
 }
 
 // Texts nobody chose, from a seed the test prints (ZRN_TEST_SEED repeats a run): each is

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "platform/ui/desktop.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/userint.h"
 
@@ -61,11 +62,36 @@ inline std::string dataFile(const char* name) {
     return std::string(ZRN_SOURCE_DIR) + "/tests/data/ui/" + name;
 }
 
+// The words a program gives the numeric boxes for a text they refuse, as the tests expect
+// them ("%i": the box's decimals).
+namespace refusal {
+inline const char* const kTitle = "ERROR !";
+inline const char* const kNotANumber =
+    "This is not a number: type digits with a point or a comma as the decimal mark (2.5 or 2,5), without "
+    "spaces, grouping marks or letters.";
+inline const char* const kWholeOnly = "This box takes whole numbers only.";
+inline const char* const kDecimals = "Too many decimals: this box takes %i at most.";
+inline const char* const kNotAnAddress =
+    "This is not an IP address: four numbers from 0 to 255 separated by dots (192.168.1.10).";
+inline const char* const kByte = "An address byte is a whole number from 0 to 255.";
+inline RefusalTexts English() {
+    RefusalTexts t;
+    t.title = [] { return kTitle; };
+    t.notANumber = [] { return kNotANumber; };
+    t.wholeNumbersOnly = [] { return kWholeOnly; };
+    t.tooManyDecimals = [] { return kDecimals; };
+    t.notAnAddress = [] { return kNotAnAddress; };
+    t.notAnAddressByte = [] { return kByte; };
+    return t;
+}
+}  // namespace refusal
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterCallbacks(
             {{"CtrlCb", &CtrlCb}, {"PanelCb", &PanelCb}, {"MenuCb", &MenuCb}, {"DiscardSelf", &DiscardSelf}});
+        SetRefusalTexts(refusal::English());
         takeReceived();
     }
     void TearDown() override {
