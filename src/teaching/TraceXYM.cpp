@@ -97,7 +97,7 @@ void CreatePanelTraceXY() {
     // title bar clear of the main window's real frame.
     const GeometryM& kept = Setup.windowGeometry[GEOM_M_XY];
     const bool builtIn = kept.top == kGeometryXYDefaut.top && kept.left == kGeometryXYDefaut.left;
-    PlacePanel(panel, builtIn ? PlaceFreedom::BuiltIn : PlaceFreedom::Kept, {main});
+    PlacePanel(panel, builtIn ? PlaceFreedom::BuiltIn : PlaceFreedom::Kept, {main}, PanelSize::LaysItselfOut);
     DisplayPanel(panel);
     if (main > 0) SetMenuBarAttribute(GetPanelMenuBar(main), MI_XY, ATTR_CHECKED, 1);
 }

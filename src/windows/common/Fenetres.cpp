@@ -133,7 +133,7 @@ PlaceRect Screen() {
     return s;
 }
 
-// A resizable window is not made shorter than this panel height to fit on the screen.
+// A window that lays itself out is not made shorter than this panel height to fit on the screen.
 constexpr int kMinPanelHeight = 240;
 
 void PlaceAs(int panel, const Framed& own, PlaceRequest request) {
@@ -156,7 +156,7 @@ std::vector<int> FullProgramWindows(std::initializer_list<WindowEntry> besideFir
     return handles;
 }
 
-void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows) {
+void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size) {
     if (panel <= 0) return;
     if (freedom == PlaceFreedom::MakesRoom && !Shown(panel)) return;
     // The other windows' menu bars and toolbars in place, to be measured.
@@ -166,9 +166,7 @@ void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows
     request.screen = Screen();
     request.window = own.outer;
     request.freedom = freedom;
-    int sizable = 0;
-    GetPanelAttribute(panel, ATTR_SIZABLE, &sizable);
-    if (sizable) request.minHeight = own.outer.height - own.panelHeight + kMinPanelHeight;
+    if (size == PanelSize::LaysItselfOut) request.minHeight = own.outer.height - own.panelHeight + kMinPanelHeight;
     std::vector<int> seen{panel};
     auto add = [&](int other) {
         if (!Shown(other) || std::find(seen.begin(), seen.end(), other) != seen.end()) return;

@@ -94,9 +94,10 @@ void KeepPlaceAndSize(int panel, Geometry& g) {
 // placement rule of the program's windows (core/WindowPlacement.h): `freedom` says whether
 // the place is the person's, that of a shown window another has grown over (the first of
 // `windows`), or a built-in one; `windows` are the windows it keeps clear of, those it goes
-// beside first (those not shown do not count). A window that may be resized is made shorter
-// where that makes it fit on the screen.
-void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows);
+// beside first (those not shown do not count). A window that lays itself out to its size is
+// made shorter (down to a panel height of 240) where that makes it fit on the screen.
+enum class PanelSize { Fixed, LaysItselfOut };
+void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size = PanelSize::Fixed);
 // The full program's windows that stay open beside one another while an instrument is
 // connected (not the instrument list or the boxes, which come and go): the handles of the
 // entries `besideFirst` first, then those of the others.

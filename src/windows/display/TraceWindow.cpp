@@ -314,7 +314,7 @@ int CreatePanelTrace() {
     if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
     // At its built-in place (a new instrument) it goes beside the main window, or under it on a
     // narrow screen.
-    PlacePanel(panel, PlaceFreedomOf(g, GEOM_TRACE), FullProgramWindows({FenCtrl}));
+    PlacePanel(panel, PlaceFreedomOf(g, GEOM_TRACE), FullProgramWindows({FenCtrl}), PanelSize::LaysItselfOut);
     ChangeLanguePanelTrace(panel);
 
     SetCtrlAttribute(panel, TRACE_MARKER_CH1, ATTR_TEXT_COLOR, CouleurTrace[0]);

@@ -166,7 +166,7 @@ void CreatePanelTraceXY() {
     AffichageGraticule();
     // At its built-in place (a new instrument) it opens beside or under the main window and the
     // trace window, their title bars clear.
-    PlacePanel(panel, PlaceFreedomOf(g, GEOM_XY), FullProgramWindows({FenCtrl, FenTrace}));
+    PlacePanel(panel, PlaceFreedomOf(g, GEOM_XY), FullProgramWindows({FenCtrl, FenTrace}), PanelSize::LaysItselfOut);
     DisplayPanel(panel);
 }
 

@@ -129,7 +129,8 @@ int CreatePanelZoomS() {
     // At their built-in places (a new instrument) the capture window opens beside or under the
     // main window and the trace window, and its information panel beside or under it, every
     // title bar clear.
-    PlacePanel(panel, PlaceFreedomOf(g, kCaptureGeometry), FullProgramWindows({FenCtrl, FenTrace}));
+    PlacePanel(panel, PlaceFreedomOf(g, kCaptureGeometry), FullProgramWindows({FenCtrl, FenTrace}),
+               PanelSize::LaysItselfOut);
     DisplayPanel(panel);
     if (info > 0) {
         PlacePanel(info, PlaceFreedomOf(Setup.windowGeometry[kInfoGeometry], kInfoGeometry),
