@@ -51,12 +51,12 @@ void DefautsSetup(SetupRecord& r, std::string_view appFolder) {
     r.persistence = 0;
 }
 
-bool IsBuiltInPlace(const GeometrySlot& slot, int index) {
-    if (index < 0 || index >= GEOM_COUNT) return false;
+PlaceFreedom PlaceFreedomOf(const GeometrySlot& slot, int index) {
+    if (index < 0 || index >= GEOM_COUNT) return PlaceFreedom::Kept;
     SetupRecord defaults{};
     DefautsSetup(defaults, "");
     const GeometrySlot& d = defaults.windowGeometry[index];
-    return slot.top == d.top && slot.left == d.left;
+    return slot.top == d.top && slot.left == d.left ? PlaceFreedom::BuiltIn : PlaceFreedom::Kept;
 }
 
 void BornerPositionsFenetres(SetupRecord& r, int hautMonitor, int largMonitor) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/WindowPlacement.h"
+
 #pragma pack(push, 1)
 struct GeometrySlot {
     int32_t top;
@@ -88,9 +90,10 @@ void TerminerTextesSetup(SetupRecord& record);
 // The defaults of a new record, applied to the fields they name; the others keep
 // what the record held. appFolder is the application folder.
 void DefautsSetup(SetupRecord& record, std::string_view appFolder);
-// Whether a window's slot still holds the built-in top and left of the defaults (the window
-// was never moved): the window then takes a place of its own beside the others.
-bool IsBuiltInPlace(const GeometrySlot& slot, int index);
+// How a window opens from its slot: at its built-in place while the slot holds the built-in
+// top and left of the defaults (the window was never moved; it then takes a place of its own
+// beside the others), otherwise at the place the person left it.
+PlaceFreedom PlaceFreedomOf(const GeometrySlot& slot, int index);
 
 // Brings every window position inside the screen: a top below 20 becomes 20, then
 // a top above the screen height becomes that height; a left below 0 becomes 0, then

@@ -559,8 +559,10 @@ int AstuceClavier(int, int, int event, void*, int, int) {
     std::string shown;
     for (char ch : text) shown += ch == '\r' ? '\n' : ch;
     ResetTextBox(p, 2, shown.c_str());
-    // It stays in front of the main window, which keeps the focus for the keys it lists.
+    // It stays in front of the main window, which keeps the focus for the keys it lists, and
+    // opens beside or under the windows shown.
     SetPanelAttribute(p, ATTR_FLOATING, 1);
+    PlacePanel(p, PlaceFreedom::BuiltIn, {FenPrinc[FenCtrlM].load(), FenPrinc[FenXYM].load()});
     DisplayPanel(p);
     if (const int main = FenPrinc[FenCtrlM].load(); main > 0) SetActivePanel(main);
     return 0;

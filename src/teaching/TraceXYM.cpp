@@ -96,7 +96,8 @@ void CreatePanelTraceXY() {
     // At its built-in place it opens beside the main window (under it on a narrow screen), its
     // title bar clear of the main window's real frame.
     const GeometryM& kept = Setup.windowGeometry[GEOM_M_XY];
-    if (kept.top == kGeometryXYDefaut.top && kept.left == kGeometryXYDefaut.left) PlaceBesideWindow(panel, main);
+    const bool builtIn = kept.top == kGeometryXYDefaut.top && kept.left == kGeometryXYDefaut.left;
+    PlacePanel(panel, builtIn ? PlaceFreedom::BuiltIn : PlaceFreedom::Kept, {main}, PanelSize::LaysItselfOut);
     DisplayPanel(panel);
     if (main > 0) SetMenuBarAttribute(GetPanelMenuBar(main), MI_XY, ATTR_CHECKED, 1);
 }

@@ -39,10 +39,7 @@ void ShowBox(const PleaseWaitBox& box, int parent, const std::string& title, con
     RemoveBox(box);
     const int handle = LoadPanel(0, box.resourceFile, box.panelNumber);
     if (handle <= 0) return;
-    int top = 0, left = 0;
-    if (parent > 0 && GetPanelAttribute(parent, ATTR_TOP, &top) >= 0 &&
-        GetPanelAttribute(parent, ATTR_LEFT, &left) >= 0)
-        SetPanelPos(handle, top + kBoxOffsetTop, left + kBoxOffsetLeft);
+    PlacePleaseWaitBox(handle, parent);
     SetPanelAttribute(handle, ATTR_TITLE, title.c_str());
     SetCtrlVal(handle, kBoxTextControl, text.c_str());
     box.handle->store(handle);
@@ -110,122 +107,101 @@ std::string TexteErreurFichierUIR(const char* resourceFile) {
     return std::string(MsgErreurFichierUIRIllisible()) + why + "\n";
 }
 
-OuterRect OuterRectOf(int panel) {
-    OuterRect r;
+namespace {
+
+// A window as the window manager frames it: title bar, menus and frame around its panel.
+struct Framed {
+    PlaceRect outer;
+    int panelHeight = 0, panelWidth = 0;
+};
+
+Framed FramedOf(int panel) {
+    Framed f;
+    PlaceRect& r = f.outer;
     int title = 0, menu = 0, frame = 0;
     GetPanelAttribute(panel, ATTR_TOP, &r.top);
     GetPanelAttribute(panel, ATTR_LEFT, &r.left);
-    GetPanelAttribute(panel, ATTR_HEIGHT, &r.panelHeight);
-    GetPanelAttribute(panel, ATTR_WIDTH, &r.panelWidth);
+    GetPanelAttribute(panel, ATTR_HEIGHT, &f.panelHeight);
+    GetPanelAttribute(panel, ATTR_WIDTH, &f.panelWidth);
     GetPanelAttribute(panel, ATTR_TITLEBAR_THICKNESS, &title);
     GetPanelAttribute(panel, ATTR_MENU_HEIGHT, &menu);
     GetPanelAttribute(panel, ATTR_FRAME_THICKNESS, &frame);
-    r.height = title + menu + r.panelHeight + frame;
-    r.width = r.panelWidth + 2 * frame;
-    return r;
+    r.height = title + menu + f.panelHeight + frame;
+    r.width = f.panelWidth + 2 * frame;
+    return f;
 }
-
-namespace {
-
-constexpr int kPlaceGap = 4;
-constexpr int kMinPanelHeight = 240;
-
-// Under the given top, a window keeps to the screen's height.
-void PlaceAt(int panel, int top, int left, const OuterRect& own) {
-    int monitor = 0, screenHeight = 0;
-    GetPrimaryMonitor(&monitor);
-    GetMonitorAttribute(monitor, ATTR_HEIGHT, &screenHeight);
-    SetPanelPos(panel, top, left);
-    int sizable = 0;
-    GetPanelAttribute(panel, ATTR_SIZABLE, &sizable);
-    const int room = screenHeight - top - (own.height - own.panelHeight);
-    if (sizable && room < own.panelHeight) SetPanelSize(panel, std::max(room, kMinPanelHeight), own.panelWidth);
-}
-
-}  // namespace
-
-void PlaceBesideWindow(int panel, int other) {
-    if (panel <= 0 || other <= 0) return;
-    ProcessDrawEvents();  // the other window's menu bar and toolbar in place, to be measured
-    const OuterRect m = OuterRectOf(other);
-    const OuterRect t = OuterRectOf(panel);
-    int monitor = 0, screenWidth = 0;
-    GetPrimaryMonitor(&monitor);
-    GetMonitorAttribute(monitor, ATTR_WIDTH, &screenWidth);
-    if (m.left + m.width + kPlaceGap + t.width <= screenWidth) {
-        SetPanelPos(panel, m.top, m.left + m.width + kPlaceGap);
-        return;
-    }
-    PlaceAt(panel, m.top + m.height + kPlaceGap, m.left, t);
-}
-
-namespace {
 
 bool Shown(int panel) {
     int visible = 0;
     return panel > 0 && GetPanelAttribute(panel, ATTR_VISIBLE, &visible) >= 0 && visible;
 }
 
-bool Overlap(int top, int left, int height, int width, const OuterRect& o) {
-    return left < o.left + o.width && o.left < left + width && top < o.top + o.height && o.top < top + height;
+PlaceRect Screen() {
+    int monitor = 0;
+    PlaceRect s;
+    GetPrimaryMonitor(&monitor);
+    GetMonitorAttribute(monitor, ATTR_TOP, &s.top);
+    GetMonitorAttribute(monitor, ATTR_LEFT, &s.left);
+    GetMonitorAttribute(monitor, ATTR_HEIGHT, &s.height);
+    GetMonitorAttribute(monitor, ATTR_WIDTH, &s.width);
+    return s;
+}
+
+// A window that lays itself out is not made shorter than this panel height to fit on the screen.
+constexpr int kMinPanelHeight = 240;
+
+void PlaceAs(int panel, const Framed& own, PlaceRequest request) {
+    const PlaceRect place = PlaceWindow(request);
+    SetPanelPos(panel, place.top, place.left);
+    const int panelHeight = own.panelHeight - (own.outer.height - place.height);
+    if (panelHeight != own.panelHeight) SetPanelSize(panel, panelHeight, own.panelWidth);
 }
 
 }  // namespace
 
-void PlaceClearOfWindows(int panel, std::initializer_list<int> others) {
-    if (panel <= 0) return;
-    ProcessDrawEvents();
-    const OuterRect t = OuterRectOf(panel);
-    int monitor = 0, screenWidth = 0, screenHeight = 0;
-    GetPrimaryMonitor(&monitor);
-    GetMonitorAttribute(monitor, ATTR_WIDTH, &screenWidth);
-    GetMonitorAttribute(monitor, ATTR_HEIGHT, &screenHeight);
-    std::vector<OuterRect> shown;
-    for (int other : others)
-        if (other != panel && Shown(other)) shown.push_back(OuterRectOf(other));
-    if (shown.empty()) return;
-    // Beside each window, then under each: the first place on the screen that covers none.
-    std::vector<std::pair<int, int>> places;
-    for (const OuterRect& o : shown) places.emplace_back(o.top, o.left + o.width + kPlaceGap);
-    for (const OuterRect& o : shown) places.emplace_back(o.top + o.height + kPlaceGap, o.left);
-    for (const auto& [top, left] : places) {
-        if (left < 0 || top < 0 || left + t.width > screenWidth || top + t.height > screenHeight) continue;
-        bool clear = true;
-        for (const OuterRect& o : shown) clear = clear && !Overlap(top, left, t.height, t.width, o);
-        if (clear) {
-            SetPanelPos(panel, top, left);
-            return;
-        }
-    }
-    // No such place: under the lowest, kept to the screen's height.
-    int lowest = 0;
-    for (size_t i = 1; i < shown.size(); ++i)
-        if (shown[i].top + shown[i].height > shown[size_t(lowest)].top + shown[size_t(lowest)].height) lowest = int(i);
-    PlaceAt(panel, shown[size_t(lowest)].top + shown[size_t(lowest)].height + kPlaceGap, shown[size_t(lowest)].left, t);
+std::vector<int> FullProgramWindows(std::initializer_list<WindowEntry> besideFirst) {
+    static constexpr WindowEntry kSideBySide[] = {FenCtrl, FenTrace, FenTraceFFT, FenXY,
+                                                  FenZoomS, FenInfoZS, FenMeas, FenAstuce};
+    std::vector<int> handles;
+    for (WindowEntry e : besideFirst) handles.push_back(FenPrinc[e].load());
+    for (WindowEntry e : kSideBySide)
+        if (std::find(besideFirst.begin(), besideFirst.end(), e) == besideFirst.end())
+            handles.push_back(FenPrinc[e].load());
+    return handles;
 }
 
-void KeepTitleBarClear(int panel, int grown) {
-    if (!Shown(panel) || !Shown(grown) || panel == grown) return;
-    ProcessDrawEvents();
-    const OuterRect t = OuterRectOf(panel);
-    const OuterRect m = OuterRectOf(grown);
-    const bool sideBySide = !(m.left < t.left + t.width && t.left < m.left + m.width);
-    // Only a window whose title bar the other now covers moves, straight down below it.
-    if (sideBySide || t.top < m.top || t.top >= m.top + m.height) return;
-    PlaceAt(panel, m.top + m.height + kPlaceGap, t.left, t);
+void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size) {
+    if (panel <= 0) return;
+    if (freedom == PlaceFreedom::MakesRoom && !Shown(panel)) return;
+    // The other windows' menu bars and toolbars in place, to be measured.
+    if (freedom != PlaceFreedom::Kept) ProcessDrawEvents();
+    const Framed own = FramedOf(panel);
+    PlaceRequest request;
+    request.screen = Screen();
+    request.window = own.outer;
+    request.freedom = freedom;
+    if (size == PanelSize::LaysItselfOut) request.minHeight = own.outer.height - own.panelHeight + kMinPanelHeight;
+    std::vector<int> seen{panel};
+    auto add = [&](int other) {
+        if (!Shown(other) || std::find(seen.begin(), seen.end(), other) != seen.end()) return;
+        seen.push_back(other);
+        request.shown.push_back(FramedOf(other).outer);
+    };
+    for (int other : windows) add(other);
+    PlaceAs(panel, own, std::move(request));
 }
 
-void PlaceUnderWindows(int panel, std::initializer_list<int> above) {
-    if (panel <= 0) return;
-    ProcessDrawEvents();
-    const OuterRect t = OuterRectOf(panel);
-    int top = t.top;
-    for (int other : above) {
-        int visible = 0;
-        if (other <= 0 || GetPanelAttribute(other, ATTR_VISIBLE, &visible) < 0 || !visible) continue;
-        const OuterRect m = OuterRectOf(other);
-        const bool overlaps = m.left < t.left + t.width && t.left < m.left + m.width;
-        if (overlaps) top = std::max(top, m.top + m.height + kPlaceGap);
-    }
-    if (top != t.top) PlaceAt(panel, top, t.left, t);
+void PlacePleaseWaitBox(int box, int parent) {
+    int top = 0, left = 0;
+    if (box <= 0 || parent <= 0 || GetPanelAttribute(parent, ATTR_TOP, &top) < 0 ||
+        GetPanelAttribute(parent, ATTR_LEFT, &left) < 0)
+        return;
+    Framed own = FramedOf(box);
+    own.outer.top = top + kBoxOffsetTop;
+    own.outer.left = left + kBoxOffsetLeft;
+    PlaceRequest request;
+    request.screen = Screen();
+    request.window = own.outer;
+    request.freedom = PlaceFreedom::Kept;
+    PlaceAs(box, own, std::move(request));
 }

@@ -1,11 +1,13 @@
 // Handles of the program's windows, and the please-wait box that long
 // operations show over a window while they work.
 #pragma once
+#include "core/WindowPlacement.h"
 #include "platform/ui/userint.h"
 #include <array>
 #include <atomic>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // Entry n holds the handle of panel n of the resource file while that window
 // exists; 0 means not loaded. Entries 0 and 23 to 39 are not used.
@@ -82,14 +84,6 @@ bool BarresDeMenusChargeables(const char* resourceFile, std::initializer_list<in
 // reader's own words: the fragment and the fault in it, or the panel or menu bar missing).
 std::string TexteErreurFichierUIR(const char* resourceFile);
 
-// A window's outer rectangle: its corner, and its size with title bar, menus and frame as
-// the window manager frames it.
-struct OuterRect {
-    int top = 0, left = 0, height = 0, width = 0;
-    int panelHeight = 0, panelWidth = 0;
-};
-OuterRect OuterRectOf(int panel);
-
 // Keeps a window's place and size in its geometry record, as its close does.
 template <class Geometry>
 void KeepPlaceAndSize(int panel, Geometry& g) {
@@ -99,14 +93,18 @@ void KeepPlaceAndSize(int panel, Geometry& g) {
     GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
 }
 
-// Built-in places, so that a window opening with others leaves their title bars clear and
-// keeps its own clear of them: `panel` beside `other`, to its right where the screen has room,
-// otherwise under it (kept to the screen's height, down to a panel height of 240); or under
-// the lowest of `above` that it would overlap.
-void PlaceBesideWindow(int panel, int other);
-void PlaceUnderWindows(int panel, std::initializer_list<int> above);
-// `panel` beside one of `others` (to its right), else under one, at the first such place that
-// lies on the screen and covers none of them; else under the lowest of them.
-void PlaceClearOfWindows(int panel, std::initializer_list<int> others);
-// After `grown` has grown: `panel`, if `grown` now covers its title bar, moves down below it.
-void KeepTitleBarClear(int panel, int grown);
+// Places `panel`, which stands at its kept or built-in place with its size, by the one
+// placement rule of the program's windows (core/WindowPlacement.h): `freedom` says whether
+// the place is the person's, that of a shown window another has grown over (the first of
+// `windows`), or a built-in one; `windows` are the windows it keeps clear of, those it goes
+// beside first (those not shown do not count). A window that lays itself out to its size is
+// made shorter (down to a panel height of 240) where that makes it fit on the screen.
+enum class PanelSize { Fixed, LaysItselfOut };
+void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size = PanelSize::Fixed);
+// The full program's windows that stay open beside one another while an instrument is
+// connected (not the instrument list or the boxes, which come and go): the handles of the
+// entries `besideFirst` first, then those of the others.
+std::vector<int> FullProgramWindows(std::initializer_list<WindowEntry> besideFirst);
+// The please-wait box `box` over its window `parent`: 130 pixels below its top, 35 right of
+// its left, on the screen.
+void PlacePleaseWaitBox(int box, int parent);

@@ -89,8 +89,6 @@ std::atomic<uint64_t> gRunIds{0};
 // shown over its window without taking the input: the close box, the close
 // question and every other window keep answering while the instrument is away.
 // The box goes when a reply is accepted again or the display stops.
-constexpr int kBoxOffsetTop = 130;
-constexpr int kBoxOffsetLeft = 35;
 constexpr int kBoxTextControl = 2;
 
 void ShowLossBoxOnWindowThread(const RefreshEdition& edition) {
@@ -98,11 +96,7 @@ void ShowLossBoxOnWindowThread(const RefreshEdition& edition) {
     if (box.handle == nullptr || box.handle->load() > 0) return;  // already reported
     const int handle = LoadPanel(0, box.resourceFile, box.panelNumber);
     if (handle <= 0) return;
-    int top = 0, left = 0;
-    const int parent = FenPrinc[edition.lossBoxParent].load();
-    if (parent > 0 && GetPanelAttribute(parent, ATTR_TOP, &top) >= 0 &&
-        GetPanelAttribute(parent, ATTR_LEFT, &left) >= 0)
-        SetPanelPos(handle, top + kBoxOffsetTop, left + kBoxOffsetLeft);
+    PlacePleaseWaitBox(handle, FenPrinc[edition.lossBoxParent].load());
     SetPanelAttribute(handle, ATTR_TITLE, TitreErreurCommunication());
     SetCtrlVal(handle, kBoxTextControl, MsgErreurPasDeCommunication());
     box.handle->store(handle);

@@ -312,9 +312,9 @@ int CreatePanelTrace() {
     SetPanelPos(panel, g.top < 23 ? 22 : g.top, g.left < 1 ? 0 : g.left);
     // A record that never held this window's size keeps the resource's.
     if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
-    // At its built-in place (a new instrument) it goes beside the main window, neither covering
-    // the other.
-    if (IsBuiltInPlace(g, GEOM_TRACE)) PlaceBesideWindow(panel, FenPrinc[FenCtrl].load());
+    // At its built-in place (a new instrument) it goes beside the main window, or under it on a
+    // narrow screen.
+    PlacePanel(panel, PlaceFreedomOf(g, GEOM_TRACE), FullProgramWindows({FenCtrl}), PanelSize::LaysItselfOut);
     ChangeLanguePanelTrace(panel);
 
     SetCtrlAttribute(panel, TRACE_MARKER_CH1, ATTR_TEXT_COLOR, CouleurTrace[0]);

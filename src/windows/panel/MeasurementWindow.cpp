@@ -48,24 +48,11 @@ int CreatePanelMeas() {
     }
     FenPrinc[FenMeas] = panel;
     gLastSourceColoured = kMeasurementNoSource;
-    // A place kept on another screen layout is brought back onto this one.
+    // A place kept on another screen layout is brought back onto this one; at its built-in place
+    // it opens beside or under the main window and the trace window, their title bars clear.
     const GeometrySlot& g = Setup.windowGeometry[GEOM_MEASUREMENTS];
-    int width = 0, height = 0, screenW = 0, screenH = 0, monitor = 0;
-    GetPanelAttribute(panel, ATTR_WIDTH, &width);
-    GetPanelAttribute(panel, ATTR_HEIGHT, &height);
-    GetPrimaryMonitor(&monitor);
-    GetMonitorAttribute(monitor, ATTR_WIDTH_MONITOR, &screenW);
-    GetMonitorAttribute(monitor, ATTR_HEIGHT_MONITOR, &screenH);
-    int top = g.top, left = g.left;
-    if (screenW > 0 && screenH > 0) {
-        top = std::clamp(top, 0, std::max(0, screenH - height));
-        left = std::clamp(left, 0, std::max(0, screenW - width));
-    }
-    SetPanelPos(panel, top, left);
-    // At its built-in place it opens under the main window and the trace window, its title bar
-    // clear of both, from their real frames.
-    if (IsBuiltInPlace(g, GEOM_MEASUREMENTS))
-        PlaceUnderWindows(panel, {FenPrinc[FenCtrl].load(), FenPrinc[FenTrace].load()});
+    SetPanelPos(panel, g.top, g.left);
+    PlacePanel(panel, PlaceFreedomOf(g, GEOM_MEASUREMENTS), FullProgramWindows({FenCtrl, FenTrace}));
     ChangeLanguePanelMeas(panel, data.measureReference == 1 ? 1 : 0);
     DisplayPanel(panel);
     MesuresAutomatiques(session, 1);

@@ -200,8 +200,10 @@ int AstuceClavier(int, int, int event, void*, int, int) {
     FenPrinc[FenAstuce] = panel;
     SetPanelAttribute(panel, ATTR_TITLE, Raccourci());
     ResetTextBox(panel, kAstuceText, TexteRaccourcis());
-    // It stays in front of the main window, which keeps the focus for the keys it lists.
+    // It stays in front of the main window, which keeps the focus for the keys it lists, and
+    // opens beside or under the windows shown.
     SetPanelAttribute(panel, ATTR_FLOATING, 1);
+    PlacePanel(panel, PlaceFreedom::BuiltIn, FullProgramWindows({FenCtrl, FenTrace}));
     DisplayPanel(panel);
     if (MainPanel() > 0) SetActivePanel(MainPanel());
     return 0;

@@ -318,11 +318,11 @@ int CreatePanelTraceFFT() {
         SetPanelAttribute(main, ATTR_HEIGHT, kMainHeightWithSpectrum);
         SetCtrlAttribute(main, kMainSpectrumFrame, ATTR_VISIBLE, 1);
         // The main window grows over what lay under it: the trace window's title bar stays clear.
-        KeepTitleBarClear(trace, main);
+        PlacePanel(trace, PlaceFreedom::MakesRoom, FullProgramWindows({FenCtrl}), PanelSize::LaysItselfOut);
     }
     // At its built-in place (a new instrument) it opens where it covers neither the main
     // window's spectrum controls nor the trace window.
-    if (IsBuiltInPlace(g, GEOM_FFT)) PlaceClearOfWindows(panel, {main, trace});
+    PlacePanel(panel, PlaceFreedomOf(g, GEOM_FFT), FullProgramWindows({FenCtrl, FenTrace}), PanelSize::LaysItselfOut);
     ChangeLanguePanelTraceFFT(panel);
 
     // Zoom settings come from a file or the instrument: checked before use.

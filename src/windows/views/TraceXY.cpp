@@ -164,6 +164,9 @@ void CreatePanelTraceXY() {
     AffichageCurseursXY();
     AjustTraceXY(panel, EVENT_PANEL_SIZE, nullptr, 0, 0);
     AffichageGraticule();
+    // At its built-in place (a new instrument) it opens beside or under the main window and the
+    // trace window, their title bars clear.
+    PlacePanel(panel, PlaceFreedomOf(g, GEOM_XY), FullProgramWindows({FenCtrl, FenTrace}), PanelSize::LaysItselfOut);
     DisplayPanel(panel);
 }
 

@@ -28,8 +28,8 @@ namespace {
 constexpr const char* kResourceFile = "Calvendor_VX.uir";
 constexpr int kCapturePanel = 22;
 constexpr int kInfoPanel = 8;
-constexpr int kCaptureGeometry = 4;  // fifth record of Setup.windowGeometry
-constexpr int kInfoGeometry = 5;     // sixth record
+constexpr int kCaptureGeometry = GEOM_CAPTURE;    // fifth record of Setup.windowGeometry
+constexpr int kInfoGeometry = GEOM_CAPTURE_INFO;  // sixth record
 
 const int kTraceColour[3] = {0xFF0000, 0x00A000, 0x6464FF};
 
@@ -126,8 +126,17 @@ int CreatePanelZoomS() {
     }
 
     ReloadPanelZoomS();
+    // At their built-in places (a new instrument) the capture window opens beside or under the
+    // main window and the trace window, and its information panel beside or under it, every
+    // title bar clear.
+    PlacePanel(panel, PlaceFreedomOf(g, kCaptureGeometry), FullProgramWindows({FenCtrl, FenTrace}),
+               PanelSize::LaysItselfOut);
     DisplayPanel(panel);
-    if (info > 0) DisplayPanel(info);
+    if (info > 0) {
+        PlacePanel(info, PlaceFreedomOf(Setup.windowGeometry[kInfoGeometry], kInfoGeometry),
+                   FullProgramWindows({FenZoomS, FenCtrl, FenTrace}));
+        DisplayPanel(info);
+    }
     return 0;
 }
 

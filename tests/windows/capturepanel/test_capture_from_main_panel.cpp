@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
+#include <QFontMetrics>
+#include <QWidget>
 #include <QImage>
 #include <cstdlib>
 #include <string>
@@ -177,4 +179,29 @@ TEST_F(CaptureFromMainPanel, InformationPanelShowsTheValuesTheMainPanelHeld) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text().toStdString().rfind(shown, 0), 0u) << box->text().toStdString();
     }
+}
+
+// The trigger level's unit in the information panel stands on the level box's row, right of
+// the box and wholly within the panel, as it does on the main panel.
+TEST_F(CaptureFromMainPanel, TheLevelsUnitStandsBesideItsBox) {
+    Pauses().runStop = 0.05;
+    Build(SimModel::ZRN40);
+    uitest::Press(panel, PANCTRL_CAPTURE);
+    const int info = FenPrinc[FenInfoZS].load();
+    ASSERT_GT(info, 0);
+    uitest::ProcessEvents();
+    EXPECT_EQ(uitest::Text(info, IZS_TRIGGER_TEXT), "mV");
+    ASSERT_TRUE(uitest::WidgetVisible(info, IZS_TRIGGER_TEXT));
+    const QWidget* unit = uitest::ControlWidget(info, IZS_TRIGGER_TEXT);
+    const QWidget* box = uitest::ControlWidget(info, IZS_TRIGGER_LEVEL);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(box, nullptr);
+    const QRect u = unit->geometry(), b = box->geometry();
+    EXPECT_GT(u.left(), b.right()) << "unit at " << u.left() << "," << u.top() << ", box right " << b.right();
+    EXPECT_LT(u.left() - b.right(), 12);
+    EXPECT_GE(u.center().y(), b.top());
+    EXPECT_LE(u.center().y(), b.bottom());
+    int width = 0;
+    GetPanelAttribute(info, ATTR_WIDTH, &width);
+    EXPECT_LE(u.left() + QFontMetrics(unit->font()).horizontalAdvance(QStringLiteral("mV")), width);
 }

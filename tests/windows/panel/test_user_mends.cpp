@@ -20,6 +20,7 @@
 #include "link/ProgramHooks.h"
 #include "support/panel_fixture.h"
 #include "windows/display/TraceTimings.h"
+#include "windows/panel/Raccourcis.h"
 #include "windows/display/trace_fixture.h"
 
 namespace {
@@ -154,6 +155,32 @@ TEST_F(UserMends, AtTheBuiltInPlacesTheTwoWindowsDoNotCoverEachOther) {
     // Side by side where the screen is wide enough, otherwise one above the other.
     if (main.width() + window.width() + 4 <= screen.width()) EXPECT_EQ(window.top(), main.top());
     else EXPECT_GT(window.top(), main.bottom());
+}
+
+// The Shortcut Keys window opens where it leaves the main window in sight, wholly on the
+// screen, and closes again by its button.
+TEST_F(UserMends, TheShortcutKeysWindowOpensClearOfTheMainWindow) {
+    Build(SimModel::ZRN40);
+    SetupRecord defaults{};
+    DefautsSetup(defaults, "");
+    SetPanelPos(panel, defaults.windowGeometry[GEOM_MAIN].top, defaults.windowGeometry[GEOM_MAIN].left);
+    DisplayPanel(panel);
+    uitest::ProcessEvents(20);
+    AstuceClavier(panel, 0, EVENT_COMMIT, nullptr, 0, 0);
+    const int keys = FenPrinc[FenAstuce].load();
+    ASSERT_GT(keys, 0);
+    uitest::ProcessEvents(20);
+    const QRect main = uitest::ControlWidget(panel, 0)->frameGeometry();
+    const QRect shortcuts = uitest::ControlWidget(keys, 0)->frameGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(shortcuts));
+    EXPECT_FALSE(shortcuts.intersects(main)) << "at " << shortcuts.x() << "," << shortcuts.y();
+    // Its whole text box is shown: the window keeps its size.
+    int height = 0;
+    GetPanelAttribute(keys, ATTR_HEIGHT, &height);
+    EXPECT_EQ(height, 300);
+    AstuceClavier(panel, 0, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(FenPrinc[FenAstuce].load(), 0);
 }
 
 TEST_F(UserMends, TheTeachingItemIsDimmedWithoutTheTeachingProgramBesideIt) {

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Where the windows open. Opening the capture beside the live trace window, in French on a
+1280x1024 screen, leaves the title bar of every window in sight (the main window, the trace
+window, the capture window and its information panel), each window wholly on the screen."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness as H  # noqa: E402
+from test_knobs import FRENCH, set_language  # noqa: E402
+from test_reading import meets, outer  # noqa: E402
+
+SCREEN = (1280, 1024)
+
+
+def title_bars_in_sight(desk, windows):
+    """Every window lies on the screen and none covers another's title bar (either way round:
+    which one is above depends on the last click)."""
+    rects = {k: outer(desk, w) for k, w in windows.items()}
+    for k, (whole, title) in rects.items():
+        if whole[0] < 0 or whole[1] < 0 or whole[0] + whole[2] > SCREEN[0] or whole[1] + whole[3] > SCREEN[1]:
+            raise H.Failure("the %s window lies off the %dx%d screen: %r" % (k, SCREEN[0], SCREEN[1], whole))
+        if title[3] <= 0:
+            raise H.Failure("the %s window has no title bar from the window manager: %r" % (k, title))
+    for a, (_, title) in rects.items():
+        for b, (whole, _) in rects.items():
+            if a != b and meets(title, whole):
+                raise H.Failure("the %s window covers the title bar of the %s window (%r over %r; all: %r)"
+                                % (b, a, whole, title, rects))
+
+
+def capture_opens_clear_french(desk):
+    desk.start_tcp_sim("ZRN40")
+    desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", "ZRN40")
+    set_language(desk, "Calvendor_VX", "setup.7up", FRENCH)
+    desk.start_program("Calvendor_VX", "-conf", "Demo.ini")
+    desk.wait_sim("ZC:USED 1", 30)
+    main = H.wait_window(desk, r"- Commande de l'oscilloscope$", 30)
+    H.wait_window(desk, r"- Courbes de l'oscilloscope$", 30)
+    desk.wait_sim("GET /courbe", 30)
+    time.sleep(0.5)
+    mark = desk.mark()
+    H.click(desk, H.wait_control(desk, main, "push button", r"^CAPTURE\.\.\.$", 10))
+    desk.wait_sim("TRAC?", 20, since=mark)
+    capture = H.wait_window(desk, r"Capture: Courbes de l'oscilloscope$", 30)
+    info = H.wait_window(desk, r"Capture: Commande de l'oscilloscope$", 30)
+    time.sleep(1.5)
+    # The live traces go on beside the capture.
+    mark = desk.mark()
+    desk.wait_sim("GET /courbe", 10, since=mark)
+    title_bars_in_sight(desk, {"main": H.wait_window(desk, r"- Commande de l'oscilloscope$", 5),
+                               "trace": H.wait_window(desk, r"- Courbes de l'oscilloscope$", 5),
+                               "capture": capture, "capture information": info})
+
+
+CASES = {
+    "full_capture_opens_clear_french": capture_opens_clear_french,
+}
+
+if __name__ == "__main__":
+    sys.exit(H.main(CASES))
