@@ -339,6 +339,11 @@ QString UiText(const char* s);
 // A text of the resource file in the program's language (SetResourceTextTranslator); the
 // text itself when it has no translation.
 QString UiResourceText(const std::string& s);
+// A caption as a window shows it: in the program's language where the program's tables
+// translate it (a caption the program sets itself is in that language already).
+inline QString UiResourceCaption(const std::string& s) {
+    return UiCaption(UiResourceText(s).toStdString());
+}
 // The name a screen reader reads of a control: its own name with its caption for "%s",
 // else its caption, else its tool tip; in the program's language.
 QString UiAccessibleName(const Control& c);
