@@ -1,7 +1,9 @@
-// The texts of the resource files that no relabelling function sets: the tool tips and
-// the names a screen reader reads of the controls ("%s" standing for the control's
-// caption, its unit). The window toolkit shows them in the program's language.
-#include <cstring>
+// The texts of the resource files that no relabelling function sets: the tool tips, the
+// names a screen reader reads of the controls ("%s" standing for the control's caption, its
+// unit) and the captions no table of a window's relabelling overwrites. The window toolkit
+// shows them in the program's language.
+#include <string_view>
+#include <unordered_map>
 
 #include "core/Langue.h"
 
@@ -26,7 +28,7 @@ const char* const kTextesRessources[][LANG_COUNT] = {
     {"Elapsed time", "Temps écoulé", "Verstrichene Zeit", "Tiempo transcurrido", "Tempo trascorso"},
     {"Portrait / Landscape", "Portrait / Paysage", "Hochformat / Querformat", "Vertical / Horizontal", "Verticale / Orizzontale"},
     {"Printer", "Imprimante", "Drucker", "Impresora", "Stampante"},
-    {"Printers", "Imprimantes", "Drucker", "Impresoras", "Stampanti"},
+    {"Printers", "Imprimantes", "Druckerliste", "Impresoras", "Stampanti"},
     {"CH1 probe", "Sonde CH1", "Tastkopf CH1", "Sonda CH1", "Sonda CH1"},
     {"CH2 probe", "Sonde CH2", "Tastkopf CH2", "Sonda CH2", "Sonda CH2"},
     {"CH1 position", "Position CH1", "Position CH1", "Posición CH1", "Posizione CH1"},
@@ -112,6 +114,17 @@ const char* const kTextesRessources[][LANG_COUNT] = {
     {"Trigger level (div), second entry", "Niveau de déclenchement (div), seconde saisie", "Trigger-Pegel (Div), zweites Feld", "Nivel de disparo (div), segunda entrada", "Livello di trigger (div), seconda casella"},
     {"Title", "Titre", "Titel", "Título", "Titolo"},
     {"BW limit", "Limite BP", "BB-Grenze", "Límite AB", "Limite banda"},
+    {"Frequency per division", "Fréquence par division", "Frequenz pro Teilung", "Frecuencia por división", "Frequenza per divisione"},
+    {"Spectrum window", "Fenêtre du spectre", "Spektrum-Fenster", "Ventana del espectro", "Finestra dello spettro"},
+    {"Autorange V", "Autorange V", "Autorange V", "Autorango V", "Autorange V"},
+    {"Autorange H", "Autorange H", "Autorange H", "Autorango H", "Autorange H"},
+    {"Rise", "Montée", "Steigend", "Subida", "Salita"},
+    {"Fall", "Descente", "Fallend", "Bajada", "Discesa"},
+    {"Cursors", "Curseurs", "Cursor", "Cursores", "Cursori"},
+    {"Pos. (div)", "Pos. (div)", "Pos. (Div)", "Pos. (div)", "Pos. (div)"},
+    {"Home page", "Page d'accueil", "Startseite", "Página de inicio", "Pagina iniziale"},
+    {"Support", "Assistance", "Support", "Soporte", "Assistenza"},
+    {"PC software of the ZRN oscilloscopes", "Logiciel PC des oscilloscopes ZRN", "PC-Software der ZRN-Oszilloskope", "Software de PC de los osciloscopios ZRN", "Software per PC degli oscilloscopi ZRN"},
 };
 
 }  // namespace
@@ -119,11 +132,20 @@ const char* const kTextesRessources[][LANG_COUNT] = {
 const char* TraductionTexteRessource(const char* text, int language) {
     if (!text || !*text) return nullptr;
     if (language < 0 || language >= LANG_COUNT) language = LANG_ENGLISH;
-    // A text already shown in one language is found in its row as well.
-    for (const auto& row : kTextesRessources)
-        for (const char* t : row)
-            if (std::strcmp(t, text) == 0) return row[language];
-    return nullptr;
+    // Each text in any of its five languages, to its row (the first row that holds it): a text
+    // already shown in one language is found as well. The windows look their captions up at
+    // every refresh, so the lookup is one search.
+    static const std::unordered_map<std::string_view, const char* const*> rows = [] {
+        std::unordered_map<std::string_view, const char* const*> index;
+        for (const auto& row : kTextesRessources)
+            for (const char* t : row) index.emplace(t, row);
+        // The captions of the resource files that the program's own tables translate.
+        for (const LanguageTable* table : {&CtrlLabelCouplage, &Raccourci})
+            for (const char* t : table->text) index.emplace(t, table->text);
+        return index;
+    }();
+    const auto found = rows.find(text);
+    return found == rows.end() ? nullptr : found->second[language];
 }
 
 int NombreTextesRessources() {

@@ -79,24 +79,54 @@ TEST_F(Knobs, AClickOnTheKnobOnlyTakesTheFocus) {
     }
 }
 
+// The knob turns as a hand turns it: by the angle swept from where it was pressed, its
+// fourteen settings (5 mV to 100 V) lying evenly on the 300 degrees of its dial (23 degrees a
+// step), and it stops at either end.
 TEST_F(Knobs, ADragAcrossSeveralStepsSendsOneCommandAtTheRelease) {
     StartAt10mV();
     const size_t mark = LogMark();
     QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, OnDial(knob, 90));
     for (double degrees : {70.0, 45.0, 20.0, 0.0}) QTest::mouseMove(knob, OnDial(knob, degrees));
     Settle();
-    // At three o'clock the knob stands on 10 V, which the list shows; the instrument has
-    // been told nothing yet.
-    EXPECT_EQ(uitest::Text(main, M_SENS_LIST_CH1), "10V");
+    // A quarter turn clockwise: three steps on, 100 mV, which the list shows; the instrument
+    // has been told nothing yet.
+    EXPECT_EQ(uitest::Text(main, M_SENS_LIST_CH1), "100mV");
     EXPECT_EQ(CountSince(kCh1Sens, mark), 0u) << "the drag sent before the release";
-    for (double degrees : {-30.0, -60.0}) QTest::mouseMove(knob, OnDial(knob, degrees));
-    QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, OnDial(knob, -60));
+    // On round past nine o'clock: seven eighths of a turn would be thirteen steps, past the
+    // end of its turn, where it stops.
+    for (double degrees : {-30.0, -60.0, -90.0, -135.0, -180.0, -225.0}) QTest::mouseMove(knob, OnDial(knob, degrees));
+    QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, OnDial(knob, -225));
     // Let go at the end of its turn: the last step, 100 V.
     EXPECT_TRUE(WaitSent(":ZC:VOLT1:RANG:PTP 14", mark));
     Settle();
     EXPECT_EQ(CountSince(kCh1Sens, mark), 1u);
     EXPECT_EQ(uitest::Text(main, M_SENS_LIST_CH1), "100V");
     EXPECT_EQ(data.sensitivityCh1, 14);
+}
+
+// Grabbed anywhere, even across from its pointer, the knob turns from the step it stands on:
+// 30 degrees is one step, clockwise up and counter-clockwise down.
+TEST_F(Knobs, ADragTurnsTheKnobFromWhereItStandsWhereverItIsGrabbed) {
+    StartAt10mV();
+    struct Turn {
+        double grabbed, swept;  // degrees, counter-clockwise from three o'clock
+        const char* command;
+        const char* shown;
+    } turns[] = {
+        {17, -30, ":ZC:VOLT1:RANG:PTP 3", "20mV"},   // across from the pointer, clockwise
+        {-60, 30, ":ZC:VOLT1:RANG:PTP 2", "10mV"},   // at the lower right, counter-clockwise
+        {150, -30, ":ZC:VOLT1:RANG:PTP 3", "20mV"},  // at the upper left, near the pointer
+    };
+    for (const Turn& t : turns) {
+        const size_t mark = LogMark();
+        QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, OnDial(knob, t.grabbed, 8));
+        for (int i = 1; i <= 5; ++i) QTest::mouseMove(knob, OnDial(knob, t.grabbed + t.swept * i / 5, 8 + 2 * i));
+        QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, OnDial(knob, t.grabbed + t.swept, 18));
+        EXPECT_TRUE(WaitSent(t.command, mark)) << "grabbed at " << t.grabbed << " degrees";
+        Settle();
+        EXPECT_EQ(CountSince(kCh1Sens, mark), 1u) << "grabbed at " << t.grabbed << " degrees";
+        EXPECT_EQ(uitest::Text(main, M_SENS_LIST_CH1), t.shown) << "grabbed at " << t.grabbed << " degrees";
+    }
 }
 
 TEST_F(Knobs, WheelKeysAndAScreenReaderTurnOneStepAtATime) {

@@ -460,6 +460,19 @@ def name(a):
         return ""
 
 
+def shown(a):
+    """The setting a control shows, as a screen reader reads it: its text (a ring's item, a
+    knob's step), else its value; a control without either reads as its name."""
+    try:
+        return (atspi().Text.get_text(a, 0, -1) or "").strip()
+    except Exception:
+        pass
+    try:
+        return "%g" % a.get_value_iface().get_current_value()
+    except Exception:
+        return name(a)
+
+
 def showing(a):
     A = atspi()
     try:

@@ -83,7 +83,7 @@ def numeric_action(desk, c):
 KINDS = {
     "push_button": ("push button", "^Run/Stop$", ":TRIG:RUN:STAT", push_mouse, push_action),
     "switch": ("check box", "^Rise$", ":TRIG:SLOP", switch_mouse, switch_action),
-    "ring": ("combo box", "^AC$", ":INP1:COUP", ring_mouse, ring_action),
+    "ring": ("combo box", "^CH1 coupling$", ":INP1:COUP", ring_mouse, ring_action),
     "numeric": ("spin button", "^Position \\(div\\)$", ":SWE:OFFS:TIME", numeric_mouse, numeric_action),
 }
 

@@ -11,6 +11,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as H  # noqa: E402
+from test_values import KNOBS, knob_case  # noqa: E402
 
 CH1_SENS = ":ZC:VOLT1:RANG:PTP"
 FRENCH = 1
@@ -85,6 +86,34 @@ def set_language(desk, program_folder, settings_name, language):
         f.write(b"\n".join(lines))
 
 
+def start_full_in(desk, language, title_re):
+    """The full program in a language, connected to a simulated instrument over the network;
+    its control window, titled title_re."""
+    desk.start_tcp_sim("ZRN40")
+    desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", "ZRN40")
+    set_language(desk, "Calvendor_VX", "setup.7up", language)
+    desk.start_program("Calvendor_VX", "-conf", "Demo.ini")
+    desk.wait_sim("ZC:USED 1", 30)
+    main = H.wait_window(desk, title_re, 30)
+    desk.wait_sim("GET /courbe", 30)
+    settle(0.5)
+    return main
+
+
+def start_teaching_in(desk, language):
+    """The teaching edition in a language on a simulated instrument on the USB bus; its main
+    window."""
+    desk.start_usb_sim("ZRN40", "ZR40001")
+    desk.tool("zrn_prepare_teaching")
+    set_language(desk, "Marvilette", "setupM.7up", language)
+    desk.start_program("Marvilette")
+    desk.wait_sim("ZC:USED 1", 30)
+    main = H.wait_window(desk, r"^Marvilette v1\.00$", 30)
+    desk.wait_sim("ZC:HTTP?", 30)
+    settle(0.5)
+    return main
+
+
 # ---- a knob turns only by the person's intent ---------------------------------------------
 def teaching_knob_click_turns_nothing(desk):
     main = H.start_teaching(desk)
@@ -111,24 +140,20 @@ def teaching_knob_drag_sends_once(desk):
     settle()
     if sens_commands(desk, mark):
         raise H.Failure("the knob sent %r before it was let go" % sens_commands(desk, mark))
-    desk.xdo("mousemove", "--sync", cx + r // 2, cy + r)  # the end of its turn, lower right
-    time.sleep(0.15)
+    # On round, clockwise, to nine o'clock: three quarters of a turn from where it was pressed
+    # take the knob from 50 mV past the end of its turn, where it stops.
+    for px, py in ((cx + r // 2, cy + r), (cx, cy + r), (cx - r // 2, cy + r), (cx - r, cy + r // 2), (cx - r, cy)):
+        desk.xdo("mousemove", "--sync", px, py)
+        time.sleep(0.15)
     desk.xdo("mouseup", 1)
-    index = one_sens_command(desk, mark, "a drag of the CH1 knob to the end of its turn")
+    index = one_sens_command(desk, mark, "a drag of the CH1 knob past the end of its turn")
     if index != 14:
-        raise H.Failure("the knob let go at the end of its turn sent index %d, not 14 (100 V)" % index)
+        raise H.Failure("the knob turned past the end of its turn sent index %d, not 14 (100 V)" % index)
 
 
 def teaching_list_gives_focus_to_knob(language):
     def case(desk):
-        desk.start_usb_sim("ZRN40", "ZR40001")
-        desk.tool("zrn_prepare_teaching")
-        set_language(desk, "Marvilette", "setupM.7up", language)
-        desk.start_program("Marvilette")
-        desk.wait_sim("ZC:USED 1", 30)
-        main = H.wait_window(desk, r"^Marvilette v1\.00$", 30)
-        desk.wait_sim("ZC:HTTP?", 30)
-        settle(0.5)
+        main = start_teaching_in(desk, language)
         knob = ch1_knob(desk, main)
         lst = ch1_list(desk, main, knob)
         # A click on the list: its choices open; Escape closes them; the focus is on the knob.
@@ -161,6 +186,30 @@ def teaching_list_gives_focus_to_knob(language):
     return case
 
 
+# ---- a knob turns from where it stands ------------------------------------------------------
+def a_short_drag_across_from_its_pointer(desk, knob, step):
+    """A hand grabs the knob on the side across from its pointer, near its middle, and turns it
+    clockwise by 25 degrees while drawing outwards: a knob takes a notch of its dial a step, and
+    never less than 15 degrees, so that this is one step on each knob, wherever it was grabbed."""
+    import math
+    x, y, w, h = H.extents(knob)
+    v = knob.get_value_iface()
+    lo, hi = v.get_minimum_value(), v.get_maximum_value()
+    pointer = 240.0 - (step - lo) * 300.0 / ((hi - lo) or 1)
+    grabbed = pointer + 180.0
+    size = min(w, h)
+
+    def at(degrees, reach):
+        a = math.radians(degrees)
+        return int(round(x + w / 2.0 + reach * size * math.cos(a))), int(round(y + h / 2.0 - reach * size * math.sin(a)))
+    desk.xdo("mousemove", "--sync", *at(grabbed, 0.2))
+    desk.xdo("mousedown", 1)
+    for i in range(1, 6):
+        desk.xdo("mousemove", "--sync", *at(grabbed - 25.0 * i / 5, 0.2 + 0.3 * i / 5))
+        time.sleep(0.1)
+    desk.xdo("mouseup", 1)
+
+
 # ---- windows open on their first field; Tab reads them --------------------------------------
 def instrument_list_first_field(language):
     def case(desk):
@@ -183,14 +232,7 @@ def instrument_list_first_field(language):
 
 
 def ethernet_window(desk, language):
-    desk.start_tcp_sim("ZRN40")
-    desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", "ZRN40")
-    set_language(desk, "Calvendor_VX", "setup.7up", language)
-    desk.start_program("Calvendor_VX", "-conf", "Demo.ini")
-    desk.wait_sim("ZC:USED 1", 30)
-    main = H.wait_window(desk, r"(Oscilloscope Control|Commande de l'oscilloscope)$", 30)
-    desk.wait_sim("GET /courbe", 30)
-    settle(0.5)
+    main = start_full_in(desk, language, r"(Oscilloscope Control|Commande de l'oscilloscope)$")
     if language == 0:
         H.menu(desk, main, "Tools", "Network...")
         return H.wait_window(desk, "^ETHERNET configuration$", 15)
@@ -256,6 +298,8 @@ def print_tab_order(desk):
 
 CASES = {
     "teaching_knob_click_turns_nothing": teaching_knob_click_turns_nothing,
+    **{"teaching_knob_%s_short_drag_turns_one_step" % which: knob_case(which, a_short_drag_across_from_its_pointer)
+       for which in KNOBS},
     "teaching_knob_drag_sends_once": teaching_knob_drag_sends_once,
     "teaching_list_gives_focus_to_knob_english": teaching_list_gives_focus_to_knob(0),
     "teaching_list_gives_focus_to_knob_french": teaching_list_gives_focus_to_knob(FRENCH),

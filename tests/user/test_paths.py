@@ -199,8 +199,8 @@ def full_marker_drag(desk):
     # CH2 off: its marker leaves the CH1 marker alone.
     H.click(desk, H.wait_control(desk, main, "check box", "^CH2$", 5))
     settle(desk)
-    sens = H.wait_control(desk, main, "combo box", r"V$", 5)
-    v = volts_per_division(H.name(sens))
+    sens = H.wait_control(desk, main, "combo box", r"^CH1 volts per division$", 5)
+    v = volts_per_division(H.shown(sens))
     trace = H.wait_window(desk, r"Oscilloscope Trace$", 5)
     gx, gy, gw, gh = H.extents(graph_of(trace))
     plot_h = gh - 18  # the plot area inside the graph's margins
@@ -235,7 +235,7 @@ def full_trigger_cursor_drag(desk):
     """Unlocked, the trigger cursor (level 0, CH1) dragged up by two divisions sends a level of
     two divisions in volts, once."""
     main = H.start_full(desk)
-    v = volts_per_division(H.name(H.wait_control(desk, main, "combo box", r"V$", 5)))
+    v = volts_per_division(H.shown(H.wait_control(desk, main, "combo box", r"^CH1 volts per division$", 5)))
     trace = H.wait_window(desk, r"Oscilloscope Trace$", 5)
     H.click(desk, H.wait_control(desk, trace, "push button", "^(U|Unlock the trigger cursor)$", 5))
     settle(desk)

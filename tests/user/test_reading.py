@@ -14,6 +14,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as H  # noqa: E402
 from test_values import type_into  # noqa: E402
+from test_knobs import FRENCH, start_full_in, start_teaching_in  # noqa: E402
+
+SPANISH = 3
 
 # Texts of the resource files that a screen reader must not meet in another language.
 ENGLISH_RESOURCE_TEXTS = {
@@ -126,7 +129,7 @@ def teaching_german(desk):
     knob = H.wait_control(desk, main, "dial", r"^CH1 V/Div$", 10)
     combo = desk.wait_for(lambda: next((a for a in H.find_all(main, "combo box")
                                         if a.get_description() == "CH1 V/Div"), None), 10, "the CH1 list")
-    setting = H.name(combo)
+    setting = H.shown(combo)
     if not re.match(r"^[\d.]+m?V$", setting):
         raise H.Failure("the CH1 list shows %r" % setting)
     A = H.atspi()
@@ -140,6 +143,109 @@ def teaching_german(desk):
     english = sorted(readings(H.app_root(desk)) & ENGLISH_RESOURCE_TEXTS)
     if english:
         raise H.Failure("a screen reader reads %r in English in German" % english)
+
+
+# ---- every control by a name of its own -------------------------------------------------
+
+# Captions that say only in what a value is counted: never a control's whole name.
+UNITS = {"V", "mV", "µV", "kV", "div", "Div", "dB", "dBV", "Hz", "kHz", "MHz", "s", "ms", "µs", "ns", "%",
+         "V/div", "mV/div", "s/div", "Hz/div", "dB/div", "(div)", "(Div)", "(mV)", "(V)", "(dB)"}
+CONTROL_ROLES = ("spin button", "combo box", "dial", "push button", "check box", "toggle button", "radio button",
+                 "list")
+
+
+def name_faults(window):
+    """Each control of the window that a person reaches has a name, its own, never only a unit,
+    never only the setting it shows."""
+    A = H.atspi()
+    faults, named = [], {}
+    for a in H.find_all(window):
+        if H.role(a) not in CONTROL_ROLES or not a.get_state_set().contains(A.StateType.FOCUSABLE):
+            continue
+        # The setting a list, a number box or a knob shows (a button shows its name).
+        name = H.name(a).strip()
+        shown = H.shown(a) if H.role(a) in ("combo box", "spin button", "dial") else None
+        what = "%s at %r" % (H.role(a), H.extents(a)[:2])
+        if not name:
+            faults.append("the %s has no name" % what)
+        elif name in UNITS:
+            faults.append("the %s is named only by its unit %r" % (what, name))
+        elif name == shown:
+            faults.append("the %s is named only by the setting it shows, %r" % (what, name))
+        named.setdefault(name, []).append(what)
+    faults += ["%d controls are named %r: %s" % (len(v), k, ", ".join(v)) for k, v in named.items() if k and len(v) > 1]
+    return faults
+
+
+def require_names_apart(window, where):
+    faults = name_faults(window)
+    if faults:
+        raise H.Failure("%s:\n  %s" % (where, "\n  ".join(faults)))
+
+
+# language, the main window's title, the spectrum switch, the spectrum window's title
+FULL_LANGUAGES = {"english": (0, r"Oscilloscope Control$", "^FFT$", r"FFT Trace$"),
+                  "spanish": (SPANISH, r"Control del osciloscopio$", "^FFT$", r".")}
+
+
+def full_names_with_spectrum(which):
+    language, title_re, fft_re, _ = FULL_LANGUAGES[which]
+
+    def case(desk):
+        main = start_full_in(desk, language, title_re)
+        H.click(desk, H.wait_control(desk, main, "check box", fft_re, 10))
+        # The spectrum's controls show in the main window: its offsets among them.
+        desk.wait_for(lambda: len(H.find_all(main, "spin button")) >= 9, 20,
+                      "the spectrum's offsets in the main window (spin buttons: %r)"
+                      % sorted(H.name(a) for a in H.find_all(main, "spin button")))
+        time.sleep(1.5)
+        require_names_apart(main, "with the spectrum view open, in %s" % which)
+    return case
+
+
+def teaching_names(which):
+    language = {"english": 0, "french": FRENCH}[which]
+
+    def case(desk):
+        main = start_teaching_in(desk, language)
+        time.sleep(1.0)
+        require_names_apart(main, "in the teaching edition, in %s" % which)
+    return case
+
+
+# ---- captions in the chosen language ---------------------------------------------------
+
+def labels_of(window):
+    return {H.name(a) for a in H.find_all(window) if H.role(a) in ("label", "check box", "push button",
+                                                                     "toggle button")}
+
+
+def full_captions_in_spanish(desk):
+    main = start_full_in(desk, SPANISH, r"Control del osciloscopio$")
+    time.sleep(1.0)
+    shown = labels_of(main)
+    english = sorted(shown & {"BW limit", "Autorange V", "Autorange H", "Time/div", "Position (div)", "Rise",
+                              "Fall", "Cursors"})
+    if english or "Límite AB" not in shown:
+        raise H.Failure("the main window in Spanish shows %r in English%s (it shows %r)"
+                        % (english, "" if "Límite AB" in shown else " and no \"Límite AB\"", sorted(shown)))
+
+
+def teaching_captions_in_french(desk):
+    main = start_teaching_in(desk, FRENCH)
+    time.sleep(1.0)
+    shown = labels_of(main)
+    english = sorted(shown & {"Coupling", "Time/div"})
+    if english or "Couplage" not in shown:
+        raise H.Failure("the teaching edition in French shows %r in English (it shows %r)" % (english, sorted(shown)))
+    H.menu(desk, main, "Aide", "À propos...")
+    about = desk.wait_for(lambda: next((f for f in H.frames(desk) if f is not None
+                                        and H.find_all(f, "label", r"^Marvilette v1\.00$")), None), 15, "the About window")
+    time.sleep(0.5)
+    shown = labels_of(about)
+    english = sorted(shown & {"Home page", "Support", "PC software of the ZRN oscilloscopes"})
+    if english:
+        raise H.Failure("the About window in French shows %r in English (it shows %r)" % (english, sorted(shown)))
 
 
 # ---- windows that leave one another readable -------------------------------------------
@@ -161,7 +267,7 @@ def spectrum_opens_clear(desk):
     H.click(desk, H.wait_control(desk, main, "check box", "^FFT$", 10))
     spectrum = H.wait_window(desk, r"FFT Trace$", 20)
     controls = [H.wait_control(desk, main, role_name, name_re, 10)
-                for role_name, name_re in (("combo box", "^(Window|Rectangular|Hamming|Hanning|Blackmann|Flattop)$"),
+                for role_name, name_re in (("combo box", "^Spectrum window$"),
                                            ("check box", "^Linear$"), ("check box", r"^Log\.$"))]
     time.sleep(1.5)
     windows = {"main": H.wait_window(desk, r"Oscilloscope Control$", 5),
@@ -188,6 +294,12 @@ CASES = {
     "full_names_in_italian": full_italian,
     "teaching_names_in_german": teaching_german,
     "full_spectrum_opens_clear": spectrum_opens_clear,
+    "full_names_with_spectrum_english": full_names_with_spectrum("english"),
+    "full_names_with_spectrum_spanish": full_names_with_spectrum("spanish"),
+    "teaching_names_english": teaching_names("english"),
+    "teaching_names_french": teaching_names("french"),
+    "full_captions_in_spanish": full_captions_in_spanish,
+    "teaching_captions_in_french": teaching_captions_in_french,
 }
 
 if __name__ == "__main__":

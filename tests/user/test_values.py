@@ -42,7 +42,7 @@ def volts_per_division(desk, main, list_description):
     """The volts per division a channel's list shows ("50mV" is 0.05)."""
     def find():
         for a in H.find_all(main, "combo box"):
-            m = re.match(r"^([\d.]+)(mV|V)$", H.name(a))
+            m = re.match(r"^([\d.]+)(mV|V)$", H.shown(a))
             if a.get_description() == list_description and m:
                 return float(m.group(1)) * (1e-3 if m.group(2) == "mV" else 1.0)
         return None
@@ -95,8 +95,8 @@ def knob_point(knob, step, reach=0.3):
 
 
 def shown_label(combo):
-    """What a ring (a combo box) shows: its name is the label of its item."""
-    return H.name(combo)
+    """What a ring (a combo box) shows: the label of its item."""
+    return H.shown(combo)
 
 
 def item_labels(combo):
@@ -155,7 +155,10 @@ def seconds_of(label):
 
 
 def knob_case(which, how):
+    """`how` names a turn of TURNS, or is a turn of its own: (desk, knob, step) -> None."""
     knob_re, list_description, prefix, unit = KNOBS[which]
+    turn = TURNS[how] if isinstance(how, str) else how
+    how = how if isinstance(how, str) else how.__name__
 
     def case(desk):
         main = H.start_teaching(desk)
@@ -175,7 +178,7 @@ def knob_case(which, how):
             raise H.Failure("the knob stands on step %d, its list on %r (item %d of %r)"
                             % (step, before, labels.index(before), labels))
         mark = desk.mark()
-        TURNS[how](desk, knob, step)
+        turn(desk, knob, step)
         got = sent_once(desk, mark, prefix, "the knob %r turned by %s" % (H.name(knob), how))
         wanted = labels[step + 1]
         desk.wait_for(lambda: shown_label(combo) == wanted, 5,

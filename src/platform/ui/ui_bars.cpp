@@ -160,6 +160,7 @@ void RebuildToolbarWidget(int panel) {
         }
         case TOOLBAR_RING: {
             auto* cb = new QComboBox(bar);
+            ReadAsRing(cb);
             for (const auto& li : it.items) cb->addItem(UiText(li.label));
             cb->setCurrentIndex(it.index);
             if (it.width > 0) cb->setFixedWidth(it.width);

@@ -105,7 +105,7 @@ QWidget* makeCommandButton(PanelWindow& win, Control& c) {
 }
 
 void syncCommandButton(PanelWindow&, Control& c, QWidget* w) {
-    static_cast<QPushButton*>(w)->setText(UiCaption(c.label));
+    static_cast<QPushButton*>(w)->setText(UiResourceCaption(c.label));
 }
 
 QWidget* makeToggleButton(PanelWindow& win, Control& c) {
@@ -128,7 +128,7 @@ QWidget* makeToggleButton(PanelWindow& win, Control& c) {
 
 void syncToggleButton(PanelWindow&, Control& c, QWidget* w) {
     auto* b = static_cast<QPushButton*>(w);
-    b->setText(UiCaption(c.label));
+    b->setText(UiResourceCaption(c.label));
     b->setChecked(c.num != 0);
     b->setEnabled(!c.dimmed && !isIndicator(c));
 }
@@ -136,7 +136,7 @@ void syncToggleButton(PanelWindow&, Control& c, QWidget* w) {
 void syncBinarySwitch(PanelWindow&, Control& c, QWidget* w) {
     auto* b = static_cast<QPushButton*>(w);
     b->setChecked(c.num != 0);
-    b->setText(UiCaption(c.num != 0 ? c.onText : c.offText));
+    b->setText(UiResourceCaption(c.num != 0 ? c.onText : c.offText));
     b->setEnabled(!c.dimmed && !isIndicator(c));
 }
 
@@ -459,6 +459,7 @@ QWidget* makeRing(PanelWindow& win, Control& c) {
     const int h = win.handle(), id = c.id;
     if (ShowsOnlyItsPicture(c)) return NewPictureLabel(win.canvas());
     auto* cb = new QComboBox(win.canvas());
+    ReadAsRing(cb);
     PanelWindow* owner = &win;  // the widget is the window's: it never outlives it
     QObject::connect(cb, &QComboBox::activated, cb, [owner, h, id](int index) { userChose(*owner, h, id, index); });
     // A screen reader picks an item by selecting it in the ring's list while the list is
@@ -619,7 +620,7 @@ void syncTextMsg(PanelWindow&, Control& c, QWidget* w) {
     auto* l = static_cast<QLabel*>(w);
     // A text given the height of two lines or more wraps at its words.
     l->setWordWrap(c.height >= 2 * l->fontMetrics().lineSpacing());
-    l->setText(UiText(c.text));
+    l->setText(UiResourceText(c.text));
 }
 
 // ---- Indicators and pictures ----

@@ -3,10 +3,10 @@
 // of its step (its own, or that of the list it is paired with) and turns it through its
 // value or its increase and decrease actions. A click only takes the focus: a knob on a
 // bench does not jump to where a finger first touches it.
+#include "platform/ui/ui_settingtext.h"
 #include "platform/ui/ui_window.h"
 
 #include <QAccessible>
-#include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -51,8 +51,9 @@ public:
 
 protected:
     // A press takes the focus and nothing else. Once the pointer has moved beyond the
-    // toolkit's drag distance the knob turns to follow it, the steps it passes showing as it
-    // goes; the step it is let go on is its new value, given once.
+    // toolkit's drag distance the knob turns as a hand turns it: by the angle the pointer
+    // sweeps around its centre from where it was pressed, one step a notch, the steps it
+    // passes showing as it goes; the step it is let go on is its new value, given once.
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) {
             e->ignore();
@@ -60,8 +61,10 @@ protected:
         }
         e->accept();
         if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
-        pressedAt_ = e->position().toPoint();
+        pressedAt_ = e->position();
         pressed_ = true;
+        swept_ = 0;
+        hasAngle_ = angleAt(pressedAt_, &lastAngle_);
     }
 
     void mouseMoveEvent(QMouseEvent* e) override {
@@ -70,12 +73,12 @@ protected:
             return;
         }
         e->accept();
-        const QPoint at = e->position().toPoint();
+        const QPointF at = e->position();
         if (!isSliderDown()) {
             if ((at - pressedAt_).manhattanLength() < QApplication::startDragDistance()) return;
             setSliderDown(true);
         }
-        setSliderPosition(stepAt(at));
+        turnTo(at);
     }
 
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -85,7 +88,10 @@ protected:
         }
         e->accept();
         pressed_ = false;
-        if (isSliderDown()) setSliderDown(false);  // gives the value once, where it is let go
+        if (isSliderDown()) {
+            turnTo(e->position());
+            setSliderDown(false);  // gives the value once, where it is let go
+        }
     }
 
     // One notch of the wheel is one step, not the scroll lines of a slider.
@@ -109,28 +115,77 @@ protected:
     }
 
 private:
-    // The step under a point of the dial: its first step lies at the lower left, its last at
-    // the lower right, the others evenly on the arc of 300 degrees between them, clockwise.
-    int stepAt(QPoint p) const {
-        const double yy = height() / 2.0 - p.y();
-        const double xx = p.x() - width() / 2.0;
-        double a = (xx != 0.0 || yy != 0.0) ? std::atan2(yy, xx) : 0.0;
-        if (a < -M_PI / 2) a += 2 * M_PI;
+    // The angle of a point around the dial's centre, in degrees counter-clockwise from three
+    // o'clock; none near the centre, where the smallest move would swing it round.
+    bool angleAt(QPointF p, double* degrees) const {
+        const double xx = p.x() - width() / 2.0, yy = height() / 2.0 - p.y();
+        const double deadRadius = std::max(3.0, 0.15 * std::min(width(), height()));
+        if (xx * xx + yy * yy < deadRadius * deadRadius) return false;
+        *degrees = std::atan2(yy, xx) * 180.0 / M_PI;
+        return true;
+    }
+
+    // A notch of the dial: its steps lie evenly on an arc of 300 degrees, so that its pointer
+    // follows the hand; a knob of many steps takes at least 15 degrees a step, so that it does
+    // not race.
+    double degreesPerStep() const {
         const int range = maximum() - minimum();
-        const int v = minimum() + int(std::floor(0.5 + range * (M_PI * 4 / 3 - a) / (M_PI * 5 / 3)));
-        return std::clamp(v, minimum(), maximum());
+        return range > 0 ? std::max(300.0 / range, 15.0) : 360.0;
+    }
+
+    // Turns the knob by the angle swept since the last point, clockwise up; at either end it
+    // stops, and turning back moves it at once.
+    void turnTo(QPointF at) {
+        double angle = 0;
+        if (!angleAt(at, &angle)) {
+            hasAngle_ = false;
+            return;
+        }
+        if (!hasAngle_) {
+            lastAngle_ = angle;
+            hasAngle_ = true;
+            return;
+        }
+        double swept = lastAngle_ - angle;
+        if (swept > 180) swept -= 360;
+        if (swept <= -180) swept += 360;
+        lastAngle_ = angle;
+        swept_ += swept;
+        // A hand that stops on a notch is on it, whatever the rounding of the pixels.
+        const double notch = degreesPerStep(), reached = notch - 1.0;
+        int position = sliderPosition();
+        while (swept_ >= reached) {
+            if (position >= maximum()) {
+                swept_ = 0;
+                break;
+            }
+            ++position;
+            swept_ -= notch;
+        }
+        while (swept_ <= -reached) {
+            if (position <= minimum()) {
+                swept_ = 0;
+                break;
+            }
+            --position;
+            swept_ += notch;
+        }
+        if (position != sliderPosition()) setSliderPosition(position);
     }
 
     int panel_, control_;
     int wheelRest_ = 0;
     bool pressed_ = false;
-    QPoint pressedAt_;
+    QPointF pressedAt_;
+    bool hasAngle_ = false;
+    double lastAngle_ = 0;  // degrees, where the pointer last stood
+    double swept_ = 0;      // degrees swept clockwise and not yet turned into a step
 };
 
 // What a screen reader meets: a dial whose value text, text and description are the
 // step's setting as the list shows it ("50mV"), and whose value (the step, from 0) it may
 // set.
-class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public SettingTextInterface {
 public:
     explicit KnobAccessible(KnobDial* knob) : QAccessibleWidget(knob, QAccessible::Dial) {}
 
@@ -142,23 +197,8 @@ public:
 
     // The setting read as a text: a reader that reads a dial's value as a number (the
     // step) finds the setting here.
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override { return setting().mid(start, end < 0 ? -1 : end - start); }
-    int characterCount() const override { return int(setting().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
+    QString setting() const override { return knob()->stepLabel(); }
+    using SettingTextInterface::text;
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value || t == QAccessible::Description) return knob()->stepLabel();
@@ -185,7 +225,6 @@ public:
 
 private:
     KnobDial* knob() const { return static_cast<KnobDial*>(widget()); }
-    QString setting() const { return knob()->stepLabel(); }
 };
 
 QAccessibleInterface* KnobAccessibleFactory(const QString&, QObject* object) {

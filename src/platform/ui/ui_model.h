@@ -343,6 +343,11 @@ QString UiResourceText(const std::string& s);
 enum class Refusal { NotANumber, WholeNumbersOnly, TooManyDecimals, NotAnAddress, NotAnAddressByte };
 // The program's word for a refusal (SetRefusalTexts); false when the program gave none.
 bool RefusalWord(Refusal why, QString* title, QString* message);
+// A caption as a window shows it: in the program's language where the program's tables
+// translate it (a caption the program sets itself is in that language already).
+inline QString UiResourceCaption(const std::string& s) {
+    return UiCaption(UiResourceText(s).toStdString());
+}
 // The name a screen reader reads of a control: its own name with its caption for "%s",
 // else its caption, else its tool tip; in the program's language.
 QString UiAccessibleName(const Control& c);

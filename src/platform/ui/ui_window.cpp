@@ -345,7 +345,7 @@ void PanelWindow::syncControl(Panel&, Control& c, QWidget* w) {
     if (!kind->paintsItself) setColours(w, c);
     if (auto it = labels_.find(c.id); it != labels_.end()) {
         QLabel* l = it->second;
-        const QString caption = UiCaption(c.label);
+        const QString caption = UiResourceCaption(c.label);
         if (l->text() != caption || l->size().isEmpty()) {
             l->setText(caption);
             l->adjustSize();

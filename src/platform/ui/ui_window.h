@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QDial;
 class QLabel;
 class QTimer;
@@ -141,6 +142,8 @@ bool AbandonTypedNumber(QObject* widget);
 
 // The dial of a knob (ui_knob.cpp), for the control of that panel.
 QDial* NewKnobDial(QWidget* parent, int panel, int control);
+// A screen reader reads a ring's combo box by the control's own name, its setting as its value.
+void ReadAsRing(QComboBox* ring);
 
 // Keeps the message boxes above every window, the topmost one with the focus.
 void RaiseMessageBoxes();

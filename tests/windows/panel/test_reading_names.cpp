@@ -1,11 +1,14 @@
 // What a screen reader reads of the main window: each control's name and description in the
 // program's language, the two channel offsets and bandwidth limits named apart, and the names
-// following a change of language on the open window.
+// following a change of language on the open window; and of every window of the program, a
+// name of its own for each control.
 #include <QAccessible>
 #include <QWidget>
 #include <string>
 
+#include "app/CallbackTable.h"
 #include "support/panel_fixture.h"
+#include "support/reader_names.h"
 #include "windows/common/LangueToolkit.h"
 
 namespace {
@@ -76,4 +79,12 @@ TEST_F(ReadingNames, AWindowBuiltInItalianNamesItsControlsInItalian) {
     EXPECT_EQ(Description(8), "CH1 volt per divisione");
     EXPECT_EQ(Description(68), "Coefficiente sonda CH2");
     EXPECT_EQ(Name(15), "Offset CH2 (" + Label(15) + ")");
+}
+
+// Every control a person reaches in every window of the full program has a name of its own in
+// each language: never only its unit ("dB", "div"), never only the setting it shows ("DC"),
+// never the name of another control of its window.
+TEST(ReadingNamesOfEveryWindow, EveryControlOfTheFullProgramHasANameOfItsOwnInEachLanguage) {
+    RegisterAllCallbacks();
+    readertest::ExpectEveryControlNamedApart("Calvendor_VX.uir");
 }
