@@ -3,6 +3,7 @@
 // the display going away.
 #include "platform/ui/ui_loopstate.h"
 #include "platform/ui/ui_model.h"
+#include "platform/thread/end_of_task.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -22,22 +23,15 @@
 
 namespace zrn::ui {
 
-std::atomic<bool> endTaskAsked{false};  // an end signal or a logout, not refused
-namespace {
-// An end signal came and the event loop has not taken it yet (written by the handler).
-std::atomic<int> endSignalPending{0};
-static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
-// The window system's connection broke: nothing may touch a window or run the event loop.
-std::atomic<bool> displayGone{false};
-}  // namespace
-
+// The end of the task (asked by an end signal, the logout, the display gone) and the display
+// gone are one state of the whole process, which end_of_task keeps: every wait of the program
+// reads it there.
 bool DisplayGone() {
-    return displayGone.load();
+    return end_of_task::DisplayGone();
 }
 
 void ForgetEndOfTask() {
-    endTaskAsked = false;
-    endSignalPending = 0;
+    end_of_task::Forget();
 }
 
 // ---- The end-task event ----
@@ -53,7 +47,7 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 void onEndSignal(int) {
     const int saved = errno;
-    endSignalPending.store(1);
+    end_of_task::Ask();
     char c = 1;
     if (endTaskPipe[1] >= 0) {
         ssize_t n = write(endTaskPipe[1], &c, 1);
@@ -69,7 +63,7 @@ int handleEndTask() {
     DismissMessageBoxes(true);
     const int refuse = CallMainCallback(EVENT_END_TASK, 0, 0);
     DismissMessageBoxes(false);
-    if (refuse) endTaskAsked = false;
+    if (refuse) end_of_task::Forget();
     return refuse;
 }
 
@@ -77,7 +71,7 @@ int handleEndTask() {
 // answered by its escape first, and the program's end-task handling runs once their loops
 // have unwound, so that no question nobody answers can hold the program.
 void endTaskWhenBoxesAreGone() {
-    if (!endTaskAsked) return;  // forgotten meanwhile (ClearPendingQuit)
+    if (!end_of_task::Asked()) return;  // forgotten meanwhile (ClearPendingQuit)
     // From the program's own event loop only: not inside a box's loop, nor during the
     // start-up (its messages are answered, and the start-up goes on to the loop), nor
     // inside a wait.
@@ -102,7 +96,7 @@ void endTaskWhenBoxesAreGone() {
 }
 
 void endTaskRequested() {
-    endTaskAsked = true;
+    end_of_task::Ask();
     DismissMessageBoxes(true);
     QTimer::singleShot(0, qApp, [] { endTaskWhenBoxesAreGone(); });
 }
@@ -128,8 +122,7 @@ bool displayConnectionBroken() {
 void EndWithoutDisplay() {
     static std::atomic<bool> once{false};
     if (once.exchange(true)) return;
-    displayGone = true;
-    endTaskAsked = true;
+    end_of_task::AskWithoutDisplay();
     // The end is bounded: an exchange that never ends cannot keep the process.
     std::thread([] {
         std::this_thread::sleep_for(std::chrono::seconds(kEndWithoutDisplayBoundS));
@@ -162,7 +155,6 @@ void installEndTask() {
     QObject::connect(endTaskNotifier, &QSocketNotifier::activated, qApp, [] {
         char buf[16];
         while (read(endTaskPipe[0], buf, sizeof buf) > 0) {}
-        endSignalPending = 0;
         endTaskRequested();
     });
     toolkitMessages = qInstallMessageHandler(onToolkitMessage);
@@ -175,7 +167,7 @@ void installEndTask() {
                     endTaskRequested();
                     return;
                 }
-                endTaskAsked = true;
+                end_of_task::Ask();
                 if (handleEndTask() != 0) manager.cancel();
                 else QuitUserInterface(0);
             },
@@ -204,9 +196,9 @@ void CatchEndSignals() {
 }
 
 bool DisplayLost() {
-    return DisplayGone();
+    return end_of_task::DisplayGone();
 }
 
 bool EndOfTaskAsked() {
-    return endTaskAsked.load() || endSignalPending.load() != 0;
+    return end_of_task::Asked();
 }
