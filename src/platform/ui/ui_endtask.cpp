@@ -6,18 +6,19 @@
 #include "platform/thread/end_of_task.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QtGui/qguiapplication_platform.h>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <thread>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -61,7 +62,12 @@ void onEndSignal(int) {
 // show again once it has returned; a refused end is forgotten.
 int handleEndTask() {
     DismissMessageBoxes(true);
-    const int refuse = CallMainCallback(EVENT_END_TASK, 0, 0);
+    end_of_task::StartLimit();
+    int refuse = 0;
+    {
+        const end_of_task::Sequence sequence;
+        refuse = CallMainCallback(EVENT_END_TASK, 0, 0);
+    }
     DismissMessageBoxes(false);
     if (refuse) end_of_task::Forget();
     return refuse;
@@ -103,11 +109,12 @@ void endTaskRequested() {
 
 // ---- The display going away ----
 // When its connection to the X server breaks (the server ended, as at a logout), the toolkit
-// reports it and ends the process from inside its event handling, with no way back to the
-// program's loop. The report comes first: from there the program's end-task handling runs at
-// once, without any window, so that the instrument is released and what an end saves is
-// saved before the process goes (with the toolkit's code 1).
-constexpr int kEndWithoutDisplayBoundS = 20;
+// ends the process from inside its event handling, with no way back to the program's loop.
+// The program finds the break first, whatever the toolkit's logging rules: by watching the
+// connection's descriptor from its loop, and by the toolkit's warning, which it keeps seeing.
+// From there the program's end-task handling runs at once, without any window, so that the
+// instrument is released and what an end saves is saved before the process goes (with the
+// toolkit's code 1); the end's limit ends an end that hangs.
 QtMessageHandler toolkitMessages = nullptr;
 
 bool displayConnectionBroken() {
@@ -123,14 +130,16 @@ void EndWithoutDisplay() {
     static std::atomic<bool> once{false};
     if (once.exchange(true)) return;
     end_of_task::AskWithoutDisplay();
+    // The connection may be found closed before the toolkit knows it: a write the toolkit
+    // still makes to it then fails, rather than ending the process on a broken pipe.
+    std::signal(SIGPIPE, SIG_IGN);
     // The end is bounded: an exchange that never ends cannot keep the process.
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(kEndWithoutDisplayBoundS));
-        std::fputs("the end without display took too long\n", stderr);
-        std::_Exit(1);
-    }).detach();
+    end_of_task::StartLimit();
     DismissMessageBoxes(true);
-    CallMainCallback(EVENT_END_TASK, 0, 0);
+    {
+        const end_of_task::Sequence sequence;
+        CallMainCallback(EVENT_END_TASK, 0, 0);
+    }
     // The process ends here as the toolkit ends it, also where its report was only a warning:
     // nothing the program still had to do can be done without a display.
     std::fflush(nullptr);
@@ -139,10 +148,55 @@ void EndWithoutDisplay() {
 
 namespace {
 
+// The toolkit reports a broken connection with a warning of its default category just before
+// it ends the process; a user's logging rules may silence that category. Its warnings are kept
+// reaching the program's handler, which forwards only what the rules let through.
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+std::atomic<bool> defaultWarningsShown{true};
+
+void keepDefaultWarnings(QLoggingCategory* category) {
+    if (previousFilter) previousFilter(category);
+    if (std::strcmp(category->categoryName(), "default") != 0) return;
+    defaultWarningsShown = category->isWarningEnabled();
+    category->setEnabled(QtWarningMsg, true);
+}
+
 void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     // Forwarded first: the toolkit's own line says what happened.
-    if (toolkitMessages) toolkitMessages(type, context, text);
+    const bool silenced = type == QtWarningMsg && !defaultWarningsShown &&
+                          (context.category == nullptr || std::strcmp(context.category, "default") == 0);
+    if (toolkitMessages && !silenced) toolkitMessages(type, context, text);
     if (type != QtDebugMsg && type != QtInfoMsg && mainCallback && displayConnectionBroken()) EndWithoutDisplay();
+}
+
+// The X connection watched itself, whatever the toolkit reports: its descriptor turns
+// readable when the server goes, and the end without display starts from the program's loop
+// as soon as the connection has broken or its peer has closed it.
+constexpr int kDisplayWatchPauseMs = 50;
+
+bool peerClosed(int fd) {
+    char c;
+    const ssize_t n = recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+void watchDisplayConnection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (c == nullptr) return;
+    const int fd = xcb_get_file_descriptor(c);
+    if (fd < 0) return;
+    auto* watch = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
+    QObject::connect(watch, &QSocketNotifier::activated, qApp, [watch, c, fd] {
+        if (mainCallback && (xcb_connection_has_error(c) != 0 || peerClosed(fd))) {
+            EndWithoutDisplay();
+            return;
+        }
+        // Events the toolkit's reader takes in a moment: looked at again a little later, so
+        // that the loop does not spin on them meanwhile.
+        watch->setEnabled(false);
+        QTimer::singleShot(kDisplayWatchPauseMs, watch, [watch] { watch->setEnabled(true); });
+    });
 }
 
 }  // namespace
@@ -158,6 +212,8 @@ void installEndTask() {
         endTaskRequested();
     });
     toolkitMessages = qInstallMessageHandler(onToolkitMessage);
+    previousFilter = QLoggingCategory::installFilter(keepDefaultWarnings);
+    watchDisplayConnection();
     if (auto* gapp = qobject_cast<QGuiApplication*>(qApp)) {
         QObject::connect(
             gapp, &QGuiApplication::commitDataRequest, gapp,

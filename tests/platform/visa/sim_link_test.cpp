@@ -51,6 +51,18 @@ protected:
     std::string dir_;
     ViSession rm_ = VI_NULL;
     ViStatus st_ = VI_SUCCESS;
+
+    void SetReplyDelay(int ms) {
+        scope_.updateFaults([ms](SimFaults& f) { f.replyDelayMs = ms; });
+    }
+    // A session on the instrument, on the virtual USB bus or over TCP; its replies prompt.
+    ViSession OpenInstrument(bool usb) {
+        SetReplyDelay(0);
+        const std::string resource = usb ? server_->usbResource() : server_->commandResource();
+        ViSession s = VI_NULL;
+        EXPECT_EQ(viOpen(rm_, resource.c_str(), VI_EXCLUSIVE_LOCK, 2000, &s), VI_SUCCESS);
+        return s;
+    }
 };
 
 }  // namespace
@@ -101,27 +113,19 @@ TEST_F(SessionWithSim, TcpCommandSessionAnswersThroughThePortMap) {
     EXPECT_TRUE(scope_.unknownCommands().empty());
 }
 
-namespace {
-void SetReplyDelay(SimInstrument& scope, int ms) {
-    scope.updateFaults([ms](SimFaults& f) { f.replyDelayMs = ms; });
-}
-}  // namespace
-
 // At the end of the task, a release written behind a request whose reply is still on its way
 // reaches the instrument, also when the link is closed right after it: the instrument answers
 // before it reads on. On the virtual USB bus and over TCP.
 TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrument) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
-        SetReplyDelay(scope_, 0);
-        const std::string resource = usb ? server_->usbResource() : server_->commandResource();
-        ViSession s;
-        ASSERT_EQ(viOpen(rm_, resource.c_str(), VI_EXCLUSIVE_LOCK, 2000, &s), VI_SUCCESS);
+        const ViSession s = OpenInstrument(usb);
+        ASSERT_NE(s, VI_NULL);
         ASSERT_EQ(viWrite(s, "ZC:USED 1\r", 10, nullptr), VI_SUCCESS);
         ASSERT_TRUE(scope_.waitForCommand("ZC:USED 1", std::chrono::seconds(10)));
         ASSERT_TRUE(scope_.inUse());
         // The reply comes later than the read waits for it.
-        SetReplyDelay(scope_, 1500);
+        SetReplyDelay(1500);
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
         ViStatus st;
         Query(s, "*IDN?\r", &st);
@@ -142,10 +146,8 @@ TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrume
 TEST_F(SessionWithSim, TheEndStopsAReadButTheEndSequenceStillExchanges) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
-        SetReplyDelay(scope_, 0);
-        const std::string resource = usb ? server_->usbResource() : server_->commandResource();
-        ViSession s;
-        ASSERT_EQ(viOpen(rm_, resource.c_str(), VI_EXCLUSIVE_LOCK, 2000, &s), VI_SUCCESS);
+        const ViSession s = OpenInstrument(usb);
+        ASSERT_NE(s, VI_NULL);
         // The question is never answered: only the end can end its read.
         scope_.updateFaults([](SimFaults& f) { f.noReplyTo = {"ZC:USED?"}; });
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 600000);
