@@ -177,7 +177,7 @@ constexpr int kDisplayWatchPauseMs = 50;
 bool peerClosed(int fd) {
     char c;
     const ssize_t n = recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    return n == 0 || (n < 0 && (errno == ECONNRESET || errno == ENOTCONN || errno == EPIPE));
 }
 
 void watchDisplayConnection() {
