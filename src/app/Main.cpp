@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/ui/resource_file.h"
 #include "platform/ui/userint.h"
 #include "platform/sys/utility.h"
+#include "platform/thread/end_of_task.h"
 #include "windows/common/Aide.h"
 #include "windows/maintenance/MAJSoft.h"
 #include "windows/panel/controleScope.h"
@@ -260,7 +262,9 @@ int CalvendorMain(int argc, char** argv) {
     // 14.
     SetWaitCursor(0);
     RunUserInterface();
-    // 15.
+    // 15. After an end of the task, what follows the loop is the rest of the end sequence.
+    std::optional<end_of_task::Sequence> fin;
+    if (EndOfTaskAsked()) fin.emplace();
     LibererLiaisonFinDeBoucle();
     if (rSession != VI_NULL) viClose(rSession);
     rSession = VI_NULL;

@@ -3,9 +3,11 @@
 // link after a failed exchange.
 #include "link/TraceSession.h"
 
+#include <optional>
 #include <vector>
 
 #include "link/communication.h"
+#include "platform/thread/end_of_task.h"
 
 namespace {
 
@@ -91,25 +93,33 @@ void DrainUsbReply(ViSession s) {
 
 // Drains what is left of a failed reply, closes the command session and opens
 // the USB instrument again, with the session's usual settings.
-void RecoverUsbTraceSession(TraceSession& run, uint32_t reopenPauseMs) {
+bool RecoverUsbTraceSession(TraceSession& run, uint32_t reopenPauseMs) {
     ViSession s = session;
     if (s != VI_NULL) {
-        if (run.stop.Raised()) viFlush(s, VI_READ_BUF);
-        else DrainUsbReply(s);
+        if (!run.stop.Raised()) DrainUsbReply(s);
+        // Stopped (the display stops, or the end of the task): the session stays as it is,
+        // its late reply still to come, for the stopper to drain and the release to follow.
+        if (run.stop.Raised()) return false;
         viClose(s);
         session = VI_NULL;
     }
-    // Re-opened even when a stop cut the pause short: the window's commands
-    // need the session once the display has stopped.
+    // Re-opened even when a stop cut the pause short: the window's commands need the session
+    // once the display has stopped, and the release needs it at the end of the task. The
+    // instrument lets the connection just closed go only once it has tried to answer the
+    // reply on its way: at the end the open waits for that (bounded), as part of the end.
     run.stop.Pause(reopenPauseMs);
+    std::optional<end_of_task::Sequence> ending;
+    if (end_of_task::Asked()) ending.emplace();
     ViSession fresh = VI_NULL;
-    if (viOpen(rmSession, RessourceName[1], VI_EXCLUSIVE_LOCK, 0, &fresh) < 0) return;
+    if (viOpen(rmSession, RessourceName[1], VI_EXCLUSIVE_LOCK, ending ? kEndReopenTimeoutMs : 0, &fresh) < 0)
+        return true;
     viSetAttribute(fresh, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
     viSetBuf(fresh, VI_READ_BUF | VI_WRITE_BUF, kUsbBufferBytes);
     viSetAttribute(fresh, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
     viSetAttribute(fresh, VI_ATTR_RD_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);
     viSetAttribute(fresh, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
     session = fresh;
+    return true;
 }
 
 // The port-80 connection went away (the instrument dropped it): close what is

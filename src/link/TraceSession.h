@@ -15,6 +15,8 @@ constexpr ViUInt32 kCommandTimeoutMs = 3000;
 constexpr ViUInt32 kUsbBufferBytes = 50000;
 constexpr ViUInt32 kUsbDrainBytes = 45000;
 constexpr ViUInt32 kNetworkDrainBytes = 12000;
+// At the end of the task, how long the USB instrument is given to let a closed connection go.
+constexpr ViUInt32 kEndReopenTimeoutMs = 3000;
 
 struct TraceSession {
     TraceLink link = TraceLink::Network;
@@ -41,6 +43,8 @@ TraceExchange NetworkTraceExchange(TraceSession& run, std::vector<uint8_t>& buf,
 void DrainUsbReply(ViSession s);
 // Drains what is left of a failed reply, closes the command session and opens
 // the USB instrument again after a pause, with the session's usual settings.
-void RecoverUsbTraceSession(TraceSession& run, uint32_t reopenPauseMs);
+// False when a stop came before the session was closed: it is left as it was,
+// its late reply still to come.
+bool RecoverUsbTraceSession(TraceSession& run, uint32_t reopenPauseMs);
 // Closes what is left of the port-80 connection and connects again.
 void ReconnectTraceSession(TraceSession& run);

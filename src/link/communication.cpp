@@ -17,6 +17,7 @@
 #include "core/Langue.h"
 #include "core/ScaleTables.h"
 #include "platform/sys/utility.h"
+#include "platform/thread/end_of_task.h"
 
 ViSession session = VI_NULL;
 ViSession rmSession = VI_NULL;
@@ -363,16 +364,15 @@ bool DialComHeldByMe() {
     return gHolder.load() == std::this_thread::get_id() && DialCom.load() == 1;
 }
 
-bool TakeDialCom(DialComWait wait, const std::atomic<int>* keepRunning, const StopSignal* stop) {
+bool TakeDialCom(DialComWait wait, const StopSignal* stop) {
     const auto me = std::this_thread::get_id();
     if (gHolder.load() == me && DialCom.load() == 1) {
         ++gDepth;
         return true;
     }
-    // The refresh worker asked to stop gives up without taking the token.
+    // A worker asked to stop gives up without taking the token.
     const auto toldToStop = [&] {
-        return wait == DialComWait::RefreshThread &&
-               ((keepRunning && keepRunning->load() == 0) || (stop && stop->Raised()));
+        return wait == DialComWait::RefreshThread && (stop ? stop->Raised() : end_of_task::Stops());
     };
     constexpr uint32_t kRefreshStepMs = 20;
     for (;;) {
@@ -388,7 +388,7 @@ bool TakeDialCom(DialComWait wait, const std::atomic<int>* keepRunning, const St
         case DialComWait::UiThread: linkui::Delay(0.001); break;
         case DialComWait::RefreshThread:
             if (stop) stop->Pause(kRefreshStepMs);
-            else std::this_thread::sleep_for(std::chrono::milliseconds(kRefreshStepMs));
+            else end_of_task::Pause(kRefreshStepMs);
             break;
         }
     }

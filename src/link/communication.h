@@ -73,17 +73,18 @@ ViStatus ReadRestOfReply(ViSession s, ViStatus status);
 extern std::atomic<int> DialCom;
 
 enum class DialComWait {
-    UiThread,  // polls in 1 ms steps, windows keep painting
-    // The refresh worker's wait: polls in 20 ms steps and gives up, without
-    // taking the token, as soon as `keepRunning` reads 0 or `stop` is raised
-    // (a raised stop ends a step at once).
+    // Polls in 1 ms steps, windows keep painting. Not given up at the end of the task: the
+    // end sequence takes the token, and every holder's waits end at the end.
+    UiThread,
+    // A worker's wait: polls in 20 ms steps and gives up, without taking the token, as
+    // soon as its `stop` is raised (a raised stop ends a step at once) or, without one,
+    // at the end of the task.
     RefreshThread,
     NoWait,  // one try
 };
 // True when the calling thread now holds the token (a holder re-entering
 // counts one level more). False only when the wait gave up.
-bool TakeDialCom(DialComWait wait = DialComWait::UiThread, const std::atomic<int>* keepRunning = nullptr,
-                 const StopSignal* stop = nullptr);
+bool TakeDialCom(DialComWait wait = DialComWait::UiThread, const StopSignal* stop = nullptr);
 // Releases one level; the token is free once the outermost level is released.
 // Refused (false) when the calling thread does not hold it.
 bool ReleaseDialCom();
@@ -96,9 +97,8 @@ bool HandOverDialCom(std::thread::id newHolder);
 
 class DialComGuard {
 public:
-    explicit DialComGuard(DialComWait wait = DialComWait::UiThread, const std::atomic<int>* keepRunning = nullptr,
-                          const StopSignal* stop = nullptr)
-        : held_(TakeDialCom(wait, keepRunning, stop)) {}
+    explicit DialComGuard(DialComWait wait = DialComWait::UiThread, const StopSignal* stop = nullptr)
+        : held_(TakeDialCom(wait, stop)) {}
     ~DialComGuard() {
         if (held_) ReleaseDialCom();
     }

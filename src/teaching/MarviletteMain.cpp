@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "teaching/LienM.h"
@@ -12,6 +13,7 @@
 #include "windows/common/Fenetres.h"
 #include "windows/common/PremierLancement.h"
 #include "windows/common/LangueToolkit.h"
+#include "platform/thread/end_of_task.h"
 
 namespace teaching {
 
@@ -466,7 +468,9 @@ int MarviletteMain(int, char**) {
     const int rc = MarviletteStart(&connected);
     if (rc != 0 || !connected) return rc;
     RunUserInterface();
-    // 18.
+    // 18. After an end of the task, what follows the loop is the rest of the end sequence.
+    std::optional<end_of_task::Sequence> fin;
+    if (EndOfTaskAsked()) fin.emplace();
     MarviletteEnd();
     return 0;
 }

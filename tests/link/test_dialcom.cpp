@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "link/communication.h"
+#include "platform/thread/end_of_task.h"
 
 namespace {
 class DialComTest : public ::testing::Test {
@@ -52,46 +54,64 @@ TEST_F(DialComTest, OthersCannotTakeAHeldToken) {
     ReleaseDialCom();
 }
 
-TEST_F(DialComTest, RefreshWaitGivesUpWhenToldToStop) {
-    ASSERT_TRUE(TakeDialCom(DialComWait::NoWait));
-    std::atomic<int> running{1};
-    std::atomic<int> result{-1};
-    std::thread refresh([&] { result = TakeDialCom(DialComWait::RefreshThread, &running) ? 1 : 0; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(result.load(), -1);  // still waiting
-    running = 0;
-    refresh.join();
-    EXPECT_EQ(result.load(), 0);
-    EXPECT_EQ(DialCom.load(), 1);
+// How long a worker's wait may take to give up before the test calls it a fault: a bound
+// far above a step, so that a wait that never gives up fails the test instead of holding it.
+constexpr auto kGiveUpBound = std::chrono::seconds(20);
+
+// Waits for the worker's wait to give up. Should it not within the bound, the token is let go
+// so that the worker takes it and ends, and the test fails.
+int GivenUp(std::future<int>& waiter) {
+    if (waiter.wait_for(kGiveUpBound) == std::future_status::ready) return waiter.get();
+    ADD_FAILURE() << "the worker's wait for the token did not give up";
     ReleaseDialCom();
+    return waiter.get();
+}
+
+// The end of the task: a worker waiting for the token gives up within a step, without a stop
+// of its own; later waits give up at once, until the end is forgotten.
+TEST_F(DialComTest, RefreshWaitGivesUpAtTheEndOfTheTask) {
+    ASSERT_TRUE(TakeDialCom(DialComWait::NoWait));
+    std::promise<void> started;
+    auto refresh = std::async(std::launch::async, [&] {
+        started.set_value();
+        return TakeDialCom(DialComWait::RefreshThread) ? 1 : 0;
+    });
+    started.get_future().wait();
+    EXPECT_EQ(refresh.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);  // still waiting
+    end_of_task::Ask();
+    EXPECT_EQ(GivenUp(refresh), 0);
+    EXPECT_TRUE(ReleaseDialCom());
+    auto late = std::async(std::launch::async, [] { return TakeDialCom(DialComWait::RefreshThread) ? 1 : 0; });
+    EXPECT_EQ(late.get(), 0);
+    EXPECT_EQ(DialCom.load(), 0);
+    end_of_task::Forget();
 }
 
 // The refresh worker's stop: raised while it waits, the wait gives up within a
 // step; raised before, the worker never takes the token, even a free one.
 TEST_F(DialComTest, RefreshWaitGivesUpWhenItsStopIsRaised) {
     ASSERT_TRUE(TakeDialCom(DialComWait::NoWait));
-    std::atomic<int> running{1};
     StopSignal stop;
-    std::atomic<int> result{-1};
-    std::thread refresh([&] { result = TakeDialCom(DialComWait::RefreshThread, &running, &stop) ? 1 : 0; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(result.load(), -1);  // still waiting
+    std::promise<void> started;
+    auto refresh = std::async(std::launch::async, [&] {
+        started.set_value();
+        return TakeDialCom(DialComWait::RefreshThread, &stop) ? 1 : 0;
+    });
+    started.get_future().wait();
+    EXPECT_EQ(refresh.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);  // still waiting
     stop.Raise();
-    refresh.join();
-    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(GivenUp(refresh), 0);
     EXPECT_TRUE(ReleaseDialCom());
-    std::thread late([&] { result = TakeDialCom(DialComWait::RefreshThread, &running, &stop) ? 1 : 0; });
-    late.join();
-    EXPECT_EQ(result.load(), 0);
+    auto late = std::async(std::launch::async, [&] { return TakeDialCom(DialComWait::RefreshThread, &stop) ? 1 : 0; });
+    EXPECT_EQ(late.get(), 0);
     EXPECT_EQ(DialCom.load(), 0);
 }
 
 TEST_F(DialComTest, WaiterGetsTheTokenOnceReleased) {
     ASSERT_TRUE(TakeDialCom(DialComWait::NoWait));
-    std::atomic<int> running{1};
     std::atomic<bool> got{false};
     std::thread refresh([&] {
-        got = TakeDialCom(DialComWait::RefreshThread, &running);
+        got = TakeDialCom(DialComWait::RefreshThread);
         if (got) ReleaseDialCom();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -133,12 +153,11 @@ TEST_F(DialComTest, ContentionKeepsOneHolderAtATime) {
     std::atomic<int> inside{0};
     std::atomic<int> overlaps{0};
     int counter = 0;
-    std::atomic<int> running{1};
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 40; ++i) {
-                DialComGuard guard(DialComWait::RefreshThread, &running);
+                DialComGuard guard(DialComWait::RefreshThread);
                 ASSERT_TRUE(guard.held());
                 if (inside.fetch_add(1) != 0) overlaps++;
                 ++counter;  // plain: protected by the token alone

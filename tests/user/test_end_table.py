@@ -11,6 +11,7 @@ import os
 import re
 import signal
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -46,23 +47,23 @@ class Program:
             return ["setupM.7up", "Marvilette.mrv", "Marvilette.mrv.CFG"]
         return ["setup.7up", "Demo.ini", "Demo.ini.CFG"]
 
-    def prepare(self, desk):
+    def prepare(self, desk, *sim_args):
         """The simulator and the program's data folder, as a returning user has them."""
         if self.edition == "Marvilette":
-            desk.start_usb_sim("ZRN40", "ZR40001")
+            desk.start_usb_sim("ZRN40", "ZR40001", *sim_args)
             desk.tool("zrn_prepare_teaching")
         elif self.usb:
-            desk.start_usb_sim("ZRN40", "ZR40001")
+            desk.start_usb_sim("ZRN40", "ZR40001", *sim_args)
             desk.tool("zrn_prepare_entry", "Demo", "--usb", "--model", "ZRN40", "--serial", "ZR40001")
         else:
-            desk.start_tcp_sim("ZRN40")
+            desk.start_tcp_sim("ZRN40", *sim_args)
             desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", "ZRN40")
 
-    def start(self, desk):
+    def start(self, desk, wrapper=()):
         if self.edition == "Marvilette":
-            desk.start_program("Marvilette")
+            desk.start_program("Marvilette", wrapper=wrapper)
         else:
-            desk.start_program("Calvendor_VX", "-conf", "Demo.ini")
+            desk.start_program("Calvendor_VX", "-conf", "Demo.ini", wrapper=wrapper)
 
     def wait_live(self, desk):
         desk.wait_sim("ZC:USED 1", 30)
@@ -177,26 +178,138 @@ def expect_exit(desk, how, timeout=40):
     time.sleep(0.5)  # the simulator's log catches up
 
 
-def live_case(program, how):
+def files_to_renew(desk, program):
+    """What the end saves is written anew: the files are taken away first. Returns the data
+    folder, the files as they are, and those the end must write."""
+    folder = desk.app_folder()
+    names = program.files()
+    renew = ()
+    if program.saves:
+        renew = names[1:]
+        for n in renew:
+            os.remove(os.path.join(folder, n))
+    return folder, snapshot(folder, names), renew
+
+
+def check_end(desk, program, folder, before, renew):
+    check_released(desk.sim_commands(), program.resets)
+    if not claim_marks(desk.sim_commands()):
+        raise H.Failure("the program never claimed the instrument")
+    check_files(folder, before, renew)
+
+
+def live_case(program, how, logging_rules=None):
+    """`logging_rules`: the toolkit's logging rules the program is started with (a user's
+    environment may silence its warnings)."""
     def case(desk):
         program.prepare(desk)
+        if logging_rules is not None:
+            desk.env["QT_LOGGING_RULES"] = logging_rules
         program.start(desk)
         program.wait_live(desk)
-        folder = desk.app_folder()
-        names = program.files()
-        renew = ()
-        if program.saves:
-            # What the end saves is written anew: the files are taken away first.
-            renew = names[1:]
-            for n in renew:
-                os.remove(os.path.join(folder, n))
-        before = snapshot(folder, names)
+        folder, before, renew = files_to_renew(desk, program)
         end(desk, how)
         expect_exit(desk, how)
-        check_released(desk.sim_commands(), program.resets)
-        if not claim_marks(desk.sim_commands()):
-            raise H.Failure("the program never claimed the instrument")
-        check_files(folder, before, renew)
+        check_end(desk, program, folder, before, renew)
+    return case
+
+
+# A slow instrument: every reply comes 2 s late, or the instrument stalls (its process stopped)
+# for 2.5 s and the end comes 0.25 s into the stall. Either way a reply is on its way when the
+# end comes; the instrument reads what follows a request only once it has answered it.
+REPLY_DELAY_MS = 2000
+# The end comes 1 s after a trace request: its reply is on its way, and on USB the exchange has
+# given up waiting for it (its time-out is shorter) and the link's recovery has begun.
+REPLY_DELAY_END_S = 1.0
+STALL_S, END_INTO_STALL_S = 2.5, 0.25
+# The whole end, from the end sent to the process gone, is bounded by 5 s; the check leaves
+# room for a loaded machine, and stays below a wait that never ends.
+END_EXIT_BOUND_S = 15
+
+
+def trace_requests(desk):
+    """Arrival times of the trace requests at the instrument (its log's monotonic clock, s)."""
+    out = []
+    for line in desk.sim_text().splitlines():
+        m = re.match(r"^@(\d+)\s+\[[^\]]*\]\s?(.*)$", line)
+        if m and (m.group(2).startswith("ZC:HTTP?") or m.group(2).startswith("GET /")):
+            out.append(int(m.group(1)) / 1e6)
+    return out
+
+
+def end_after_next_request(desk, how, after_s, latest_s=0.8, timeout=60):
+    """Ends the program `after_s` after the next trace request reaches the instrument, while
+    its late reply is still to come. The instrument's log comes in batches: a request seen
+    later than `latest_s` after its arrival is let go, and the next one taken."""
+    seen = len(trace_requests(desk))
+    give_up = time.monotonic() + timeout
+    while time.monotonic() < give_up:
+        times = trace_requests(desk)
+        if len(times) > seen:
+            seen = len(times)
+            now = time.monotonic()
+            if now <= times[-1] + latest_s:
+                time.sleep(max(0.0, times[-1] + after_s - now))
+                end(desk, how)
+                return
+        time.sleep(0.02)
+    raise H.Failure("no trace request came in time to end the program behind it")
+
+
+def slow_case(program, slowness, how):
+    def case(desk):
+        sim_args = ("--reply-delay", str(REPLY_DELAY_MS)) if slowness == "reply_delay" else ()
+        program.prepare(desk, *sim_args)
+        program.start(desk)
+        program.wait_live(desk)
+        folder, before, renew = files_to_renew(desk, program)
+        resume = None
+        sent = None
+        try:
+            if slowness == "stall":
+                os.kill(desk.sim.pid, signal.SIGSTOP)
+                stalled = time.monotonic()
+                resume = threading.Timer(STALL_S, lambda: os.kill(desk.sim.pid, signal.SIGCONT))
+                resume.start()
+                time.sleep(max(0.0, stalled + END_INTO_STALL_S - time.monotonic()))
+                sent = time.monotonic()
+                end(desk, how)
+            else:
+                end_after_next_request(desk, how, REPLY_DELAY_END_S)
+                sent = time.monotonic()
+            expect_exit(desk, how, timeout=END_EXIT_BOUND_S)
+        finally:
+            if resume is not None:
+                resume.join()
+        took = time.monotonic() - sent
+        time.sleep(1.0)  # the instrument reads on once it has answered; its log catches up
+        check_end(desk, program, folder, before, renew)
+        print("ended %.1f s after %s" % (took, how))
+    return case
+
+
+def ignored_case(program, how):
+    """Started with a hang-up or an interrupt ignored (nohup, a background job of a script),
+    the program keeps ignoring it: it goes on polling and keeps its claim; SIGTERM then ends it
+    as ever."""
+    def case(desk):
+        program.prepare(desk)
+        sig = ENDS[how]
+        # A shell's trap with an empty action ignores the signal, and its exec keeps it ignored.
+        program.start(desk, wrapper=("/bin/sh", "-c", 'trap "" %s; exec "$0" "$@"' % sig.name[3:]))
+        program.wait_live(desk)
+        mark = desk.mark()
+        desk.app.send_signal(sig)
+        desk.wait_for(lambda: sum(1 for c in desk.sim_commands()[mark:] if H._is_polling(c)) >= 5, 30,
+                      "the polling to go on after the ignored %s" % how)
+        if desk.app.poll() is not None:
+            raise H.Failure("the ignored %s ended the program (code %s)" % (how, desk.app.returncode))
+        if "ZC:USED 0" in [c.strip() for c in desk.sim_commands()[mark:]]:
+            raise H.Failure("the ignored %s released the instrument" % how)
+        folder, before, renew = files_to_renew(desk, program)
+        end(desk, "sigterm")
+        expect_exit(desk, "sigterm")
+        check_end(desk, program, folder, before, renew)
     return case
 
 
@@ -255,6 +368,18 @@ CASES = {}
 for _prog in PROGRAMS.values():
     for _how in ENDS:
         CASES["live_%s_%s" % (_prog.name, _how)] = live_case(_prog, _how)
+    # The full program does not connect over USB to an instrument whose every reply is 2 s
+    # late (its connection gives up): there only the stall comes while it polls.
+    for _slow in ("stall",) if _prog.name == "full_usb" else ("reply_delay", "stall"):
+        for _how in ("sigterm", "display_lost"):
+            CASES["slow_%s_%s_%s" % (_prog.name, _slow, _how)] = slow_case(_prog, _slow, _how)
+    # The display lost whatever the toolkit's logging rules let through.
+    CASES["live_%s_display_lost_no_logging" % _prog.name] = live_case(_prog, "display_lost", "*=false")
+for _prog in (PROGRAMS["full_tcp"], PROGRAMS["teaching"]):
+    for _how in ("sighup", "sigint"):
+        CASES["ignored_%s_%s" % (_prog.name, _how)] = ignored_case(_prog, _how)
+CASES["live_teaching_display_lost_no_warnings"] = live_case(PROGRAMS["teaching"], "display_lost",
+                                                            "default.warning=false")
 for _prog in (PROGRAMS["full_tcp"], PROGRAMS["teaching"]):
     for _how, _sig in ENDS.items():
         if _sig is None:

@@ -1,5 +1,7 @@
 #include "platform/thread/stop_signal.h"
 
+#include "platform/thread/end_of_task.h"
+
 #include <poll.h>
 #include <time.h>
 #include <sys/eventfd.h>
@@ -31,6 +33,10 @@ void StopSignal::Raise() {
     wake_.Raise();
 }
 
+bool StopSignal::Raised() const {
+    return raised_.load(std::memory_order_acquire) || end_of_task::Stops();
+}
+
 void StopSignal::Reset() {
     raised_.store(false, std::memory_order_release);
     wake_.Clear();
@@ -45,15 +51,16 @@ bool StopSignal::Pause(uint32_t ms) const {
         // milliseconds ended every pause up to a millisecond early.
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()).count();
         if (left <= 0) return true;
-        if (!wake_.Valid()) {
+        const int endFd = end_of_task::WaitFd();
+        if (!wake_.Valid() || (endFd < 0 && !end_of_task::InSequence())) {
             // No descriptor: sleep in short steps so that a raise is still seen quickly.
             const long long step = left < 5000000 ? left : 5000000;
             const timespec ts{0, static_cast<long>(step)};
             nanosleep(&ts, nullptr);
             continue;
         }
-        pollfd p{wake_.Fd(), POLLIN, 0};
+        pollfd p[2] = {{wake_.Fd(), POLLIN, 0}, {endFd, POLLIN, 0}};
         const timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-        ppoll(&p, 1, &ts, nullptr);
+        ppoll(p, 2, &ts, nullptr);
     }
 }

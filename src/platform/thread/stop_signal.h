@@ -6,9 +6,13 @@
 // StopSignal tells a worker thread (the trace refresh, the firmware update) to
 // stop: its Pause() sleeps like a plain delay but ends at once when Raise() is
 // called from any thread, and every later Pause() returns at once until Reset().
+// The end of the task (end_of_task.h) raises every worker's signal at once: from
+// then on Raised() is true and every Pause() ends, whatever Reset() says, on
+// every thread but the one running the end sequence.
 // A worker checks Raised() between its steps; its stopper raises the signal and
 // joins it. The refresh's stopper also calls viAbortWaits() on the worker's
-// sessions, so that the worker leaves any read within one poll step.
+// sessions, so that the worker leaves any read within one poll step (the end of
+// the task ends those reads by itself).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -33,11 +37,12 @@ class StopSignal {
 public:
     void Raise();
     void Reset();
-    bool Raised() const { return raised_.load(std::memory_order_acquire); }
+    bool Raised() const;
     // Waits ms milliseconds. Returns true when the whole pause elapsed, false
     // when the signal was (or became) raised.
     bool Pause(uint32_t ms) const;
-    // Readable while raised, for callers that poll their own descriptors too.
+    // Readable while raised (not by the end of the task: poll end_of_task::WaitFd() beside
+    // it), for callers that poll their own descriptors too.
     int Fd() const { return wake_.Fd(); }
 
 private:

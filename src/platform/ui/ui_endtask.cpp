@@ -3,41 +3,36 @@
 // the display going away.
 #include "platform/ui/ui_loopstate.h"
 #include "platform/ui/ui_model.h"
+#include "platform/thread/end_of_task.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QtGui/qguiapplication_platform.h>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <thread>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace zrn::ui {
 
-std::atomic<bool> endTaskAsked{false};  // an end signal or a logout, not refused
-namespace {
-// An end signal came and the event loop has not taken it yet (written by the handler).
-std::atomic<int> endSignalPending{0};
-static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
-// The window system's connection broke: nothing may touch a window or run the event loop.
-std::atomic<bool> displayGone{false};
-}  // namespace
-
+// The end of the task (asked by an end signal, the logout, the display gone) and the display
+// gone are one state of the whole process, which end_of_task keeps: every wait of the program
+// reads it there.
 bool DisplayGone() {
-    return displayGone.load();
+    return end_of_task::DisplayGone();
 }
 
 void ForgetEndOfTask() {
-    endTaskAsked = false;
-    endSignalPending = 0;
+    end_of_task::Forget();
 }
 
 // ---- The end-task event ----
@@ -53,7 +48,7 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 void onEndSignal(int) {
     const int saved = errno;
-    endSignalPending.store(1);
+    end_of_task::Ask();
     char c = 1;
     if (endTaskPipe[1] >= 0) {
         ssize_t n = write(endTaskPipe[1], &c, 1);
@@ -67,9 +62,14 @@ void onEndSignal(int) {
 // show again once it has returned; a refused end is forgotten.
 int handleEndTask() {
     DismissMessageBoxes(true);
-    const int refuse = CallMainCallback(EVENT_END_TASK, 0, 0);
+    end_of_task::StartLimit();
+    int refuse = 0;
+    {
+        const end_of_task::Sequence sequence;
+        refuse = CallMainCallback(EVENT_END_TASK, 0, 0);
+    }
     DismissMessageBoxes(false);
-    if (refuse) endTaskAsked = false;
+    if (refuse) end_of_task::Forget();
     return refuse;
 }
 
@@ -77,7 +77,7 @@ int handleEndTask() {
 // answered by its escape first, and the program's end-task handling runs once their loops
 // have unwound, so that no question nobody answers can hold the program.
 void endTaskWhenBoxesAreGone() {
-    if (!endTaskAsked) return;  // forgotten meanwhile (ClearPendingQuit)
+    if (!end_of_task::Asked()) return;  // forgotten meanwhile (ClearPendingQuit)
     // From the program's own event loop only: not inside a box's loop, nor during the
     // start-up (its messages are answered, and the start-up goes on to the loop), nor
     // inside a wait.
@@ -102,18 +102,19 @@ void endTaskWhenBoxesAreGone() {
 }
 
 void endTaskRequested() {
-    endTaskAsked = true;
+    end_of_task::Ask();
     DismissMessageBoxes(true);
     QTimer::singleShot(0, qApp, [] { endTaskWhenBoxesAreGone(); });
 }
 
 // ---- The display going away ----
 // When its connection to the X server breaks (the server ended, as at a logout), the toolkit
-// reports it and ends the process from inside its event handling, with no way back to the
-// program's loop. The report comes first: from there the program's end-task handling runs at
-// once, without any window, so that the instrument is released and what an end saves is
-// saved before the process goes (with the toolkit's code 1).
-constexpr int kEndWithoutDisplayBoundS = 20;
+// ends the process from inside its event handling, with no way back to the program's loop.
+// The program finds the break first, whatever the toolkit's logging rules: by watching the
+// connection's descriptor from its loop, and by the toolkit's warning, which it keeps seeing.
+// From there the program's end-task handling runs at once, without any window, so that the
+// instrument is released and what an end saves is saved before the process goes (with the
+// toolkit's code 1); the end's limit ends an end that hangs.
 QtMessageHandler toolkitMessages = nullptr;
 
 bool displayConnectionBroken() {
@@ -128,16 +129,17 @@ bool displayConnectionBroken() {
 void EndWithoutDisplay() {
     static std::atomic<bool> once{false};
     if (once.exchange(true)) return;
-    displayGone = true;
-    endTaskAsked = true;
+    end_of_task::AskWithoutDisplay();
+    // The connection may be found closed before the toolkit knows it: a write the toolkit
+    // still makes to it then fails, rather than ending the process on a broken pipe.
+    std::signal(SIGPIPE, SIG_IGN);
     // The end is bounded: an exchange that never ends cannot keep the process.
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(kEndWithoutDisplayBoundS));
-        std::fputs("the end without display took too long\n", stderr);
-        std::_Exit(1);
-    }).detach();
+    end_of_task::StartLimit();
     DismissMessageBoxes(true);
-    CallMainCallback(EVENT_END_TASK, 0, 0);
+    {
+        const end_of_task::Sequence sequence;
+        CallMainCallback(EVENT_END_TASK, 0, 0);
+    }
     // The process ends here as the toolkit ends it, also where its report was only a warning:
     // nothing the program still had to do can be done without a display.
     std::fflush(nullptr);
@@ -146,10 +148,55 @@ void EndWithoutDisplay() {
 
 namespace {
 
+// The toolkit reports a broken connection with a warning of its default category just before
+// it ends the process; a user's logging rules may silence that category. Its warnings are kept
+// reaching the program's handler, which forwards only what the rules let through.
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+std::atomic<bool> defaultWarningsShown{true};
+
+void keepDefaultWarnings(QLoggingCategory* category) {
+    if (previousFilter) previousFilter(category);
+    if (std::strcmp(category->categoryName(), "default") != 0) return;
+    defaultWarningsShown = category->isWarningEnabled();
+    category->setEnabled(QtWarningMsg, true);
+}
+
 void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     // Forwarded first: the toolkit's own line says what happened.
-    if (toolkitMessages) toolkitMessages(type, context, text);
+    const bool silenced = type == QtWarningMsg && !defaultWarningsShown &&
+                          (context.category == nullptr || std::strcmp(context.category, "default") == 0);
+    if (toolkitMessages && !silenced) toolkitMessages(type, context, text);
     if (type != QtDebugMsg && type != QtInfoMsg && mainCallback && displayConnectionBroken()) EndWithoutDisplay();
+}
+
+// The X connection watched itself, whatever the toolkit reports: its descriptor turns
+// readable when the server goes, and the end without display starts from the program's loop
+// as soon as the connection has broken or its peer has closed it.
+constexpr int kDisplayWatchPauseMs = 50;
+
+bool peerClosed(int fd) {
+    char c;
+    const ssize_t n = recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && (errno == ECONNRESET || errno == ENOTCONN || errno == EPIPE));
+}
+
+void watchDisplayConnection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (c == nullptr) return;
+    const int fd = xcb_get_file_descriptor(c);
+    if (fd < 0) return;
+    auto* watch = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
+    QObject::connect(watch, &QSocketNotifier::activated, qApp, [watch, c, fd] {
+        if (mainCallback && (xcb_connection_has_error(c) != 0 || peerClosed(fd))) {
+            EndWithoutDisplay();
+            return;
+        }
+        // Events the toolkit's reader takes in a moment: looked at again a little later, so
+        // that the loop does not spin on them meanwhile.
+        watch->setEnabled(false);
+        QTimer::singleShot(kDisplayWatchPauseMs, watch, [watch] { watch->setEnabled(true); });
+    });
 }
 
 }  // namespace
@@ -162,10 +209,11 @@ void installEndTask() {
     QObject::connect(endTaskNotifier, &QSocketNotifier::activated, qApp, [] {
         char buf[16];
         while (read(endTaskPipe[0], buf, sizeof buf) > 0) {}
-        endSignalPending = 0;
         endTaskRequested();
     });
     toolkitMessages = qInstallMessageHandler(onToolkitMessage);
+    previousFilter = QLoggingCategory::installFilter(keepDefaultWarnings);
+    watchDisplayConnection();
     if (auto* gapp = qobject_cast<QGuiApplication*>(qApp)) {
         QObject::connect(
             gapp, &QGuiApplication::commitDataRequest, gapp,
@@ -175,7 +223,7 @@ void installEndTask() {
                     endTaskRequested();
                     return;
                 }
-                endTaskAsked = true;
+                end_of_task::Ask();
                 if (handleEndTask() != 0) manager.cancel();
                 else QuitUserInterface(0);
             },
@@ -204,9 +252,9 @@ void CatchEndSignals() {
 }
 
 bool DisplayLost() {
-    return DisplayGone();
+    return end_of_task::DisplayGone();
 }
 
 bool EndOfTaskAsked() {
-    return endTaskAsked.load() || endSignalPending.load() != 0;
+    return end_of_task::Asked();
 }

@@ -20,8 +20,6 @@ extern int quitCode;
 extern MainCallbackPtr mainCallback;
 extern void* mainCallbackData;
 
-extern std::atomic<bool> endTaskAsked;  // an end signal or a logout, not refused
-
 // Catches the end signals and the desktop's logout, and watches the toolkit's reports for
 // a broken display connection (InstallMainCallback with its end-task event).
 void installEndTask();

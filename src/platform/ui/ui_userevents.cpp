@@ -1,6 +1,7 @@
 // The user events a caller waits for with GetUserEvent.
 #include "platform/ui/ui_loopstate.h"
 #include "platform/ui/ui_model.h"
+#include "platform/thread/end_of_task.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -38,7 +39,7 @@ int GetUserEvent(int wait, int* panel, int* control) {
                 return e.event;
             }
             // Once the end of the task is asked nobody is there to act: the caller's wait ends.
-            if (quitPending || endTaskAsked) {
+            if (quitPending || end_of_task::Asked()) {
                 if (panel) *panel = 0;
                 if (control) *control = 0;
                 return EVENT_NONE;

@@ -60,12 +60,12 @@ ViStatus TakeLock(const std::string& host, int port, ViUInt32 openTimeoutMs, con
             close(fd);
             return VI_ERROR_SYSTEM_ERROR;
         }
-        if (deadline.Expired() || io.Aborted()) {
+        if (deadline.Expired() || io.Stopped()) {
             close(fd);
-            return io.Aborted() ? VI_ERROR_ABORT : VI_ERROR_RSRC_LOCKED;
+            return io.Stopped() ? VI_ERROR_ABORT : VI_ERROR_RSRC_LOCKED;
         }
-        pollfd p{io.wake->Fd(), POLLIN, 0};
-        poll(&p, 1, deadline.RemainingMs(10));
+        pollfd p[2] = {{io.wake->Fd(), POLLIN, 0}, {io.EndFd(), POLLIN, 0}};
+        poll(p, 2, deadline.RemainingMs(10));
     }
 }
 
@@ -83,9 +83,9 @@ int ConnectOne(const addrinfo* ai, const IoOptions& io, ViStatus* status) {
         }
         const Deadline deadline(kConnectTimeoutMs);
         for (;;) {
-            pollfd p[2] = {{fd, POLLOUT, 0}, {io.wake->Fd(), POLLIN, 0}};
-            int r = poll(p, 2, deadline.RemainingMs());
-            if (io.Aborted()) {
+            pollfd p[3] = {{fd, POLLOUT, 0}, {io.wake->Fd(), POLLIN, 0}, {io.EndFd(), POLLIN, 0}};
+            int r = poll(p, 3, deadline.RemainingMs());
+            if (io.Stopped()) {
                 close(fd);
                 *status = VI_ERROR_ABORT;
                 return -1;
@@ -115,8 +115,9 @@ int ConnectOne(const addrinfo* ai, const IoOptions& io, ViStatus* status) {
 
 class TcpBackend : public Backend {
 public:
-    // The reader waits with epoll on the socket and the session's wake-up
-    // descriptor: both stay registered, which makes each wait cheaper than poll().
+    // The reader waits with epoll on the socket, the session's wake-up descriptor and the
+    // end of the task: all stay registered, which makes each wait cheaper than poll(). The
+    // thread running the end sequence, whose reads do not stop at the end, polls instead.
     TcpBackend(int fd, int lockFd, int wakeFd) : fd_(fd), lockFd_(lockFd), epoll_(epoll_create1(EPOLL_CLOEXEC)) {
         epoll_event e{};
         e.events = EPOLLIN;
@@ -124,6 +125,10 @@ public:
         epoll_ctl(epoll_, EPOLL_CTL_ADD, fd_, &e);
         e.data.fd = wakeFd;
         epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeFd, &e);
+        if (end_of_task::Fd() >= 0) {
+            e.data.fd = end_of_task::Fd();
+            epoll_ctl(epoll_, EPOLL_CTL_ADD, end_of_task::Fd(), &e);
+        }
     }
     ~TcpBackend() override {
         if (epoll_ >= 0) close(epoll_);
@@ -172,7 +177,7 @@ public:
                 if (end) return done(VI_SUCCESS);
             }
             if (got == count) return done(VI_SUCCESS_MAX_CNT);
-            if (io.Aborted()) return done(VI_ERROR_ABORT);
+            if (io.Stopped()) return done(VI_ERROR_ABORT);
             if (peerClosed_) {
                 // The connection's end also ends a reply.
                 if (got > 0 && !io.suppressEnd) return done(VI_SUCCESS);
@@ -182,16 +187,16 @@ public:
             const int wait = pauseEnds ? deadline.RemainingMs(kReplyPauseMs) : deadline.SliceMs();
             bool readable = false;
             int r;
-            if (epoll_ >= 0) {
-                epoll_event events[2];
-                r = epoll_wait(epoll_, events, 2, wait);
+            if (epoll_ >= 0 && !end_of_task::InSequence()) {
+                epoll_event events[3];
+                r = epoll_wait(epoll_, events, 3, wait);
                 for (int i = 0; i < r; ++i) readable |= events[i].data.fd == fd_;
             } else {
-                pollfd p[2] = {{fd_, POLLIN, 0}, {io.wake->Fd(), POLLIN, 0}};
-                r = poll(p, 2, wait);
+                pollfd p[3] = {{fd_, POLLIN, 0}, {io.wake->Fd(), POLLIN, 0}, {io.EndFd(), POLLIN, 0}};
+                r = poll(p, 3, wait);
                 readable = r > 0 && p[0].revents != 0;
             }
-            if (io.Aborted()) return done(VI_ERROR_ABORT);
+            if (io.Stopped()) return done(VI_ERROR_ABORT);
             if (r < 0) {
                 if (errno == EINTR) continue;
                 return done(VI_ERROR_IO);
@@ -258,6 +263,8 @@ ViStatus SendOnSocket(int fd, const uint8_t* data, size_t count, size_t maxChunk
         *written = sent;
         return s;
     };
+    // The end of the task stops only a write that has to wait for room: what fits goes, so
+    // that the release written at the end leaves even from a thread that heeds it.
     while (sent < count) {
         if (io.Aborted()) return done(VI_ERROR_ABORT);
         ssize_t n = send(fd, data + sent, std::min(count - sent, maxChunk), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -269,8 +276,9 @@ ViStatus SendOnSocket(int fd, const uint8_t* data, size_t count, size_t maxChunk
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return done((errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN) ? VI_ERROR_CONN_LOST
                                                                                      : VI_ERROR_IO);
-        pollfd p[2] = {{fd, POLLOUT, 0}, {io.wake->Fd(), POLLIN, 0}};
-        if (poll(p, 2, deadline.SliceMs()) == 0 && deadline.Expired()) return done(VI_ERROR_TMO);
+        pollfd p[3] = {{fd, POLLOUT, 0}, {io.wake->Fd(), POLLIN, 0}, {io.EndFd(), POLLIN, 0}};
+        if (poll(p, 3, deadline.SliceMs()) == 0 && deadline.Expired()) return done(VI_ERROR_TMO);
+        if (io.Stopped()) return done(VI_ERROR_ABORT);
     }
     return done(VI_SUCCESS);
 }

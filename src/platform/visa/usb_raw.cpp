@@ -108,7 +108,7 @@ public:
             *received = got;
             if (pending < VI_SUCCESS) return pending;
             if (got == count) return VI_SUCCESS_MAX_CNT;
-            if (io.Aborted()) return VI_ERROR_ABORT;
+            if (io.Stopped()) return VI_ERROR_ABORT;
             // Whole packets only: a device never sends less than a packet at a time.
             size_t want = std::min(kMaxTransfer, count - got);
             want = (want + static_cast<size_t>(inPacket_) - 1) / static_cast<size_t>(inPacket_) *
@@ -126,6 +126,25 @@ public:
     void DiscardInput() override {
         queue_.Clear();
         queueEndsMessage_ = false;
+    }
+
+    void AwaitReplyOnItsWay(uint32_t ms) override {
+        // The wait belongs to the end sequence, whichever thread writes the release.
+        const end_of_task::Sequence sequence;
+        std::atomic<bool> never{false};
+        const IoOptions io{ms, false, nullptr, &never};
+        const Deadline deadline(ms);
+        constexpr size_t kPackets = 1024;
+        inBuffer_.resize(kPackets * inPacket_);
+        for (;;) {
+            int actual = 0;
+            const ViStatus s = Transfer(in_, inBuffer_.data(), static_cast<int>(inBuffer_.size()), false, io,
+                                        deadline, &actual);
+            // The reply ends with a short packet; its first bytes are enough: the instrument
+            // writes it whole before it reads on.
+            if (s != VI_SUCCESS || static_cast<size_t>(actual) < inBuffer_.size()) break;
+        }
+        DiscardInput();
     }
 
     void WakeWaiters() override {
@@ -156,8 +175,8 @@ private:
             timeval tv{0, stepMs * 1000};
             libusb_handle_events_timeout_completed(ctx, &tv, &state.completed);
             if (state.completed || cancelled) continue;
-            if (io.Aborted() || deadline.Expired()) {
-                aborted = io.Aborted();
+            if (io.Stopped() || deadline.Expired()) {
+                aborted = io.Stopped();
                 cancelled = libusb_cancel_transfer(t) == 0;
                 if (!cancelled) break;  // it completed meanwhile
             }
@@ -254,9 +273,9 @@ ViStatus OpenRealUsb(const ResourceName& name, ViAccessMode mode, ViUInt32 openT
             return false;
         });
         if (status != VI_ERROR_RSRC_LOCKED || deadline.Expired()) return status;
-        pollfd p{io.wake->Fd(), POLLIN, 0};
-        poll(&p, 1, deadline.RemainingMs(10));
-        if (io.Aborted()) return VI_ERROR_ABORT;
+        pollfd p[2] = {{io.wake->Fd(), POLLIN, 0}, {io.EndFd(), POLLIN, 0}};
+        poll(p, 2, deadline.RemainingMs(10));
+        if (io.Stopped()) return VI_ERROR_ABORT;
     }
 }
 

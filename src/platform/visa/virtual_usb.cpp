@@ -68,9 +68,9 @@ bool SocketPath(const ResourceName& name, std::string* path) {
 // Waits for the socket to become readable. Returns 1 readable, 0 time-out, or a negative status.
 ViStatus WaitReadable(int fd, const Deadline& deadline, const IoOptions& io, short* revents) {
     for (;;) {
-        pollfd p[2] = {{fd, POLLIN, 0}, {io.wake->Fd(), POLLIN, 0}};
-        int r = poll(p, 2, deadline.SliceMs());
-        if (io.Aborted()) return VI_ERROR_ABORT;
+        pollfd p[3] = {{fd, POLLIN, 0}, {io.wake->Fd(), POLLIN, 0}, {io.EndFd(), POLLIN, 0}};
+        int r = poll(p, 3, deadline.SliceMs());
+        if (io.Stopped()) return VI_ERROR_ABORT;
         if (r < 0) {
             if (errno == EINTR) continue;
             return VI_ERROR_IO;
@@ -112,7 +112,7 @@ public:
                 if (queue_.Empty() && !io.suppressEnd) return done(VI_SUCCESS);  // the message's end
             }
             if (got == count) return done(VI_SUCCESS_MAX_CNT);
-            if (io.Aborted()) return done(VI_ERROR_ABORT);
+            if (io.Stopped()) return done(VI_ERROR_ABORT);
             short revents = 0;
             ViStatus w = WaitReadable(fd_, deadline, io, &revents);
             if (w < 0) return done(w);
@@ -179,12 +179,12 @@ ViStatus ConnectOnce(const std::string& path, const IoOptions& io, int* out) {
     const Deadline deadline(kHandshakeTimeoutMs);
     while (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         if (errno == EINTR) continue;
-        if (errno == EAGAIN && !deadline.Expired() && !io.Aborted()) {
+        if (errno == EAGAIN && !deadline.Expired() && !io.Stopped()) {
             usleep(2000);  // the instrument's queue of pending connections is full
             continue;
         }
         close(fd);
-        return io.Aborted() ? VI_ERROR_ABORT : VI_ERROR_RSRC_NFOUND;
+        return io.Stopped() ? VI_ERROR_ABORT : VI_ERROR_RSRC_NFOUND;
     }
     short revents = 0;
     ViStatus w = WaitReadable(fd, deadline, io, &revents);
@@ -232,9 +232,9 @@ ViStatus OpenVirtualUsb(const ResourceName& name, ViAccessMode mode, ViUInt32 op
             return VI_SUCCESS;
         }
         if (s != VI_ERROR_RSRC_LOCKED || deadline.Expired()) return s;
-        pollfd p{io.wake->Fd(), POLLIN, 0};
-        poll(&p, 1, deadline.RemainingMs(kBusyRetryMs));
-        if (io.Aborted()) return VI_ERROR_ABORT;
+        pollfd p[2] = {{io.wake->Fd(), POLLIN, 0}, {io.EndFd(), POLLIN, 0}};
+        poll(p, 2, deadline.RemainingMs(kBusyRetryMs));
+        if (io.Stopped()) return VI_ERROR_ABORT;
     }
 }
 

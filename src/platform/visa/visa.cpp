@@ -33,7 +33,7 @@ struct RmObject : Object {
     std::vector<ViObject> children;  // guarded by the registry mutex
 };
 
-// The longest a session closed from inside its own read waits for the reply on its way.
+// The longest the end waits for a reply on its way (an instrument answers within 2 s).
 constexpr ViUInt32 kReplyOnItsWayBoundMs = 3000;
 
 struct SessionObject : Object {
@@ -58,6 +58,13 @@ struct SessionObject : Object {
     std::atomic<ViUInt32> writeBufferSize{4096};
     std::atomic<bool> aborted{false};
     WakeFd wake;
+    // No byte came since the last write: a read that ends empty then leaves the reply to
+    // come (its time-out passed, or it was stopped).
+    std::atomic<bool> heardSinceWrite{true};
+    // A read ended before the reply to the last request came: it is still on its way, and
+    // the instrument, which answers before it reads on, reads nothing written meanwhile
+    // before it has answered. At the end of the task the next write waits for it first.
+    std::atomic<bool> owesReply{false};
 
     IoOptions Io() const { return IoOptions{timeoutMs.load(), suppressEnd.load(), &wake, &aborted}; }
     void Abort() {
@@ -374,6 +381,25 @@ ViStatus viFlush(ViSession session, ViUInt16 mask) {
     return VI_SUCCESS;
 }
 
+namespace {
+
+// At the end of the task, what is written next (the reset, the release) would be read by the
+// instrument only once it has answered a request whose reply is still on its way; were the
+// link closed before that answer, the instrument would never read it. The reply is waited
+// for (bounded) and thrown away first. A read of this very thread still under way is left
+// to the close, which waits for its reply.
+void AwaitOwedReply(SessionObject& so) {
+    if (!so.owesReply.load() || !end_of_task::Asked()) return;
+    if (so.reader.load() == std::this_thread::get_id()) return;
+    std::lock_guard<std::mutex> lock(so.readMutex);
+    if (!so.owesReply.load()) return;
+    so.backend->AwaitReplyOnItsWay(kReplyOnItsWayBoundMs);
+    so.owesReply.store(false);
+    so.heardSinceWrite.store(true);
+}
+
+}  // namespace
+
 ViStatus viWrite(ViSession session, ViConstBuf buffer, ViUInt32 count, ViUInt32* written) {
     if (written) *written = 0;
     auto so = SessionOf(session);
@@ -382,8 +408,10 @@ ViStatus viWrite(ViSession session, ViConstBuf buffer, ViUInt32 count, ViUInt32*
     std::lock_guard<std::mutex> lock(so->writeMutex);
     const IoOptions io = so->Io();
     if (io.Aborted()) return VI_ERROR_ABORT;
+    AwaitOwedReply(*so);
     size_t done = 0;
     ViStatus status = so->backend->Write(buffer, count, &done, io);
+    if (done > 0) so->heardSinceWrite.store(false);
     if (written) *written = static_cast<ViUInt32>(done);
     return status;
 }
@@ -400,7 +428,13 @@ ViStatus viRead(ViSession session, ViBuf buffer, ViUInt32 count, ViUInt32* recei
     so->readTimeoutMs.store(io.timeoutMs);
     ViStatus status = VI_ERROR_ABORT;
     size_t done = 0;
-    if (!io.Aborted()) status = so->backend->Read(buffer, count, &done, io);
+    if (!io.Stopped()) status = so->backend->Read(buffer, count, &done, io);
+    if (done > 0) {
+        so->heardSinceWrite.store(true);
+        so->owesReply.store(false);
+    } else if ((status == VI_ERROR_TMO || status == VI_ERROR_ABORT) && !so->heardSinceWrite.load()) {
+        so->owesReply.store(true);
+    }
     so->reader.store(std::thread::id{});
     if (received) *received = static_cast<ViUInt32>(done);
     return status;

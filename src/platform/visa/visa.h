@@ -19,7 +19,14 @@
 // - at the time-out (VI_ATTR_TMO_VALUE, ms; 0 takes only what is already there,
 //   VI_TMO_INFINITE waits without limit): VI_ERROR_TMO, the bytes received so far
 //   still counted in *received;
-// - at viAbortWaits or viClose from another thread: VI_ERROR_ABORT at once.
+// - at viAbortWaits or viClose from another thread: VI_ERROR_ABORT at once;
+// - at the end of the task (platform/thread/end_of_task.h): VI_ERROR_ABORT at once, on every
+//   thread but the one running the end sequence, whose reads go on within their time-outs.
+//   A write waiting for room in the link ends so too; what fits is always sent.
+// At the end of the task, a write on a session whose last request's reply is still on its
+// way (a read ended before it came) first waits for that reply, at most 3 s, and throws it
+// away: the instrument answers before it reads on, so what is written behind a request
+// being answered reaches it only once it has answered.
 // Writes go straight to the link (no write buffering: flushing the write
 // buffer does nothing); viFlush of the read buffer discards every byte
 // received and not yet read.

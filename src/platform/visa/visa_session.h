@@ -2,6 +2,7 @@
 // USB raw over libusb, the virtual USB bus). Not for the programs: they use visa.h.
 #pragma once
 #include "platform/visa/visa.h"
+#include "platform/thread/end_of_task.h"
 #include "platform/thread/stop_signal.h"
 
 #include <poll.h>
@@ -52,13 +53,19 @@ constexpr int kEndingWaitMs = 3000;
 extern std::atomic<ViWaitHook> gWaitHook;
 
 // What one read or write may do: its time limit, END handling, and the
-// session's stop request (a wake-up descriptor plus a sticky flag).
+// session's stop request (a wake-up descriptor plus a sticky flag). The end of the
+// task stops every wait too (EndFd() beside the wake-up descriptor), but for the
+// thread that runs the end sequence, whose exchanges go on within their time-outs.
 struct IoOptions {
     ViUInt32 timeoutMs;
     bool suppressEnd;
     const WakeFd* wake;
     const std::atomic<bool>* aborted;
+    // The session's own stop request.
     bool Aborted() const { return aborted->load(std::memory_order_acquire); }
+    // A wait ends: the session's stop request or the end of the task.
+    bool Stopped() const { return Aborted() || end_of_task::Stops(); }
+    int EndFd() const { return end_of_task::WaitFd(); }
 };
 
 // Bytes received ahead of the reader: what is left of a message or of the
@@ -105,8 +112,9 @@ public:
     // wait elsewhere than on the wake-up descriptor.
     virtual void WakeWaiters() {}
     // Waits up to `ms` for the first bytes of a reply still on its way and throws away what
-    // came, so that the instrument, which answers before it reads on, has read every command
-    // written before the connection goes. For a session closed from inside its own read.
+    // came, so that the instrument, which answers before it reads on, reads what is written
+    // next and every command written before the connection goes. Not stopped by the end of
+    // the task, which it serves.
     virtual void AwaitReplyOnItsWay(uint32_t ms) { (void)ms; }
     // Identification of the resource, for viGetAttribute.
     uint16_t vendorId = 0;

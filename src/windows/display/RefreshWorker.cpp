@@ -2,6 +2,7 @@
 // 50 ms (I/O, framing, strict decoding, link recovery) and the hand-off of each
 // accepted reply to the window thread, which processes and draws it; both
 // editions run it.
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -110,9 +111,12 @@ void ShowRecoveryBox(const std::shared_ptr<RefreshRun>& run) {
 // The trace session came back after the instrument dropped its sessions: the
 // program makes its command session serve again, on the window thread, unless
 // this run has been stopped meanwhile.
+//
+// The worker heeds one stop, its run's StopSignal: raised by StopRefreshWorker (which
+// also marks the refresh stopped for the other layers) and by the end of the task.
 void PostLinkRestored(const std::shared_ptr<RefreshRun>& run) {
     PostDeferredCall([run] {
-        if (run->stop.Raised() || TacheTraceActivee.load() == 0) return;
+        if (run->stop.Raised()) return;
         if (Hooks().linkRestored) Hooks().linkRestored();
     });
 }
@@ -120,7 +124,7 @@ void PostLinkRestored(const std::shared_ptr<RefreshRun>& run) {
 // ---- Hand-off to the window thread ------------------------------------------
 
 void ProcessFrame(const std::shared_ptr<RefreshRun>& run, const std::shared_ptr<const TraceReply>& reply, bool draw) {
-    const bool current = !run->stop.Raised() && TacheTraceActivee.load() != 0;
+    const bool current = !run->stop.Raised();
     if (current) {
         run->followUp = run->edition.process(*reply, draw);
         gCounters.processed++;
@@ -135,6 +139,13 @@ void ProcessFrame(const std::shared_ptr<RefreshRun>& run, const std::shared_ptr<
     run->frameDone.notify_all();
 }
 
+// Waits until the window thread has taken the frame, or the run is stopped. The end of
+// the task stops the run without a word to this wait: it looks again every step.
+void WaitFrameDone(RefreshRun& run, std::unique_lock<std::mutex>& lock) {
+    constexpr auto kStep = std::chrono::milliseconds(50);
+    while (run.framePending && !run.stop.Raised()) run.frameDone.wait_for(lock, kStep);
+}
+
 // Hands one accepted reply over and waits until it has been processed, or
 // until the run is stopped.
 void HandOver(const std::shared_ptr<RefreshRun>& run, const TraceReply& reply, bool draw) {
@@ -145,7 +156,7 @@ void HandOver(const std::shared_ptr<RefreshRun>& run, const TraceReply& reply, b
     }
     PostDeferredCall([run, frame, draw] { ProcessFrame(run, frame, draw); });
     std::unique_lock<std::mutex> lock(run->mutex);
-    run->frameDone.wait(lock, [&] { return !run->framePending || run->stop.Raised(); });
+    WaitFrameDone(*run, lock);
 }
 
 // Runs the auto-range's pauses and steps that the last frame left: each
@@ -155,19 +166,19 @@ void HandOver(const std::shared_ptr<RefreshRun>& run, const TraceReply& reply, b
 void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
     constexpr int kMostSteps = 8;
     for (int i = 0; i < kMostSteps; ++i) {
-        if (run->stop.Raised() || TacheTraceActivee.load() == 0) return;
+        if (run->stop.Raised()) return;
         AutoRangeFollowUp f = std::move(run->followUp);
         run->followUp = AutoRangeFollowUp{};
         if (f.empty()) return;
         if (f.pauseMs > 0) run->stop.Pause(f.pauseMs);
-        if (!f.next || run->stop.Raised() || TacheTraceActivee.load() == 0) return;
+        if (!f.next || run->stop.Raised()) return;
         {
             std::lock_guard<std::mutex> lock(run->mutex);
             run->framePending = true;
         }
         auto next = f.next;
         PostDeferredCall([run, next] {
-            if (!run->stop.Raised() && TacheTraceActivee.load() != 0) run->followUp = next();
+            if (!run->stop.Raised()) run->followUp = next();
             {
                 std::lock_guard<std::mutex> lock(run->mutex);
                 run->framePending = false;
@@ -175,7 +186,7 @@ void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
             run->frameDone.notify_all();
         });
         std::unique_lock<std::mutex> lock(run->mutex);
-        run->frameDone.wait(lock, [&] { return !run->framePending || run->stop.Raised(); });
+        WaitFrameDone(*run, lock);
     }
 }
 
@@ -201,8 +212,8 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
         bool accepted = false;
         if (usb) {
             // The link token, waited for in short steps; a stop ends the wait.
-            const bool held = TakeDialCom(DialComWait::RefreshThread, &TacheTraceActivee, &run->stop);
-            if (held && TacheTraceActivee.load() != 0 && !run->stop.Raised()) {
+            const bool held = TakeDialCom(DialComWait::RefreshThread, &run->stop);
+            if (held && !run->stop.Raised()) {
                 if (session != VI_NULL) viSetAttribute(session, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
                 if (replyFailed) {
                     gCounters.recoveries++;
@@ -211,8 +222,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
                         LiaisonPerdue = 1;
                         ShowRecoveryBox(run);
                     }
-                    RecoverUsbTraceSession(*run, gUsbReopenPauseMs.load());
-                    run->usbReplyLeft.store(false);
+                    run->usbReplyLeft.store(!RecoverUsbTraceSession(*run, gUsbReopenPauseMs.load()));
                     sessionWasLost = true;
                     run->stop.Pause(gUsbRecoveryPauseMs.load());
                 }
@@ -253,7 +263,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
             // A stopped instrument is redrawn 2 cycles in 100.
             if (stoppedCycleCounter > 1 && StopRefresh.load() == 0) stoppedCycleCounter = 0;
             if (StopRefresh.load() != 0) stoppedCycleCounter = (stoppedCycleCounter + 1) % kThrottleCycles;
-            if (TacheTraceActivee.load() != 0 && !run->stop.Raised()) {
+            if (!run->stop.Raised()) {
                 gCounters.exchanges++;
                 const TraceExchange result = NetworkTraceExchange(*run, buf, *reply);
                 if (result == TraceExchange::SessionClosed) {
@@ -276,11 +286,11 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
             else LiaisonPerdue = 0;
             sessionWasLost = false;
         }
-        if (!ended && accepted && TacheTraceActivee.load() != 0 && !run->stop.Raised()) {
+        if (!ended && accepted && !run->stop.Raised()) {
             HandOver(run, *reply, usb || stoppedCycleCounter <= 1);
             RunAutoRangeFollowUps(run);
         }
-        if (TacheTraceActivee.load() == 0 || run->stop.Raised()) ended = true;
+        if (run->stop.Raised()) ended = true;
     }
     run->finished.store(true);
 }

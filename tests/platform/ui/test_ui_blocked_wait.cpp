@@ -209,7 +209,8 @@ int NoRefusal(int, int, int, void*, int, int) {
 }  // namespace
 
 // The end of the task asked while the window thread waits long for an instrument that stays
-// silent (a self-test's 20 s): the wait is cut short, ending as a time-out 3 s after the end.
+// silent (a self-test's 20 s): the wait ends at once, stopped (the reply it leaves owed is
+// waited for by the release that follows, not by this wait).
 TEST_F(BlockedWait, TheEndOfTheTaskCutsALongWaitShort) {
     visa_test::TcpPeer instrument([](int fd) {
         while (!visa_test::ReadCommand(fd).empty()) {}
@@ -226,10 +227,9 @@ TEST_F(BlockedWait, TheEndOfTheTaskCutsALongWaitShort) {
     char reply[16];
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(viRead(s, reply, sizeof reply, &n), VI_ERROR_TMO);
+    EXPECT_EQ(viRead(s, reply, sizeof reply, &n), VI_ERROR_ABORT);
     const qint64 took = t.elapsed();
     EXPECT_TRUE(EndOfTaskAsked());
-    EXPECT_GE(took, 3000) << "a wait is not cut below a command's usual time-out";
     EXPECT_LE(took, 6000) << "the end of the task did not cut the wait short";
     InstallMainCallback(nullptr, nullptr, 0);
     // The end asked here is not carried into the tests that follow in this process: the loop

@@ -5,9 +5,11 @@
 
 #include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
+#include "platform/thread/end_of_task.h"
 
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +165,23 @@ TEST_F(UiTest, EveryEndSignalReachesTheMainCallbackAsSigtermDoes) {
     InstallMainCallback(nullptr, nullptr, 0);
 }
 
+// A hang-up or an interrupt the program was started to ignore (nohup, a background job of a
+// script) stays ignored: taking the end signals leaves it so, and it asks no end.
+TEST_F(UiTest, AnEndSignalTheProgramWasStartedToIgnoreStaysIgnored) {
+    for (int sig : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        std::signal(sig, SIG_IGN);
+        CatchEndSignals();
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        raise(sig);
+        EXPECT_FALSE(EndOfTaskAsked());
+        std::signal(sig, SIG_DFL);
+        zrn::ui::ClearPendingQuit();
+    }
+}
+
 // An end signal that comes before the program's handling is in place (the toolkit still
 // starting) waits for it: the start-up knows at once, and the loop ends the program.
 TEST_F(UiTest, AnEndSignalBeforeTheMainCallbackIsTakenByTheLoop) {
@@ -211,6 +230,31 @@ TEST_F(UiTest, ALostDisplayRunsTheEndTaskWithoutAnyWindowBeforeTheProcessEnds) {
         },
         ::testing::ExitedWithCode(1),
         "FILE ERROR: Cannot write the file\\..*ended without display: lost 1, event ran 0, loop 0");
+}
+
+namespace {
+// An end that never finishes. It says when the end's bound has passed, then waits on, at most
+// a minute (far above the limit), so that a missing limit fails the test rather than holds it.
+int EndThatHangs(int, int, int event, void*, int, int) {
+    if (event != EVENT_END_TASK) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(end_of_task::kEndBoundMs));
+    std::fputs("the end's bound passed\n", stderr);
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    std::fputs("no limit ended the end\n", stderr);
+    std::_Exit(3);
+}
+}  // namespace
+
+// The display gone, an end that hangs is ended by its limit, with the toolkit's code 1; the
+// limit lies above the end's own bound, so that an end that keeps to it is never cut short.
+TEST_F(UiTest, AnEndWithoutDisplayThatHangsIsEndedByItsLimitAfterTheEndsBound) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InstallMainCallback(&EndThatHangs, nullptr, 1);
+            uitest::LoseDisplay();
+        },
+        ::testing::ExitedWithCode(1), "the end's bound passed\n.*the end took too long");
 }
 
 TEST_F(UiTest, CallbacksAreBoundByNameAtLoad) {

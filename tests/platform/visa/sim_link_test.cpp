@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "platform/visa/virtual_usb.h"
 #include "platform/visa/visa.h"
+#include "platform/thread/end_of_task.h"
 #include "sim/SimServer.h"
 
 namespace {
@@ -36,6 +39,7 @@ protected:
         ASSERT_EQ(viOpenDefaultRM(&rm_), VI_SUCCESS);
     }
     void TearDown() override {
+        end_of_task::Forget();  // an end a test asked, also one that failed before forgetting it
         viClose(rm_);
         server_.reset();
         unsetenv(kTcpPortMapEnv);
@@ -46,6 +50,19 @@ protected:
     std::unique_ptr<SimServer> server_;
     std::string dir_;
     ViSession rm_ = VI_NULL;
+    ViStatus st_ = VI_SUCCESS;
+
+    void SetReplyDelay(int ms) {
+        scope_.updateFaults([ms](SimFaults& f) { f.replyDelayMs = ms; });
+    }
+    // A session on the instrument, on the virtual USB bus or over TCP; its replies prompt.
+    ViSession OpenInstrument(bool usb) {
+        SetReplyDelay(0);
+        const std::string resource = usb ? server_->usbResource() : server_->commandResource();
+        ViSession s = VI_NULL;
+        EXPECT_EQ(viOpen(rm_, resource.c_str(), VI_EXCLUSIVE_LOCK, 2000, &s), VI_SUCCESS);
+        return s;
+    }
 };
 
 }  // namespace
@@ -94,4 +111,73 @@ TEST_F(SessionWithSim, TcpCommandSessionAnswersThroughThePortMap) {
     EXPECT_EQ(st, VI_SUCCESS);
     EXPECT_EQ(address, "192.168.000.100" + std::string(kReplyTerminator));
     EXPECT_TRUE(scope_.unknownCommands().empty());
+}
+
+// At the end of the task, a release written behind a request whose reply is still on its way
+// reaches the instrument, also when the link is closed right after it: the instrument answers
+// before it reads on. On the virtual USB bus and over TCP.
+TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrument) {
+    for (const bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        const ViSession s = OpenInstrument(usb);
+        ASSERT_NE(s, VI_NULL);
+        ASSERT_EQ(viWrite(s, "ZC:USED 1\r", 10, nullptr), VI_SUCCESS);
+        ASSERT_TRUE(scope_.waitForCommand("ZC:USED 1", std::chrono::seconds(10)));
+        ASSERT_TRUE(scope_.inUse());
+        // The reply comes later than the read waits for it.
+        SetReplyDelay(1500);
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
+        ViStatus st;
+        Query(s, "*IDN?\r", &st);
+        EXPECT_EQ(st, VI_ERROR_TMO);
+        end_of_task::Ask();
+        const size_t from = scope_.logSize();
+        EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
+        viClose(s);
+        EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", std::chrono::seconds(10), from));
+        EXPECT_FALSE(scope_.inUse());
+        end_of_task::Forget();
+        scope_.clearLog();
+    }
+}
+
+// The end of the task ends a read under way at once, on either link; the end sequence's own
+// exchanges go on: its query is answered.
+TEST_F(SessionWithSim, TheEndStopsAReadButTheEndSequenceStillExchanges) {
+    for (const bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        const ViSession s = OpenInstrument(usb);
+        ASSERT_NE(s, VI_NULL);
+        // The question is never answered: only the end can end its read.
+        scope_.updateFaults([](SimFaults& f) { f.noReplyTo = {"ZC:USED?"}; });
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 600000);
+        std::promise<void> asked;
+        auto reader = std::async(std::launch::async, [&] {
+            ViStatus st;
+            viWrite(s, "ZC:USED?\r", 9, nullptr);
+            asked.set_value();
+            std::string reply(100, '\0');
+            ViUInt32 got = 0;
+            st = viRead(s, reply.data(), 100, &got);
+            return st;
+        });
+        asked.get_future().wait();
+        end_of_task::Ask();
+        // A read the end did not end is ended by the session's own stop, so that the test
+        // fails, not hangs.
+        const bool ended = reader.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        if (!ended) viAbortWaits(s);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(reader.get(), VI_ERROR_ABORT);
+        scope_.updateFaults([](SimFaults& f) { f.noReplyTo.clear(); });
+        {
+            const end_of_task::Sequence sequence;
+            viSetAttribute(s, VI_ATTR_TMO_VALUE, 5000);
+            const std::string idn = Query(s, "*IDN?\r", &st_);
+            EXPECT_EQ(st_, VI_SUCCESS);
+            EXPECT_EQ(idn.rfind("ZRN40, v", 0), 0u) << idn;
+        }
+        viClose(s);
+        end_of_task::Forget();
+    }
 }

@@ -13,6 +13,7 @@
 
 #include "platform/visa/virtual_usb.h"
 #include "platform/visa/visa.h"
+#include "platform/thread/end_of_task.h"
 #include "platform/thread/stop_signal.h"
 #include "platform/visa/peers.h"
 
@@ -260,6 +261,39 @@ TEST(StopSignal, PauseEndsWhenRaisedFromAnotherThread) {
     EXPECT_FALSE(stop.Pause(20000));  // stays raised
     stop.Reset();
     EXPECT_TRUE(stop.Pause(1));
+}
+
+// The end of the task raises every worker's stop signal at once, without a stopper, until it
+// is forgotten; the thread that runs the end sequence is not stopped by it.
+TEST(StopSignal, TheEndOfTheTaskRaisesEveryStopSignal) {
+    // The end asked here is forgotten however the test leaves.
+    struct ForgetTheEnd {
+        ~ForgetTheEnd() { end_of_task::Forget(); }
+    } forget;
+    StopSignal first, second;
+    std::promise<void> started;
+    auto pauser = std::async(std::launch::async, [&] {
+        started.set_value();
+        return first.Pause(600000);
+    });
+    started.get_future().wait();
+    end_of_task::Ask();
+    // A pause that did not end is ended by its own stop, so that the test fails, not hangs.
+    const bool ended = pauser.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!ended) first.Raise();
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(pauser.get());
+    EXPECT_TRUE(first.Raised());
+    EXPECT_TRUE(second.Raised());
+    EXPECT_FALSE(second.Pause(600000));
+    {
+        const end_of_task::Sequence sequence;
+        EXPECT_FALSE(second.Raised());
+        EXPECT_TRUE(second.Pause(1));
+    }
+    end_of_task::Forget();
+    EXPECT_FALSE(first.Raised());
+    EXPECT_TRUE(first.Pause(1));
 }
 
 TEST(StopSignal, PauseLastsTheWholeDelayNeverLess) {
