@@ -97,6 +97,7 @@ struct LanguageRowTable;
     X(MessageExcel)                    \
     X(MsgErreurFichierFlash)           \
     X(MsgErreurOuvertureFichierFlash)  \
+    X(MsgErreurLectureFichierFlash)    \
     X(MsgErreurFlash)                  \
     X(MsgErreurMajSoftPh1)             \
     X(MsgErreurMajSoftPh2)             \

@@ -8,14 +8,25 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/print/report.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sys/utility.h"
+#include "platform/thread/end_of_task.h"
 #include "platform/ui/desktop.h"
+
+extern char** environ;
 
 namespace {
 
@@ -295,6 +306,115 @@ TEST(Sheet, AFailedConversionLeavesTheTargetAlone) {
     f.close();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"kept.xls", "new.xlsx"}));
+}
+
+// ---- A converter that takes long ------------------------------------------------------
+
+using namespace std::chrono_literals;
+
+// A stand-in for LibreOffice that notes its process and the one it starts, works for 30 s
+// and then notes that it finished (without converting anything).
+struct SlowConverter {
+    QTemporaryDir dir;
+    std::string script, shellPid, childPid, finished, xlsx, target;
+    SlowConverter() {
+        script = dir.filePath("soffice").toStdString();
+        shellPid = dir.filePath("shell.pid").toStdString();
+        childPid = dir.filePath("child.pid").toStdString();
+        finished = dir.filePath("finished").toStdString();
+        xlsx = dir.filePath("in.xlsx").toStdString();
+        target = dir.filePath("out.xls").toStdString();
+        std::ofstream(script) << "#!/bin/sh\necho $$ > '" << shellPid << "'\nsleep 30 &\necho $! > '" << childPid
+                              << "'\nwait\necho done > '" << finished << "'\n";
+        QFile::setPermissions(QString::fromStdString(script), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        std::ofstream(xlsx) << "a workbook";
+    }
+    static pid_t Pid(const std::string& file) {
+        std::ifstream in(file);
+        long pid = 0;
+        in >> pid;
+        return static_cast<pid_t>(pid);
+    }
+    // Both processes have started (bounded: a converter that never starts fails the test).
+    bool Started() const {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!(Pid(shellPid) > 0 && Pid(childPid) > 0) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        return Pid(shellPid) > 0 && Pid(childPid) > 0;
+    }
+    // A process that has ended (reaped or not) is gone.
+    static bool Gone(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        if (!stat) return true;
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+    }
+    // Both processes gone; the bound only keeps a failing test from waiting for the 30 s.
+    bool BothGone() const {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (!(Gone(Pid(shellPid)) && Gone(Pid(childPid))) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        return Gone(Pid(shellPid)) && Gone(Pid(childPid));
+    }
+    bool Finished() const { return QFile::exists(QString::fromStdString(finished)); }
+};
+
+// The end of the task, asked from another thread while the converter works, ends the
+// conversion: the converter and what it started are gone, and nothing is written.
+TEST(Sheet, TheEndEndsTheConverterAndWhatItStarted) {
+    SlowConverter c;
+    setenv("ZRN_SOFFICE", c.script.c_str(), 1);
+    std::thread asker([&] {
+        if (c.Started()) end_of_task::Ask();
+    });
+    std::string error;
+    const bool converted = zrn::sheet::ConvertToXls(c.xlsx, c.target, &error);
+    asker.join();
+    end_of_task::Forget();
+    unsetenv("ZRN_SOFFICE");
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(error, zrn::sheet::kConversionEnded);
+    EXPECT_TRUE(c.BothGone());
+    EXPECT_FALSE(c.Finished()) << "the converter worked on after the end";
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(c.target)));
+}
+
+// A program killed while it converts (no end sequence runs) takes its converter and what the
+// converter started with it.
+TEST(Sheet, AKilledProgramTakesItsConverterWithIt) {
+    // The program that is killed: this test run again, converting until it is killed.
+    if (const char* xlsx = std::getenv("ZRN_TEST_XLSX")) {
+        std::string error;
+        zrn::sheet::ConvertToXls(xlsx, std::getenv("ZRN_TEST_XLS"), &error);
+        return;
+    }
+    SlowConverter c;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {self, "--gtest_filter=Sheet.AKilledProgramTakesItsConverterWithIt"};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("ZRN_SOFFICE=" + c.script);
+    env.push_back("ZRN_TEST_XLSX=" + c.xlsx);
+    env.push_back("ZRN_TEST_XLS=" + c.target);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t program = 0;
+    ASSERT_EQ(posix_spawn(&program, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    const bool started = c.Started();
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(c.BothGone()) << "the converter outlived the program";
+    EXPECT_FALSE(c.Finished());
+    if (!c.BothGone()) {
+        kill(SlowConverter::Pid(c.shellPid), SIGKILL);
+        kill(SlowConverter::Pid(c.childPid), SIGKILL);
+    }
 }
 
 }  // namespace
