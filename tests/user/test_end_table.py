@@ -348,10 +348,10 @@ def conversion_case(how):
         desk.env["ZRN_SPREADSHEET_APP"] = "true"  # hands the file on and ends at once
         main = H.start_full(desk)
         H.click(desk, H.wait_control(desk, main, "push button", r"^CAPTURE\.\.\.$", 10))
-        H.wait_window(desk, r"Capture: Oscilloscope Control$", 30)
+        info = H.wait_window(desk, r"Capture: Oscilloscope Control$", 30)
         time.sleep(1.0)
-        H.menu(desk, main, "Tools", "Export to EXCEL...")
-        window = H.wait_window(desk, r"^Export to EXCEL", 15)
+        H.click(desk, H.wait_control(desk, info, "push button", r"^Export to Excel$", 10))
+        window = H.wait_window(desk, r"Export to EXCEL", 15)
         H.click(desk, H.wait_control(desk, window, "push button", r"Launch", 10))
         export = H.wait_control(desk, window, "push button", r"^Export$", 10)
         time.sleep(1.0)  # the application started: Export is offered

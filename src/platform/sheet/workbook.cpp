@@ -308,11 +308,11 @@ public:
         QElapsedTimer waited;
         waited.start();
         for (;;) {
-            pollfd p[2] = {{output_, POLLIN, 0}, {end_of_task::Fd(), POLLIN, 0}};
+            pollfd p[2] = {{output_, POLLIN, 0}, {end_of_task::WaitFd(), POLLIN, 0}};
             if (outputClosed_) p[0].fd = -1;
             poll(p, 2, kStepMs);
             Drain();
-            if (end_of_task::Asked()) {
+            if (end_of_task::Stops()) {
                 End();
                 return Outcome::Ended;
             }
@@ -393,7 +393,7 @@ bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::
     QElapsedTimer waited;
     waited.start();
     while (!lock.tryLock(50)) {
-        if (end_of_task::Asked()) return Fail(error, kConversionEnded);
+        if (end_of_task::Stops()) return Fail(error, kConversionEnded);
         if (waited.elapsed() > 180000) return Fail(error, "the conversion's LibreOffice profile stays busy");
         if (waiting) waiting();
     }

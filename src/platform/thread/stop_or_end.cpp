@@ -11,7 +11,7 @@
 namespace stop_or_end {
 
 bool Stopped(const StopSignal* stop) {
-    return end_of_task::Asked() || (stop && stop->Raised());
+    return end_of_task::Stops() || (stop && stop->Raised());
 }
 
 bool Pause(uint32_t ms, const StopSignal* stop) {
@@ -23,7 +23,7 @@ bool Pause(uint32_t ms, const StopSignal* stop) {
         if (left <= 0) return true;
         pollfd p[2];
         nfds_t n = 0;
-        if (end_of_task::Fd() >= 0) p[n++] = pollfd{end_of_task::Fd(), POLLIN, 0};
+        if (end_of_task::WaitFd() >= 0) p[n++] = pollfd{end_of_task::WaitFd(), POLLIN, 0};
         if (stop && stop->Fd() >= 0) p[n++] = pollfd{stop->Fd(), POLLIN, 0};
         // Without a descriptor a raise is still seen within a short step.
         const long long step = n == 2 || (n == 1 && !stop) ? left : (left < 5000000 ? left : 5000000);

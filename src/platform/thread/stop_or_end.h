@@ -7,7 +7,8 @@ class StopSignal;
 
 namespace stop_or_end {
 
-// The worker's stop (may be null) was raised, or the end of the task asked.
+// The worker's stop (may be null) was raised, or the end of the task asked (and the calling
+// thread does not run the end sequence).
 bool Stopped(const StopSignal* stop);
 // Sleeps ms milliseconds: true when the whole pause elapsed, false as soon as the worker's
 // stop (may be null) is raised or the end of the task asked.

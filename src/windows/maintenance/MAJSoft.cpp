@@ -67,7 +67,7 @@ bool gAcquisitionEnCours = false;  // the instrument ran when the update started
 // within one short step.
 void AttendreFenetres(double seconds) {
     constexpr double kStep = 0.05;
-    for (double waited = 0; waited < seconds && !end_of_task::Asked(); waited += kStep)
+    for (double waited = 0; waited < seconds && !end_of_task::Stops(); waited += kStep)
         Delay(std::min(kStep, seconds - waited));
 }
 
@@ -131,7 +131,7 @@ void Reussite() {
     if (FenPrinc[FenZoomS].load() > 0) ClosePanelZoomS();
     if (Hooks().closeProgram) Hooks().closeProgram(0);
     if (wifi) AttendreFenetres(gAttenteWifi);
-    if (end_of_task::Asked()) return;
+    if (end_of_task::Stops()) return;
     if (Hooks().connectThroughList) Hooks().connectThroughList(-1);
 }
 

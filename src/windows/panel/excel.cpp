@@ -165,7 +165,7 @@ void EcrireLignes(int panel, zrn::sheet::SheetWriter& w, const std::vector<doubl
             dernierQ = q;
             Progression(panel, q, true);
             ProcessDrawEvents();
-            if (AbandonDemande() || end_of_task::Asked()) return;
+            if (AbandonDemande() || end_of_task::Stops()) return;
         }
     }
 }
@@ -238,7 +238,7 @@ void Exporter(int panel) {
         // 8. Saved as the chosen name: the rows written so far, after an abort too.
         // The windows keep painting while LibreOffice converts; no other callback runs.
         // Ended meanwhile: nothing is converted, and the workbook there stays as it was.
-        ok = w.Close(&erreur) && !end_of_task::Asked() &&
+        ok = w.Close(&erreur) && !end_of_task::Stops() &&
              zrn::sheet::ConvertToXls(xlsx, chemin, &erreur, [] { PaintWhileWaiting(kWaitSlice); });
         PaintWhileWaiting(kWaitOver);
     }
@@ -250,7 +250,7 @@ void Exporter(int panel) {
     Griser(panel, {EXCEL_ATTENDRE, EXCEL_PROGRESSION, EXCEL_ABANDON}, 1);
     Griser(panel, {EXCEL_EXPORTER, EXCEL_ANNULER}, 0);
     // At the end of the task nobody reads a message: the program ends.
-    if (!ok && end_of_task::Asked()) return;
+    if (!ok && end_of_task::Stops()) return;
     if (!ok) {
         if (!erreur.empty()) std::fprintf(stderr, "Calvendor_VX: %s\n", erreur.c_str());
         EchecEcriture(panel);
