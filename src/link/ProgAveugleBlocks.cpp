@@ -80,7 +80,7 @@ TextReply ReadText(ViSession s, size_t max) {
 // wait within one slice; what came before is kept. A cut wait gives VI_ERROR_ABORT.
 constexpr ViUInt32 kStepSliceMs = 100;
 // The pause between two pieces of a USB upload.
-constexpr uint32_t kUsbPieceGapMs = 100;
+constexpr double kUsbPieceGapSeconds = 0.1;
 
 uint64_t SecondsMs(int seconds) {
     return uint64_t(std::max(seconds, 0)) * 1000;
@@ -415,7 +415,9 @@ ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds, const 
             if (st == VI_ERROR_ABORT && sent > 0) return kBlockCut;
             if (st < 0 || written == 0) return kNoBlock;
             if (written < piece) return kNoBlock;
-            if (!stop_or_end::Pause(kUsbPieceGapMs, stop)) return sent < text.size() ? kBlockCut : kNoBlock;
+            // The pause is the program's own (a tenth of a second); the stop is seen after it.
+            linkui::Delay(kUsbPieceGapSeconds);
+            if (stop_or_end::Stopped(stop)) return sent < text.size() ? kBlockCut : kNoBlock;
         }
     }
     if (st < 0) return kNoBlock;
