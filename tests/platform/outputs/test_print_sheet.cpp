@@ -25,6 +25,7 @@
 #include "platform/sys/utility.h"
 #include "platform/thread/end_of_task.h"
 #include "platform/ui/desktop.h"
+#include "support/slow_converter.h"
 
 extern char** environ;
 
@@ -312,59 +313,10 @@ TEST(Sheet, AFailedConversionLeavesTheTargetAlone) {
 
 using namespace std::chrono_literals;
 
-// A stand-in for LibreOffice that notes its process and the one it starts, works for 30 s
-// and then notes that it finished (without converting anything).
-struct SlowConverter {
-    QTemporaryDir dir;
-    std::string script, shellPid, childPid, finished, xlsx, target;
-    SlowConverter() {
-        script = dir.filePath("soffice").toStdString();
-        shellPid = dir.filePath("shell.pid").toStdString();
-        childPid = dir.filePath("child.pid").toStdString();
-        finished = dir.filePath("finished").toStdString();
-        xlsx = dir.filePath("in.xlsx").toStdString();
-        target = dir.filePath("out.xls").toStdString();
-        std::ofstream(script) << "#!/bin/sh\necho $$ > '" << shellPid << "'\nsleep 30 &\necho $! > '" << childPid
-                              << "'\nwait\necho done > '" << finished << "'\n";
-        QFile::setPermissions(QString::fromStdString(script), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        std::ofstream(xlsx) << "a workbook";
-    }
-    static pid_t Pid(const std::string& file) {
-        std::ifstream in(file);
-        long pid = 0;
-        in >> pid;
-        return static_cast<pid_t>(pid);
-    }
-    // Both processes have started (bounded: a converter that never starts fails the test).
-    bool Started() const {
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (!(Pid(shellPid) > 0 && Pid(childPid) > 0) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(10ms);
-        return Pid(shellPid) > 0 && Pid(childPid) > 0;
-    }
-    // A process that has ended (reaped or not) is gone.
-    static bool Gone(pid_t pid) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        if (!stat) return true;
-        std::string line;
-        std::getline(stat, line);
-        const size_t close = line.rfind(')');
-        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-    }
-    // Both processes gone; the bound only keeps a failing test from waiting for the 30 s.
-    bool BothGone() const {
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (!(Gone(Pid(shellPid)) && Gone(Pid(childPid))) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(10ms);
-        return Gone(Pid(shellPid)) && Gone(Pid(childPid));
-    }
-    bool Finished() const { return QFile::exists(QString::fromStdString(finished)); }
-};
-
 // The end of the task, asked from another thread while the converter works, ends the
 // conversion: the converter and what it started are gone, and nothing is written.
 TEST(Sheet, TheEndEndsTheConverterAndWhatItStarted) {
-    SlowConverter c;
+    testsupport::SlowConverter c;
     setenv("ZRN_SOFFICE", c.script.c_str(), 1);
     std::thread asker([&] {
         if (c.Started()) end_of_task::Ask();
@@ -390,7 +342,7 @@ TEST(Sheet, AKilledProgramTakesItsConverterWithIt) {
         zrn::sheet::ConvertToXls(xlsx, std::getenv("ZRN_TEST_XLS"), &error);
         return;
     }
-    SlowConverter c;
+    testsupport::SlowConverter c;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<std::string> args = {self, "--gtest_filter=Sheet.AKilledProgramTakesItsConverterWithIt"};
     std::vector<std::string> env;
@@ -412,8 +364,8 @@ TEST(Sheet, AKilledProgramTakesItsConverterWithIt) {
     EXPECT_TRUE(c.BothGone()) << "the converter outlived the program";
     EXPECT_FALSE(c.Finished());
     if (!c.BothGone()) {
-        kill(SlowConverter::Pid(c.shellPid), SIGKILL);
-        kill(SlowConverter::Pid(c.childPid), SIGKILL);
+        kill(testsupport::SlowConverter::Pid(c.shellPid), SIGKILL);
+        kill(testsupport::SlowConverter::Pid(c.childPid), SIGKILL);
     }
 }
 
