@@ -22,7 +22,7 @@ rules=(
   "src/platform/sys|platform/sys/ platform/thread/"
   "src/platform/ui|platform/ui/ platform/sys/ platform/thread/"
   "src/platform/print|platform/print/ platform/ui/ platform/sys/"
-  "src/platform/sheet|platform/sheet/ platform/sys/"
+  "src/platform/sheet|platform/sheet/ platform/sys/ platform/thread/"
   "src/core|core/"
   "src/link|link/ core/ platform/thread/ platform/visa/ platform/net/ platform/sys/"
   # The windows are peers: one window calls another only through

@@ -11,6 +11,17 @@ SimFirmware::Outcome Fault(SimPhaseFault fault, const char* what) {
     return o;
 }
 
+// A phase carried out; a slow one holds the answer after it.
+SimFirmware::Outcome Done(SimPhaseFault fault, std::chrono::milliseconds slowPhase) {
+    SimFirmware::Outcome o;
+    if (fault == SimPhaseFault::Slow) o.holdMs = static_cast<int>(slowPhase.count());
+    return o;
+}
+
+bool Fails(SimPhaseFault fault) {
+    return fault == SimPhaseFault::Error || fault == SimPhaseFault::DropLink;
+}
+
 }  // namespace
 
 const char* SimFirmwareStateName(SimFirmwareState state) {
@@ -25,26 +36,26 @@ const char* SimFirmwareStateName(SimFirmwareState state) {
 }
 
 SimFirmware::Outcome SimFirmware::erase() {
-    if (faults.erase != SimPhaseFault::None) return Fault(faults.erase, "memory erase");
+    if (Fails(faults.erase)) return Fault(faults.erase, "memory erase");
     image_.clear();
     state_ = SimFirmwareState::Erased;
-    return {};
+    return Done(faults.erase, faults.slowPhase);
 }
 
 SimFirmware::Outcome SimFirmware::load(const std::string& image) {
-    if (faults.load != SimPhaseFault::None) return Fault(faults.load, "program load");
+    if (Fails(faults.load)) return Fault(faults.load, "program load");
     if (state_ != SimFirmwareState::Erased) return {kNotInOrder, false};
     image_ = image;
     state_ = SimFirmwareState::Loaded;
-    return {};
+    return Done(faults.load, faults.slowPhase);
 }
 
 SimFirmware::Outcome SimFirmware::install() {
-    if (faults.install != SimPhaseFault::None) return Fault(faults.install, "program write");
+    if (Fails(faults.install)) return Fault(faults.install, "program write");
     if (state_ != SimFirmwareState::Loaded || image_.empty()) return {kNotInOrder, false};
     ++installs_;
     state_ = SimFirmwareState::Installed;
-    return {};
+    return Done(faults.install, faults.slowPhase);
 }
 
 bool SimFirmware::reset(std::chrono::steady_clock::time_point now) {

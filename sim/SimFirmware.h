@@ -15,12 +15,16 @@ enum class SimPhaseFault {
     None,
     Error,     // the phase is refused: an error in the queue, the state unchanged
     DropLink,  // the link drops before the phase's reply (the phase is not done)
+    Slow,      // the phase is done, but the answer after it is held for slowPhase, as an
+               // instrument erasing or installing a large program holds its *WAI; the hold
+               // ends early once the PC closes the link
 };
 
 struct SimFirmwareFaults {
     SimPhaseFault erase = SimPhaseFault::None;
     SimPhaseFault load = SimPhaseFault::None;
     SimPhaseFault install = SimPhaseFault::None;
+    std::chrono::milliseconds slowPhase{60000};
 };
 
 class SimFirmware {
@@ -29,6 +33,7 @@ public:
     struct Outcome {
         std::string error;      // to queue ("" none)
         bool dropLink = false;  // drop the command link now
+        int holdMs = 0;         // hold the next answer on the link this long
     };
 
     Outcome erase();

@@ -1,6 +1,7 @@
 #include "sim/SimInstrument.h"
 
 #include <algorithm>
+#include <utility>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -826,6 +827,7 @@ SimReply SimInstrument::handle(const SimCommand& command, SimLink link) {
         }
     }
     logCommand(link, logged, found != nullptr);
+    handlingLink_ = link;
     if (!found) {
         errors_.push_back("-113,\"Undefined header\"");
         return SimReply{};
@@ -1018,7 +1020,17 @@ void SimInstrument::sessionClosed() {
 SimReply SimInstrument::firmwareStep(const SimFirmware::Outcome& outcome) {
     if (!outcome.error.empty()) errors_.push_back(outcome.error);
     if (outcome.dropLink) faults_.dropCommandLinkAfter = 0;
+    if (outcome.holdMs > 0) {
+        replyHoldMs_ = outcome.holdMs;
+        replyHoldLink_ = handlingLink_;
+    }
     return SimReply{};
+}
+
+int SimInstrument::takeReplyHold(SimLink link) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (replyHoldMs_ <= 0 || replyHoldLink_ != link) return 0;
+    return std::exchange(replyHoldMs_, 0);
 }
 
 // ---- Faults -----------------------------------------------------------------

@@ -133,6 +133,8 @@ public:
     SimWifiModule wifiModule() const;
     void setWifiAccessPoints(const std::vector<SimAccessPoint>& accessPoints);
     SimFirmwareState firmwareState() const;
+    // How long the next answer on `link` is held (a slow firmware phase), 0 none; taken once.
+    int takeReplyHold(SimLink link);
     // False while the instrument restarts after a firmware update; the links
     // drop and refuse connections meanwhile.
     bool online();
@@ -211,6 +213,9 @@ private:
     std::deque<std::string> errors_;
     std::map<std::string, std::string> files_;
     SimFirmware firmwareModule_;
+    int replyHoldMs_ = 0;
+    SimLink replyHoldLink_ = SimLink::Tcp;
+    SimLink handlingLink_ = SimLink::Tcp;  // the link of the command being carried out
     SimWifiModule wifiModule_;
     std::string pendingIp_, pendingMask_, pendingGateway_;  // applied at the session's close
     std::deque<SimLogEntry> log_;

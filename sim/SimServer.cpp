@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -326,8 +327,30 @@ bool SimServer::waitDelay(int ms) {
     return running_ && !p.revents;
 }
 
+SimServer::Hold SimServer::waitHold(int fd, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return Hold::Elapsed;
+        pollfd p[2] = {{fd, POLLRDHUP, 0}, {wake_[0], POLLIN, 0}};
+        if (poll(p, 2, static_cast<int>(left)) < 0 && errno != EINTR) return Hold::Stopped;
+        if (p[1].revents || !running_) return Hold::Stopped;
+        if (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) return Hold::PeerGone;
+    }
+}
+
 bool SimServer::sendReply(Connection& c, const std::string& bytes, SimLink link) {
     if (!waitDelay(instrument_.faults().replyDelayMs)) return false;
+    if (const int hold = instrument_.takeReplyHold(link); hold > 0) {
+        // A slow firmware phase: once the PC has gone, the commands it sent meanwhile are
+        // still carried out, as the instrument reads them when the phase is over.
+        switch (waitHold(c.fd, hold)) {
+        case Hold::Stopped: return false;
+        case Hold::PeerGone: return true;
+        case Hold::Elapsed: break;
+        }
+    }
     long budget = instrument_.takeDropBudget(link, bytes.size());
     const size_t count = budget < 0 ? bytes.size() : static_cast<size_t>(budget);
     if (link == SimLink::Usb) {

@@ -86,6 +86,10 @@ private:
     void discoveryLoop();
     bool sendReply(Connection& c, const std::string& bytes, SimLink link);
     bool waitDelay(int ms);
+    // Holds an answer up to ms: Elapsed, PeerGone (the PC closed the link: nobody waits for
+    // the answer any more), or Stopped (the server stops).
+    enum class Hold { Elapsed, PeerGone, Stopped };
+    Hold waitHold(int fd, int ms);
     // Waits for input on fd (revents 0 after an interrupted wait); false once the server stops.
     bool waitInput(int fd, short* revents);
     bool openTraceListener(std::string* error);

@@ -67,7 +67,10 @@ Faults:
   --in-use             the instrument is in use by another PC
   --refuse-port80      the trace service refuses connections
   --reboot-ms=N        time away after a firmware restart (default 2000)
-  --firmware-fault=P:K a firmware phase fails: P erase, load or install; K error or drop
+  --firmware-fault=P:K a firmware phase fails: P erase, load or install; K error or drop;
+                       or K slow: the phase is done but its answer is held for
+                       --firmware-slow-ms (default 60000) or until the PC closes the link
+  --firmware-slow-ms=N how long a slow firmware phase holds its answer
   --wifi-refuse=KEY    the Wi-Fi module refuses a record (S0, S3, S8, S9) or "program"
   --wifi-join-fails    switching the Wi-Fi on never joins a network
 
@@ -152,12 +155,15 @@ bool Apply(Spec& s, const std::string& key, const std::string& value) {
     } else if (key == "in-use") s.faults.inUseByOtherPc = value != "0";
     else if (key == "refuse-port80") s.faults.refuseTracePort = value != "0";
     else if (key == "reboot-ms") s.config.firmwareRebootMs = static_cast<int>(Integer(key, value));
+    else if (key == "firmware-slow-ms")
+        s.faults.firmware.slowPhase = std::chrono::milliseconds(Integer(key, value));
     else if (key == "firmware-fault") {
         const size_t colon = value.find(':');
         const std::string phase = value.substr(0, colon),
                           kind = colon == std::string::npos ? "" : value.substr(colon + 1);
         const SimPhaseFault f = kind == "error"  ? SimPhaseFault::Error
                                 : kind == "drop" ? SimPhaseFault::DropLink
+                                : kind == "slow" ? SimPhaseFault::Slow
                                                  : SimPhaseFault::None;
         if (f == SimPhaseFault::None) Fail("unknown firmware fault: " + value);
         if (phase == "erase") s.faults.firmware.erase = f;

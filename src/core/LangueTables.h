@@ -101,6 +101,7 @@ struct LanguageRowTable;
     X(MessageExcel)                    \
     X(MsgErreurFichierFlash)           \
     X(MsgErreurOuvertureFichierFlash)  \
+    X(MsgErreurLectureFichierFlash)    \
     X(MsgErreurFlash)                  \
     X(MsgErreurMajSoftPh1)             \
     X(MsgErreurMajSoftPh2)             \

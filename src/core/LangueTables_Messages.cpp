@@ -385,6 +385,12 @@ const LanguageTable MsgErreurOuvertureFichierFlash = {
     {"The file update can't be found.", "Le fichier de mise à jour est introuvable.",
      "Die Aktualisierungsdatei wurde nicht gefunden.", "No se encuentra el archivo de actualización.",
      "File di aggiornamento non trovato."}};
+// The path names something there that is not a file to read: a folder, a named pipe, a
+// device, or a file the user may not read.
+const LanguageTable MsgErreurLectureFichierFlash = {
+    {"The file update can't be read.", "Le fichier de mise à jour ne peut pas être lu.",
+     "Die Aktualisierungsdatei kann nicht gelesen werden.", "No se puede leer el archivo de actualización.",
+     "Impossibile leggere il file di aggiornamento."}};
 const LanguageTable MsgErreurFlash = {{"Update failure. - step ", "Échec de la mise à jour. - étape ",
                                        "Aktualisierung fehlgeschlagen. - Schritt ",
                                        "Fallo de la actualización. - paso ", "Aggiornamento non riuscito. - fase "}};

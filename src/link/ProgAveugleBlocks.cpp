@@ -3,6 +3,7 @@
 #include "link/ProgramHooks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
 #include "platform/sys/utility.h"
+#include "platform/thread/stop_or_end.h"
 
 namespace {
 
@@ -71,6 +73,71 @@ TextReply ReadText(ViSession s, size_t max) {
     r.text.assign(buffer.data(), r.count);
     r.status = ReadRestOfReply(s, r.status);
     return r;
+}
+
+// ---- The firmware steps' waits ------------------------------------------------------
+// A step waits in short slices, so that the worker's stop and the end of the task cut its
+// wait within one slice; what came before is kept. A cut wait gives VI_ERROR_ABORT.
+constexpr ViUInt32 kStepSliceMs = 100;
+// The pause between two pieces of a USB upload.
+constexpr double kUsbPieceGapSeconds = 0.1;
+
+uint64_t SecondsMs(int seconds) {
+    return uint64_t(std::max(seconds, 0)) * 1000;
+}
+
+using StepClock = std::chrono::steady_clock;
+
+// Milliseconds left before `end`, at least 0.
+uint64_t MsLeft(StepClock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - StepClock::now()).count();
+    return left > 0 ? uint64_t(left) : 0;
+}
+
+// One reply within `timeoutMs`, of which at most `max` bytes are kept.
+TextReply ReadTextHeeding(ViSession s, size_t max, uint64_t timeoutMs, const StopSignal* stop) {
+    TextReply r;
+    std::vector<char> buffer(max + 1, '\0');
+    const auto end = StepClock::now() + std::chrono::milliseconds(timeoutMs);
+    size_t have = 0;
+    for (;;) {
+        if (stop_or_end::Stopped(stop)) {
+            r.status = VI_ERROR_ABORT;
+            break;
+        }
+        const uint64_t left = MsLeft(end);
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, ViAttrState(std::min<uint64_t>(left, kStepSliceMs)));
+        ViUInt32 got = 0;
+        r.status = viRead(s, buffer.data() + have, static_cast<ViUInt32>(max - have), &got);
+        have += std::min<size_t>(got, max - have);
+        if (r.status != VI_ERROR_TMO || left <= kStepSliceMs) break;
+    }
+    r.count = static_cast<ViUInt32>(have);
+    r.text.assign(buffer.data(), have);
+    if (r.status != VI_ERROR_ABORT) r.status = ReadRestOfReply(s, r.status);
+    return r;
+}
+
+// Writes `count` bytes within `timeoutMs`; `written` (may be null) gets how many went.
+ViStatus WriteHeeding(ViSession s, const uint8_t* bytes, size_t count, uint64_t timeoutMs, const StopSignal* stop,
+                      size_t* written) {
+    const auto end = StepClock::now() + std::chrono::milliseconds(timeoutMs);
+    size_t sent = 0;
+    ViStatus st = VI_SUCCESS;
+    for (;;) {
+        if (stop_or_end::Stopped(stop)) {
+            st = VI_ERROR_ABORT;
+            break;
+        }
+        const uint64_t left = MsLeft(end);
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, ViAttrState(std::min<uint64_t>(left, kStepSliceMs)));
+        ViUInt32 w = 0;
+        st = Write(s, bytes + sent, count - sent, &w);
+        sent += std::min<size_t>(w, count - sent);
+        if (st != VI_ERROR_TMO || sent == count || left <= kStepSliceMs) break;
+    }
+    if (written) *written = sent;
+    return st;
 }
 
 // Reads until `count` bytes are in `out`, each read asking for the bytes
@@ -312,18 +379,17 @@ int LectureTrace(ViSession s, int channel, uint16_t* destination, uint16_t fill)
 
 // ---- Firmware ----------------------------------------------------------------------
 
-ViStatus RAZFlash(ViSession s, int seconds) {
+ViStatus RAZFlash(ViSession s, int seconds, const StopSignal* stop) {
     Write(s, ":*CLS\rZC:RAZS\r*WAI\rSYST:ERR?\r");
     RestingTimeout resting(s);
-    viSetAttribute(s, VI_ATTR_TMO_VALUE, ViAttrState(std::max(seconds, 0)) * 1000);
-    const TextReply r = ReadText(s, 512);
+    const TextReply r = ReadTextHeeding(s, 512, SecondsMs(seconds), stop);
     // An instrument that answers its memory could not be erased is not given the
     // program; an answer that says nothing of a failure leaves the read status.
     if (r.status >= 0 && ReplyReportsError(r.text.data(), r.text.size())) return kNoBlock;
     return r.status;
 }
 
-ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds) {
+ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds, const StopSignal* stop) {
     if (!path || size < 16 || size_t(size) - 16 > kMaxBlockLength) return kNoBlock;
     std::vector<uint8_t> file;
     if (!ReadWholeFile(path, &file, size_t(size))) return kNoBlock;
@@ -334,33 +400,38 @@ ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds) {
 
     RestingTimeout resting(s);
     ViStatus st = VI_SUCCESS;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     if (DialUSB == 0) {
-        viSetAttribute(s, VI_ATTR_TMO_VALUE, ViAttrState(std::max(seconds, 0)) * 1000);
-        st = Write(s, text);
+        size_t written = 0;
+        st = WriteHeeding(s, bytes, text.size(), SecondsMs(seconds), stop, &written);
+        if (st == VI_ERROR_ABORT && written > 0) return kBlockCut;
     } else {
         const size_t chunk = zrn::Edition().flashUsbChunk;
         size_t sent = 0;
         for (size_t piece : UploadChunkSizes(text.size(), chunk)) {
-            ViUInt32 written = 0;
-            st = Write(s, text.data() + sent, piece, &written);
-            linkui::Delay(0.1);
-            if (st < 0 || written == 0) return kNoBlock;
+            size_t written = 0;
+            st = WriteHeeding(s, bytes + sent, piece, kRestingTimeoutMs, stop, &written);
             sent += written;
+            if (st == VI_ERROR_ABORT && sent > 0) return kBlockCut;
+            if (st < 0 || written == 0) return kNoBlock;
             if (written < piece) return kNoBlock;
+            // The pause is the program's own (a tenth of a second); the stop is seen after it.
+            linkui::Delay(kUsbPieceGapSeconds);
+            if (stop_or_end::Stopped(stop)) return sent < text.size() ? kBlockCut : kNoBlock;
         }
     }
     if (st < 0) return kNoBlock;
     Write(s, "\r*WAI\rSYST:ERR?\r");
-    const TextReply r = ReadText(s, 512);
+    // The check is given the upload's own time on the network, the resting time-out on USB.
+    const TextReply r = ReadTextHeeding(s, 512, DialUSB == 0 ? SecondsMs(seconds) : kRestingTimeoutMs, stop);
     if (!ReplyHoldsNoErrorAnyCase(r.text.data(), r.text.size())) return kNoBlock;
     return r.status;
 }
 
-ViStatus ReleaseFlash(ViSession s, int seconds) {
+ViStatus ReleaseFlash(ViSession s, int seconds, const StopSignal* stop) {
     Write(s, ":*CLS\rZC:MAJS\r*WAI\rSYST:ERR?\r");
     RestingTimeout resting(s);
-    viSetAttribute(s, VI_ATTR_TMO_VALUE, ViAttrState(std::max(seconds, 0)) * 1000);
-    const TextReply r = ReadText(s, 512);
+    const TextReply r = ReadTextHeeding(s, 512, SecondsMs(seconds), stop);
     if (!ReplyHoldsNoErrorAnyCase(r.text.data(), r.text.size())) return kNoBlock;
     return r.status;
 }

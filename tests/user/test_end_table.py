@@ -364,6 +364,132 @@ def starting_case(program):
     return case
 
 
+# ---- a firmware step or a conversion under way ---------------------------------------------
+# The program ends within 5 s of any end, whatever step runs; the margin is for a loaded machine.
+EXIT_WITHIN_S = 10.0
+# step: (on USB, image bytes, simulator options, the command that begins the step, seconds
+# into it). The erase holds its answer a minute, as an instrument erasing a large program
+# does; 12 MB go to a USB instrument in 600 pieces 0.1 s apart: a minute; after the restart
+# the instrument stays away a minute and the program waits 10 s.
+FIRMWARE_STEPS = {
+    "erase": (False, 6000016, ("--firmware-fault=erase:slow",), "ZC:RAZS", 1.0),
+    "upload": (True, 12000016, (), "ZC:RAZS", 3.0),
+    "restart": (False, 100016, ("--reboot-ms=60000",), "SYST:RESET", 1.0),
+}
+
+
+def firmware_image(desk, size):
+    image = bytearray((bytes(range(256)) * (size // 256 + 1))[:size])
+    image[0:6] = b"x03432"
+    path = os.path.join(desk.tmp, "fw.bin")
+    with open(path, "wb") as f:
+        f.write(bytes(image))
+    return path
+
+
+def end_timed(desk, how):
+    """Ends the program and checks its exit: its code and how long it took."""
+    ended = time.monotonic()
+    end(desk, how)
+    expect_exit(desk, how)
+    took = time.monotonic() - ended - 0.5  # expect_exit waits 0.5 s for the log
+    if took > EXIT_WITHIN_S:
+        raise H.Failure("the program took %.1f s to end after %s" % (took, how))
+
+
+def check_released_or_restarted(commands, resets):
+    """Released after the last claim, or restarted (which ends every claim) after it."""
+    strip = [c.strip() for c in commands]
+    claims = [i for i, c in enumerate(strip) if c == "ZC:USED 1"]
+    if not claims:
+        raise H.Failure("the program never claimed the instrument")
+    if any(c.lstrip(":").startswith("SYST:RESET") for c in strip[claims[-1]:]):
+        return
+    check_released(commands, resets)
+
+
+def firmware_case(step, how):
+    usb, size, sim_args, begins, after = FIRMWARE_STEPS[step]
+    program = PROGRAMS["full_usb" if usb else "full_tcp"]
+
+    def case(desk):
+        main = H.start_full(desk, usb=usb, sim_args=sim_args)
+        path = firmware_image(desk, size)
+        window = H.firmware_window(desk, main, path)
+        folder = desk.app_folder()
+        names = program.files()
+        # The entry is written anew by the end on USB, and by the update itself before the
+        # restart: it is taken away first.
+        renew = names[1:] if usb or step == "restart" else ()
+        for n in renew:
+            os.remove(os.path.join(folder, n))
+        before = snapshot(folder, names)
+        mark = desk.mark()
+        H.click(desk, H.wait_control(desk, window, "push button", "^Start$", 5))
+        desk.wait_sim(begins, 30, since=mark)
+        time.sleep(after)
+        if desk.app.poll() is not None:
+            raise H.Failure("the program ended before the end was sent (code %s)" % desk.app.returncode)
+        end_timed(desk, how)
+        check_released_or_restarted(desk.sim_commands(), program.resets)
+        check_files(folder, before, renew)
+    return case
+
+
+def process_gone(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except (OSError, IndexError):
+        return True
+
+
+def conversion_case(how):
+    """Capture, then Export to EXCEL with a converter that takes a minute (and starts a process of
+    its own); the end comes while it converts. The converter and its process end with the
+    program, and no workbook is left, whole or not."""
+    def case(desk):
+        tools = os.path.join(desk.tmp, "tools")
+        os.makedirs(tools)
+        pids, finished = os.path.join(tools, "pids"), os.path.join(tools, "finished")
+        converter = os.path.join(tools, "soffice")
+        with open(converter, "w") as f:
+            f.write("#!/bin/sh\necho $$ >> '%s'\nsleep 60 &\necho $! >> '%s'\nwait\necho done > '%s'\n"
+                    % (pids, pids, finished))
+        os.chmod(converter, 0o755)
+        desk.env["ZRN_SOFFICE"] = converter
+        desk.env["ZRN_SPREADSHEET_APP"] = "true"  # hands the file on and ends at once
+        main = H.start_full(desk)
+        H.click(desk, H.wait_control(desk, main, "push button", r"^CAPTURE\.\.\.$", 10))
+        info = H.wait_window(desk, r"Capture: Oscilloscope Control$", 30)
+        time.sleep(1.0)
+        H.click(desk, H.wait_control(desk, info, "push button", r"^Export to Excel$", 10))
+        window = H.wait_window(desk, r"Export to EXCEL", 15)
+        H.click(desk, H.wait_control(desk, window, "push button", r"Launch", 10))
+        export = H.wait_control(desk, window, "push button", r"^Export$", 10)
+        time.sleep(1.0)  # the application started: Export is offered
+        folder = desk.app_folder()
+        names = PROGRAMS["full_tcp"].files()
+        before = snapshot(folder, names)
+        H.click(desk, export)
+        desk.wait_for(lambda: os.path.isfile(pids) and len(open(pids).read().split()) >= 2, 60,
+                      "the converter at work")
+        end_timed(desk, how)
+        check_released(desk.sim_commands(), False)
+        check_files(folder, before)
+        left = [int(p) for p in open(pids).read().split() if not process_gone(int(p))]
+        if left:
+            for p in left:
+                os.kill(p, signal.SIGKILL)
+            raise H.Failure("the converter outlived the program: %r" % left)
+        if os.path.exists(finished):
+            raise H.Failure("the converter worked on after the end")
+        workbooks = [n for n in os.listdir(folder) if n.lower().endswith(".xls")]
+        if workbooks:
+            raise H.Failure("a workbook was written at the end: %r" % workbooks)
+    return case
+
+
 CASES = {}
 for _prog in PROGRAMS.values():
     for _how in ENDS:
@@ -387,6 +513,10 @@ for _prog in (PROGRAMS["full_tcp"], PROGRAMS["teaching"]):
             continue
         CASES["first_%s_%s_at_once" % (_prog.name, _how)] = first_moments_case(_prog, _how, None)
         CASES["first_%s_%s_300ms" % (_prog.name, _how)] = first_moments_case(_prog, _how, 0.3)
+for _step in FIRMWARE_STEPS:
+    for _how in ("sigterm", "display_lost"):
+        CASES["firmware_%s_%s" % (_step, _how)] = firmware_case(_step, _how)
+CASES["conversion_slow_sigterm"] = conversion_case("sigterm")
 
 if __name__ == "__main__":
     sys.exit(H.main(CASES))

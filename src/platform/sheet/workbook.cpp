@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -23,11 +22,15 @@
 #include <cstdlib>
 #include <map>
 #include <spawn.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/sys/utility.h"
+#include "platform/thread/end_of_task.h"
 
 extern char** environ;
 
@@ -219,6 +222,156 @@ QString ConversionProfile() {
     return dir;
 }
 
+// ---- The converter's process ------------------------------------------------------
+// The converter runs under a keeper of ours that leads a process group of its own, in which
+// the converter and whatever it starts run. The keeper dies with this program (its parent-
+// death signal) and ends the whole group as it goes; when the conversion is ended here, the
+// group is ended from here. So no converter the program started outlives it, however the
+// program ends.
+
+// Both ends of the keeper: it lives in the child after fork(), so it calls only what is safe
+// there (no allocation, no lock).
+[[noreturn]] void RunKeeper(pid_t parent, char* const argv[], int output, int input) {
+    setpgid(0, 0);
+    sigset_t waited;
+    sigemptyset(&waited);
+    for (int sig : {SIGCHLD, SIGTERM, SIGHUP, SIGINT}) sigaddset(&waited, sig);
+    sigprocmask(SIG_SETMASK, &waited, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);  // the program went before the death signal was set
+    const pid_t converter = fork();
+    if (converter == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(input, 0);
+        dup2(output, 1);
+        dup2(output, 2);
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    close(output);
+    if (converter < 0) _exit(127);
+    for (;;) {
+        siginfo_t info;
+        const int sig = sigwaitinfo(&waited, &info);
+        if (sig == SIGCHLD) {
+            int status = 0;
+            if (waitpid(converter, &status, WNOHANG) == converter)
+                _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        } else if (sig > 0) {
+            kill(0, SIGKILL);  // the group, the keeper with it
+            _exit(127);
+        }
+    }
+}
+
+class ConverterProcess {
+public:
+    ConverterProcess() = default;
+    ConverterProcess(const ConverterProcess&) = delete;
+    ConverterProcess& operator=(const ConverterProcess&) = delete;
+    // A converter still running is ended with its group.
+    ~ConverterProcess() {
+        End();
+        if (output_ >= 0) close(output_);
+    }
+
+    bool Start(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int pipeFds[2];
+        if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+        const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const pid_t parent = getpid();
+        const pid_t keeper = input >= 0 ? fork() : -1;
+        if (keeper == 0) RunKeeper(parent, argv.data(), pipeFds[1], input);
+        close(pipeFds[1]);
+        if (input >= 0) close(input);
+        if (keeper < 0) {
+            close(pipeFds[0]);
+            return false;
+        }
+        setpgid(keeper, keeper);  // as the keeper does: whichever runs first
+        keeper_ = keeper;
+        output_ = pipeFds[0];
+        fcntl(output_, F_SETFL, fcntl(output_, F_GETFL) | O_NONBLOCK);
+        return true;
+    }
+
+    enum class Outcome { Done, TooLong, Ended };
+    // Waits up to `limitMs` for the converter, `waiting` called between short steps; the end
+    // of the task ends it within one step.
+    Outcome Wait(int limitMs, const std::function<void()>& waiting) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            pollfd p[2] = {{output_, POLLIN, 0}, {end_of_task::WaitFd(), POLLIN, 0}};
+            if (outputClosed_) p[0].fd = -1;
+            poll(p, 2, kStepMs);
+            Drain();
+            if (end_of_task::Stops()) {
+                End();
+                return Outcome::Ended;
+            }
+            siginfo_t info{};
+            if (waitid(P_PID, static_cast<id_t>(keeper_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == keeper_) {
+                // What the converter left behind in its group goes with the keeper.
+                kill(-keeper_, SIGKILL);
+                int status = 0;
+                waitpid(keeper_, &status, 0);
+                keeper_ = -1;
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                Drain();
+                return Outcome::Done;
+            }
+            if (waited.elapsed() > limitMs) {
+                End();
+                return Outcome::TooLong;
+            }
+            if (waiting) waiting();
+        }
+    }
+
+    int ExitCode() const { return exitCode_; }
+    const std::string& Output() const { return text_; }
+
+private:
+    static constexpr int kStepMs = 50;
+    static constexpr size_t kOutputKept = 64 * 1024;
+
+    void Drain() {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(output_, buffer, sizeof buffer);
+            if (n > 0) {
+                if (text_.size() < kOutputKept) text_.append(buffer, std::min(size_t(n), kOutputKept - text_.size()));
+                continue;
+            }
+            if (n == 0) outputClosed_ = true;
+            if (n < 0 && errno == EINTR) continue;
+            return;
+        }
+    }
+    // The keeper and its whole group ended, the keeper reaped.
+    void End() {
+        if (keeper_ <= 0) return;
+        kill(-keeper_, SIGKILL);
+        kill(keeper_, SIGKILL);
+        while (waitpid(keeper_, nullptr, 0) < 0 && errno == EINTR) {}
+        keeper_ = -1;
+    }
+
+    pid_t keeper_ = -1;
+    int output_ = -1;
+    bool outputClosed_ = false;
+    int exitCode_ = -1;
+    std::string text_;
+};
+
 }  // namespace
 
 bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::string* error,
@@ -233,40 +386,32 @@ bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::
     if (!QFile::copy(QString::fromStdString(xlsxPath), input)) return Fail(error, "cannot copy the workbook");
     // One conversion at a time on the profile, whichever program runs it: two
     // LibreOffice processes on one profile hand their work to each other. The
-    // wait goes in short slices, so that the caller's windows keep painting.
+    // wait goes in short slices, so that the caller's windows keep painting, and ends
+    // with the end of the task.
     QLockFile lock(ConversionProfile() + ".lock");
     lock.setStaleLockTime(0);
     QElapsedTimer waited;
     waited.start();
     while (!lock.tryLock(50)) {
+        if (end_of_task::Stops()) return Fail(error, kConversionEnded);
         if (waited.elapsed() > 180000) return Fail(error, "the conversion's LibreOffice profile stays busy");
         if (waiting) waiting();
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QString::fromStdString(program),
-            {"-env:UserInstallation=" + QUrl::fromLocalFile(ConversionProfile()).toString(), "--headless",
-             "--norestore", "--nolockcheck", "--convert-to", "xls:MS Excel 97", "--outdir", work.path(), input});
-    for (int step = 0; step < 600 && p.state() == QProcess::Starting && !p.waitForStarted(50); ++step)
-        if (waiting) waiting();
-    if (p.state() == QProcess::NotRunning && p.error() == QProcess::FailedToStart)
+    ConverterProcess p;
+    const std::string profile = QUrl::fromLocalFile(ConversionProfile()).toString().toStdString();
+    if (!p.Start({program, "-env:UserInstallation=" + profile, "--headless", "--norestore", "--nolockcheck",
+                  "--convert-to", "xls:MS Excel 97", "--outdir", work.path().toStdString(),
+                  input.toStdString()}))
         return Fail(error, "LibreOffice does not start");
-    if (p.state() == QProcess::Starting) {
-        p.kill();
-        p.waitForFinished(5000);
-        return Fail(error, "LibreOffice does not start");
-    }
     // Two minutes at most, the windows painting meanwhile.
-    for (int step = 0; step < 2400 && !p.waitForFinished(50); ++step)
-        if (waiting) waiting();
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(5000);
-        return Fail(error, "LibreOffice took too long");
+    switch (p.Wait(120000, waiting)) {
+    case ConverterProcess::Outcome::Ended: return Fail(error, kConversionEnded);
+    case ConverterProcess::Outcome::TooLong: return Fail(error, "LibreOffice took too long");
+    case ConverterProcess::Outcome::Done: break;
     }
     const QString produced = work.filePath("export.xls");
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || QFileInfo(produced).size() <= 0)
-        return Fail(error, "LibreOffice could not convert: " + p.readAll().trimmed().toStdString());
+    if (p.ExitCode() != 0 || QFileInfo(produced).size() <= 0)
+        return Fail(error, "LibreOffice could not convert: " + QString::fromStdString(p.Output()).trimmed().toStdString());
     std::string bytes;
     if (ReadRegularFile(produced.toLocal8Bit().constData(), kLargestWorkbook + 1, &bytes) != 0 ||
         bytes.size() > kLargestWorkbook)

@@ -74,7 +74,11 @@ std::string SpreadsheetProgram();
 // running headless under a profile folder of its own (so that a LibreOffice the
 // user has open does not take the conversion). The result is written beside
 // `xlsPath` and renamed onto it only when complete. `waiting` is called now and
-// then while LibreOffice works. False with a reason in *error on failure.
+// then while LibreOffice works. The end of the task ends the conversion within a fraction of
+// a second (the reason is then kConversionEnded, nothing is written). LibreOffice and what it
+// starts run in a process group of their own, which ends with the conversion and, should the
+// program be killed, with the program. False with a reason in *error on failure.
+constexpr const char* kConversionEnded = "the conversion was ended with the program";
 bool ConvertToXls(const std::string& xlsxPath, const std::string& xlsPath, std::string* error,
                   const std::function<void()>& waiting = {});
 

@@ -19,6 +19,8 @@
 #include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
+#include "platform/thread/end_of_task.h"
+#include "platform/thread/stop_or_end.h"
 #include "platform/thread/stop_signal.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
@@ -50,11 +52,38 @@ double gAttenteRedemarrage = 10.0;
 double gAttenteWifi = 10.0;
 std::thread gWorker;
 std::atomic<int> gEtapeEchec{0};
-// The end of the task stops the update at its next step boundary: a step is one exchange
-// (or, for the upload, one block sent in pieces) and is never cut in half. The wait
-// after the restart ends at once.
+// The worker's one stop: raised by ArreterMAJ, and heeded together with the end of the
+// task. Every step's wait, the upload's pieces and the wait after the restart end within a
+// fraction of a second once either comes; no further step starts. A stopped worker leaves
+// MajOk at 0: the stopper closes the window, never the timer.
 StopSignal gArret;
+
+bool Arrete() {
+    return stop_or_end::Stopped(&gArret);
+}
 bool gAcquisitionEnCours = false;  // the instrument ran when the update started
+
+// A wait of the window thread: its windows keep painting, and the end of the task ends it
+// within one short step.
+void AttendreFenetres(double seconds) {
+    constexpr double kStep = 0.05;
+    for (double waited = 0; waited < seconds && !end_of_task::Stops(); waited += kStep)
+        Delay(std::min(kStep, seconds - waited));
+}
+
+// An upload cut short leaves the instrument inside the image's block, where it would take the
+// program's release for image bytes: the session is opened anew (without a release, the
+// instrument stays claimed by it), and a new session's commands are read afresh.
+void RouvrirSession() {
+    if (session == VI_NULL) return;
+    ViSession rm = VI_NULL;
+    if (viGetAttribute(session, VI_ATTR_RM_SESSION, &rm) < 0) rm = VI_NULL;
+    viClose(session);
+    if (rm != VI_NULL) viClose(rm);
+    session = VI_NULL;
+    ViSession fresh = VI_NULL;
+    if (OuvrirSessionCommande(RessourceName[DialUSB.load() ? 1 : 0], &fresh) >= 0) session = fresh;
+}
 
 void Lampe(int panel, int lamp, int on) {
     // From the worker the change is posted to the window, never awaited.
@@ -96,12 +125,13 @@ void Echec(int panel, int step) {
 
 // Done: the instrument restarts with its new program; the windows of the old
 // session close and the program connects again through the instrument list.
+// (The worker saved the instrument's entry before it restarted the instrument.)
 void Reussite() {
     const bool wifi = DialWiFi.load() == 1;
-    if (Hooks().saveInstrumentEntry) Hooks().saveInstrumentEntry();
     if (FenPrinc[FenZoomS].load() > 0) ClosePanelZoomS();
     if (Hooks().closeProgram) Hooks().closeProgram(0);
-    if (wifi) Delay(gAttenteWifi);
+    if (wifi) AttendreFenetres(gAttenteWifi);
+    if (end_of_task::Stops()) return;
     if (Hooks().connectThroughList) Hooks().connectThroughList(-1);
 }
 
@@ -186,20 +216,22 @@ int EtapeEchecMAJ() {
 }
 
 int VerifFichierMAJ(const char* path) {
-    // 1.
+    // 1. Nothing there is a file not found; something there that is not a file to read
+    // (a folder, a named pipe, a device, a file the user may not read) says so.
     std::error_code ec;
-    const auto size = path ? std::filesystem::file_size(path, ec) : 0;
-    if (!path || ec || !std::filesystem::is_regular_file(path, ec)) {
+    const auto there = path ? std::filesystem::status(path, ec) : std::filesystem::file_status{};
+    if (!path || !std::filesystem::exists(there)) {
         MessagePopup(MsgErreur(), MsgErreurOuvertureFichierFlash());
+        return -1;
+    }
+    const auto size = std::filesystem::is_regular_file(there) ? std::filesystem::file_size(path, ec) : 0;
+    std::ifstream in;
+    if (!std::filesystem::is_regular_file(there) || ec || (in.open(path, std::ios::binary), !in)) {
+        MessagePopup(MsgErreur(), MsgErreurLectureFichierFlash());
         return -1;
     }
     // 2. and 3.
     char head[kFirmwareHeadBytes] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        MessagePopup(MsgErreur(), MsgErreurOuvertureFichierFlash());
-        return -1;
-    }
     in.read(head, sizeof head);
     const size_t got = static_cast<size_t>(in.gcount());
     switch (VerifEnteteMAJ(head, got, static_cast<long long>(size), Setup.modelName)) {
@@ -224,26 +256,27 @@ void MAJSoft() {
     int failed = 0;
     // 1. Erase.
     Lampe(panel, MAJ_LAMPE_EFFACEMENT, 1);
-    if (RAZFlash(session, dureeRAZ + 4) != 0) failed = 1;
+    if (RAZFlash(session, dureeRAZ + 4, &gArret) != 0) failed = 1;
     // 2. Upload.
-    if (!failed && !gArret.Raised()) {
+    if (!failed && !Arrete()) {
         Lampe(panel, MAJ_LAMPE_EFFACEMENT, 0);
         Lampe(panel, MAJ_LAMPE_CHARGEMENT, 1);
         int now = chrono.load();
         while (now < 10 && !chrono.compare_exchange_weak(now, kChronoUpload)) {}
-        if (LoadFlash(session, FichierMaj, static_cast<long>(tailleMAJ), dureeRAZ) != 0) failed = 2;
+        const ViStatus loaded = LoadFlash(session, FichierMaj, static_cast<long>(tailleMAJ), dureeRAZ, &gArret);
+        if (loaded == kBlockCut) RouvrirSession();
+        if (loaded != 0) failed = 2;
     }
     // 3. Install.
-    if (!failed && !gArret.Raised()) {
+    if (!failed && !Arrete()) {
         Lampe(panel, MAJ_LAMPE_CHARGEMENT, 0);
         Lampe(panel, MAJ_LAMPE_INSTALLATION, 1);
-        if (ReleaseFlash(session, 2 * dureeRAZ + 10) != 0) failed = 3;
+        if (ReleaseFlash(session, 2 * dureeRAZ + 10, &gArret) != 0) failed = 3;
     }
-    if (!failed && gArret.Raised()) {
-        // Stopped by the end of the task between two steps: the session stays open for
-        // the program's own release.
+    if (Arrete()) {
+        // Stopped (a step cut short is no failure): the session stays open for the
+        // program's own release.
         ReleaseDialCom();
-        MajOk = -1;
         return;
     }
     if (failed) {
@@ -252,21 +285,24 @@ void MAJSoft() {
         MajOk = -1;
         return;
     }
-    // 4. Restart; the session ends here, the window thread reconnects.
+    // 4. The instrument's entry is saved first, then the instrument restarts; the session
+    // ends here, the window thread reconnects.
     Lampe(panel, MAJ_LAMPE_INSTALLATION, 0);
     Lampe(panel, MAJ_LAMPE_FIN, 1);
+    if (Hooks().saveInstrumentEntry) Hooks().saveInstrumentEntry();
     ResetSystem(session);
     CloseComm(&session, 1);
     if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
     CnxHttp = 0;
-    gArret.Pause(static_cast<uint32_t>(gAttenteRedemarrage * 1000));
+    stop_or_end::Pause(static_cast<uint32_t>(gAttenteRedemarrage * 1000), &gArret);
     ReleaseDialCom();
-    MajOk = 1;
+    if (!Arrete()) MajOk = 1;
 }
 
 void ArreterMAJ() {
     gArret.Raise();
-    // The running step ends within its own time-out; the worker never waits on this thread.
+    // The running step ends within one of its short slices; the worker never waits on this
+    // thread.
     if (gWorker.joinable()) gWorker.join();
     MajOk = 0;
     // Its window goes without a message: nobody is there to read it.

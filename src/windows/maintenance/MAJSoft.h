@@ -30,7 +30,7 @@ extern char FichierMaj[300];
 extern int tailleMAJ;
 extern int dureeRAZ;
 extern std::atomic<int> chrono;
-// 0 running, 1 done, -1 failed.
+// 0 running (or stopped by the end), 1 done, -1 failed.
 extern std::atomic<int> MajOk;
 // The built-in value of the maker's support site (the setting itself,
 // supportSiteHost, is declared in windows/common/Aide.h).
@@ -42,9 +42,10 @@ int UpgradeAppareil(int panel, int control, int event, void* callbackData, int e
 int VerifFichierMAJ(const char* path);
 // The worker: erase, upload, install, restart.
 void MAJSoft();
-// The end of the task: a running update stops at its next step boundary (the
-// running step ends within its time-out), the worker is joined and the window
-// closed; the session, when still open, is left to the program's release.
+// The end of the task: a running update stops within a fraction of a second (the running
+// step's wait is cut short and no further step starts), the worker is joined and the window
+// closed; the session, when still open, is left to the program's release. The worker heeds
+// the end of the task itself as well.
 void ArreterMAJ();
 
 // The support page for a language: English gets "uk", every other "fr".

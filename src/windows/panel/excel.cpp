@@ -16,6 +16,7 @@
 #include "core/SettingsFile.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sys/utility.h"
+#include "platform/thread/end_of_task.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 #include "windows/common/EntryPoints.h"
@@ -150,7 +151,7 @@ struct Colonne {
 };
 
 // Writes the rows, showing the percentage and looking for an abort at each step;
-// an abort stops the rows there (those written stay).
+// an abort stops the rows there (those written stay). The end of the task stops them too.
 void EcrireLignes(int panel, zrn::sheet::SheetWriter& w, const std::vector<double>& temps,
                   const std::vector<Colonne>& colonnes) {
     const int n = static_cast<int>(temps.size());
@@ -164,7 +165,7 @@ void EcrireLignes(int panel, zrn::sheet::SheetWriter& w, const std::vector<doubl
             dernierQ = q;
             Progression(panel, q, true);
             ProcessDrawEvents();
-            if (AbandonDemande()) return;
+            if (AbandonDemande() || end_of_task::Stops()) return;
         }
     }
 }
@@ -236,7 +237,8 @@ void Exporter(int panel) {
         EcrireLignes(panel, w, temps, colonnes);
         // 8. Saved as the chosen name: the rows written so far, after an abort too.
         // The windows keep painting while LibreOffice converts; no other callback runs.
-        ok = w.Close(&erreur) &&
+        // Ended meanwhile: nothing is converted, and the workbook there stays as it was.
+        ok = w.Close(&erreur) && !end_of_task::Stops() &&
              zrn::sheet::ConvertToXls(xlsx, chemin, &erreur, [] { PaintWhileWaiting(kWaitSlice); });
         PaintWhileWaiting(kWaitOver);
     }
@@ -247,6 +249,8 @@ void Exporter(int panel) {
     DisplayPanel(panel);
     Griser(panel, {EXCEL_ATTENDRE, EXCEL_PROGRESSION, EXCEL_ABANDON}, 1);
     Griser(panel, {EXCEL_EXPORTER, EXCEL_ANNULER}, 0);
+    // At the end of the task nobody reads a message: the program ends.
+    if (!ok && end_of_task::Stops()) return;
     if (!ok) {
         if (!erreur.empty()) std::fprintf(stderr, "Calvendor_VX: %s\n", erreur.c_str());
         EchecEcriture(panel);

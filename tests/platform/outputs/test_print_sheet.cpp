@@ -8,14 +8,26 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/print/report.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sys/utility.h"
+#include "platform/thread/end_of_task.h"
 #include "platform/ui/desktop.h"
+#include "support/slow_converter.h"
+
+extern char** environ;
 
 namespace {
 
@@ -295,6 +307,66 @@ TEST(Sheet, AFailedConversionLeavesTheTargetAlone) {
     f.close();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"kept.xls", "new.xlsx"}));
+}
+
+// ---- A converter that takes long ------------------------------------------------------
+
+using namespace std::chrono_literals;
+
+// The end of the task, asked from another thread while the converter works, ends the
+// conversion: the converter and what it started are gone, and nothing is written.
+TEST(Sheet, TheEndEndsTheConverterAndWhatItStarted) {
+    testsupport::SlowConverter c;
+    setenv("ZRN_SOFFICE", c.script.c_str(), 1);
+    std::thread asker([&] {
+        if (c.Started()) end_of_task::Ask();
+    });
+    std::string error;
+    const bool converted = zrn::sheet::ConvertToXls(c.xlsx, c.target, &error);
+    asker.join();
+    end_of_task::Forget();
+    unsetenv("ZRN_SOFFICE");
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(error, zrn::sheet::kConversionEnded);
+    EXPECT_TRUE(c.BothGone());
+    EXPECT_FALSE(c.Finished()) << "the converter worked on after the end";
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(c.target)));
+}
+
+// A program killed while it converts (no end sequence runs) takes its converter and what the
+// converter started with it.
+TEST(Sheet, AKilledProgramTakesItsConverterWithIt) {
+    // The program that is killed: this test run again, converting until it is killed.
+    if (const char* xlsx = std::getenv("ZRN_TEST_XLSX")) {
+        std::string error;
+        zrn::sheet::ConvertToXls(xlsx, std::getenv("ZRN_TEST_XLS"), &error);
+        return;
+    }
+    testsupport::SlowConverter c;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {self, "--gtest_filter=Sheet.AKilledProgramTakesItsConverterWithIt"};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("ZRN_SOFFICE=" + c.script);
+    env.push_back("ZRN_TEST_XLSX=" + c.xlsx);
+    env.push_back("ZRN_TEST_XLS=" + c.target);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t program = 0;
+    ASSERT_EQ(posix_spawn(&program, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    const bool started = c.Started();
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(c.BothGone()) << "the converter outlived the program";
+    EXPECT_FALSE(c.Finished());
+    if (!c.BothGone()) {
+        kill(testsupport::SlowConverter::Pid(c.shellPid), SIGKILL);
+        kill(testsupport::SlowConverter::Pid(c.childPid), SIGKILL);
+    }
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/FirmwareFile.h"
 #include "maintenance_fixture.h"
+#include "platform/thread/end_of_task.h"
 
 using namespace maintest;
 
@@ -30,6 +34,7 @@ protected:
         ReglerAttentesMAJ(0.6, 0.0);
     }
     void TearDown() override {
+        end_of_task::Forget();
         ReglerAttentesMAJ(10.0, 10.0);
         MaintenanceAtSim::TearDown();
     }
@@ -47,6 +52,25 @@ protected:
         uitest::ClearPopupLog();
         server.reset();
         scope.reset();
+    }
+    // The end of the task asked from another thread, as a signal handler or the display's
+    // loss asks it.
+    static void AskTheEnd() {
+        std::thread([] { end_of_task::Ask(); }).join();
+    }
+    // The worker gives the token back when it returns. The steps under test would hold it
+    // for a minute or more; an end heeded gives it back at once, and the bound only keeps a
+    // failing test from waiting for the step's own end.
+    static bool WorkerReturnsWithin(std::chrono::seconds bound) {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        while (DialCom.load() != 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+        return DialCom.load() == 0;
+    }
+    // Handles the window's events until `lamp` is lit.
+    static bool LampLit(int panel, int lamp, std::chrono::seconds limit = 30s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (uitest::Value(panel, lamp) != 1 && std::chrono::steady_clock::now() < end) uitest::ProcessEvents(10);
+        return uitest::Value(panel, lamp) == 1;
     }
     std::string BarCaption(int panel) {
         char caption[64] = "";
@@ -117,6 +141,45 @@ TEST_F(MAJWindow, FileChecksAndTheFiguresTheyGive) {
     }
     ASSERT_EQ(uitest::Press(p, MAJ_FERMER), 0);
     EXPECT_EQ(FenPrinc[FenMAJ].load(), 0);
+}
+
+// A path that names something there that is not a file to read is no missing file: the
+// message says it cannot be read.
+TEST_F(MAJWindow, AnythingButAReadableFileIsNamedUnreadable) {
+    CopierTexte(::Setup.modelName, "ZRN40");
+    const std::string folderPath = Path("folder.bin");
+    ASSERT_EQ(mkdir(folderPath.c_str(), 0700), 0);
+    const std::string pipePath = Path("pipe.bin");
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    const std::string devicePath = Path("device.bin");
+    ASSERT_EQ(symlink("/dev/zero", devicePath.c_str()), 0);
+    struct {
+        std::string path;
+        int language;
+        const char* message;
+    } rows[] = {
+        {folderPath, LANG_ENGLISH, "The file update can't be read."},
+        {pipePath, LANG_ENGLISH, "The file update can't be read."},
+        {devicePath, LANG_ENGLISH, "The file update can't be read."},
+        {pipePath, LANG_FRENCH, "Le fichier de mise à jour ne peut pas être lu."},
+        {folderPath, LANG_GERMAN, "Die Aktualisierungsdatei kann nicht gelesen werden."},
+        {devicePath, LANG_SPANISH, "No se puede leer el archivo de actualización."},
+        {folderPath, LANG_ITALIAN, "Impossibile leggere il file di aggiornamento."},
+        // Nothing there at all is still a file not found.
+        {Path("absent.bin"), LANG_ENGLISH, "The file update can't be found."},
+        {Path("dangling.bin"), LANG_ENGLISH, "The file update can't be found."},
+    };
+    ASSERT_EQ(symlink(Path("nowhere").c_str(), Path("dangling.bin").c_str()), 0);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.path);
+        LangueAppli = r.language;
+        uitest::ClearPopupLog();
+        uitest::AnswerNextPopup(1);
+        EXPECT_EQ(VerifFichierMAJ(r.path.c_str()), -1);
+        ASSERT_EQ(uitest::PopupLog().size(), 1u);
+        EXPECT_EQ(uitest::PopupLog()[0].message, r.message);
+    }
+    LangueAppli = LANG_ENGLISH;
 }
 
 TEST_F(MAJWindow, SupportPageFollowsTheLanguage) {
@@ -229,8 +292,9 @@ TEST_F(MAJWindow, EachFailedStepIsNamedAndTheDisplayStartsAgain) {
     }
 }
 
-// The end of the task stops an update: the step that runs finishes (the instrument's
-// answer to it is read) and nothing follows it: no further step, no install, no restart.
+// The end of the task stops an update: the step that runs goes no further (what the
+// instrument received of it stays done, its answer is no longer awaited) and nothing follows
+// it: no further step, no install, no restart.
 TEST_F(MAJWindow, AStopFinishesTheRunningStepAndSendsNothingAfterIt) {
     struct {
         const char* running;     // the command of the step that runs when the stop comes
@@ -269,6 +333,93 @@ TEST_F(MAJWindow, AStopFinishesTheRunningStepAndSendsNothingAfterIt) {
         scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 0; });
         LeaveConnection();
     }
+}
+
+// The end of the task, asked from another thread while a step waits, ends that step at once:
+// the worker returns long before the step's own wait would be over, nothing follows the
+// step, no failure is shown and the window is left to the end's own sequence.
+TEST_F(MAJWindow, TheEndCutsTheStepThatWaits) {
+    using F = SimPhaseFault;
+    struct {
+        const char* step;
+        bool usb;
+        SimFirmwareFaults faults;  // a slow phase holds its answer for two minutes
+        // 6 MB give the erase a wait of 51 s and the install one of 104 s; 12 MB go to USB in
+        // 600 pieces 0.1 s apart: a minute.
+        size_t imageBytes;
+        int lamp;
+        const char* under;  // logged once the step waits, "" none
+        std::vector<const char*> never;
+    } rows[] = {
+        {"erase", false, {F::Slow, F::None, F::None}, 6000016, MAJ_LAMPE_EFFACEMENT, "ZC:RAZS",
+         {"ZC:LOADS", "ZC:MAJS", "SYST:RESET"}},
+        {"upload", true, {F::None, F::None, F::None}, 12000016, MAJ_LAMPE_CHARGEMENT, "",
+         {"ZC:LOADS", "ZC:MAJS", "SYST:RESET"}},
+        {"install", false, {F::None, F::None, F::Slow}, 6000016, MAJ_LAMPE_INSTALLATION, "ZC:MAJS", {"SYST:RESET"}},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.step);
+        r.faults.slowPhase = std::chrono::minutes(2);
+        SimConfig c;
+        c.ipAddress = "127.000.000.001";
+        Connect(c, "127.0.0.1", r.usb);
+        const std::string path = WriteFirmware("fw.bin", FirmwareImage(r.imageBytes));
+        scope->updateFaults([&](SimFaults& f) { f.firmware = r.faults; });
+        const int p = Open();
+        ASSERT_GT(p, 0);
+        SetCtrlVal(p, MAJ_FICHIER, path);
+        ASSERT_EQ(uitest::Press(p, MAJ_DEMARRER), 0);
+        ASSERT_TRUE(LampLit(p, r.lamp));
+        const std::string under = r.under;
+        if (!under.empty()) {
+            ASSERT_TRUE(scope->waitFor([&](const SimLogEntry& e) { return e.text.rfind(under, 0) == 0; }, 20s));
+        }
+        AskTheEnd();
+        EXPECT_TRUE(WorkerReturnsWithin(20s)) << "the step went on after the end";
+        for (const char* command : r.never) EXPECT_LT(Logged(command), 0) << command;
+        EXPECT_EQ(scope->firmwareInstallCount(), std::string(r.step) == "install" ? 1 : 0);
+        // Ticks meanwhile show no failure: the end is no failed step.
+        uitest::TickTimer(p, MAJ_TIMER);
+        EXPECT_EQ(MajOk.load(), 0);
+        EXPECT_EQ(FenPrinc[FenMAJ].load(), p);
+        EXPECT_TRUE(uitest::PopupLog().empty());
+        // The end's sequence closes the window.
+        ArreterMAJ();
+        EXPECT_EQ(FenPrinc[FenMAJ].load(), 0);
+        end_of_task::Forget();
+        scope->updateFaults([](SimFaults& f) { f.firmware = {}; });
+        LeaveConnection();
+    }
+}
+
+// The instrument's entry is saved before the instrument is asked to restart, so that an end
+// during the wait after the restart loses nothing; that wait ends with the end.
+TEST_F(MAJWindow, TheEntryIsSavedBeforeTheRestartAndTheEndCutsTheWaitAfterIt) {
+    ReglerAttentesMAJ(120.0, 0.0);
+    SimConfig c;
+    c.ipAddress = "127.000.000.001";
+    c.firmwareRebootMs = 300;
+    Connect(c, "127.0.0.1");
+    const std::string path = WriteFirmware("fw.bin", FirmwareImage(50016));
+    // The entry's files go: the update writes them again.
+    ASSERT_EQ(std::remove(Path("Lab.ini").c_str()), 0);
+    std::remove(Path("Lab.ini.CFG").c_str());
+    const int p = Open();
+    ASSERT_GT(p, 0);
+    SetCtrlVal(p, MAJ_FICHIER, path);
+    ASSERT_EQ(uitest::Press(p, MAJ_DEMARRER), 0);
+    ASSERT_TRUE(scope->waitFor([](const SimLogEntry& e) { return e.text.find("SYST:RESET") != std::string::npos; }, 20s));
+    EXPECT_TRUE(Exists("Lab.ini")) << "the entry is saved before the restart";
+    EXPECT_NE(DialCom.load(), 0) << "the worker waits after the restart";
+    AskTheEnd();
+    EXPECT_TRUE(WorkerReturnsWithin(20s)) << "the wait after the restart went on after the end";
+    uitest::TickTimer(p, MAJ_TIMER);
+    EXPECT_EQ(MajOk.load(), 0) << "no reconnection at the end";
+    EXPECT_TRUE(uitest::PopupLog().empty());
+    ArreterMAJ();
+    end_of_task::Forget();
+    EXPECT_LT(Logged("ZC:USED 1"), Logged("SYST:RESET")) << "nothing connects again";
+    EXPECT_EQ(scope->firmwareInstallCount(), 1);
 }
 
 }  // namespace

@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <thread>
+
 #include "outputs_fixture.h"
 #include "core/SettingsFile.h"
 #include "platform/sys/utility.h"
+#include "platform/thread/end_of_task.h"
+#include "support/slow_converter.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/panel/excel.h"
 #include "xls_reader.h"
@@ -468,6 +472,32 @@ TEST_F(ExportAtSim, ConversionFailureSaysErrorWritingAndLeavesNoFile) {
     GetCtrlAttribute(p, EXCEL_EXPORTER, ATTR_DIMMED, &dimmed);
     EXPECT_EQ(dimmed, 1);
     EXPECT_EQ(uitest::Text(p, EXCEL_NOM_FEUILLE), "lost.xls");
+}
+
+// The end of the task while the converter works: the export ends at once and says nothing
+// (nobody is there to read it), the converter and what it started are gone, no workbook is
+// written and the next name stays.
+TEST_F(ExportAtSim, TheEndWhileTheConverterWorksEndsTheExportQuietly) {
+    const int p = OpenAndLaunch();
+    ASSERT_EQ(Excel.started, 1);
+    testsupport::SlowConverter c;
+    setenv("ZRN_SOFFICE", c.script.c_str(), 1);
+    capture.windowEnd = 99;
+    SetCtrlVal(p, EXCEL_NOM_FEUILLE, "ended.xls");
+    uitest::ClearPopupLog();
+    uitest::AnswerNextPopup(1);  // a message the end would wrongly show
+    std::thread asker([&] {
+        if (c.Started()) end_of_task::Ask();
+    });
+    uitest::Press(p, EXCEL_EXPORTER);
+    asker.join();
+    end_of_task::Forget();
+    EXPECT_TRUE(uitest::PopupLog().empty());
+    EXPECT_TRUE(c.BothGone());
+    EXPECT_FALSE(c.Finished()) << "the converter worked on after the end";
+    EXPECT_EQ(FileExists(PathOf("ended.xls").c_str(), nullptr), 0);
+    EXPECT_EQ(Excel.exportCount, 0);
+    EXPECT_EQ(uitest::Text(p, EXCEL_NOM_FEUILLE), "ended.xls");
 }
 
 TEST_F(ExportAtSim, BrowseChoosesTheWorkingFolderAndCancelHides) {
