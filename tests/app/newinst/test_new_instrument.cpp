@@ -155,6 +155,17 @@ TEST_F(NewInstrument, CreateOfAUsbEntryWritesTheEntryAndConnects) {
     EXPECT_EQ(FenPrinc[FenNouveau].load(), 0);
 }
 
+// The USB search's probe waits 300 ms for the identification and no longer: an
+// instrument whose every reply comes 1.5 s late is not listed.
+TEST_F(NewInstrument, TheUsbSearchDoesNotWaitForALateIdentification) {
+    ReglerAttentesSonde(ProbeWaits{});
+    StartInstrument({}, /*usb=*/true);
+    scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 1500; });
+    const int w = OpenWindow();
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(Items(w, NOUV_LISTE_USB), std::vector<std::string>{});
+}
+
 TEST_F(NewInstrument, TheFocusedListChoosesTheLinkAndADoubleClickCreates) {
     StartInstrument({}, /*usb=*/true);
     UdpPeer peer({Reply("U1,ZRN40,v2.31,SN1,mac,127.0.0.21,ETH,")});
