@@ -65,8 +65,9 @@ TEST_F(NewInstrument, AHundredInstrumentsAreListedAtMost) {
 TEST_F(NewInstrument, AFloodOfDatagramsCannotHoldTheWindow) {
     UdpPeer flood({std::string(64, 'x')}, true);
     ASSERT_TRUE(flood.ok());
-    // Silence alone (2 s) would never end the search before its deadline (0.5 s).
-    Discover("127.0.0.1", flood.port(), 500, 2000);
+    // Silence alone (20 s) would never end the search before its deadline
+    // (2 s, time enough for the flood to begin on a busy machine).
+    Discover("127.0.0.1", flood.port(), 2000, 20000);
     const int w = OpenWindow();
     ASSERT_GT(w, 0);
     EXPECT_TRUE(DerniereRecherche().deadlineReached);
