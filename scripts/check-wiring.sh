@@ -5,8 +5,11 @@
 # (in a callback table, a hook, an argument) is named by its address with its
 # namespace, `&::Name` or `&teaching::Name`: a name without `&`, or `&` without
 # the namespace, is refused, and so is a call without its namespace inside a
-# lambda the file binds (its captures and its body). A function is a name that
-# a header under src/ declares as one. Exits 1 on any of them.
+# lambda of the file (its captures and its body), wherever the lambda stands (a
+# hook, an argument, a return) and whatever comes between its captures and its
+# body (parameters with parentheses of their own, mutable, noexcept, a return
+# type, template parameters). A function is a name that a header under src/
+# declares as one. Exits 1 on any of them.
 #   scripts/check-wiring.sh [root]   (root: the source tree, default this one)
 #   scripts/check-wiring.sh --self-test
 set -uo pipefail
@@ -33,8 +36,8 @@ check() {
 #     or &teaching::Name);
 #   - a function bound without "&" ({"Name", Name}, h.hook = Name;, f(Name)),
 #     qualified or not: a function is named by its address, written &ns::Name;
-#   - a call without its namespace inside a lambda that the file binds (its
-#     captures and its body): Name(...) instead of ::Name(...) or teaching::Name(...).
+#   - a call without its namespace inside a lambda of the file (its captures
+#     and its body): Name(...) instead of ::Name(...) or teaching::Name(...).
 # ARGV: the wiring file, then the headers whose declared functions count as ours.
 use strict;
 use warnings;
@@ -66,7 +69,8 @@ $src =~ s{^[ \t]*#[^\n]*}{ (my $c = $&) =~ s/[^\n]/ /g; $c }gme;
 
 sub line_of { my ($pos) = @_; return 1 + (substr($src, 0, $pos) =~ tr/\n//); }
 my @found;
-sub report { my ($pos, $what) = @_; push @found, [line_of($pos), $what]; }
+my %reported;
+sub report { my ($pos, $what) = @_; push @found, [line_of($pos), $what] unless $reported{"$pos $what"}++; }
 
 my $name = qr/[A-Za-z_]\w*/;
 my $path = qr/(?:::)?$name(?:\s*::\s*$name)*/;
@@ -85,23 +89,67 @@ while ($src =~ /(?<=[{,(=])(\s*)($path)(?=\s*[,;)}])/g) {
     next unless $function{$last};
     report($pos, "binds the function $p without & (write &::$last or &teaching::$last)");
 }
-# Lambdas: their captures and bodies.
+# Lambdas: their captures and bodies. A "[" opens a lambda wherever it cannot
+# be a subscript (after a name, ")", "]" or a text it is one; after return,
+# throw and the like it is not) and is no attribute ("[["). The lambda's body is
+# the first "{" after its captures outside parentheses and brackets, whatever
+# stands between: a parameter list holding parentheses of its own, template
+# parameters, mutable, constexpr, noexcept(...), a trailing return type.
 my %keyword = map { $_ => 1 } qw(if for while switch return sizeof alignof decltype catch noexcept typeid
     alignas static_assert int char bool double float long short unsigned signed void auto);
-while ($src =~ /(?:^|[=(,{;]|\breturn)\s*(\[[^\[\]]*\])\s*(?:\([^()]*\)\s*)?(?:mutable\s*)?(?:->\s*[\w:<>\s*&]+?\s*)?\{/gm) {
-    my ($capStart, $capEnd) = ($-[1], $+[1]);
-    my $bodyStart = $+[0] - 1;
-    my ($depth, $j) = (0, $bodyStart);
-    for (; $j < length $src; ++$j) {
+my %leads = map { $_ => 1 } qw(return co_return co_yield throw else do);
+# The end of the bracket, parenthesis or brace opened at $from (texts are
+# empty by now), or -1 when it is never closed.
+sub closing {
+    my ($from) = @_;
+    my ($open, $close) = (substr($src, $from, 1), undef);
+    $close = {'[' => ']', '(' => ')', '{' => '}'}->{$open};
+    my $depth = 0;
+    for (my $j = $from; $j < length $src; ++$j) {
         my $c = substr($src, $j, 1);
-        ++$depth if $c eq '{';
-        --$depth if $c eq '}';
-        last if $depth == 0;
+        ++$depth if $c eq $open;
+        --$depth if $c eq $close;
+        return $j if $depth == 0;
     }
-    for my $span ([$capStart, $capEnd], [$bodyStart, $j + 1]) {
+    return -1;
+}
+while ($src =~ /\[/g) {
+    my $capStart = $-[0];
+    next if substr($src, $capStart + 1, 1) eq '[';
+    my $k = $capStart - 1;
+    --$k while $k >= 0 && substr($src, $k, 1) =~ /\s/;
+    if ($k >= 0) {
+        my $c = substr($src, $k, 1);
+        next if $c =~ /[)\]"']/;
+        if ($c =~ /\w/) {
+            my $w = $k;
+            --$w while $w > 0 && substr($src, $w - 1, 1) =~ /\w/;
+            next unless $leads{substr($src, $w, $k - $w + 1)};
+        }
+    }
+    my $capEnd = closing($capStart);
+    next if $capEnd < 0;
+    # Up to the body: parentheses and brackets skipped whole.
+    my $bodyStart = -1;
+    for (my $j = $capEnd + 1; $j < length $src; ++$j) {
+        my $c = substr($src, $j, 1);
+        if ($c eq '(' || $c eq '[') {
+            $j = closing($j);
+            last if $j < 0;
+            next;
+        }
+        if ($c eq '{') { $bodyStart = $j; last; }
+        last if $c =~ /[;,)\]}]/ && !($c eq ',' && substr($src, $capEnd + 1, $j - $capEnd) =~ /^\s*</);
+    }
+    next if $bodyStart < 0;
+    my $bodyEnd = closing($bodyStart);
+    $bodyEnd = length($src) - 1 if $bodyEnd < 0;
+    for my $span ([$capStart, $capEnd + 1], [$bodyStart, $bodyEnd + 1]) {
         my ($from, $to) = @$span;
         my $text = substr($src, $from, $to - $from);
-        while ($text =~ /(?<![\w:.>~])($name)\s*\(/g) {
+        # A name called, with or without template arguments, that no "::",
+        # ".", "->" or "~" qualifies.
+        while ($text =~ /(?<![\w.~])(?<!::)(?<!->)($name)\s*(?:<[^<>;{}()]*>\s*)?\(/g) {
             next if $keyword{$1};
             report($from + $-[1], "calls $1 without its namespace inside a bound lambda (write ::$1 or teaching::$1)");
         }
@@ -137,11 +185,32 @@ if [ "${1:-}" = --self-test ]; then
     '    h.refreshAll = [] { if (FenPrinc[3].load() > 0) SetWaitCursor(1); };'
     '    h.refreshAll = [](int) {\n        ::MajPanel();\n        SetWaitCursor(0);\n    };'
     '    h.linkRestored = [done = SetWaitCursor(1)] {};'
+    '    h.refreshAll = [n = 0]() mutable { ++n; MajPanel(); };'
+    '    h.refreshAll = [n = 0] mutable { MajPanel(); };'
+    '    PostDeferredCall([] { MajPanel(); });'
+    '    PostDeferredCall(0, [] { MajPanel(); });'
+    '    h.refreshAll = [](void (*f)(int)) { MajPanel(); };'
+    '    h.refreshAll = []() noexcept { MajPanel(); };'
+    '    h.refreshAll = []() constexpr -> int { return SetWaitCursor(1); };'
+    '    h.refreshAll = [](int x) -> decltype(x) { return SetWaitCursor(x); };'
+    '    h.refreshAll = []<class A, class B>(A, B) { MajPanel(); };'
+    '    h.refreshAll = [x = FenPrinc[0].load()] { MajPanel(); };'
+    '    h.refreshAll = [](bool b) { b ? ::MajPanel() :MajPanel(); };'
+    '    h.refreshAll = [] { return 1>SetWaitCursor(1); };'
+    '    h.refreshAll = [] { return SetWaitCursor<>(1); };'
+    '    h.refreshAll = [] { return [] { MajPanel(); }; };'
   )
   for f in "${files[@]}"; do
     for plant in "${plants[@]}"; do
       awk -v plant="$plant" '{ print } /RegisterCallbacks\(\{/ && !done { print plant; done = 1 }' "$root/$f" >"$scratch/$f"
-      if check "$scratch" >/dev/null; then
+      # The refusal must name a line of the plant.
+      first=$(grep -n 'RegisterCallbacks({' "$root/$f" | head -n 1 | cut -d: -f1)
+      last=$((first + $(printf '%s' "$plant" | grep -o '\\n' | wc -l) + 1))
+      named=0
+      while IFS=: read -r at num _; do
+        [ "$at" = "$f" ] && [ "$num" -gt "$first" ] && [ "$num" -le "$last" ] && named=1
+      done < <(check "$scratch")
+      if [ $named = 0 ]; then
         echo "wiring check self-test: \"$plant\" in $f was let through"
         exit 1
       fi

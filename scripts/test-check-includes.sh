@@ -75,7 +75,32 @@ plants=(
   "a variable after a type's body in the entry points|src/windows/common/EntryPoints.h|struct Shared { int a; } SharedRecord;"
   "a lambda held in the entry points|src/windows/common/EntryPoints.h|inline auto SharedCall = [] { return 1; };"
   "a declaration through a macro in the entry points|src/windows/common/EntryPoints.h|ZRN_SHARED_FLAG(SharedFlag);"
+  "an upward include through #import|src/link/communication.cpp|#import \"app/Main.h\""
+  "an angled upward include through a spaced #import|src/windows/common/Format.cpp|  #  import <app/CallbackTable.h>"
+  "the network layer including Qt Widgets|src/platform/net/udp.cpp|#include <QWidget>"
+  "the network layer including Qt Gui through #import|src/platform/net/ping.h|#import <QtGui/QGuiApplication>"
+  "the instrument layer including Qt Widgets|src/platform/visa/visa.cpp|#include <QWidget>"
+  "the core including Qt Gui|src/core/Calendrier.cpp|#include <QColor>"
+  "the simulator including Qt Widgets through #import|sim/SimServer.cpp|#import <QWidget>"
 )
+
+# Every folder and file the include check holds free of the window toolkit gets
+# a toolkit include too, in its first source: a folder added to that list is
+# covered the day it is added.
+eval "$(grep -E '^toolkit_free_(folders|files)=' "$check")"
+for folder in $toolkit_free_folders; do
+  first=$(find "$here/$folder" -maxdepth 1 -type f -name '*.cpp' | LC_ALL=C sort | head -n 1)
+  [ -n "$first" ] || first=$(find "$here/$folder" -maxdepth 1 -type f | LC_ALL=C sort | head -n 1)
+  if [ -z "$first" ]; then
+    echo "FAILED: the toolkit-free folder $folder holds no file to plant in"
+    failed=1
+    continue
+  fi
+  plants+=("a window toolkit include in the toolkit-free folder $folder|${first#"$here/"}|#include <QWidget>")
+done
+for file in $toolkit_free_files; do
+  plants+=("a window toolkit include in the toolkit-free file $file|$file|#include <QtWidgets/QWidget>")
+done
 
 for plant in "${plants[@]}"; do
   IFS='|' read -r what file line <<<"$plant"

@@ -38,6 +38,7 @@ namespace {
 // Setup file of each list item, by the item's value (its position at filling).
 std::vector<std::string> gFichiersListe;
 double gDelaiDemarrage = 1.5;
+ProbeWaits gAttentesSonde;
 int gMasqueAutotest = 0;
 
 constexpr int kControlesAdresse[4] = {COMM_IP1, COMM_IP2, COMM_IP3, COMM_IP4};
@@ -366,6 +367,12 @@ double DelaiPanneauDemarrage() {
 void ReglerDelaiPanneauDemarrage(double seconds) {
     gDelaiDemarrage = seconds;
 }
+ProbeWaits AttentesSonde() {
+    return gAttentesSonde;
+}
+void ReglerAttentesSonde(const ProbeWaits& waits) {
+    gAttentesSonde = waits;
+}
 int MasqueAutotest() {
     return gMasqueAutotest;
 }
@@ -496,9 +503,11 @@ int TestPing(SetupRecord record) {
 int TestDispoScope(const char* resource, int usbListMode) {
     // 1. A session of its own: the command session is never touched here.
     ViSession probe = VI_NULL;
-    if (rSession == VI_NULL || !resource || viOpen(rSession, resource, VI_EXCLUSIVE_LOCK, 50, &probe) < 0) return 0;
+    if (rSession == VI_NULL || !resource ||
+        viOpen(rSession, resource, VI_EXCLUSIVE_LOCK, gAttentesSonde.openMs, &probe) < 0)
+        return 0;
     // 2.
-    viSetAttribute(probe, VI_ATTR_TMO_VALUE, 300);
+    viSetAttribute(probe, VI_ATTR_TMO_VALUE, gAttentesSonde.replyMs);
     viSetAttribute(probe, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
     // 3.
     const char* question = usbListMode ? "\rZC:IDN?\r" : "\r*IDN?\r";

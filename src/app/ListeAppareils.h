@@ -40,6 +40,16 @@ void AffichePanelCom();
 int SelectionAppareil(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int TestPing(SetupRecord record);
 int TestDispoScope(const char* resource, int usbListMode);
+// The waits of a probe (TestDispoScope, and the new-instrument window's USB
+// search): the open of an instrument that another session may hold (50 ms)
+// and each reply (300 ms). Tests widen the reply wait, so that a simulator
+// slowed by a sanitizer on a busy machine still answers in time.
+struct ProbeWaits {
+    unsigned openMs = 50;
+    unsigned replyMs = 300;
+};
+ProbeWaits AttentesSonde();
+void ReglerAttentesSonde(const ProbeWaits& waits);
 
 // The labels of the list, in list order.
 std::vector<std::string> LibellesListe();

@@ -73,8 +73,9 @@ void AdresseDeSelection(int panel) {
 std::string IdentiteUSB(const char* resource) {
     CopierTexte(RessourceName[LINK_USB], resource);
     ViSession probe = VI_NULL;
-    if (rSession == VI_NULL || viOpen(rSession, resource, VI_EXCLUSIVE_LOCK, 50, &probe) < 0) return {};
-    viSetAttribute(probe, VI_ATTR_TMO_VALUE, 300);
+    const ProbeWaits waits = AttentesSonde();
+    if (rSession == VI_NULL || viOpen(rSession, resource, VI_EXCLUSIVE_LOCK, waits.openMs, &probe) < 0) return {};
+    viSetAttribute(probe, VI_ATTR_TMO_VALUE, waits.replyMs);
     viSetAttribute(probe, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
     static const char kQuestion[] = "\rZC:IDN?\r";
     ViUInt32 n = 0;

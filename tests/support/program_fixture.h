@@ -138,6 +138,8 @@ inline std::string Upper(std::string s) {
 
 class AppAtSim : public programtest::ProgramAtSim {
 protected:
+    static constexpr ProbeWaits kPatientProbe{50, 10000};
+
     void SetUp() override {
         // The close and run/stop sequences run as the program runs them, with short pauses.
         savedPauses = Pauses();
@@ -148,6 +150,10 @@ protected:
         for (auto& h : FenPrinc) h = 0;
         RegisterAllCallbacks();
         ReglerDelaiPanneauDemarrage(0.0);
+        // The probes wait for the simulator as long as it takes (a sanitizer
+        // build on a busy machine answers late); the program's own waits are
+        // held by a test of their own.
+        ReglerAttentesSonde(kPatientProbe);
         folder = AppDataFolder();
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(folder, ec)) fs::remove_all(e.path(), ec);
@@ -161,6 +167,7 @@ protected:
     }
     void TearDown() override {
         Pauses() = savedPauses;
+        ReglerAttentesSonde(ProbeWaits{});
         CloseFullProgramTraceDisplay();
         if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
         if (session != VI_NULL) CloseComm(&session, 0);

@@ -36,6 +36,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProbeState,
                                            ProbeCase{SimModel::ZRN40WL, true, "ZR40001", 2},
                                            ProbeCase{SimModel::ZRN40WL, false, "ZR40001", 1}));
 
+// The program's own probe waits 300 ms for the identification and no longer:
+// an instrument whose every reply comes 1.5 s late is not this entry's (the
+// same instrument answering at once is, case /0 above).
+TEST_F(AppAtSim, TheProbeDoesNotWaitForALateIdentification) {
+    ReglerAttentesSonde(ProbeWaits{});
+    SimConfig config;
+    config.serial = "ZR40001";
+    StartInstrument(config);
+    scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 1500; });
+    CopierTexte(::Setup.serialNumber, "ZR40001");
+    EXPECT_EQ(TestDispoScope(server->commandResource().c_str(), 0), 0);
+}
+
 TEST_F(AppAtSim, ProbesLeaveTheLiveSessionAlone) {
     StartInstrument();
     WriteEntry("Lab.ini", "ZR40001", "ZRN40", 40, {127, 0, 0, 1});

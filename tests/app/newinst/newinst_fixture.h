@@ -76,8 +76,9 @@ protected:
         typeCom = 0;
         idxScope = 0;
         savedPc = tIP_PC;
-        // Nothing answers until a test says where its instruments listen.
-        Discover("127.0.0.1", silent.port());
+        // Nothing answers until a test says where its instruments listen
+        // (silence needs no patience: a short wait finds the same nothing).
+        Discover("127.0.0.1", silent.port(), 3000, 150);
     }
     void TearDown() override {
         OublierOptionsDecouverte();
@@ -85,7 +86,10 @@ protected:
         AppAtSim::TearDown();
     }
 
-    static void Discover(const std::string& destination, uint16_t port, int deadlineMs = 3000, int readMs = 150) {
+    // A search that waits for its instruments as long as it takes: the peers
+    // answer from threads that a busy machine may hold back far longer than
+    // the program's own silence of 500 ms.
+    static void Discover(const std::string& destination, uint16_t port, int deadlineMs = 20000, int readMs = 2000) {
         DiscoveryOptions o;
         o.destination = destination;
         o.port = port;

@@ -65,8 +65,9 @@ TEST_F(NewInstrument, AHundredInstrumentsAreListedAtMost) {
 TEST_F(NewInstrument, AFloodOfDatagramsCannotHoldTheWindow) {
     UdpPeer flood({std::string(64, 'x')}, true);
     ASSERT_TRUE(flood.ok());
-    // Silence alone (2 s) would never end the search before its deadline (0.5 s).
-    Discover("127.0.0.1", flood.port(), 500, 2000);
+    // Silence alone (20 s) would never end the search before its deadline
+    // (2 s, time enough for the flood to begin on a busy machine).
+    Discover("127.0.0.1", flood.port(), 2000, 20000);
     const int w = OpenWindow();
     ASSERT_GT(w, 0);
     EXPECT_TRUE(DerniereRecherche().deadlineReached);
@@ -153,6 +154,17 @@ TEST_F(NewInstrument, CreateOfAUsbEntryWritesTheEntryAndConnects) {
     EXPECT_EQ(DialUSB.load(), 1);
     EXPECT_NE(session, VI_NULL);
     EXPECT_EQ(FenPrinc[FenNouveau].load(), 0);
+}
+
+// The USB search's probe waits 300 ms for the identification and no longer: an
+// instrument whose every reply comes 1.5 s late is not listed.
+TEST_F(NewInstrument, TheUsbSearchDoesNotWaitForALateIdentification) {
+    ReglerAttentesSonde(ProbeWaits{});
+    StartInstrument({}, /*usb=*/true);
+    scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 1500; });
+    const int w = OpenWindow();
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(Items(w, NOUV_LISTE_USB), std::vector<std::string>{});
 }
 
 TEST_F(NewInstrument, TheFocusedListChoosesTheLinkAndADoubleClickCreates) {

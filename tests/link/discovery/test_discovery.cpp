@@ -99,6 +99,15 @@ DiscoveryOptions Loopback(uint16_t port) {
     return o;
 }
 
+// An assignment waits for the instrument's one reply, which ends the wait: the
+// responder answers after its own command has run, which a busy machine may
+// hold back for seconds.
+DiscoveryOptions Assigning(uint16_t port) {
+    DiscoveryOptions o = Loopback(port);
+    o.readTimeoutMs = 30000;
+    return o;
+}
+
 }  // namespace
 
 TEST(DiscoveryDatagrams, RequestIsFourteenBytes) {
@@ -427,7 +436,7 @@ TEST(NetNamespaceChild, ProgramIPThenTheInstrumentAnswers) {
     const uint8_t addr[4] = {10, 0, 0, 5};
     {
         Responder inst({"OK"}, false, "127.0.0.1", 0, "ip addr add 10.0.0.5/32 dev lo");
-        EXPECT_EQ(ProgrammerAdresseIP(addr, Loopback(inst.port()), 0.0), ATTRIBUTION_OK);
+        EXPECT_EQ(ProgrammerAdresseIP(addr, Assigning(inst.port()), 0.0), ATTRIBUTION_OK);
         EXPECT_EQ(inst.commandRc(), 0);
         EXPECT_EQ(inst.request(), "\0quenla\x01\x02\x03\x04\x00"s + "U0,0,10.0.0.5,255.0.0.0,+,+,+,+,+,+,");
     }
