@@ -1,6 +1,10 @@
-// The ways out of a window that its resource gives: the control its close box commits and
-// the buttons that a key (Escape, Enter) commits from anywhere in the window.
+// The ways out of a window: its close asked by the window system (the end of the task while
+// the program connects), the control its close box commits and the buttons that a key
+// (Escape, Enter) commits from anywhere in the window.
 #include <algorithm>
+#include <atomic>
+
+#include "platform/thread/end_of_task.h"
 
 #include "platform/ui/ui_model.h"
 #include "platform/ui/userint.h"
@@ -9,12 +13,24 @@ namespace zrn::ui {
 
 namespace {
 
+// How many CloseEndsTask live.
+std::atomic<int> closeEndsTask{0};
+
 // The control, when it can take a press now: on a shown panel, itself shown and undimmed.
 bool Pressable(const Panel& p, const Control& c) {
     return p.visible && !p.dimmed && c.visible && !c.dimmed && c.mode != VAL_INDICATOR;
 }
 
 }  // namespace
+
+void CloseRequested(int panel) {
+    if (closeEndsTask.load() > 0) {
+        end_of_task::Ask();
+        return;
+    }
+    FirePanelEvent(panel, EVENT_CLOSE, 0, 0);
+    CommitCloseControl(panel);
+}
 
 bool CommitCloseControl(int panel) {
     int control = 0;
@@ -50,3 +66,11 @@ bool CommitShortcutControl(int panel, int keyCode) {
 }
 
 }  // namespace zrn::ui
+
+CloseEndsTask::CloseEndsTask() {
+    ++zrn::ui::closeEndsTask;
+}
+
+CloseEndsTask::~CloseEndsTask() {
+    --zrn::ui::closeEndsTask;
+}

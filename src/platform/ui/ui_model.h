@@ -288,6 +288,9 @@ int FirePanelEvent(int panel, int event, int d1, int d2);
 // the control whose shortcut it is. Each returns whether a control was committed (only a
 // visible, undimmed control of a visible panel is).
 bool CommitCloseControl(int panel);
+// The window system asks to close the panel's window: the end of the task while a
+// CloseEndsTask lives, otherwise the panel's close event and its close control.
+void CloseRequested(int panel);
 bool CommitShortcutControl(int panel, int keyCode);
 void FireMenuItem(int menuBar, int item);
 void FireToolbarItem(int toolbar, int item, int event);
