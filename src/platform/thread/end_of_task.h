@@ -8,8 +8,13 @@
 // return, a reply on its way is read, the release is written, the files are saved and the
 // process ends, all within kEndBoundMs of the end being asked.
 //
-// A wait that polls descriptors adds Fd() to its set; one that sleeps calls Pause(); one that
-// steps checks Asked() between its steps. Ask() may be called from a signal handler.
+// A wait that polls descriptors adds WaitFd() to its set; one that sleeps calls Pause(); one
+// that steps checks Stops() between its steps. Ask() may be called from a signal handler.
+//
+// The end sequence itself (the reply on its way read, the release written, the files saved)
+// runs on one thread inside a Sequence: its own exchanges with the instrument go on within
+// their own time-outs, while every other thread's waits still end. Over it all, a limit
+// (StartLimit) ends the process should the end ever hang.
 #pragma once
 #include <cstdint>
 
@@ -28,7 +33,36 @@ int Fd();
 // Sleeps ms milliseconds. Returns true when the whole pause elapsed, false as soon as the end
 // is (or was) asked.
 bool Pause(uint32_t ms);
-// The end is forgotten: an end the program refused, or a test that asked it.
+// The end is forgotten: an end the program refused, or a test that asked it. A limit started
+// for it no longer ends the process.
 void Forget();
+
+// The calling thread runs the end sequence while one of these lives (they nest).
+class Sequence {
+public:
+    Sequence();
+    ~Sequence();
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+};
+// This thread runs the end sequence.
+bool InSequence();
+// A wait of the calling thread ends now: the end was asked and this thread does not run the
+// end sequence.
+bool Stops();
+// Fd() for a wait of the calling thread, -1 inside the end sequence (a poll() skips it).
+int WaitFd();
+
+// The display is gone (its connection broke): the end is asked, and nothing may touch a
+// window any more. Not forgotten.
+void AskWithoutDisplay();
+bool DisplayGone();
+
+// The limit over an end that hangs, above the end's bound: once started, the process ends
+// with code 1 and a line on the standard error after kLimitMs, unless the end was forgotten
+// meanwhile. Starting it again while it runs changes nothing.
+constexpr uint32_t kLimitMs = 2 * kEndBoundMs;
+static_assert(kLimitMs > kEndBoundMs, "the limit ends only an end that overran its bound");
+void StartLimit(uint32_t ms = kLimitMs);
 
 }  // namespace end_of_task

@@ -314,8 +314,9 @@ int CallMainCallback(int event, int d1, int d2);
 // Message boxes (ui_msgboxes.cpp). While one of ours is up it lies above every window of the
 // program and takes the input: a modal panel (a please-wait box, the start-up panel) steps
 // aside, shown without its modality until the last box has gone. RunMessageBox runs a box
-// (its own event loop); during the end of the program (SIGTERM, logout) every box is
-// answered by its escape and a new one is not shown: its text goes to the standard error.
+// (its own event loop); during the end of the program (an end signal, a logout, the display
+// lost) every box is answered by its escape and a new one is not shown: its text goes to the
+// standard error.
 int RunMessageBox(class QDialog& box);
 bool MessageBoxUp();
 // Answers every box that is up with its escape; while the program is `ending`, no new box
