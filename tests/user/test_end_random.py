@@ -11,9 +11,11 @@ its last claim, every file of the program its old bytes or whole, the end's exit
 program gone within the end's bound (and a converter it started gone with it).
 
 The trials come from a seed, printed first; ZRN_END_SEED=<seed> replays them."""
+import json
 import os
 import random
 import signal
+import subprocess
 import sys
 import threading
 import time
@@ -71,6 +73,9 @@ def pick(rng):
     if phase in ("capture", "firmware", "conversion") and trial["end"] == "close_box":
         # A window of its own is up over the main window: the desktop's end instead.
         trial["end"] = rng.choice(SIGNAL_ENDS)
+    if phase == "connecting" and trial["end"] == "close_box":
+        # The window that is closed is still the one up while connecting.
+        trial["reply_delay_ms"] = 2000
     return trial
 
 
@@ -101,6 +106,7 @@ def start(desk, trial):
             f.write("#!/bin/sh\necho $$ > '%s'\nexec sleep 120\n" % os.path.join(desk.tmp, "soffice.pid"))
         os.chmod(script, 0o755)
         desk.env["ZRN_SOFFICE"] = script
+        desk.env["ZRN_SPREADSHEET_APP"] = "true"
     before = M.snapshot(M.entry_files(desk, edition(trial)))
     if trial["program"] == "teaching":
         desk.start_program("Marvilette")
@@ -141,10 +147,15 @@ def to_firmware(desk, main):
 
 def to_conversion(desk, main):
     to_capture(desk, main)
-    info = H.wait_window(desk, r"^Capture", 30)
-    H.click(desk, H.wait_control(desk, info, "push button", r"^Export to spreadsheet$", 15))
-    window = H.wait_window(desk, r"^Export to EXCEL", 15)
-    H.click(desk, H.wait_control(desk, window, "push button", r"^_*&?Export$", 10))
+    info = H.wait_window(desk, r"Capture: Oscilloscope Control$", 30)
+    H.click(desk, H.wait_control(desk, info, "push button", r"^Export to (Excel|spreadsheet)$", 15))
+    window = H.wait_window(desk, r"Export to EXCEL", 15)
+    # The spreadsheet is started first (a stand-in that only starts); then the export converts.
+    H.click(desk, H.wait_control(desk, window, "push button", r"^_*&?Launch Excel$", 10))
+    export = H.wait_control(desk, window, "push button", r"^_*&?Export$", 10)
+    desk.wait_for(lambda: export.get_state_set().contains(H.atspi().StateType.ENABLED), 15,
+                  "Export to be offered")
+    H.click(desk, export)
     pid_file = os.path.join(desk.tmp, "soffice.pid")
     desk.wait_for(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(), 30, "the converter to start")
     return int(open(pid_file).read().strip())
@@ -194,9 +205,9 @@ def run_trial(desk, trial):
         else:
             t0 = M.send_end(desk, trial["end"], bar)
         try:
-            code = desk.app.wait(60)
+            code = desk.app.wait(30)
         except H.subprocess.TimeoutExpired:
-            raise H.Failure("the program still runs 60 s after the end")
+            raise H.Failure("the program still runs 30 s after the end")
         took = time.monotonic() - t0
     finally:
         if stall_over is not None:
@@ -230,12 +241,18 @@ def random_ends():
         ran += 1
         trial = pick(rng)
         print("trial %d: %s" % (ran, trial), flush=True)
-        rc = H.run(lambda desk: run_trial(desk, trial), "random_ends-%d" % ran)
+        # Each trial in a process of its own: the accessibility bus a process has met stays its
+        # bus, and every trial has a desktop of its own.
+        try:
+            rc = subprocess.run([sys.executable, os.path.abspath(__file__), "--trial", json.dumps(trial),
+                                 "random_ends-%d" % ran], timeout=TRIAL_AT_MOST_S * 3).returncode
+        except subprocess.TimeoutExpired:
+            rc = 1
         if rc == H.SKIP and ran == 1:
             return H.SKIP
         if rc not in (0, H.SKIP):
             print("FAIL trial %d of seed %d (replay with %s=%d)" % (ran, seed, SEED_ENV, seed), flush=True)
-            return rc
+            return 1
     print("PASS random_ends: %d trials of seed %d in %.0f s" % (ran, seed, time.monotonic() - began))
     return 0
 
@@ -244,6 +261,8 @@ if __name__ == "__main__":
     if len(sys.argv) == 2 and sys.argv[1] == "--list":
         print("random_ends")
         sys.exit(0)
+    if len(sys.argv) == 4 and sys.argv[1] == "--trial":
+        sys.exit(H.run(lambda desk: run_trial(desk, json.loads(sys.argv[2])), sys.argv[3]))
     if len(sys.argv) < 2 or sys.argv[1] != "random_ends":
         print("cases: random_ends")
         sys.exit(2)
