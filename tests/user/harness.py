@@ -729,3 +729,15 @@ def choose_file(desk, dialog_title, file_name):
     desk.type_text(file_name)
     desk.key("Return")
     return dialog
+
+
+def firmware_window(desk, main, image_path):
+    """Tools > Firmware update... with the file typed into its path field; the window."""
+    menu(desk, main, "Tools", "Firmware update ...")
+    window = wait_window(desk, "^Automatic update$", 15)
+    field = wait_control(desk, window, "text", r"^File update", 5)
+    click(desk, field)
+    desk.key("ctrl+a")
+    desk.type_text(image_path)
+    desk.key("Tab")
+    return window

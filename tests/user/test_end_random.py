@@ -23,6 +23,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as H  # noqa: E402
 import test_end_moments as M  # noqa: E402
+import test_ends as E  # noqa: E402
 
 SEED_ENV = "ZRN_END_SEED"
 # All trials of one run, each with its own desktop; a new trial starts only while the time it
@@ -127,24 +128,6 @@ def to_capture(desk, main):
     H.click(desk, H.wait_control(desk, main, "push button", r"^CAPTURE\.\.\.$", 10))
 
 
-def to_firmware(desk, main):
-    image = bytearray((i * 13 + 7) & 0xFF for i in range(1000016))
-    image[0:6] = b"x03432"
-    path = os.path.join(desk.tmp, "fw.bin")
-    with open(path, "wb") as f:
-        f.write(bytes(image))
-    H.menu(desk, main, "Tools", "Firmware update ...")
-    window = H.wait_window(desk, "^Automatic update$", 15)
-    field = H.wait_control(desk, window, "text", r"^File update", 5)
-    H.click(desk, field)
-    desk.key("ctrl+a")
-    desk.type_text(path)
-    desk.key("Tab")
-    mark = desk.mark()
-    H.click(desk, H.wait_control(desk, window, "push button", "^Start$", 5))
-    desk.wait_sim("ZC:RAZS", 20, since=mark)
-
-
 def to_conversion(desk, main):
     to_capture(desk, main)
     info = H.wait_window(desk, r"Capture: Oscilloscope Control$", 30)
@@ -190,7 +173,7 @@ def run_trial(desk, trial):
         if trial["phase"] == "capture":
             to_capture(desk, main)
         elif trial["phase"] == "firmware":
-            to_firmware(desk, main)
+            E.begin_firmware_update(desk, main)
         elif trial["phase"] == "conversion":
             converter = to_conversion(desk, main)
         elif trial.get("stall"):
