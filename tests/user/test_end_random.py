@@ -34,6 +34,7 @@ TRIAL_AT_MOST_S = 45.0
 END_BOUND_S = 5.0
 LOAD_MARGIN_S = 1.5
 STALL_S = 2.5
+FULL_USB_SLOWEST_MS = 600
 PHASES = ["connecting", "live", "capture", "firmware", "conversion"]
 SIGNAL_ENDS = ["sigterm", "sighup", "sigint", "display_lost"]
 QUESTION_BUTTON = {"Calvendor_VX": "Exit", "Marvilette": "Yes"}
@@ -77,6 +78,11 @@ def pick(rng):
     if phase == "connecting" and trial["end"] == "close_box":
         # The window that is closed is still the one up while connecting.
         trial["reply_delay_ms"] = 2000
+    if program == "full_usb" and trial["reply_delay_ms"] > FULL_USB_SLOWEST_MS:
+        # The instrument list's own probe of a USB instrument leaves its late reply before the
+        # connection's question: slower, the connection itself times out.
+        trial["reply_delay_ms"] = FULL_USB_SLOWEST_MS
+        trial["after_s"] = min(trial["after_s"], 2.0)
     return trial
 
 
