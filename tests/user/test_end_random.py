@@ -212,12 +212,17 @@ def run_trial(desk, trial):
     if "ZC:USED 1" in commands and not M.released_after_last_claim(commands):
         raise H.Failure("the instrument stays claimed: %r" % commands[-12:])
     M.check_files(before)
-    if converter is not None:
-        try:
-            os.kill(converter, 0)
-            raise H.Failure("the converter the program started (process %d) outlives it" % converter)
-        except ProcessLookupError:
-            pass
+    if converter is not None and running(converter):
+        raise H.Failure("the converter the program started (process %d) outlives it" % converter)
+
+
+def running(pid):
+    """The process runs (an ended one that nobody has collected yet does not)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 def random_ends():
