@@ -140,12 +140,13 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     std::memset(reply, 0, sizeof reply);
     const ViStatus idnStatus = viRead(s, reply, 1500, &got);
     ReadRestOfReply(s, idnStatus);
+    // The end asked meanwhile (which also cuts the read short) stops here: nothing was claimed.
+    if (ConnexionInterrompue(sessionOut, false)) return kInitComEnded;
     if (idnStatus < 0) {
         // Nothing usable came: the record keeps what it had, the link closes.
         CloseCommandSession(sessionOut);
         return idnStatus;
     }
-    if (ConnexionInterrompue(sessionOut, false)) return kInitComEnded;
     Identification id;
     ParseIdentification(reply, got, &id);
     if (!IdentifiesKnownModel(id)) {
