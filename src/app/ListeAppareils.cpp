@@ -190,17 +190,77 @@ void RetourListe(int panel, int index) {
     ApercuSelection(panel);
 }
 
-// The end of the program asked while connecting: the sequence stops before its next exchange
-// and the instrument is released; the list stays for the end to close, its probes stopped.
-bool ConnexionArretee() {
-    if (!EndOfTaskAsked()) return false;
-    if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
-    CnxHttp = 0;
-    if (session != VI_NULL) LibererFinDeTache(&session);
+// The connection given up at the end of the program (the link has stopped it and released
+// the instrument it claimed): the list stays for the end to close, its probes stopped.
+void AbandonnerConnexion() {
     DialUSB = 0;
     NewConnect = 0;
     SuspendTimerCallbacks();
     SetWaitCursor(0);
+}
+
+// Steps 6 to 13 of the connection: true when the instrument is connected and set up. Given
+// up at the end of the program (the instrument released) and after a failed attempt (the
+// list as it was).
+bool EtablirConnexion(int panel, int index) {
+    // While it connects, a close of the program's windows is its end, as an end signal is.
+    CloseEndsTask closeEnds;
+    // 6.
+    const int rc = InitCom(RessourceName[DialUSB], &session);
+    if (rc == kInitComEnded) {
+        AbandonnerConnexion();
+        return false;
+    }
+    if (rc != 0) {
+        SetWaitCursor(0);
+        if (rc != kInitComInUse) MessagePopup(TitreErreurCommunication(), MsgEchecConnexionEthernet());
+        RetourListe(panel, index);
+        return false;
+    }
+    // 7.
+    // The name is cut to the title buffer; a long entry name only shortens the title.
+    const std::string scopeName = std::string(Setup.modelName) + " " + NomFichierScope;
+    std::snprintf(NomDuScope, sizeof NomDuScope, "%s", scopeName.c_str());
+    // 8.
+    if (int old = FenPrinc[FenCtrl].load(); old > 0) DiscardPanel(old);
+    const int ctrl = LoadPanel(0, kFichierUIR, PANEL_CONTROLE);
+    FenPrinc[FenCtrl] = ctrl > 0 ? ctrl : 0;
+    if (ctrl > 0) {
+        const bool modele10 = Setup.modelNumber == 10;
+        SetCtrlVal(ctrl, CONTROLE_MODELE10, modele10 ? 1 : 0);
+        if (modele10) SetCtrlAttribute(ctrl, CONTROLE_MODELE10, ATTR_LEFT, CONTROLE_MODELE10_LEFT);
+        SetPanelPos(ctrl, Setup.windowGeometry[GEOM_MAIN].top, Setup.windowGeometry[GEOM_MAIN].left);
+    }
+    // 9. to 13., each exchange only while the end of the program is not asked.
+    if (!EtapesConnexion(&session, {
+        [] { GetMacAdresse(session, Setup.macAddress); },
+        [] { GetPasserelleReseau(session, data.gatewayAddress); },
+        [] { GetMasqueReseau(session, data.networkMask); },
+        [] { GetAdresseIP(session, data.ipAddress); },
+        [panel] {
+            // 10.
+            if (NewConnect == 1) {
+                SetCtrlVal(panel, COMM_MAC, Setup.macAddress);
+                uint8_t octets[4];
+                if (DialUSB == 1 && ScanOctetsPointes(data.ipAddress, octets)) {
+                    std::memcpy(Setup.ipBytes, octets, 4);
+                    for (int k = 0; k < 4; ++k) SetCtrlVal(panel, kControlesAdresse[k], static_cast<int>(octets[k]));
+                }
+            }
+            // 11.
+            NewConnect = 0;
+            // 12.
+            EnvoyerConfig();
+        },
+        // 13.
+        [] {
+            gMasqueAutotest = 0;
+            ValeurAutotest(session, &gMasqueAutotest);
+        },
+        })) {
+        AbandonnerConnexion();
+        return false;
+    }
     return true;
 }
 
@@ -256,57 +316,7 @@ void Connexion(int panel) {
     // The resource texts of the record being opened.
     CopierTexte(RessourceName[LINK_USB], RessourceUSB(Setup));
     CopierTexte(RessourceName[LINK_NETWORK], RessourceReseau(Setup));
-    // 6.
-    const int rc = InitCom(RessourceName[DialUSB], &session);
-    if (rc == kInitComEnded && ConnexionArretee()) return;
-    if (rc != 0) {
-        SetWaitCursor(0);
-        if (rc != kInitComInUse) MessagePopup(TitreErreurCommunication(), MsgEchecConnexionEthernet());
-        RetourListe(panel, index);
-        return;
-    }
-    // 7.
-    // The name is cut to the title buffer; a long entry name only shortens the title.
-    const std::string scopeName = std::string(Setup.modelName) + " " + NomFichierScope;
-    std::snprintf(NomDuScope, sizeof NomDuScope, "%s", scopeName.c_str());
-    // 8.
-    if (int old = FenPrinc[FenCtrl].load(); old > 0) DiscardPanel(old);
-    const int ctrl = LoadPanel(0, kFichierUIR, PANEL_CONTROLE);
-    FenPrinc[FenCtrl] = ctrl > 0 ? ctrl : 0;
-    if (ctrl > 0) {
-        const bool modele10 = Setup.modelNumber == 10;
-        SetCtrlVal(ctrl, CONTROLE_MODELE10, modele10 ? 1 : 0);
-        if (modele10) SetCtrlAttribute(ctrl, CONTROLE_MODELE10, ATTR_LEFT, CONTROLE_MODELE10_LEFT);
-        SetPanelPos(ctrl, Setup.windowGeometry[GEOM_MAIN].top, Setup.windowGeometry[GEOM_MAIN].left);
-    }
-    // 9.
-    if (ConnexionArretee()) return;
-    GetMacAdresse(session, Setup.macAddress);
-    if (ConnexionArretee()) return;
-    GetPasserelleReseau(session, data.gatewayAddress);
-    if (ConnexionArretee()) return;
-    GetMasqueReseau(session, data.networkMask);
-    if (ConnexionArretee()) return;
-    GetAdresseIP(session, data.ipAddress);
-    // 10.
-    if (NewConnect == 1) {
-        SetCtrlVal(panel, COMM_MAC, Setup.macAddress);
-        uint8_t octets[4];
-        if (DialUSB == 1 && ScanOctetsPointes(data.ipAddress, octets)) {
-            std::memcpy(Setup.ipBytes, octets, 4);
-            for (int k = 0; k < 4; ++k) SetCtrlVal(panel, kControlesAdresse[k], static_cast<int>(octets[k]));
-        }
-    }
-    // 11.
-    NewConnect = 0;
-    // 12.
-    if (ConnexionArretee()) return;
-    EnvoyerConfig();
-    // 13.
-    if (ConnexionArretee()) return;
-    gMasqueAutotest = 0;
-    ValeurAutotest(session, &gMasqueAutotest);
-    if (ConnexionArretee()) return;
+    if (!EtablirConnexion(panel, index)) return;
     // 14.
     ResetDialCom();
     ResetAutoRange();

@@ -17,7 +17,7 @@ void InstallHooks(ProgramHooks hooks) {
 std::vector<std::string> UnsetHooks(const ProgramHooks& h) {
     // Every member is listed here: a hook added to the structure and not to
     // this list trips the size check below.
-    static_assert(sizeof(ProgramHooks) == 17 * sizeof(std::function<void()>) + sizeof(ViWaitHook),
+    static_assert(sizeof(ProgramHooks) == 16 * sizeof(std::function<void()>) + sizeof(ViWaitHook),
                   "a new hook must be listed in UnsetHooks");
     std::vector<std::string> out;
     auto check = [&out](bool set, const char* name) {
@@ -40,7 +40,6 @@ std::vector<std::string> UnsetHooks(const ProgramHooks& h) {
     check(bool(h.message), "message");
     check(bool(h.busyCursor), "busyCursor");
     check(h.instrumentWait != nullptr, "instrumentWait");
-    check(bool(h.endAsked), "endAsked");
     return out;
 }
 
@@ -60,11 +59,6 @@ void Message(const char* title, const char* text) {
 
 void BusyCursor(int on) {
     if (const auto& c = Hooks().busyCursor) c(on);
-}
-
-bool EndAsked() {
-    const auto& e = Hooks().endAsked;
-    return e && e();
 }
 
 }  // namespace linkui

@@ -57,9 +57,6 @@ struct ProgramHooks {
     std::function<void(int on)> busyCursor;
     // The instrument layer's waits (handed to viSetWaitHook by InstallHooks).
     ViWaitHook instrumentWait = nullptr;
-    // Whether the end of the program was asked (a logout, a signal): a sequence of
-    // exchanges (the connection) stops before its next one.
-    std::function<bool()> endAsked;
 };
 
 // The program's hooks; a hook left empty does nothing when called (the link's
@@ -81,6 +78,4 @@ void Delay(double seconds);
 void Message(const char* title, const char* text);
 // The busy cursor on or off.
 void BusyCursor(int on);
-// Whether the end of the program was asked (false when the program gave no way to know).
-bool EndAsked();
 }  // namespace linkui

@@ -80,6 +80,14 @@ ViStatus WriteRelease(ViSession s) {
     return WriteText(s, "ZC:USED 0\r");
 }
 
+// A pause of the connection on the window thread (the windows keep painting), cut short in
+// steps of a tenth of a second once the end of the task is asked.
+void PauseConnexion(double seconds) {
+    constexpr double kStep = 0.1;
+    for (double left = seconds; left > 0 && !end_of_task::Asked(); left -= kStep)
+        linkui::Delay(std::min(left, kStep));
+}
+
 void CloseCommandSession(ViSession* s) {
     if (*s != VI_NULL) viClose(*s);
     *s = VI_NULL;
@@ -132,16 +140,14 @@ int InitCom(const char* resource, ViSession* sessionOut) {
     std::memset(reply, 0, sizeof reply);
     const ViStatus idnStatus = viRead(s, reply, 1500, &got);
     ReadRestOfReply(s, idnStatus);
+    // The end asked meanwhile (which also cuts the read short) stops here: nothing was claimed.
+    if (ConnexionInterrompue(sessionOut, false)) return kInitComEnded;
     if (idnStatus < 0) {
         // Nothing usable came: the record keeps what it had, the link closes.
         CloseCommandSession(sessionOut);
         return idnStatus;
     }
     Identification id;
-    if (linkui::EndAsked()) {
-        CloseCommandSession(sessionOut);
-        return kInitComEnded;
-    }
     ParseIdentification(reply, got, &id);
     if (!IdentifiesKnownModel(id)) {
         // Garbage, or another device: the record keeps what it had, the link closes.
@@ -168,27 +174,19 @@ int InitCom(const char* resource, ViSession* sessionOut) {
         CloseCommandSession(sessionOut);
         return kInitComInUse;
     }
-    if (linkui::EndAsked()) {
-        CloseCommandSession(sessionOut);
-        return kInitComEnded;
-    }
+    if (ConnexionInterrompue(sessionOut, false)) return kInitComEnded;
 
     WriteText(s, "ZC:USED 1\r");
     WriteText(s, "FORM:DATA INT;DINT OFF\r");
     // From here on the instrument is claimed: a connection stopped by the end releases it.
-    auto ended = [sessionOut] {
-        if (!linkui::EndAsked()) return false;
-        LibererFinDeTache(sessionOut);
-        return true;
-    };
-    if (ended()) return kInitComEnded;
+    if (ConnexionInterrompue(sessionOut, true)) return kInitComEnded;
 
     DialWiFi = 0;
     ModuleWifi = 0;
     ActivWiFi = 0;
     int options = 0;
     if (GetConfigHard(s, &options) == 1) options = 0;
-    if (ended()) return kInitComEnded;
+    if (ConnexionInterrompue(sessionOut, true)) return kInitComEnded;
     if (options & 0x20) {
         ModuleWifi = 1;
         WriteText(s, ":SYST:COMM:WIFI?\r");
@@ -200,8 +198,8 @@ int InitCom(const char* resource, ViSession* sessionOut) {
             if (DialUSB) ActivWiFi = 1;
             else DialWiFi = 1;
         }
+        if (ConnexionInterrompue(sessionOut, true)) return kInitComEnded;
     }
-    if (ended()) return kInitComEnded;
     CnxEthernet = 1;
 
     int result = idnStatus;
@@ -215,18 +213,16 @@ int InitCom(const char* resource, ViSession* sessionOut) {
         if (DottedAddress(data.ipAddress, sizeof data.ipAddress, address, sizeof address)) {
             char httpResource[64];
             std::snprintf(httpResource, sizeof httpResource, "TCPIP0::%s::80::SOCKET", address);
-            for (int attempt = 0; attempt < 3; ++attempt) {
+            for (int attempt = 0; attempt < 3 && !end_of_task::Asked(); ++attempt) {
                 openStatus = viOpen(rmHttp, httpResource, VI_NO_LOCK, 2000, &http);
                 if (openStatus >= 0) break;
                 http = VI_NULL;
-                linkui::Delay(Pauses().httpRetry);
-                if (linkui::EndAsked()) break;
+                PauseConnexion(Pauses().httpRetry);
             }
         }
-        if (linkui::EndAsked()) {
+        if (end_of_task::Asked()) {
             viClose(rmHttp);  // closes the port-80 session with it
-            CnxEthernet = 0;
-            LibererFinDeTache(sessionOut);
+            ConnexionInterrompue(sessionOut, true);
             return kInitComEnded;
         }
         if (openStatus < 0) {
@@ -245,6 +241,24 @@ int InitCom(const char* resource, ViSession* sessionOut) {
         result = openStatus;
     }
     return result;
+}
+
+bool ConnexionInterrompue(ViSession* sessionInOut, bool claimed) {
+    if (!end_of_task::Asked()) return false;
+    if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
+    CnxHttp = 0;
+    CnxEthernet = 0;
+    if (claimed && *sessionInOut != VI_NULL) LibererFinDeTache(sessionInOut);
+    else CloseCommandSession(sessionInOut);
+    return true;
+}
+
+bool EtapesConnexion(ViSession* sessionInOut, std::initializer_list<std::function<void()>> etapes) {
+    for (const auto& etape : etapes) {
+        if (ConnexionInterrompue(sessionInOut, true)) return false;
+        etape();
+    }
+    return !ConnexionInterrompue(sessionInOut, true);
 }
 
 void CloseComm(ViSession* sessionInOut, int release) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -38,6 +39,18 @@ constexpr int kInitComEnded = -4;
 // kInitComOpenFailed when the instrument could not be opened.
 ViStatus OuvrirSessionCommande(const char* resource, ViSession* out);
 int InitCom(const char* resource, ViSession* sessionOut);
+
+// ---- The connection and the end of the task ------------------------------
+// The one test the connection sequence of both editions makes before each of its exchanges
+// (InitCom's own included): false while the end of the task is not asked. Once it is, the
+// sequence stops there: the port-80 session closes, an instrument already `claimed` is
+// released ("ZC:USED 0"; one not yet claimed is told nothing, as it may be another program's),
+// the command session and its resource manager close and the link is marked down.
+bool ConnexionInterrompue(ViSession* sessionInOut, bool claimed);
+// The exchanges of a connection after InitCom, in order, each run only while the end of the
+// task is not asked (ConnexionInterrompue on the claimed `sessionInOut` before each, and
+// after the last). False when the end stopped them: the instrument is then released.
+bool EtapesConnexion(ViSession* sessionInOut, std::initializer_list<std::function<void()>> etapes);
 void CloseComm(ViSession* sessionInOut, int release);
 void CloseCommHTTP(ViSession* sessionInOut);
 int ScrutationUSB();

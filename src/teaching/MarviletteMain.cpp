@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/thread/end_of_task.h"
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
 #include "windows/common/Aide.h"
@@ -186,16 +187,15 @@ int InitCom(const char* resource, int* sessionOut) {
     viWrite(s, "\r*IDN?\r", 7, &written);
     const ViStatus idn = viRead(s, reply, 1500, &got);
     ReadRestOfReply(s, idn);
+    if (ConnexionInterrompue(&s, false)) return kInitComEnded;
     Identification id;
     ParseIdentification(reply, got, &id);
-    // A failed read, a reply that names no model of the family, or the end of the program
-    // asked meanwhile: nothing is taken.
-    const bool ended = EndOfTaskAsked();
-    if (idn < 0 || !IdentifiesKnownModel(id) || ended) {
+    // A failed read, or a reply that names no model of the family: nothing is taken.
+    if (idn < 0 || !IdentifiesKnownModel(id)) {
         viClose(s);
         viClose(rmSession);
         rmSession = VI_NULL;
-        return ended ? kInitComEnded : idn < 0 ? idn : kInitComWrongReply;
+        return idn < 0 ? idn : kInitComWrongReply;
     }
     std::memcpy(::Setup.modelName, id.modelName, sizeof id.modelName);
     ::Setup.firmwareVersion = id.firmwareVersion;
@@ -208,6 +208,8 @@ int InitCom(const char* resource, int* sessionOut) {
     viWrite(s, used, sizeof used - 1, &written);
     const char format[] = "FORM:DATA INT;DINT OFF\r";
     viWrite(s, format, sizeof format - 1, &written);
+    // From here on the instrument is claimed: a connection stopped by the end releases it.
+    if (ConnexionInterrompue(&s, true)) return kInitComEnded;
     CnxEthernet = 1;
     *sessionOut = static_cast<int>(s);
     return idn;
@@ -301,10 +303,16 @@ int MainCallBack(int, int, int event, void*, int, int) {
 }
 
 namespace {
-// The start-up given up: its panel gone, the resource manager closed.
+// The start-up given up: its windows gone, the resource manager closed. The instrument was
+// released by the link where it had been claimed.
 void AbandonnerDemarrage(int apropos) {
-    RemovePopup(apropos);
-    DiscardPanel(apropos);
+    if (const int main = FenPrinc[FenCtrlM].load(); main > 0) DiscardPanel(main);
+    FenPrinc[FenCtrlM] = 0;
+    SetWaitCursor(0);
+    if (apropos > 0) {
+        RemovePopup(apropos);
+        DiscardPanel(apropos);
+    }
     FenPrinc[FenAProposM] = 0;
     if (gResourceManager != VI_NULL) viClose(gResourceManager);
     gResourceManager = VI_NULL;
@@ -324,11 +332,10 @@ int MarviletteStart(bool* connected) {
     StopRefreshWorker();
     viOpenDefaultRM(&gResourceManager);
     ChargeConfig();
-    if (EndOfTaskAsked()) {
+    if (end_of_task::Asked()) {
         // Ended in its first moments or at the first run's chooser: no instrument is
         // claimed, nothing is written.
-        if (gResourceManager != VI_NULL) viClose(gResourceManager);
-        gResourceManager = VI_NULL;
+        AbandonnerDemarrage(0);
         return 0;
     }
     // 2. Every window's panel and the menu bar are checked first, so that none is found
@@ -360,25 +367,23 @@ int MarviletteStart(bool* connected) {
     FenPrinc[FenAstuceM] = 0;
     // 4.
     DialUSB = 1;
-    if (EndOfTaskAsked()) {
-        // Ended while it starts: the instrument is not claimed at all.
-        RemovePopup(apropos);
-        DiscardPanel(apropos);
-        FenPrinc[FenAProposM] = 0;
-        if (gResourceManager != VI_NULL) viClose(gResourceManager);
-        gResourceManager = VI_NULL;
-        return 0;
-    }
-    // 5. and 6.
-    const std::string resource = PremiereRessourceUSB(gResourceManager);
+    // From here a close of the program's windows is its end, as an end signal is.
+    std::optional<CloseEndsTask> closeEnds(std::in_place);
+    // 5. and 6. An end asked meanwhile stops the sequence before its next exchange.
+    std::string resource;
     int opened = 0;
-    const int result = resource.empty() ? -1 : InitCom(resource.c_str(), &opened);
+    int result = kInitComEnded;
+    if (!end_of_task::Asked()) {
+        resource = PremiereRessourceUSB(gResourceManager);
+        result = resource.empty() ? -1 : InitCom(resource.c_str(), &opened);
+    }
     if (result == kInitComEnded) {
-        // Ended while identifying the instrument: nothing was claimed, nothing is written.
+        // Nothing is written: the data file keeps what it held.
         AbandonnerDemarrage(apropos);
         return 0;
     }
-    if (resource.empty() || result < 0) {
+    if (result < 0) {
+        closeEnds.reset();
         AbandonnerDemarrage(apropos);
         std::fprintf(stderr, "%s: %s\n", TitreErreurCommunication(), MsgEchecConnexionEthernet());
         MessagePopup(TitreErreurCommunication(), MsgEchecConnexionEthernet());
@@ -410,24 +415,27 @@ int MarviletteStart(bool* connected) {
         if (data.sensitivityCh1 < 3) data.sensitivityCh1 = 3;
         if (data.sensitivityCh2 < 3) data.sensitivityCh2 = 3;
     }
-    // 12. The end of the program asked meanwhile stops the sequence before its next exchange.
+    // 12. Each exchange only while the end of the program is not asked. Without the
+    // instrument's own network settings the stored setup is not sent: it would overwrite them.
     int failures = 0;
-    if (!EndOfTaskAsked()) {
+    bool complete = false;
+    {
         DialComGuard token;
-        // Without the instrument's own network settings the stored setup is
-        // not sent: it would overwrite them.
-        if (LireReglagesReseau() && !EndOfTaskAsked()) EnvoyerConfig();
-        if (!EndOfTaskAsked()) ValeurAutotest(session, &failures);
+        bool networkRead = false;
+        complete = EtapesConnexion(&session, {
+            [&networkRead] { networkRead = LireReglagesReseau(); },
+            [&networkRead] {
+                if (networkRead) EnvoyerConfig();
+            },
+            [&failures] { ValeurAutotest(session, &failures); },
+        });
     }
-    if (EndOfTaskAsked()) {
-        // The instrument is released; the data file keeps what it held, as nothing was changed.
-        LibererFinDeTache(&session);
-        DiscardPanel(main);
-        FenPrinc[FenCtrlM] = 0;
-        SetWaitCursor(0);
+    if (!complete) {
+        // The data file keeps what it held, as nothing was changed.
         AbandonnerDemarrage(apropos);
         return 0;
     }
+    closeEnds.reset();
     // 13.
     StopRefreshWorker();
     const GeometryM& g = Setup.windowGeometry[GEOM_M_MAIN];

@@ -9,6 +9,7 @@
 #include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
 #include "link/ProgramHooks.h"
+#include "platform/thread/end_of_task.h"
 #include "core/ScaleTables.h"
 #include "sim_fixture.h"
 
@@ -224,44 +225,88 @@ TEST_F(LinkAtSim, ScrutationUsbReopensTheSession) {
 
 // The end of the program asked while connecting to an instrument that answers late: the
 // exchange under way finishes, the connection stops before its next one, and an instrument
-// already claimed is released; nothing stays open.
+// already claimed is released; nothing stays open. The instrument has the Wi-Fi module, so
+// it is asked more after its claim; the end asked when the claim reaches it comes while the
+// connection writes its next query or waits for that query's reply.
 TEST_F(LinkAtSim, AnEndAskedWhileConnectingStopsBeforeTheNextExchange) {
     struct Case {
-        const char* endWhileAwaiting;  // the command whose late reply is awaited when the end comes
+        const char* endAt;  // the end is asked as soon as the instrument receives this
+        bool usb;
         std::vector<std::string> after;  // what the instrument receives after it
+        const char* inFlight;            // a query that may be on its way when the end comes
     };
     const Case cases[] = {
-        {"*IDN?", {}},
-        {"ZC:USED?", {}},
-        {":ZC:CAL:HARD?", {"ZC:USED 0"}},
+        {"*IDN?", false, {}, nullptr},
+        {"ZC:USED?", false, {}, nullptr},
+        {"ZC:USED 1", false, {"FORM:DATA INT", "DINT OFF", "ZC:USED 0"}, ":ZC:CAL:HARD?"},
+        {":ZC:CAL:HARD?", false, {"ZC:USED 0"}, nullptr},
+        {":SYST:COMM:WIFI?", true, {"ZC:USED 0"}, nullptr},
     };
-    const auto savedEndAsked = Hooks().endAsked;
     for (const Case& c : cases) {
-        StartInstrument(Model(SimModel::ZRN40WL));
+        StartInstrument(Model(SimModel::ZRN40WL), c.usb);
         scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 300; });
-        std::atomic<bool> ended{false};
-        Hooks().endAsked = [&ended] { return ended.load(); };
         std::thread ender([&] {
-            if (scope->waitForCommand(c.endWhileAwaiting, std::chrono::seconds(5))) ended = true;
+            if (scope->waitForCommand(c.endAt, std::chrono::seconds(5))) end_of_task::Ask();
         });
-        const int rc = Connect();
+        const int rc = Connect(c.usb);
         ender.join();
-        Hooks().endAsked = savedEndAsked;
-        EXPECT_EQ(rc, kInitComEnded) << c.endWhileAwaiting;
-        EXPECT_EQ(session, VI_NULL) << c.endWhileAwaiting;
-        EXPECT_EQ(rmSession, VI_NULL) << c.endWhileAwaiting;
-        EXPECT_EQ(HTTP_session, VI_NULL) << c.endWhileAwaiting;
-        EXPECT_EQ(CnxEthernet.load(), 0) << c.endWhileAwaiting;
+        const bool asked = end_of_task::Asked();
+        end_of_task::Forget();
+        EXPECT_TRUE(asked) << c.endAt;
+        EXPECT_EQ(rc, kInitComEnded) << c.endAt;
+        EXPECT_EQ(session, VI_NULL) << c.endAt;
+        EXPECT_EQ(rmSession, VI_NULL) << c.endAt;
+        EXPECT_EQ(HTTP_session, VI_NULL) << c.endAt;
+        EXPECT_EQ(CnxEthernet.load(), 0) << c.endAt;
         if (!c.after.empty()) {
             EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2)));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(400));  // anything sent late would show
         const auto log = Received();
-        const auto at = std::find(log.begin(), log.end(), std::string(c.endWhileAwaiting));
-        ASSERT_NE(at, log.end()) << c.endWhileAwaiting;
-        EXPECT_EQ(std::vector<std::string>(at + 1, log.end()), c.after) << c.endWhileAwaiting;
-        EXPECT_FALSE(scope->inUse()) << c.endWhileAwaiting;
+        const auto at = std::find(log.begin(), log.end(), std::string(c.endAt));
+        ASSERT_NE(at, log.end()) << c.endAt;
+        std::vector<std::string> after(at + 1, log.end());
+        if (c.inFlight) after.erase(std::remove(after.begin(), after.end(), c.inFlight), after.end());
+        EXPECT_EQ(after, c.after) << c.endAt;
+        EXPECT_FALSE(scope->inUse()) << c.endAt;
         server.reset();
         scope.reset();
+        linktest::CloseEverything();
     }
+}
+
+// The exchanges that follow the identification, in both editions, each only while the end
+// of the program is not asked: the end asked while one waits for its reply stops the
+// sequence before the next, and the instrument is released.
+TEST_F(LinkAtSim, TheConnectionsExchangesStopAtTheEndAndReleaseTheInstrument) {
+    StartInstrument(Model(SimModel::ZRN40), true);
+    ASSERT_EQ(Connect(true), VI_SUCCESS);
+    scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 300; });
+    const size_t from = scope->log().size();
+    std::thread ender([&] {
+        if (scope->waitForCommand(":SYST:COMM:SOCK:GATE?", std::chrono::seconds(5), from)) end_of_task::Ask();
+    });
+    char mac[40] = {}, gateway[40] = {}, mask[40] = {};
+    std::vector<int> ran;
+    const bool complete = EtapesConnexion(&session, {
+        [&] { ran.push_back(1), GetMacAdresse(session, mac); },
+        [&] { ran.push_back(2), GetPasserelleReseau(session, gateway); },
+        [&] { ran.push_back(3), GetMasqueReseau(session, mask); },
+    });
+    ender.join();
+    const bool asked = end_of_task::Asked();
+    end_of_task::Forget();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(session, VI_NULL);
+    EXPECT_EQ(rmSession, VI_NULL);
+    EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2), from));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // anything sent late would show
+    const auto log = Received();
+    const auto at = std::find(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(),
+                              std::string(":SYST:COMM:SOCK:GATE?"));
+    ASSERT_NE(at, log.end());
+    EXPECT_EQ(std::vector<std::string>(at + 1, log.end()), std::vector<std::string>{"ZC:USED 0"});
+    EXPECT_FALSE(scope->inUse());
 }

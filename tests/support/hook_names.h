@@ -24,5 +24,4 @@ inline const std::vector<std::string> kEveryHookName = {
     "message",
     "busyCursor",
     "instrumentWait",
-    "endAsked",
 };

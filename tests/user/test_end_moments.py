@@ -2,7 +2,8 @@
 """The ends a desktop sends (SIGTERM at a shutdown, SIGHUP at a logout, SIGINT from a terminal's
 Ctrl+C, the display going away) at the moments a program is hardest to end: while a dialog that
 the window toolkit runs itself is up (the export window's folder chooser, the "replace?" question
-of a save dialog), and while the program connects to an instrument that answers 2 s late.
+of a save dialog), and while the program connects to an instrument that answers 2 s late, where
+closing the program's window (its close box, Alt+F4) is an end as well.
 
 Each row checks what a person who shares the instrument expects: the instrument gets "ZC:USED 0"
 after its last claim, the files hold their old bytes or a whole new file (an unanswered "replace?"
@@ -20,9 +21,12 @@ import harness as H  # noqa: E402
 
 # Every way of ending the program that the table runs, in one place.
 ENDS = ["sigterm", "sighup", "sigint", "display_lost"]
-# The code each end leaves: a signal is an end the program takes and finishes with 0; when the
-# display goes away the window toolkit ends the process itself with 1.
-EXIT_CODE = {"sigterm": 0, "sighup": 0, "sigint": 0, "display_lost": 1}
+# While the program connects, closing its window ends it as well: by the close box the window
+# manager draws, or by Alt+F4, the window manager's key for the same close.
+CLOSES = ["close_box", "alt_f4"]
+# The code each end leaves: a signal or a close is an end the program takes and finishes with
+# 0; when the display goes away the window toolkit ends the process itself with 1.
+EXIT_CODE = {"sigterm": 0, "sighup": 0, "sigint": 0, "display_lost": 1, "close_box": 0, "alt_f4": 0}
 
 REPLY_DELAY_MS = 2000
 CONNECT_END_WITHIN_S = 5.0
@@ -31,8 +35,11 @@ OLD_BYTES = b"kept by the user\n"
 
 
 # ---- the ends ------------------------------------------------------------------------
-def send_end(desk, end):
-    """Ends the program as `end` does; gives the moment on the monotonic clock."""
+def send_end(desk, end, window=None):
+    """Ends the program as `end` does (a close closes `window`); gives the moment on the
+    monotonic clock."""
+    if end in CLOSES:
+        return close_window(desk, end, window)
     t0 = time.monotonic()
     if end == "sigterm":
         desk.app.send_signal(signal.SIGTERM)
@@ -47,6 +54,34 @@ def send_end(desk, end):
         xserver.wait(10)
     else:
         raise ValueError(end)
+    return t0
+
+
+def title_bar(desk, window):
+    """Where the window's title bar and close box are on the screen (a window of the program
+    that waits for its instrument still answers where it is)."""
+    x, y, w, h = H.extents(window)
+    left, right, top, bottom = H.frame_extents(desk, H.x_window_of(desk, H.name(window)))
+    if top == 0:
+        raise H.Failure("the window %r has no title bar from the window manager" % H.name(window))
+    return {"title": (x + w // 2, y - top // 2 - 1), "close": (x + w + right - 10, y - top // 2 - 1)}
+
+
+def close_window(desk, end, bar):
+    """A person closes the window whose title bar is `bar`: a click on its close box, or a click
+    on its title (which gives it the focus) and Alt+F4. Gives the moment of the close."""
+    if end == "close_box":
+        x, y = bar["close"]
+        desk.xdo("mousemove", "--sync", x, y)
+        t0 = time.monotonic()
+        desk.xdo("click", 1)
+        return t0
+    x, y = bar["title"]
+    desk.xdo("mousemove", "--sync", x, y)
+    desk.xdo("click", 1)
+    time.sleep(0.2)
+    t0 = time.monotonic()
+    desk.xdo("key", "alt+F4")
     return t0
 
 
@@ -66,10 +101,10 @@ def released_after_last_claim(commands):
     return bool(marks) and marks[-1] == "ZC:USED 0"
 
 
-def end_and_check(desk, end, timeout, within=None):
+def end_and_check(desk, end, timeout, within=None, window=None):
     """Sends the end, waits for the program's exit with the end's code and for the release after the last
     claim. Gives the moment of the end and the commands (with times) the instrument received."""
-    t0 = send_end(desk, end)
+    t0 = send_end(desk, end, window)
     try:
         code = desk.app.wait(timeout)
     except H.subprocess.TimeoutExpired:
@@ -207,17 +242,21 @@ CONNECTING = {
     "full_network_connecting_identity": ("Calvendor_VX", False, MOMENT_IDENTITY),
     "teaching_connecting_claimed": ("Marvilette", True, MOMENT_CLAIMED),
 }
+# The window up while each program connects: the instrument list, the teaching edition's
+# start-up window.
+CONNECTING_WINDOW = {"Calvendor_VX": r"^Start of an oscilloscope$", "Marvilette": r"^Marvilette$"}
 
 
 def connecting_case(program, usb, moment, end):
     def case(desk):
         start_connecting(desk, program, usb)
         before = snapshot(entry_files(desk, program))
+        bar = title_bar(desk, H.wait_window(desk, CONNECTING_WINDOW[program], 60)) if end in CLOSES else None
         desk.wait_sim(moment, 60)
         time.sleep(0.3)
         if any(c.startswith("GET /courbe") or c == "ZC:HTTP?" for _, c in timed_commands(desk)):
             raise H.Failure("the connection was over before the end could be sent")
-        t0, commands = end_and_check(desk, end, 20, within=CONNECT_END_WITHIN_S)
+        t0, commands = end_and_check(desk, end, 20, within=CONNECT_END_WITHIN_S, window=bar)
         # A command already on its way when the end came may still arrive just after it; the
         # end itself sends the release, after the reset where that end resets the instrument.
         late = [c for t, c in commands if t > t0 + 0.25 and c not in ("ZC:USED 0", "*RST")]
@@ -231,6 +270,9 @@ CASES = {}
 for end in ENDS:
     for label, (program, opener) in DIALOGS.items():
         CASES["%s_%s" % (label, end)] = dialog_case(program, opener, end)
+    for label, (program, usb, moment) in CONNECTING.items():
+        CASES["%s_%s" % (label, end)] = connecting_case(program, usb, moment, end)
+for end in CLOSES:
     for label, (program, usb, moment) in CONNECTING.items():
         CASES["%s_%s" % (label, end)] = connecting_case(program, usb, moment, end)
 

@@ -68,21 +68,28 @@ def chooser_case(program):
 
 
 # ---- a firmware update ----------------------------------------------------------
+def begin_firmware_update(desk, main):
+    """Tools > Firmware update... with an image of 1 MB, started; gives the point of the command
+    log where it started, once the erase began."""
+    image = bytearray((i * 13 + 7) & 0xFF for i in range(1000016))
+    image[0:6] = b"x03432"
+    path = os.path.join(desk.tmp, "fw.bin")
+    with open(path, "wb") as f:
+        f.write(bytes(image))
+    window = H.firmware_window(desk, main, path)
+    mark = desk.mark()
+    H.click(desk, H.wait_control(desk, window, "push button", "^Start$", 5))
+    desk.wait_sim("ZC:RAZS", 15, since=mark)
+    return mark
+
+
 def firmware_case(usb, seconds):
     """Tools > Firmware update... with an image of 1 MB: over USB its upload goes in pieces and
     lasts seconds; over the network the update reaches the instrument's restart at once and
     waits for it. SIGTERM comes `seconds` after the erase began."""
     def case(desk):
         main = H.start_full(desk, usb=usb, sim_args=("--reboot-ms=3000",))
-        image = bytearray((i * 13 + 7) & 0xFF for i in range(1000016))
-        image[0:6] = b"x03432"
-        path = os.path.join(desk.tmp, "fw.bin")
-        with open(path, "wb") as f:
-            f.write(bytes(image))
-        window = H.firmware_window(desk, main, path)
-        mark = desk.mark()
-        H.click(desk, H.wait_control(desk, window, "push button", "^Start$", 5))
-        desk.wait_sim("ZC:RAZS", 15, since=mark)
+        mark = begin_firmware_update(desk, main)
         time.sleep(seconds)
         end_task(desk, 40)
         if "terminate called" in H._tail(desk.app_log_path, 4000):

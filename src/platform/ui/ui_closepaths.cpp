@@ -1,6 +1,12 @@
-// The ways out of a window that its resource gives: the control its close box commits and
-// the buttons that a key (Escape, Enter) commits from anywhere in the window.
+// The ways out of a window: its close asked by the window system (the end of the task while
+// the program connects), the control its close box commits and the buttons that a key
+// (Escape, Enter) commits from anywhere in the window.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
 #include <algorithm>
+#include <atomic>
 
 #include "platform/ui/ui_model.h"
 #include "platform/ui/userint.h"
@@ -9,12 +15,47 @@ namespace zrn::ui {
 
 namespace {
 
+// How many CloseEndsTask live.
+std::atomic<int> closeEndsTask{0};
+
+// The user's input that a wait takes while a close ends the task: dropped, as a wait runs
+// nothing of the program's.
+class InputDroppedDuringWait : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        return e->isInputEvent() && closeEndsTask.load() > 0 && CallbacksHeld();
+    }
+};
+
 // The control, when it can take a press now: on a shown panel, itself shown and undimmed.
 bool Pressable(const Panel& p, const Control& c) {
     return p.visible && !p.dimmed && c.visible && !c.dimmed && c.mode != VAL_INDICATOR;
 }
 
 }  // namespace
+
+void CloseRequested(int panel) {
+    if (closeEndsTask.load() > 0) {
+        AskEndOfTask();
+        return;
+    }
+    FirePanelEvent(panel, EVENT_CLOSE, 0, 0);
+    CommitCloseControl(panel);
+}
+
+QEventLoop::ProcessEventsFlags WaitEventFlags() {
+    if (closeEndsTask.load() == 0 || !qApp) return QEventLoop::ExcludeUserInputEvents;
+    // Made once for the application, which owns it.
+    static QPointer<QObject> filter;
+    if (!filter) {
+        filter = new InputDroppedDuringWait(qApp);
+        qApp->installEventFilter(filter);
+    }
+    return QEventLoop::AllEvents;
+}
 
 bool CommitCloseControl(int panel) {
     int control = 0;
@@ -50,3 +91,11 @@ bool CommitShortcutControl(int panel, int keyCode) {
 }
 
 }  // namespace zrn::ui
+
+CloseEndsTask::CloseEndsTask() {
+    ++zrn::ui::closeEndsTask;
+}
+
+CloseEndsTask::~CloseEndsTask() {
+    --zrn::ui::closeEndsTask;
+}

@@ -29,7 +29,7 @@ void Delay(double seconds) {
     t.start();
     const qint64 total = qint64(seconds * 1e9);
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 1);
+        QCoreApplication::processEvents(zrn::ui::WaitEventFlags(), 1);
         qint64 left = total - t.nsecsElapsed();
         if (left <= 0) break;
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(left, 1'000'000)));
@@ -94,7 +94,7 @@ bool PaintWhileWaiting(int phase) {
         }
         // Refreshes, repaints and drawing posted by the refresh thread; no input, timer tick,
         // deferred call or other callback of the program.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(zrn::ui::WaitEventFlags());
         // Once the end of the task is asked, a long wait for the instrument is cut short.
         return !EndOfTaskAsked();
     case kWaitOver:

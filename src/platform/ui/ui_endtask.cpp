@@ -126,6 +126,10 @@ bool displayConnectionBroken() {
 
 }  // namespace
 
+void AskEndOfTask() {
+    endTaskRequested();
+}
+
 void EndWithoutDisplay() {
     static std::atomic<bool> once{false};
     if (once.exchange(true)) return;

@@ -17,6 +17,7 @@
 #include "platform/ui/userint.h"
 #include "platform/ui/toolbar.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -288,6 +289,13 @@ int FirePanelEvent(int panel, int event, int d1, int d2);
 // the control whose shortcut it is. Each returns whether a control was committed (only a
 // visible, undimmed control of a visible panel is).
 bool CommitCloseControl(int panel);
+// The window system asks to close the panel's window: the end of the task while a
+// CloseEndsTask lives, otherwise the panel's close event and its close control.
+void CloseRequested(int panel);
+// What a wait of the window thread processes: never the user's input; but while a CloseEndsTask
+// lives, the window manager's close (which the toolkit counts among the input) is taken, and
+// the rest of the input that comes meanwhile is dropped.
+QEventLoop::ProcessEventsFlags WaitEventFlags();
 bool CommitShortcutControl(int panel, int keyCode);
 void FireMenuItem(int menuBar, int item);
 void FireToolbarItem(int toolbar, int item, int event);
@@ -306,6 +314,9 @@ bool DisplayGone();
 // is gone, the program's end-task handling runs at once, bounded in time, and the process
 // ends with code 1.
 void EndWithoutDisplay();
+// The end of the task asked from the window thread (a close that ends the program): handled
+// from the program's event loop as an end signal is.
+void AskEndOfTask();
 int CallMainCallback(int event, int d1, int d2);
 
 // Message boxes (ui_msgboxes.cpp). While one of ours is up it lies above every window of the

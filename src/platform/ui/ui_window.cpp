@@ -88,9 +88,7 @@ QIcon CachedIcon(const QString& path) {
 
 void PanelWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
-    int h = handle_;
-    FirePanelEvent(h, EVENT_CLOSE, 0, 0);
-    CommitCloseControl(h);
+    CloseRequested(handle_);
 }
 
 int PanelWindow::zoomOfState() const {

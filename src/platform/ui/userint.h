@@ -379,6 +379,18 @@ void CatchEndSignals();
 // event with no window left: nothing is shown, every wait only waits, and the event loop
 // does not run again, so the callback does there what follows the loop.
 bool DisplayLost();
+// While one lives (the program connecting to its instrument), a close of any of the program's
+// windows (its close box, Alt+F4, the window manager's close) is the end of the task, asked at
+// once as an end signal asks it: during the connection the program's callbacks are held, and
+// the close must neither wait for the connection to finish nor be lost with the window it
+// was meant for.
+class CloseEndsTask {
+public:
+    CloseEndsTask();
+    ~CloseEndsTask();
+    CloseEndsTask(const CloseEndsTask&) = delete;
+    CloseEndsTask& operator=(const CloseEndsTask&) = delete;
+};
 int SetWaitCursor(int on);
 int GetWaitCursorState();
 

@@ -11,5 +11,4 @@ void InstallToolkitHooks(ProgramHooks& h) {
     static_assert(int(VI_WAIT_QUERY) == kWaitQuery && int(VI_WAIT_SLICE) == kWaitSlice &&
                   int(VI_WAIT_OVER) == kWaitOver);
     h.instrumentWait = &PaintWhileWaiting;
-    h.endAsked = [] { return EndOfTaskAsked(); };
 }
