@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "core/FirmwareFile.h"
@@ -73,9 +74,13 @@ void AttendreFenetres(double seconds) {
 
 // An upload cut short leaves the instrument inside the image's block, where it would take the
 // program's release for image bytes: the session is opened anew (without a release, the
-// instrument stays claimed by it), and a new session's commands are read afresh.
+// instrument stays claimed by it), and a new session's commands are read afresh. Cut by the
+// end of the task, the new session is the one the end's release goes out on: opening it is
+// part of the end sequence, which the end does not cut.
 void RouvrirSession() {
     if (session == VI_NULL) return;
+    std::optional<end_of_task::Sequence> forTheRelease;
+    if (end_of_task::Asked()) forTheRelease.emplace();
     ViSession rm = VI_NULL;
     if (viGetAttribute(session, VI_ATTR_RM_SESSION, &rm) < 0) rm = VI_NULL;
     viClose(session);
