@@ -14,13 +14,22 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/thread/end_of_task.h"
 #include "platform/ui/resource_file.h"
 #include "platform/ui/ui_model.h"
 
+// A delay ends early at the end of the task, but for the end sequence's own (the pause after
+// the factory reset before the release).
 void Delay(double seconds) {
     if (!(seconds > 0)) return;
     if (!IsGuiThread() || zrn::ui::DisplayGone()) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (!end_of_task::Stops()) {
+            const Clock::duration left = until - Clock::now();
+            if (left <= Clock::duration::zero()) break;
+            std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(5)));
+        }
         return;
     }
     // Keep painting; hold back the program's callbacks, timers and deferred calls.
@@ -31,7 +40,7 @@ void Delay(double seconds) {
     for (;;) {
         QCoreApplication::processEvents(zrn::ui::WaitEventFlags(), 1);
         qint64 left = total - t.nsecsElapsed();
-        if (left <= 0) break;
+        if (left <= 0 || end_of_task::Stops()) break;
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(left, 1'000'000)));
     }
     zrn::ui::HoldCallbacks(false);

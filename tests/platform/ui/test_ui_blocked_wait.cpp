@@ -7,6 +7,7 @@
 #include "platform/ui/ui_model.h"
 #include "platform/visa/peers.h"
 #include "platform/visa/visa.h"
+#include "platform/thread/end_of_task.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -239,4 +240,30 @@ TEST_F(BlockedWait, TheEndOfTheTaskCutsALongWaitShort) {
     zrn::ui::DismissMessageBoxes(false);
     viClose(s);
     viClose(rm);
+}
+
+// A delay of the window thread (a pause between two commands) ends when the end of the task is
+// asked; the end sequence's own delay (the pause after the factory reset, before the release)
+// runs whole.
+TEST_F(BlockedWait, TheEndOfTheTaskEndsADelayButNotTheEndSequencesOwn) {
+    std::thread asker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        end_of_task::Ask();
+    });
+    // Ten minutes: were the end not heeded, the test would hold past its time-out.
+    Delay(600.0);
+    asker.join();
+    EXPECT_TRUE(end_of_task::Asked());
+    QElapsedTimer t;
+    t.start();
+    {
+        end_of_task::Sequence ending;
+        Delay(0.3);
+    }
+    EXPECT_GE(t.elapsed(), 300) << "the end sequence's own pause was cut short";
+    // Off the window thread too.
+    std::thread worker([] { Delay(600.0); });
+    worker.join();
+    end_of_task::Forget();
+    zrn::ui::ClearPendingQuit();
 }
