@@ -111,8 +111,13 @@ bool RecoverUsbTraceSession(TraceSession& run, uint32_t reopenPauseMs) {
     std::optional<end_of_task::Sequence> ending;
     if (end_of_task::Asked()) ending.emplace();
     ViSession fresh = VI_NULL;
-    if (viOpen(rmSession, RessourceName[1], VI_EXCLUSIVE_LOCK, ending ? kEndReopenTimeoutMs : 0, &fresh) < 0)
-        return true;
+    if (viOpen(rmSession, RessourceName[1], VI_EXCLUSIVE_LOCK, ending ? kEndReopenTimeoutMs : 0, &fresh) < 0) {
+        // The end came while the instrument was being opened, and cut that open short: it is
+        // opened again as part of the end, so that the release has a session to go out on.
+        if (ending || !end_of_task::Asked()) return true;
+        ending.emplace();
+        if (viOpen(rmSession, RessourceName[1], VI_EXCLUSIVE_LOCK, kEndReopenTimeoutMs, &fresh) < 0) return true;
+    }
     viSetAttribute(fresh, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
     viSetBuf(fresh, VI_READ_BUF | VI_WRITE_BUF, kUsbBufferBytes);
     viSetAttribute(fresh, VI_ATTR_WR_BUF_OPER_MODE, VI_FLUSH_ON_ACCESS);

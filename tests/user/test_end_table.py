@@ -191,8 +191,8 @@ def files_to_renew(desk, program):
     return folder, snapshot(folder, names), renew
 
 
-def check_end(desk, program, folder, before, renew):
-    check_released(desk.sim_commands(), program.resets)
+def check_end(desk, program, folder, before, renew, resets=None):
+    check_released(desk.sim_commands(), program.resets if resets is None else resets)
     if not claim_marks(desk.sim_commands()):
         raise H.Failure("the program never claimed the instrument")
     check_files(folder, before, renew)
@@ -222,6 +222,9 @@ REPLY_DELAY_MS = 2000
 # given up waiting for it (its time-out is shorter) and the link's recovery has begun.
 REPLY_DELAY_END_S = 1.0
 STALL_S, END_INTO_STALL_S = 2.5, 0.25
+# Late in the stall: on USB the exchange and the drain of its reply have given up, the link's
+# recovery has closed the session and is opening the instrument again when the end comes.
+END_LATE_INTO_STALL_S = 2.2
 # The whole end, from the end sent to the process gone, is bounded by 5 s; the check leaves
 # room for a loaded machine, and stays below a wait that never ends.
 END_EXIT_BOUND_S = 15
@@ -256,7 +259,8 @@ def end_after_next_request(desk, how, after_s, latest_s=0.8, timeout=60):
     raise H.Failure("no trace request came in time to end the program behind it")
 
 
-def slow_case(program, slowness, how):
+def slow_case(program, slowness, how, into_stall=END_INTO_STALL_S, resets=None):
+    """`resets`: whether the release must follow a reset (the program's own rule by default)."""
     def case(desk):
         sim_args = ("--reply-delay", str(REPLY_DELAY_MS)) if slowness == "reply_delay" else ()
         program.prepare(desk, *sim_args)
@@ -271,7 +275,7 @@ def slow_case(program, slowness, how):
                 stalled = time.monotonic()
                 resume = threading.Timer(STALL_S, lambda: os.kill(desk.sim.pid, signal.SIGCONT))
                 resume.start()
-                time.sleep(max(0.0, stalled + END_INTO_STALL_S - time.monotonic()))
+                time.sleep(max(0.0, stalled + into_stall - time.monotonic()))
                 sent = time.monotonic()
                 end(desk, how)
             else:
@@ -283,7 +287,7 @@ def slow_case(program, slowness, how):
                 resume.join()
         took = time.monotonic() - sent
         time.sleep(1.0)  # the instrument reads on once it has answered; its log catches up
-        check_end(desk, program, folder, before, renew)
+        check_end(desk, program, folder, before, renew, resets)
         print("ended %.1f s after %s" % (took, how))
     return case
 
@@ -499,6 +503,11 @@ for _prog in PROGRAMS.values():
     for _slow in ("stall",) if _prog.name == "full_usb" else ("reply_delay", "stall"):
         for _how in ("sigterm", "display_lost"):
             CASES["slow_%s_%s_%s" % (_prog.name, _slow, _how)] = slow_case(_prog, _slow, _how)
+    if _prog.name in ("full_usb", "teaching"):
+        # The full program's close sends an instrument it has lost the link to no reset, only
+        # the release; the teaching edition resets it as ever.
+        CASES["slow_%s_stall_late_sigterm" % _prog.name] = slow_case(
+            _prog, "stall", "sigterm", END_LATE_INTO_STALL_S, resets=_prog.resets and _prog.name == "teaching")
     # The display lost whatever the toolkit's logging rules let through.
     CASES["live_%s_display_lost_no_logging" % _prog.name] = live_case(_prog, "display_lost", "*=false")
 for _prog in (PROGRAMS["full_tcp"], PROGRAMS["teaching"]):
