@@ -1,5 +1,7 @@
 #include "platform/thread/end_of_task.h"
 
+#include "platform/thread/pause.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <time.h>
@@ -95,22 +97,7 @@ int Fd() {
 }
 
 bool Pause(uint32_t ms) {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        if (Asked()) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()).count();
-        if (left <= 0) return true;
-        if (wakeFd < 0) {
-            const long long step = left < 5000000 ? left : 5000000;
-            const timespec ts{0, static_cast<long>(step)};
-            nanosleep(&ts, nullptr);
-            continue;
-        }
-        pollfd p{wakeFd, POLLIN, 0};
-        const timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-        ppoll(&p, 1, &ts, nullptr);
-    }
+    return thread_detail::PauseWatching(ms, [] { return Asked(); }, {wakeFd}, wakeFd < 0);
 }
 
 void Forget() {

@@ -1,5 +1,7 @@
 #include "platform/thread/stop_signal.h"
 
+#include "platform/thread/pause.h"
+
 #include "platform/thread/end_of_task.h"
 
 #include <poll.h>
@@ -43,24 +45,8 @@ void StopSignal::Reset() {
 }
 
 bool StopSignal::Pause(uint32_t ms) const {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        if (Raised()) return false;
-        // The rest is kept to the nanosecond: rounding it down to whole
-        // milliseconds ended every pause up to a millisecond early.
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()).count();
-        if (left <= 0) return true;
-        const int endFd = end_of_task::WaitFd();
-        if (!wake_.Valid() || (endFd < 0 && !end_of_task::InSequence())) {
-            // No descriptor: sleep in short steps so that a raise is still seen quickly.
-            const long long step = left < 5000000 ? left : 5000000;
-            const timespec ts{0, static_cast<long>(step)};
-            nanosleep(&ts, nullptr);
-            continue;
-        }
-        pollfd p[2] = {{wake_.Fd(), POLLIN, 0}, {endFd, POLLIN, 0}};
-        const timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-        ppoll(p, 2, &ts, nullptr);
-    }
+    const int endFd = end_of_task::WaitFd();
+    // Without a descriptor the pause steps, so that a raise is still seen quickly.
+    const bool stepped = !wake_.Valid() || (endFd < 0 && !end_of_task::InSequence());
+    return thread_detail::PauseWatching(ms, [this] { return Raised(); }, {wake_.Fd(), endFd}, stepped);
 }
