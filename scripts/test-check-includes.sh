@@ -27,6 +27,111 @@ else
   failed=1
 fi
 
+# The layering as it is meant to be, row by row, written here apart from the
+# check's own table so that a rule loosened there (a row widened, an entry
+# added, a folder taken off the toolkit-free list) is caught: every header of
+# the tree is planted in every folder, and the check must refuse exactly those
+# the row below does not allow and accept the rest.
+# folder|allowed includes (a name ending in "/" allows what lies under it)
+layers=(
+  "src/platform/thread|platform/thread/"
+  "src/platform/visa|platform/visa/ platform/thread/"
+  "src/platform/net|platform/net/"
+  "src/platform/sys|platform/sys/ platform/thread/"
+  "src/platform/ui|platform/ui/ platform/sys/ platform/thread/"
+  "src/platform/print|platform/print/ platform/ui/ platform/sys/"
+  "src/platform/sheet|platform/sheet/ platform/sys/ platform/thread/"
+  "src/core|core/"
+  "src/link|link/ core/ platform/thread/ platform/visa/ platform/net/ platform/sys/"
+  "src/windows/common|windows/common/ link/ core/ platform/"
+  "src/windows/display|windows/display/ windows/common/ link/ core/ platform/"
+  "src/windows/panel|windows/panel/ windows/common/ windows/display/RefreshWorker.h link/ core/ platform/"
+  "src/windows/views|windows/views/ windows/common/ windows/display/RefreshWorker.h link/ core/ platform/"
+  "src/windows/maintenance|windows/maintenance/ windows/common/ windows/display/RefreshWorker.h link/ core/ platform/"
+  "src/app|app/ windows/ link/ core/ platform/"
+  "src/teaching|teaching/ windows/ link/ core/ platform/"
+  "sim|sim/ core/ platform/visa/ platform/net/ platform/sys/"
+  "fuzz|core/ platform/visa/ platform/ui/resource_file.h"
+)
+# The folders and files that never link the window toolkit.
+layers_toolkit_free_folders="src/core src/platform/thread src/platform/visa src/platform/net src/platform/sys src/link sim fuzz"
+layers_toolkit_free_files="src/platform/ui/resource_file.h src/platform/ui/resource_file.cpp"
+
+# The check's rows name the same folders as the layering: a row added there
+# has its meaning written here too, and gets its plants.
+check_rows=$(sed -n '/^rules=(/,/^)/p' "$check" | grep -oE '^  "[^|"]+\|' | tr -d ' "|' | LC_ALL=C sort)
+layer_rows=$(for r in "${layers[@]}"; do echo "${r%%|*}"; done | LC_ALL=C sort)
+if [ "$check_rows" = "$layer_rows" ]; then
+  echo "ok: the check has a row for every folder of the layering, and no other"
+else
+  echo "FAILED: the check's rows and the layering's folders differ:"
+  diff <(echo "$layer_rows") <(echo "$check_rows") | sed 's/^/    /'
+  failed=1
+fi
+
+# Every header of the tree, by the name it is included with.
+mapfile -t headers < <(cd "$here" && { find src -type f -name '*.h' | sed 's|^src/||'; find sim fuzz -type f -name '*.h'; } | LC_ALL=C sort)
+layer_allows() {  # allowed-list header
+  local p
+  for p in $1; do
+    if [[ $p == */ ]]; then [[ $2 == "$p"* ]] && return 0
+    else [ "$2" = "$p" ] && return 0
+    fi
+  done
+  return 1
+}
+fresh
+for r in "${layers[@]}"; do
+  folder=${r%%|*} allowed=${r#*|}
+  mkdir -p "$tree/$folder"
+  : >"$tree/$folder/zz_refused.h"
+  : >"$tree/$folder/zz_accepted.h"
+  for h in "${headers[@]}"; do
+    if layer_allows "$allowed" "$h"; then
+      printf '#include "%s"\n' "$h" >>"$tree/$folder/zz_accepted.h"
+    else
+      printf '#include "%s"\n' "$h" >>"$tree/$folder/zz_refused.h"
+    fi
+  done
+done
+for folder in $layers_toolkit_free_folders; do
+  printf '#include <QWidget>\n#include <QtGui/QImage>\n' >>"$tree/$folder/zz_refused.h"
+done
+for file in $layers_toolkit_free_files; do
+  printf '#include <QWidget>\n#include <QtGui/QImage>\n' >>"$tree/$file"
+done
+out=$("$check" "$tree" 2>&1)
+layer_failed=0
+for r in "${layers[@]}"; do
+  folder=${r%%|*}
+  want=$(wc -l <"$tree/$folder/zz_refused.h")
+  got=$(grep -cE "^$folder/zz_refused\.h:[0-9]+: " <<<"$out")
+  if [ "$got" != "$want" ]; then
+    echo "FAILED: of the $want includes $folder may not make, the check refused $got; let through:"
+    n=0
+    while IFS= read -r line; do
+      n=$((n + 1))
+      grep -qE "^$folder/zz_refused\.h:$n: " <<<"$out" || echo "    $line"
+    done <"$tree/$folder/zz_refused.h"
+    layer_failed=1
+  fi
+  if grep -E "^$folder/zz_accepted\.h:" <<<"$out"; then
+    echo "FAILED: the check refused includes $folder may make (above)"
+    layer_failed=1
+  fi
+done
+for file in $layers_toolkit_free_files; do
+  lines=$(wc -l <"$tree/$file")
+  for n in $((lines - 1)) $lines; do
+    grep -qE "^$file:$n: " <<<"$out" || { echo "FAILED: a window toolkit include in $file (line $n) got through"; layer_failed=1; }
+  done
+done
+if [ $layer_failed = 0 ]; then
+  echo "ok: every folder is refused every header its layer may not include, and allowed the rest (${#headers[@]} headers, ${#layers[@]} folders)"
+else
+  failed=1
+fi
+
 # what | file (created when missing) | the line planted at its end
 plants=(
   "an upward include, quoted|src/link/communication.cpp|#include \"app/Main.h\""
