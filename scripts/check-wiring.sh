@@ -75,14 +75,49 @@ sub report { my ($pos, $what) = @_; push @found, [line_of($pos), $what] unless $
 my $name = qr/[A-Za-z_]\w*/;
 my $path = qr/(?:::)?$name(?:\s*::\s*$name)*/;
 
+# The forms the check knows, table by table: each entry is one way of binding
+# or calling a function that the check refuses. The self-test drops each entry
+# in turn (ZRN_WIRING_DROP="table entry") and must see one of its plants get
+# through, so that every entry is held by a plant of its own.
+my %forms = (
+    # What may stand before "&Name" in a value's place.
+    address_after => ['^', '{', ',', '(', '=', 'return'],
+    # What may stand before and after a bare name in a value's place.
+    value_before => ['{', ',', '(', '='],
+    value_after => [',', ';', ')', '}'],
+    # The words after which "[" opens a lambda (after any other word it is a
+    # subscript).
+    lambda_leads => [qw(return co_return co_yield throw else do)],
+    # What is skipped whole between a lambda's captures and its body.
+    lambda_skips => ['(', '['],
+    # The parts of a lambda whose calls are read.
+    lambda_spans => ['captures', 'body'],
+    # The ways a call is written: Name(...), Name<...>(...).
+    call_forms => ['plain', 'template'],
+);
+if (defined $ENV{ZRN_WIRING_FORMS}) {
+    for my $t (sort keys %forms) { print "$t $_\n" for @{$forms{$t}}; }
+    exit 0;
+}
+if (length($ENV{ZRN_WIRING_DROP} // "")) {
+    my ($t, $e) = split / /, $ENV{ZRN_WIRING_DROP}, 2;
+    $forms{$t} = [grep { $_ ne $e } @{$forms{$t}}];
+}
+my %form = map { my $t = $_; ($t => { map { $_ => 1 } @{$forms{$t}} }) } keys %forms;
+sub alternatives { my @a = @_; return @a ? join('|', @a) : '(?!)'; }
+my $addressAfter = alternatives(map { $_ eq '^' ? '^' : $_ eq 'return' ? '\breturn' : quotemeta } @{$forms{address_after}});
+my $valueBefore = alternatives(map { quotemeta } @{$forms{value_before}});
+my $valueAfter = alternatives(map { quotemeta } @{$forms{value_after}});
+my $callArgs = alternatives(map { $_ eq 'plain' ? '' : '<[^<>;{}()]*>\s*' } @{$forms{call_forms}});
+
 # & and a name in a value's place: the name must begin with its namespace.
-while ($src =~ /(?:^|[{,(=]|\breturn)\s*&\s*($path)/gm) {
+while ($src =~ /(?:$addressAfter)\s*&\s*($path)/gm) {
     my ($p, $pos) = ($1, $-[1]);
     report($pos, "binds &$p without its namespace (write &::Name or &teaching::Name)")
         unless $p =~ /^(?:::|$name\s*::)/;
 }
 # A function of ours named in a value's place without &.
-while ($src =~ /(?<=[{,(=])(\s*)($path)(?=\s*[,;)}])/g) {
+while ($src =~ /(?:$valueBefore)(\s*)($path)(?=\s*(?:$valueAfter))/g) {
     my ($p, $pos) = ($2, $-[2]);
     (my $last = $p) =~ s/.*:://;
     $last =~ s/\s//g;
@@ -97,7 +132,7 @@ while ($src =~ /(?<=[{,(=])(\s*)($path)(?=\s*[,;)}])/g) {
 # parameters, mutable, constexpr, noexcept(...), a trailing return type.
 my %keyword = map { $_ => 1 } qw(if for while switch return sizeof alignof decltype catch noexcept typeid
     alignas static_assert int char bool double float long short unsigned signed void auto);
-my %leads = map { $_ => 1 } qw(return co_return co_yield throw else do);
+my %leads = %{$form{lambda_leads}};
 # The end of the bracket, parenthesis or brace opened at $from (texts are
 # empty by now), or -1 when it is never closed.
 sub closing {
@@ -133,7 +168,7 @@ while ($src =~ /\[/g) {
     my $bodyStart = -1;
     for (my $j = $capEnd + 1; $j < length $src; ++$j) {
         my $c = substr($src, $j, 1);
-        if ($c eq '(' || $c eq '[') {
+        if ($form{lambda_skips}{$c}) {
             $j = closing($j);
             last if $j < 0;
             next;
@@ -144,12 +179,15 @@ while ($src =~ /\[/g) {
     next if $bodyStart < 0;
     my $bodyEnd = closing($bodyStart);
     $bodyEnd = length($src) - 1 if $bodyEnd < 0;
-    for my $span ([$capStart, $capEnd + 1], [$bodyStart, $bodyEnd + 1]) {
+    my @spans;
+    push @spans, [$capStart, $capEnd + 1] if $form{lambda_spans}{captures};
+    push @spans, [$bodyStart, $bodyEnd + 1] if $form{lambda_spans}{body};
+    for my $span (@spans) {
         my ($from, $to) = @$span;
         my $text = substr($src, $from, $to - $from);
         # A name called, with or without template arguments, that no "::",
         # ".", "->" or "~" qualifies.
-        while ($text =~ /(?<![\w.~])(?<!::)(?<!->)($name)\s*(?:<[^<>;{}()]*>\s*)?\(/g) {
+        while ($text =~ /(?<![\w.~])(?<!::)(?<!->)($name)\s*(?:$callArgs)\(/g) {
             next if $keyword{$1};
             report($from + $-[1], "calls $1 without its namespace inside a bound lambda (write ::$1 or teaching::$1)");
         }
@@ -199,6 +237,18 @@ if [ "${1:-}" = --self-test ]; then
     '    h.refreshAll = [] { return 1>SetWaitCursor(1); };'
     '    h.refreshAll = [] { return SetWaitCursor<>(1); };'
     '    h.refreshAll = [] { return [] { MajPanel(); }; };'
+    '        {"Planted", ready ?\n            &ControleScope : nullptr},'
+    '        {&ControleScope},'
+    '        {"Planted", std::bind(&ControleScope)},'
+    '    h.refreshAll = [] { return &ControleScope; };'
+    '        {ControleScope, "Planted"},'
+    '    return [] { MajPanel(); };'
+    '    co_return [] { MajPanel(); };'
+    '    co_yield [] { MajPanel(); };'
+    '    throw [] { MajPanel(); };'
+    '    else [] { MajPanel(); }();'
+    '    do [] { MajPanel(); }(); while (0);'
+    '    h.refreshAll = []() -> int(&)[2] { MajPanel(); };'
   )
   for f in "${files[@]}"; do
     for plant in "${plants[@]}"; do
@@ -218,7 +268,51 @@ if [ "${1:-}" = --self-test ]; then
     done
     cp "$root/$f" "$scratch/$f"
   done
-  echo "wiring check self-test: every planted form refused"
+  # Every form of the check's tables is held by a plant of its own: with the
+  # form dropped, one of the plants gets through. All the plants stand in the
+  # file at once; each is known by its lines.
+  mapfile -t forms < <(ZRN_WIRING_FORMS=1 check "$scratch" | sed -n "s|^${files[0]}:\(.*\): \$|\1|p")
+  if [ ${#forms[@]} = 0 ]; then echo "wiring check self-test: the check lists no form"; exit 1; fi
+  for f in "${files[@]}"; do
+    first=$(grep -n 'RegisterCallbacks({' "$root/$f" | head -n 1 | cut -d: -f1)
+    all=$(printf '%s\\n' "${plants[@]}")
+    awk -v plant="${all%\\n}" '{ print } /RegisterCallbacks\(\{/ && !done { print plant; done = 1 }' "$root/$f" >"$scratch/$f"
+    starts=() ends=()
+    at=$((first + 1))
+    for plant in "${plants[@]}"; do
+      starts+=("$at")
+      at=$((at + $(printf '%s' "$plant" | grep -o '\\n' | wc -l) + 1))
+      ends+=($((at - 1)))
+    done
+    # Prints the plants no refusal names, one a line.
+    through() {
+      local lines i n hit
+      lines=$(ZRN_WIRING_DROP="$1" check "$scratch" | sed -n "s|^$f:\([0-9]*\):.*|\1|p")
+      for i in "${!plants[@]}"; do
+        hit=0
+        for n in $lines; do
+          [ "$n" -ge "${starts[$i]}" ] && [ "$n" -le "${ends[$i]}" ] && hit=1 && break
+        done
+        [ $hit = 1 ] || echo "${plants[$i]}"
+      done
+    }
+    missed=$(through "")
+    if [ -n "$missed" ]; then
+      echo "wiring check self-test: with every plant in $f at once, these were let through:"
+      printf '%s\n' "$missed" | sed 's/^/    /'
+      exit 1
+    fi
+    for form in "${forms[@]}"; do
+      missed=$(through "$form")
+      if [ -z "$missed" ]; then
+        echo "wiring check self-test: no plant in $f is held by the form \"$form\" alone (give it a plant)"
+        exit 1
+      fi
+      echo "ok: the form \"$form\" alone refuses \"$(head -n 1 <<<"$missed")\" in $f"
+    done
+    cp "$root/$f" "$scratch/$f"
+  done
+  echo "wiring check self-test: every planted form refused, every form held by a plant"
   exit 0
 fi
 
