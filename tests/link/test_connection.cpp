@@ -310,3 +310,52 @@ TEST_F(LinkAtSim, TheConnectionsExchangesStopAtTheEndAndReleaseTheInstrument) {
     EXPECT_EQ(std::vector<std::string>(at + 1, log.end()), std::vector<std::string>{"ZC:USED 0"});
     EXPECT_FALSE(scope->inUse());
 }
+
+// The step runner checks the end before every step and after the last: the end asked inside
+// any step (the last included) stops the run there, reports it cut and releases the
+// instrument; a run the end never reaches completes with the instrument still claimed.
+TEST_F(LinkAtSim, TheStepRunnerStopsAfterTheStepTheEndCameInWhicheverItIs) {
+    const std::vector<std::string> queries = {":ZC:CAL:MAC?", ":SYST:COMM:SOCK:GATE?",
+                                              ":SYST:COMM:SOCK:MASK?"};
+    for (int endIn = 0; endIn <= 3; ++endIn) {  // 0: the end never comes
+        StartInstrument(Model(SimModel::ZRN40), true);
+        ASSERT_EQ(Connect(true), VI_SUCCESS) << endIn;
+        const size_t from = scope->log().size();
+        char mac[40] = {}, gateway[40] = {}, mask[40] = {};
+        std::vector<int> ran;
+        auto step = [&](int n, auto exchange) {
+            ran.push_back(n);
+            exchange();
+            if (n == endIn) end_of_task::Ask();
+        };
+        const bool complete = EtapesConnexion(&session, {
+            [&] { step(1, [&] { GetMacAdresse(session, mac); }); },
+            [&] { step(2, [&] { GetPasserelleReseau(session, gateway); }); },
+            [&] { step(3, [&] { GetMasqueReseau(session, mask); }); },
+        });
+        const bool asked = end_of_task::Asked();
+        end_of_task::Forget();
+        EXPECT_EQ(asked, endIn != 0) << endIn;
+        const int ranTo = endIn == 0 ? 3 : endIn;
+        std::vector<int> expected;
+        for (int n = 1; n <= ranTo; ++n) expected.push_back(n);
+        EXPECT_EQ(ran, expected) << endIn;
+        EXPECT_EQ(complete, endIn == 0) << endIn;
+        std::vector<std::string> sent(queries.begin(), queries.begin() + ranTo);
+        if (endIn != 0) {
+            sent.push_back("ZC:USED 0");
+            EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2), from)) << endIn;
+            EXPECT_EQ(session, VI_NULL) << endIn;
+            EXPECT_FALSE(scope->inUse()) << endIn;
+        } else {
+            EXPECT_NE(session, VI_NULL);
+            EXPECT_TRUE(scope->inUse());
+        }
+        const auto log = Received();
+        std::vector<std::string> after(log.begin() + static_cast<std::ptrdiff_t>(from), log.end());
+        EXPECT_EQ(after, sent) << endIn;
+        server.reset();
+        scope.reset();
+        linktest::CloseEverything();
+    }
+}

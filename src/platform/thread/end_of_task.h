@@ -61,8 +61,9 @@ bool DisplayGone();
 // The limit over an end that hangs, above the end's bound: once started, the process ends
 // with code 1 and a line on the standard error after kLimitMs, unless the end was forgotten
 // meanwhile. Starting it again while it runs changes nothing.
-// Far above the bound, so that an end slowed by a loaded machine is never cut short.
-constexpr uint32_t kLimitMs = 4 * kEndBoundMs;
+// Far above the bound, so that an end slowed by a loaded machine is never cut short, and
+// well within 20 s, so that an end that hangs does not hold the instrument long.
+constexpr uint32_t kLimitMs = 3 * kEndBoundMs;
 static_assert(kLimitMs > kEndBoundMs, "the limit ends only an end that overran its bound");
 void StartLimit(uint32_t ms = kLimitMs);
 

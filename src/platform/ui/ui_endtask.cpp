@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -175,14 +174,8 @@ void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 
 // The X connection watched itself, whatever the toolkit reports: its descriptor turns
 // readable when the server goes, and the end without display starts from the program's loop
-// as soon as the connection has broken or its peer has closed it.
+// as soon as the toolkit's reader has found the connection broken.
 constexpr int kDisplayWatchPauseMs = 50;
-
-bool peerClosed(int fd) {
-    char c;
-    const ssize_t n = recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n == 0 || (n < 0 && (errno == ECONNRESET || errno == ENOTCONN || errno == EPIPE));
-}
 
 void watchDisplayConnection() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -191,8 +184,8 @@ void watchDisplayConnection() {
     const int fd = xcb_get_file_descriptor(c);
     if (fd < 0) return;
     auto* watch = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
-    QObject::connect(watch, &QSocketNotifier::activated, qApp, [watch, c, fd] {
-        if (mainCallback && (xcb_connection_has_error(c) != 0 || peerClosed(fd))) {
+    QObject::connect(watch, &QSocketNotifier::activated, qApp, [watch, c] {
+        if (mainCallback && xcb_connection_has_error(c) != 0) {
             EndWithoutDisplay();
             return;
         }

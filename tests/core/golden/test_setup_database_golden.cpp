@@ -56,6 +56,55 @@ TEST(SetupDatabaseGolden, ReplyDecodesToThePcImage) {
     EXPECT_STREQ(db.unitCh1, "V");
 }
 
+// The checksum is the bitwise NOT of the sum of bytes 4 to 571, so that every one of them
+// counts, the last included: each byte of the golden blocks moved by one, the decoder refuses
+// the block under its old checksum and takes it under the checksum moved the other way by
+// one (big-endian on the wire, little-endian in a ".cfg" file).
+TEST(SetupDatabaseGolden, TheDecoderSumsEveryByteOfTheBlockTheLastIncluded) {
+    auto withChecksum = [](std::vector<uint8_t> block, uint32_t sum, bool bigEndian) {
+        for (int i = 0; i < 4; ++i) block[size_t(i)] = uint8_t(sum >> (8 * (bigEndian ? 3 - i : i)));
+        return block;
+    };
+    auto reply = [](const std::vector<uint8_t>& block) {
+        std::vector<uint8_t> r = {'#', '3', '5', '7', '2'};
+        r.insert(r.end(), block.begin(), block.end());
+        r.push_back('\n');
+        r.push_back('\r');
+        return r;
+    };
+    const std::vector<uint8_t> wire = Bytes(golden::kDefaultWire, 572);
+    const std::vector<uint8_t> cfg = Bytes(golden::kDefaultCfg, 574);
+    // The golden blocks as they stand hold the golden checksum.
+    ASSERT_EQ(withChecksum(wire, golden::kDefaultChecksum, true), wire);
+    ASSERT_EQ(withChecksum(cfg, golden::kDefaultChecksum, false), cfg);
+    for (size_t at = 4; at < 572; ++at) {
+        SCOPED_TRACE(testing::Message() << "byte " << at);
+        // One more in the byte is one less in the checksum, and the other way round.
+        const bool up = wire[at] < 0xFF;
+        std::vector<uint8_t> w = wire;
+        w[at] = uint8_t(up ? w[at] + 1 : w[at] - 1);
+        const uint32_t moved = up ? golden::kDefaultChecksum - 1 : golden::kDefaultChecksum + 1;
+        InstrumentDatabase db{};
+        DatabaseError why = DatabaseError::None;
+        const std::vector<uint8_t> stale = reply(w);
+        EXPECT_FALSE(ParseDatabaseReply(stale.data(), stale.size(), &db, nullptr, &why));
+        EXPECT_EQ(why, DatabaseError::Checksum);
+        const std::vector<uint8_t> fresh = reply(withChecksum(w, moved, true));
+        EXPECT_TRUE(ParseDatabaseReply(fresh.data(), fresh.size(), &db, nullptr, &why));
+        EXPECT_EQ(why, DatabaseError::None);
+
+        const bool cfgUp = cfg[at] < 0xFF;
+        std::vector<uint8_t> c = cfg;
+        c[at] = uint8_t(cfgUp ? c[at] + 1 : c[at] - 1);
+        const uint32_t cfgMoved = cfgUp ? golden::kDefaultChecksum - 1 : golden::kDefaultChecksum + 1;
+        EXPECT_FALSE(ParseCfgBytes(c.data(), c.size(), &db, nullptr, &why));
+        EXPECT_EQ(why, DatabaseError::Checksum);
+        const std::vector<uint8_t> c2 = withChecksum(c, cfgMoved, false);
+        EXPECT_TRUE(ParseCfgBytes(c2.data(), c2.size(), &db, nullptr, &why));
+        EXPECT_EQ(why, DatabaseError::None);
+    }
+}
+
 // Every single byte of a non-zero field changed on the wire shows in the decoded
 // block at the place the field table gives: the byte order of the 4-byte field
 // at 260 (reversed as 16 bits) and of a float.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <climits>
 #include <cmath>
@@ -401,4 +402,39 @@ TEST_F(UiTest, PanelImagesSaveAsPngAndBmp) {
     EXPECT_EQ(DiscardBitmap(bmp), 0);
     EXPECT_LT(SaveBitmapToPNGFile(bmp, png.c_str()), 0);
     EXPECT_LT(SaveBitmapToPNGFile(bmp, "/no/such/folder/x.png"), 0);
+}
+
+namespace {
+// The program's language for the resource's texts: two captions translated, the rest kept.
+const char* TranslateTwoCaptions(const char* text) {
+    const std::string t = text;
+    if (t == "Exit") return "Sortir";
+    if (t == "Trigger level") return "Niveau de d\xC3\xA9" "clenchement";
+    return nullptr;
+}
+}  // namespace
+
+// A control named by its caption alone is read by a screen reader in the program's language:
+// its caption (access key mark left out) goes through the resource-text table, on a window
+// already open as on one loaded after the language was chosen.
+TEST_F(UiTest, AControlNamedByItsCaptionIsReadInTheProgramsLanguage) {
+    const int before = load(1);
+    uitest::ProcessEvents(10);
+    auto name = [](int panel, int control) {
+        QWidget* w = uitest::ControlWidget(panel, control);
+        return w ? w->accessibleName().toStdString() : std::string("(no widget)");
+    };
+    EXPECT_EQ(name(before, 2), "Exit");
+    SetResourceTextTranslator(&TranslateTwoCaptions);
+    uitest::ProcessEvents(10);
+    const int after = load(1);
+    uitest::ProcessEvents(10);
+    for (int p : {before, after}) {
+        EXPECT_EQ(name(p, 2), "Sortir") << p;
+        EXPECT_EQ(name(p, 5), "Niveau de d\xC3\xA9" "clenchement") << p;
+        EXPECT_EQ(name(p, 7), "Volts/div") << p;  // no translation: the caption as it stands
+    }
+    SetResourceTextTranslator(nullptr);
+    uitest::ProcessEvents(10);
+    EXPECT_EQ(name(before, 2), "Exit");
 }

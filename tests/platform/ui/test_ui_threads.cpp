@@ -233,14 +233,17 @@ TEST_F(UiTest, ALostDisplayRunsTheEndTaskWithoutAnyWindowBeforeTheProcessEnds) {
 }
 
 namespace {
-// An end that never finishes. It says when the end's bound has passed, then waits on, at most
-// a minute (far above the limit), so that a missing limit fails the test rather than holds it.
+// An end that never finishes. It says when the end's bound has passed, then waits on until
+// 20 s have passed since it began: the limit must fall between the two, above the bound so
+// that an end that keeps to it is never cut short, within 20 s so that an end that hangs
+// does not hold the instrument long.
 int EndThatHangs(int, int, int event, void*, int, int) {
     if (event != EVENT_END_TASK) return 0;
+    const auto began = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(end_of_task::kEndBoundMs));
     std::fputs("the end's bound passed\n", stderr);
-    std::this_thread::sleep_for(std::chrono::seconds(60));
-    std::fputs("no limit ended the end\n", stderr);
+    std::this_thread::sleep_until(began + std::chrono::seconds(20));
+    std::fputs("no limit ended the end within 20 s\n", stderr);
     std::_Exit(3);
 }
 }  // namespace

@@ -383,9 +383,18 @@ TEST_F(MAJWindow, TheEndCutsTheStepThatWaits) {
         EXPECT_EQ(MajOk.load(), 0);
         EXPECT_EQ(FenPrinc[FenMAJ].load(), p);
         EXPECT_TRUE(uitest::PopupLog().empty());
-        // The end's sequence closes the window.
+        // The end's sequence closes the window, then releases the instrument on the session
+        // the step left: an upload cut inside the image's block has opened it anew, so that
+        // the release is read as a command, not taken for image bytes.
         ArreterMAJ();
         EXPECT_EQ(FenPrinc[FenMAJ].load(), 0);
+        const size_t before = scope->log().size();
+        {
+            const end_of_task::Sequence sequence;
+            LibererFinDeTache(&session);
+        }
+        EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", 10s, before)) << "the release never reached the instrument";
+        EXPECT_FALSE(scope->inUse());
         end_of_task::Forget();
         scope->updateFaults([](SimFaults& f) { f.firmware = {}; });
         LeaveConnection();
