@@ -34,7 +34,8 @@ void EcrireCommande(ViSession s, const char* text) {
 
 int MainCallBack(int, int, int event, void*, int, int) {
     if (event != EVENT_END_TASK) return 0;
-    // A firmware update stops at its next step boundary and gives the session back.
+    // A firmware update under way stops: the step that waits is cut, no further step starts,
+    // and the session is left for the release.
     ArreterMAJ();
     // Every popup goes, as with the list's Quit.
     for (int guard = 0; guard < WINDOW_HANDLE_COUNT && RemovePopup(0) >= 0; ++guard) {}

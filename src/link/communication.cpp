@@ -80,14 +80,6 @@ ViStatus WriteRelease(ViSession s) {
     return WriteText(s, "ZC:USED 0\r");
 }
 
-// A pause of the connection on the window thread (the windows keep painting), cut short in
-// steps of a tenth of a second once the end of the task is asked.
-void PauseConnexion(double seconds) {
-    constexpr double kStep = 0.1;
-    for (double left = seconds; left > 0 && !end_of_task::Asked(); left -= kStep)
-        linkui::Delay(std::min(left, kStep));
-}
-
 void CloseCommandSession(ViSession* s) {
     if (*s != VI_NULL) viClose(*s);
     *s = VI_NULL;
@@ -217,7 +209,7 @@ int InitCom(const char* resource, ViSession* sessionOut) {
                 openStatus = viOpen(rmHttp, httpResource, VI_NO_LOCK, 2000, &http);
                 if (openStatus >= 0) break;
                 http = VI_NULL;
-                PauseConnexion(Pauses().httpRetry);
+                linkui::Delay(Pauses().httpRetry);
             }
         }
         if (end_of_task::Asked()) {

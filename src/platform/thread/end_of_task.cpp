@@ -97,7 +97,7 @@ int Fd() {
 }
 
 bool Pause(uint32_t ms) {
-    return thread_detail::PauseWatching(ms, [] { return Asked(); }, {wakeFd}, wakeFd < 0);
+    return thread_detail::PauseWatching(ms, [] { return Stops(); }, {WaitFd()}, wakeFd < 0 && !InSequence());
 }
 
 void Forget() {

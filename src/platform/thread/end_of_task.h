@@ -9,7 +9,8 @@
 // process ends, all within kEndBoundMs of the end being asked.
 //
 // A wait that polls descriptors adds WaitFd() to its set; one that sleeps calls Pause(); one
-// that steps checks Stops() between its steps. Ask() may be called from a signal handler.
+// that steps checks Stops() between its steps: all three follow one rule, Stops(), under
+// which the end sequence's own thread goes on. Ask() may be called from a signal handler.
 //
 // The end sequence itself (the reply on its way read, the release written, the files saved)
 // runs on one thread inside a Sequence: its own exchanges with the instrument go on within
@@ -30,8 +31,8 @@ bool Asked();
 // Readable from the moment the end is asked until it is forgotten; -1 where no descriptor
 // could be made (then Pause() sleeps in short steps and waits check Asked()).
 int Fd();
-// Sleeps ms milliseconds. Returns true when the whole pause elapsed, false as soon as the end
-// is (or was) asked.
+// Sleeps ms milliseconds. Returns true when the whole pause elapsed, false as soon as a wait
+// of this thread stops (Stops()): the end sequence's own pauses run whole.
 bool Pause(uint32_t ms);
 // The end is forgotten: an end the program refused, or a test that asked it. A limit started
 // for it no longer ends the process.

@@ -16,8 +16,7 @@ bool PauseWatching(uint32_t ms, const std::function<bool()>& stopped, std::initi
         if (n < 4) p[n++] = pollfd{fd, POLLIN, 0};
     for (;;) {
         if (stopped()) return false;
-        // The rest is kept to the nanosecond: rounding it down to whole milliseconds ended
-        // every pause up to a millisecond early.
+        // The rest to the nanosecond, so that no pause ends before its time.
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()).count();
         if (left <= 0) return true;
         if (stepped) {

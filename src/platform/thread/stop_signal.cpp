@@ -50,3 +50,16 @@ bool StopSignal::Pause(uint32_t ms) const {
     const bool stepped = !wake_.Valid() || (endFd < 0 && !end_of_task::InSequence());
     return thread_detail::PauseWatching(ms, [this] { return Raised(); }, {wake_.Fd(), endFd}, stepped);
 }
+
+bool StopSignal::WaitFor(const WakeFd& wake, const std::function<bool()>& done) const {
+    const int endFd = end_of_task::WaitFd();
+    const bool stepped = !wake.Valid() || !wake_.Valid() || (endFd < 0 && !end_of_task::InSequence());
+    constexpr uint32_t kUntilWoken = 3600000;  // an hour at a time: only a wake ends it
+    for (;;) {
+        if (done()) return true;
+        bool ended = false;
+        thread_detail::PauseWatching(kUntilWoken, [&] { return (ended = Raised()) || done(); },
+                                     {wake.Fd(), wake_.Fd(), endFd}, stepped);
+        if (ended) return false;
+    }
+}

@@ -16,6 +16,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class WakeFd {
 public:
@@ -41,6 +42,9 @@ public:
     // Waits ms milliseconds. Returns true when the whole pause elapsed, false
     // when the signal was (or became) raised.
     bool Pause(uint32_t ms) const;
+    // Waits until done() holds, woken by `wake`, which whoever makes done() hold raises.
+    // Returns true then, false as soon as the signal is (or becomes) raised.
+    bool WaitFor(const WakeFd& wake, const std::function<bool()>& done) const;
     // Readable while raised (not by the end of the task: poll end_of_task::WaitFd() beside
     // it), for callers that poll their own descriptors too.
     int Fd() const { return wake_.Fd(); }

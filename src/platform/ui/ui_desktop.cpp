@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "platform/thread/end_of_task.h"
@@ -19,17 +20,13 @@
 #include "platform/ui/ui_model.h"
 
 // A delay ends early at the end of the task, but for the end sequence's own (the pause after
-// the factory reset before the release).
+// the factory reset before the release): the rule of every wait (end_of_task::Stops()). Off
+// the window thread, or with no display to paint, it is the one sleeping pause.
 void Delay(double seconds) {
     if (!(seconds > 0)) return;
     if (!IsGuiThread() || zrn::ui::DisplayGone()) {
-        using Clock = std::chrono::steady_clock;
-        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        while (!end_of_task::Stops()) {
-            const Clock::duration left = until - Clock::now();
-            if (left <= Clock::duration::zero()) break;
-            std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(5)));
-        }
+        constexpr double kLongestMs = 4.0e9;
+        end_of_task::Pause(static_cast<uint32_t>(std::ceil(std::min(seconds * 1000.0, kLongestMs))));
         return;
     }
     // Keep painting; hold back the program's callbacks, timers and deferred calls.

@@ -3,7 +3,6 @@
 // accepted reply to the window thread, which processes and draws it; both
 // editions run it.
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -70,7 +69,7 @@ struct RefreshRun : TraceSession {
     std::atomic<bool> finished{false};
     // Frame hand-off.
     std::mutex mutex;
-    std::condition_variable frameDone;
+    WakeFd frameDone;  // raised when the window thread has taken the frame
     bool framePending = false;
     // The edition's processing and box.
     RefreshEdition edition;
@@ -136,14 +135,18 @@ void ProcessFrame(const std::shared_ptr<RefreshRun>& run, const std::shared_ptr<
         std::lock_guard<std::mutex> lock(run->mutex);
         run->framePending = false;
     }
-    run->frameDone.notify_all();
+    run->frameDone.Raise();
 }
 
-// Waits until the window thread has taken the frame, or the run is stopped. The end of
-// the task stops the run without a word to this wait: it looks again every step.
+// Waits until the window thread has taken the frame, or the run is stopped: the frame
+// taken, the run's stop and the end of the task each wake it.
 void WaitFrameDone(RefreshRun& run, std::unique_lock<std::mutex>& lock) {
-    constexpr auto kStep = std::chrono::milliseconds(50);
-    while (run.framePending && !run.stop.Raised()) run.frameDone.wait_for(lock, kStep);
+    lock.unlock();
+    run.stop.WaitFor(run.frameDone, [&run] {
+        std::lock_guard<std::mutex> l(run.mutex);
+        return !run.framePending;
+    });
+    lock.lock();
 }
 
 // Hands one accepted reply over and waits until it has been processed, or
@@ -153,6 +156,7 @@ void HandOver(const std::shared_ptr<RefreshRun>& run, const TraceReply& reply, b
     {
         std::lock_guard<std::mutex> lock(run->mutex);
         run->framePending = true;
+        run->frameDone.Clear();
     }
     PostDeferredCall([run, frame, draw] { ProcessFrame(run, frame, draw); });
     std::unique_lock<std::mutex> lock(run->mutex);
@@ -175,6 +179,7 @@ void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
         {
             std::lock_guard<std::mutex> lock(run->mutex);
             run->framePending = true;
+            run->frameDone.Clear();
         }
         auto next = f.next;
         PostDeferredCall([run, next] {
@@ -183,16 +188,11 @@ void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
                 std::lock_guard<std::mutex> lock(run->mutex);
                 run->framePending = false;
             }
-            run->frameDone.notify_all();
+            run->frameDone.Raise();
         });
         std::unique_lock<std::mutex> lock(run->mutex);
         WaitFrameDone(*run, lock);
     }
-}
-
-void WakeHandOver(RefreshRun& run) {
-    { std::lock_guard<std::mutex> lock(run.mutex); }
-    run.frameDone.notify_all();
 }
 
 // ---- The worker ---------------------------------------------------------------
@@ -348,8 +348,7 @@ void StopRefreshWorker() {
         run.swap(gRun);
     }
     if (!run) return;
-    run->stop.Raise();
-    WakeHandOver(*run);
+    run->stop.Raise();  // wakes a hand-over under way
     // On USB the worker's exchanges go over the command session, which the
     // windows' commands and the release use next: an exchange cut in half would
     // leave its reply to be read as the answer to the next command, or unread

@@ -64,14 +64,6 @@ bool Arrete() {
 }
 bool gAcquisitionEnCours = false;  // the instrument ran when the update started
 
-// A wait of the window thread: its windows keep painting, and the end of the task ends it
-// within one short step.
-void AttendreFenetres(double seconds) {
-    constexpr double kStep = 0.05;
-    for (double waited = 0; waited < seconds && !end_of_task::Stops(); waited += kStep)
-        Delay(std::min(kStep, seconds - waited));
-}
-
 // An upload cut short leaves the instrument inside the image's block, where it would take the
 // program's release for image bytes: the session is opened anew (without a release, the
 // instrument stays claimed by it), and a new session's commands are read afresh. Cut by the
@@ -135,7 +127,7 @@ void Reussite() {
     const bool wifi = DialWiFi.load() == 1;
     if (FenPrinc[FenZoomS].load() > 0) ClosePanelZoomS();
     if (Hooks().closeProgram) Hooks().closeProgram(0);
-    if (wifi) AttendreFenetres(gAttenteWifi);
+    if (wifi) Delay(gAttenteWifi);
     if (end_of_task::Stops()) return;
     if (Hooks().connectThroughList) Hooks().connectThroughList(-1);
 }

@@ -17,6 +17,7 @@
 #include "platform/sheet/workbook.h"
 #include "platform/sys/utility.h"
 #include "platform/thread/end_of_task.h"
+#include "platform/thread/stop_signal.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 #include "windows/common/EntryPoints.h"
@@ -37,8 +38,9 @@ zrn::sheet::SpreadsheetApplication& Application() {
 constexpr const char* kClasseurLancement = "Calvendor_VX.xlsx";
 
 bool gExportEnCours = false;
-// Set by the abort button or the Esc key while an export runs.
-std::atomic<bool> gAbandonDemande{false};
+// The export's one stop: raised by the abort button or the Esc key while an export runs,
+// and by the end of the task.
+StopSignal gAbandon;
 
 void Message(int panel, const char* text) {
     ResetTextBox(panel, EXCEL_MESSAGE, text);
@@ -88,10 +90,11 @@ void Progression(int panel, int q, bool label) {
 
 // At a percentage step: the window's pending events are handled (the export
 // panel is the only one taking input meanwhile) and an abort asked for by its
-// button or the Esc key is seen. No user event is taken from the queue.
+// button or the Esc key, or the end of the task, is seen. No user event is taken from the
+// queue.
 bool AbandonDemande() {
     ProcessSystemEvents();
-    return gAbandonDemande.exchange(false);
+    return gAbandon.Raised();
 }
 
 void EchecEcriture(int panel) {
@@ -165,7 +168,7 @@ void EcrireLignes(int panel, zrn::sheet::SheetWriter& w, const std::vector<doubl
             dernierQ = q;
             Progression(panel, q, true);
             ProcessDrawEvents();
-            if (AbandonDemande() || end_of_task::Stops()) return;
+            if (AbandonDemande()) return;
         }
     }
 }
@@ -196,7 +199,7 @@ void Exporter(int panel) {
     Griser(panel, {EXCEL_ATTENDRE, EXCEL_PROGRESSION, EXCEL_ABANDON}, 0);
     InstallPopup(panel);
     ProcessDrawEvents();
-    gAbandonDemande = false;
+    gAbandon.Reset();
     zrn::sheet::SheetTemplate modele;
     std::string erreur;
     QTemporaryDir travail;
@@ -297,7 +300,7 @@ int CreatePanelExcel() {
 
 int LancerExcel(int panel, int control, int event, void*, int, int) {
     if (event == EVENT_COMMIT && control == EXCEL_ABANDON) {
-        if (gExportEnCours) gAbandonDemande = true;
+        if (gExportEnCours) gAbandon.Raise();
         return 0;
     }
     if (event != EVENT_COMMIT || gExportEnCours) return 0;
@@ -318,7 +321,7 @@ int ExporterExcel(int panel, int control, int event, void*, int, int) {
 
 int ClavierExcel(int panel, int event, void*, int eventData1, int) {
     if (event == EVENT_KEYPRESS && gExportEnCours && (eventData1 & VAL_VKEY_MASK) == VAL_ESC_VKEY) {
-        gAbandonDemande = true;
+        gAbandon.Raise();
         return 1;
     }
     if (event == EVENT_CLOSE && !gExportEnCours) HidePanel(panel);

@@ -80,7 +80,8 @@ TEST_F(EndOfTask, ASignalHandlerAsksTheEnd) {
 }
 
 // Who a wait ends for: any thread once the end is asked, but the one inside the end sequence
-// (sequences nest), whose own waits go on; the descriptor a wait polls follows the same rule.
+// (sequences nest), whose own waits go on; the descriptor a wait polls and the pause follow
+// the same rule.
 TEST_F(EndOfTask, TheEndStopsTheWaitsOfEveryThreadButTheOneRunningTheEndSequence) {
     const struct {
         bool asked;
@@ -101,6 +102,8 @@ TEST_F(EndOfTask, TheEndStopsTheWaitsOfEveryThreadButTheOneRunningTheEndSequence
             EXPECT_EQ(end_of_task::Stops(), r.stops);
             EXPECT_EQ(end_of_task::InSequence(), r.inSequence);
             EXPECT_EQ(end_of_task::WaitFd(), r.inSequence ? -1 : end_of_task::Fd());
+            // A pause of this thread follows the same rule: it runs whole unless it stops.
+            EXPECT_EQ(end_of_task::Pause(1), !r.stops);
             // Another thread is never inside this one's sequence.
             std::async(std::launch::async, [&] {
                 EXPECT_EQ(end_of_task::Stops(), r.asked);
