@@ -1,4 +1,5 @@
 #include "app/ConfigAppli.h"
+#include "platform/thread/end_of_task.h"
 
 #include <cstdio>
 #include <cstring>
@@ -52,7 +53,7 @@ void ChargeConfig() {
     if (s.firstRunDone == 0) {
         if (gFenetresPremierLancement) gFenetresPremierLancement();
         // Ended at the chooser: the first run is still to be done.
-        if (!EndOfTaskAsked()) TerminerPremierLancement();
+        if (!end_of_task::Asked()) TerminerPremierLancement();
     }
     if (LangueAppli < LANG_ENGLISH || LangueAppli >= LANG_COUNT) LangueAppli = LANG_ENGLISH;
     ApplyToolkitLanguage();

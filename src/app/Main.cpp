@@ -221,7 +221,7 @@ int CalvendorMain(int argc, char** argv) {
     }
     // 4.
     ChargeConfig();
-    if (EndOfTaskAsked()) {
+    if (end_of_task::Asked()) {
         // Ended in its first moments or at the first run's chooser: the program ends before
         // any window of its own.
         SetWaitCursor(0);
@@ -253,7 +253,7 @@ int CalvendorMain(int argc, char** argv) {
     if (std::getenv("ZRN_STARTUP_PROBE")) {
         SignalerListeAffichee();
         QuitUserInterface(0);
-    } else if (!EndOfTaskAsked()) {
+    } else if (!end_of_task::Asked()) {
         // 13. An end already asked connects to nothing: the loop ends the program at once.
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
@@ -264,7 +264,7 @@ int CalvendorMain(int argc, char** argv) {
     RunUserInterface();
     // 15. After an end of the task, what follows the loop is the rest of the end sequence.
     std::optional<end_of_task::Sequence> fin;
-    if (EndOfTaskAsked()) fin.emplace();
+    if (end_of_task::Asked()) fin.emplace();
     LibererLiaisonFinDeBoucle();
     if (rSession != VI_NULL) viClose(rSession);
     rSession = VI_NULL;

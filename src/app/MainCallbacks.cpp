@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/ConfigAppli.h"
+#include "platform/thread/end_of_task.h"
 #include "windows/common/Fenetres.h"
 #include "core/Langue.h"
 #include "windows/common/Relabel.h"
@@ -48,7 +49,7 @@ int MainCallBack(int, int, int event, void*, int, int) {
         }
         QuitUserInterface(0);
         // Without a display the loop does not run again: what follows it is done here.
-        if (DisplayLost()) LibererLiaisonFinDeBoucle();
+        if (end_of_task::DisplayGone()) LibererLiaisonFinDeBoucle();
         return 0;
     }
     // USB: nobody can answer the close question at a logout, and a refused end is

@@ -73,7 +73,7 @@ TraceExchange NetworkTraceExchange(TraceSession& run, std::vector<uint8_t>& buf,
                         : DecodeTraceReplyFinal(TraceLink::Network, buf.data(), have, reply);
     if (code == TRACE_OK) return TraceExchange::Accepted;
     // Empty the link of what is left of the rejected reply.
-    if (!run.stop.Raised() && !run.httpLost) {
+    if (!run.stop.Stopped() && !run.httpLost) {
         ViUInt32 got = 0;
         viRead(s, buf.data(), kNetworkDrainBytes, &got);
     }
@@ -96,10 +96,10 @@ void DrainUsbReply(ViSession s) {
 bool RecoverUsbTraceSession(TraceSession& run, uint32_t reopenPauseMs) {
     ViSession s = session;
     if (s != VI_NULL) {
-        if (!run.stop.Raised()) DrainUsbReply(s);
+        if (!run.stop.Stopped()) DrainUsbReply(s);
         // Stopped (the display stops, or the end of the task): the session stays as it is,
         // its late reply still to come, for the stopper to drain and the release to follow.
-        if (run.stop.Raised()) return false;
+        if (run.stop.Stopped()) return false;
         viClose(s);
         session = VI_NULL;
     }
@@ -133,7 +133,7 @@ void ReconnectTraceSession(TraceSession& run) {
     const ViSession old = run.http.exchange(VI_NULL);
     if (old != VI_NULL) viClose(old);
     run.httpLost = false;
-    if (run.httpRm == VI_NULL || run.httpResource[0] == 0 || run.stop.Raised()) return;
+    if (run.httpRm == VI_NULL || run.httpResource[0] == 0 || run.stop.Stopped()) return;
     // A connection attempt cannot be cut short by a stop: kept brief, so that a
     // close while the instrument is away still answers within a second.
     constexpr ViUInt32 kReconnectTimeoutMs = 500;
@@ -149,5 +149,5 @@ void ReconnectTraceSession(TraceSession& run) {
     viSetAttribute(fresh, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
     HTTP_session = fresh;
     run.http.store(fresh);
-    if (run.stop.Raised()) viAbortWaits(fresh);
+    if (run.stop.Stopped()) viAbortWaits(fresh);
 }

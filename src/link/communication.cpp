@@ -378,7 +378,7 @@ bool TakeDialCom(DialComWait wait, const StopSignal* stop) {
     }
     // A worker asked to stop gives up without taking the token.
     const auto toldToStop = [&] {
-        return wait == DialComWait::RefreshThread && (stop ? stop->Raised() : end_of_task::Stops());
+        return wait == DialComWait::RefreshThread && (stop ? stop->Stopped() : end_of_task::Stops());
     };
     constexpr uint32_t kRefreshStepMs = 20;
     for (;;) {

@@ -76,7 +76,7 @@ void FirstRun() {
     f.helpFiles = [] { MAJ_FichierAide(ModeleScope); };
     DeroulerPremierLancement(f);
     // Ended at the chooser: the first run is still to be done.
-    if (!EndOfTaskAsked()) SauveConfig();
+    if (!end_of_task::Asked()) SauveConfig();
 }
 
 }  // namespace
@@ -292,7 +292,7 @@ int MainCallBack(int, int, int event, void*, int, int) {
         // The session is ending: no question can be answered any more. The
         // data file is saved and the instrument released as at a close.
         // Without a display the same close runs while the start-up still builds the window.
-        if (session != VI_NULL && (FenPrinc[FenCtrlM].load() > 0 || DisplayLost())) {
+        if (session != VI_NULL && (FenPrinc[FenCtrlM].load() > 0 || end_of_task::DisplayGone())) {
             ToutFermer(0);
             QuitUserInterface(0);
         } else {
@@ -478,7 +478,7 @@ int MarviletteMain(int, char**) {
     RunUserInterface();
     // 18. After an end of the task, what follows the loop is the rest of the end sequence.
     std::optional<end_of_task::Sequence> fin;
-    if (EndOfTaskAsked()) fin.emplace();
+    if (end_of_task::Asked()) fin.emplace();
     MarviletteEnd();
     return 0;
 }

@@ -7,7 +7,7 @@ namespace stop_or_end {
 
 // A worker's signal already includes the end of the task: without one, the end alone.
 bool Stopped(const StopSignal* stop) {
-    return stop ? stop->Raised() : end_of_task::Stops();
+    return stop ? stop->Stopped() : end_of_task::Stops();
 }
 
 bool Pause(uint32_t ms, const StopSignal* stop) {

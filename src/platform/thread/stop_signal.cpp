@@ -35,7 +35,7 @@ void StopSignal::Raise() {
     wake_.Raise();
 }
 
-bool StopSignal::Raised() const {
+bool StopSignal::Stopped() const {
     return raised_.load(std::memory_order_acquire) || end_of_task::Stops();
 }
 
@@ -48,7 +48,7 @@ bool StopSignal::Pause(uint32_t ms) const {
     const int endFd = end_of_task::WaitFd();
     // Without a descriptor the pause steps, so that a raise is still seen quickly.
     const bool stepped = !wake_.Valid() || (endFd < 0 && !end_of_task::InSequence());
-    return thread_detail::PauseWatching(ms, [this] { return Raised(); }, {wake_.Fd(), endFd}, stepped);
+    return thread_detail::PauseWatching(ms, [this] { return Stopped(); }, {wake_.Fd(), endFd}, stepped);
 }
 
 bool StopSignal::WaitFor(const WakeFd& wake, const std::function<bool()>& done) const {
@@ -58,7 +58,7 @@ bool StopSignal::WaitFor(const WakeFd& wake, const std::function<bool()>& done) 
     for (;;) {
         if (done()) return true;
         bool ended = false;
-        thread_detail::PauseWatching(kUntilWoken, [&] { return (ended = Raised()) || done(); },
+        thread_detail::PauseWatching(kUntilWoken, [&] { return (ended = Stopped()) || done(); },
                                      {wake.Fd(), wake_.Fd(), endFd}, stepped);
         if (ended) return false;
     }

@@ -7,9 +7,9 @@
 // stop: its Pause() sleeps like a plain delay but ends at once when Raise() is
 // called from any thread, and every later Pause() returns at once until Reset().
 // The end of the task (end_of_task.h) raises every worker's signal at once: from
-// then on Raised() is true and every Pause() ends, whatever Reset() says, on
+// then on Stopped() is true and every Pause() ends, whatever Reset() says, on
 // every thread but the one running the end sequence.
-// A worker checks Raised() between its steps; its stopper raises the signal and
+// A worker checks Stopped() between its steps; its stopper raises the signal and
 // joins it. The refresh's stopper also calls viAbortWaits() on the worker's
 // sessions, so that the worker leaves any read within one poll step (the end of
 // the task ends those reads by itself).
@@ -38,12 +38,14 @@ class StopSignal {
 public:
     void Raise();
     void Reset();
-    bool Raised() const;
+    // The worker stops: its signal was raised, or the end of the task asked (and the calling
+    // thread does not run the end sequence).
+    bool Stopped() const;
     // Waits ms milliseconds. Returns true when the whole pause elapsed, false
-    // when the signal was (or became) raised.
+    // as soon as the worker stops (Stopped()).
     bool Pause(uint32_t ms) const;
     // Waits until done() holds, woken by `wake`, which whoever makes done() hold raises.
-    // Returns true then, false as soon as the signal is (or becomes) raised.
+    // Returns true then, false as soon as the worker stops (Stopped()).
     bool WaitFor(const WakeFd& wake, const std::function<bool()>& done) const;
     // Readable while raised (not by the end of the task: poll end_of_task::WaitFd() beside
     // it), for callers that poll their own descriptors too.

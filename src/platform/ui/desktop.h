@@ -18,7 +18,7 @@ int PaintPanelWhenShown(int panel, double seconds);
 // windows (kWaitQuery), calls it between the short slices of its wait (kWaitSlice) and once when
 // the wait is over (kWaitOver). On the window thread the windows keep painting as in Delay, the
 // wait cursor shows once the wait lasts, and no other callback of the program runs meanwhile.
-// A slice answers false once the end of the task is asked (EndOfTaskAsked), which cuts a
+// A slice answers false once the end of the task is asked (end_of_task::Asked()), which cuts a
 // long wait short.
 enum BlockedWaitPhase { kWaitQuery = 0, kWaitSlice = 1, kWaitOver = 2 };
 bool PaintWhileWaiting(int phase);

@@ -39,7 +39,7 @@ bool Pressable(const Panel& p, const Control& c) {
 
 void CloseRequested(int panel) {
     if (closeEndsTask.load() > 0) {
-        AskEndOfTask();
+        EndTaskOnceBoxesAreGone();
         return;
     }
     FirePanelEvent(panel, EVENT_CLOSE, 0, 0);

@@ -1,5 +1,6 @@
 // The wait cursor.
 #include "platform/ui/ui_model.h"
+#include "platform/thread/end_of_task.h"
 
 #include <QApplication>
 
@@ -16,7 +17,7 @@ int SetWaitCursor(int on) {
         PostDeferredCall([on] { SetWaitCursor(on); });
         return 0;
     }
-    if (!DisplayGone()) {
+    if (!end_of_task::DisplayGone()) {
         if (on && !waitCursorState) QApplication::setOverrideCursor(Qt::WaitCursor);
         if (!on && waitCursorState) QApplication::restoreOverrideCursor();
     }

@@ -1,6 +1,7 @@
 // Calls handed to the window thread: the deferred queue, held back while the window thread
 // waits inside Delay, and a call another thread waits for.
 #include "platform/ui/ui_model.h"
+#include "platform/thread/end_of_task.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -96,7 +97,7 @@ int CallOnGuiThreadAndWait(const std::function<void()>& fn) {
     };
     auto call = std::make_shared<Call>();
     call->fn = fn;
-    if (DisplayGone()) return UIEWrongThread;
+    if (end_of_task::DisplayGone()) return UIEWrongThread;
     PostDeferredCall([call] {
         call->fn();
         std::lock_guard l(call->mx);
@@ -105,6 +106,6 @@ int CallOnGuiThreadAndWait(const std::function<void()>& fn) {
     });
     std::unique_lock l(call->mx);
     while (!call->cv.wait_for(l, std::chrono::milliseconds(50), [&] { return call->done; }))
-        if (DisplayGone()) return UIEWrongThread;
+        if (end_of_task::DisplayGone()) return UIEWrongThread;
     return 0;
 }

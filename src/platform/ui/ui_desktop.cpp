@@ -24,7 +24,7 @@
 // the window thread, or with no display to paint, it is the one sleeping pause.
 void Delay(double seconds) {
     if (!(seconds > 0)) return;
-    if (!IsGuiThread() || zrn::ui::DisplayGone()) {
+    if (!IsGuiThread() || end_of_task::DisplayGone()) {
         constexpr double kLongestMs = 4.0e9;
         end_of_task::Pause(static_cast<uint32_t>(std::ceil(std::min(seconds * 1000.0, kLongestMs))));
         return;
@@ -44,7 +44,7 @@ void Delay(double seconds) {
 }
 
 int PaintPanelWhenShown(int panel, double seconds) {
-    if (!IsGuiThread() || zrn::ui::DisplayGone()) return -1;
+    if (!IsGuiThread() || end_of_task::DisplayGone()) return -1;
     QElapsedTimer t;
     t.start();
     zrn::ui::HoldCallbacks(true);
@@ -85,7 +85,7 @@ BlockedWait& blockedWait() {
 
 bool PaintWhileWaiting(int phase) {
     // Without a display the wait only waits.
-    if (!IsGuiThread() || zrn::ui::DisplayGone()) return false;
+    if (!IsGuiThread() || end_of_task::DisplayGone()) return false;
     BlockedWait& w = blockedWait();
     switch (phase) {
     case kWaitQuery: return true;
@@ -102,7 +102,7 @@ bool PaintWhileWaiting(int phase) {
         // deferred call or other callback of the program.
         QCoreApplication::processEvents(zrn::ui::WaitEventFlags());
         // Once the end of the task is asked, a long wait for the instrument is cut short.
-        return !EndOfTaskAsked();
+        return !end_of_task::Asked();
     case kWaitOver:
         if (w.cursor) QApplication::restoreOverrideCursor();
         if (w.holding) zrn::ui::HoldCallbacks(false);

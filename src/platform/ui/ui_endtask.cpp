@@ -26,9 +26,6 @@ namespace zrn::ui {
 // The end of the task (asked by an end signal, the logout, the display gone) and the display
 // gone are one state of the whole process, which end_of_task keeps: every wait of the program
 // reads it there.
-bool DisplayGone() {
-    return end_of_task::DisplayGone();
-}
 
 void ForgetEndOfTask() {
     end_of_task::Forget();
@@ -125,7 +122,7 @@ bool displayConnectionBroken() {
 
 }  // namespace
 
-void AskEndOfTask() {
+void EndTaskOnceBoxesAreGone() {
     endTaskRequested();
 }
 
@@ -246,12 +243,4 @@ void CatchEndSignals() {
         if (s != SIGTERM && sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         sigaction(s, &sa, nullptr);
     }
-}
-
-bool DisplayLost() {
-    return end_of_task::DisplayGone();
-}
-
-bool EndOfTaskAsked() {
-    return end_of_task::Asked();
 }

@@ -1,6 +1,7 @@
 // The program's event loop: running and quitting it, the nested loops above it, the main
 // callback, and the draw and system events a caller processes itself.
 #include "platform/ui/ui_loopstate.h"
+#include "platform/thread/end_of_task.h"
 #include "platform/ui/ui_model.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ int InstallMainCallback(MainCallbackPtr callback, void* callbackData, int enable
 }
 
 int ProcessDrawEvents() {
-    if (!IsGuiThread() || DisplayGone()) return 0;
+    if (!IsGuiThread() || end_of_task::DisplayGone()) return 0;
     for (auto& [h, p] : Panels())
         if (p->window) SyncPanelNow(h);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -57,7 +58,7 @@ int ProcessDrawEvents() {
 }
 
 int ProcessSystemEvents() {
-    if (!IsGuiThread() || DisplayGone()) return 0;
+    if (!IsGuiThread() || end_of_task::DisplayGone()) return 0;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return 0;
 }
@@ -66,7 +67,7 @@ int RunUserInterface() {
     if (!IsGuiThread()) return UIEWrongThread;
     {
         std::lock_guard l(userMx);
-        if (DisplayGone()) return quitCode;
+        if (end_of_task::DisplayGone()) return quitCode;
         if (quitPending) {
             quitPending = false;
             return quitCode;

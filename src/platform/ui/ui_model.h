@@ -307,16 +307,17 @@ int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text);
 int MoveMarkerAsUser(int panel, int control, int position);
 // Forgets a QuitUserInterface that no event loop has taken yet, and an end of the task.
 void ClearPendingQuit();
-// The window system's connection broke: no window is touched and no event is processed
-// any more (the program's end runs without them, then the process ends).
-bool DisplayGone();
+// Once the window system's connection broke (end_of_task::DisplayGone()) no window is
+// touched and no event is processed any more (the program's end runs without them, then the
+// process ends).
 // What the toolkit's report of a broken display connection starts: from then on the display
 // is gone, the program's end-task handling runs at once, bounded in time, and the process
 // ends with code 1.
 void EndWithoutDisplay();
-// The end of the task asked from the window thread (a close that ends the program): handled
-// from the program's event loop as an end signal is.
-void AskEndOfTask();
+// The end of the task asked from the window thread (a close that ends the program), and the
+// program's end-task handling run from its event loop once every box has gone, as for an end
+// signal.
+void EndTaskOnceBoxesAreGone();
 int CallMainCallback(int event, int d1, int d2);
 
 // Message boxes (ui_msgboxes.cpp). While one of ours is up it lies above every window of the

@@ -1,6 +1,7 @@
 // Message boxes over the panels. While one of ours is up it lies above every window of the
 // program and takes the input; a modal panel steps aside until the last box has gone.
 #include "platform/ui/ui_window.h"
+#include "platform/thread/end_of_task.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -102,7 +103,7 @@ int RunMessageBox(QDialog& box) {
 void DismissMessageBoxes(bool programEnding) {
     ending = programEnding;
     // Without a display the boxes up stay as they are: their loops never run again.
-    if (DisplayGone()) return;
+    if (end_of_task::DisplayGone()) return;
     for (auto& b : std::vector<QPointer<QDialog>>(boxesUp))
         if (b) b->reject();
     if (programEnding) DismissToolkitDialogs();

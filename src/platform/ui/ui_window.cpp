@@ -3,6 +3,7 @@
 // ui_controlkinds.cpp; the menu bar and toolbar in ui_bars.cpp; message boxes in
 // ui_msgboxes.cpp; the order Tab goes through a panel's controls in ui_readingorder.cpp.
 #include "platform/ui/resource_file.h"
+#include "platform/thread/end_of_task.h"
 #include "platform/ui/ui_readingorder.h"
 #include "platform/ui/ui_window.h"
 
@@ -666,7 +667,7 @@ void SyncPanelNow(int panel) {
     Panel* p = FindPanel(panel);
     if (!p) return;
     p->syncPosted = false;
-    if (DisplayGone()) return;
+    if (end_of_task::DisplayGone()) return;
     if (PanelWindow* w = windowOf(p)) w->sync();
 }
 
@@ -688,7 +689,7 @@ void CreatePanelWindow(int panel) {
 }
 
 void DestroyPanelWindow(int, QPointer<QWidget> w) {
-    if (!w || DisplayGone()) return;
+    if (!w || end_of_task::DisplayGone()) return;
     w->hide();
     w->deleteLater();
 }

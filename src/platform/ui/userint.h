@@ -367,18 +367,18 @@ int ProcessSystemEvents();
 int RunUserInterface();
 int QuitUserInterface(int returnCode);
 int InstallMainCallback(MainCallbackPtr callback, void* callbackData, int enableEndTaskEvent);
-// Whether the end of the task (an end signal, a logout) has been asked and not refused: a
-// wait for the user's input (GetUserEvent) then returns EVENT_NONE at once.
-bool EndOfTaskAsked();
+// Once the end of the task (an end signal, a logout) has been asked and not refused
+// (end_of_task::Asked()), a wait for the user's input (GetUserEvent) returns EVENT_NONE at
+// once.
 // The end signals (SIGTERM, SIGHUP, SIGINT) are taken from here on, before the window
 // toolkit starts: one that comes before InstallMainCallback waits for it and is then handled
-// as one that comes later (EndOfTaskAsked says so at once). Called first thing by main.
+// as one that comes later (end_of_task::Asked() says so at once). Called first thing by main.
 void CatchEndSignals();
-// Whether the window system's connection has broken (the X server ended, as at a logout).
-// The toolkit ends the process then; before it does, the main callback gets the end-task
-// event with no window left: nothing is shown, every wait only waits, and the event loop
-// does not run again, so the callback does there what follows the loop.
-bool DisplayLost();
+// When the window system's connection has broken (the X server ended, as at a logout:
+// end_of_task::DisplayGone()), the toolkit ends the process; before it does, the main
+// callback gets the end-task event with no window left: nothing is shown, every wait only
+// waits, and the event loop does not run again, so the callback does there what follows the
+// loop.
 // While one lives (the program connecting to its instrument), a close of any of the program's
 // windows (its close box, Alt+F4, the window manager's close) is the end of the task, asked at
 // once as an end signal asks it: during the connection the program's callbacks are held, and

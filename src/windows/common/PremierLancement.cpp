@@ -1,4 +1,5 @@
 #include "windows/common/PremierLancement.h"
+#include "platform/thread/end_of_task.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +87,7 @@ void DeroulerPremierLancement(const PanneauxPremierLancement& f) {
     if (chooser > 0) InstallPopup(chooser);
     SetWaitCursor(0);
     LangueAppli = ChoixLangue(chooser);
-    if (EndOfTaskAsked()) {
+    if (end_of_task::Asked()) {
         // The session is ending: the first run stops here and is not recorded as done,
         // so that the next start asks again.
         if (chooser > 0) {

@@ -19,7 +19,7 @@ struct PanneauxPremierLancement {
 // language in LangueAppli (English when the chooser cannot be shown or the
 // program is asked to end meanwhile). Every text after the chooser is in the
 // chosen language. Ends with the wait cursor on; the caller saves the settings,
-// unless the end of the task was asked (EndOfTaskAsked): the first run then stops
+// unless the end of the task was asked (end_of_task::Asked()): the first run then stops
 // after the chooser and is still to be done.
 void DeroulerPremierLancement(const PanneauxPremierLancement& fenetres);
 

@@ -115,7 +115,7 @@ void ShowRecoveryBox(const std::shared_ptr<RefreshRun>& run) {
 // also marks the refresh stopped for the other layers) and by the end of the task.
 void PostLinkRestored(const std::shared_ptr<RefreshRun>& run) {
     PostDeferredCall([run] {
-        if (run->stop.Raised()) return;
+        if (run->stop.Stopped()) return;
         if (Hooks().linkRestored) Hooks().linkRestored();
     });
 }
@@ -123,7 +123,7 @@ void PostLinkRestored(const std::shared_ptr<RefreshRun>& run) {
 // ---- Hand-off to the window thread ------------------------------------------
 
 void ProcessFrame(const std::shared_ptr<RefreshRun>& run, const std::shared_ptr<const TraceReply>& reply, bool draw) {
-    const bool current = !run->stop.Raised();
+    const bool current = !run->stop.Stopped();
     if (current) {
         run->followUp = run->edition.process(*reply, draw);
         gCounters.processed++;
@@ -170,12 +170,12 @@ void HandOver(const std::shared_ptr<RefreshRun>& run, const TraceReply& reply, b
 void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
     constexpr int kMostSteps = 8;
     for (int i = 0; i < kMostSteps; ++i) {
-        if (run->stop.Raised()) return;
+        if (run->stop.Stopped()) return;
         AutoRangeFollowUp f = std::move(run->followUp);
         run->followUp = AutoRangeFollowUp{};
         if (f.empty()) return;
         if (f.pauseMs > 0) run->stop.Pause(f.pauseMs);
-        if (!f.next || run->stop.Raised()) return;
+        if (!f.next || run->stop.Stopped()) return;
         {
             std::lock_guard<std::mutex> lock(run->mutex);
             run->framePending = true;
@@ -183,7 +183,7 @@ void RunAutoRangeFollowUps(const std::shared_ptr<RefreshRun>& run) {
         }
         auto next = f.next;
         PostDeferredCall([run, next] {
-            if (!run->stop.Raised()) run->followUp = next();
+            if (!run->stop.Stopped()) run->followUp = next();
             {
                 std::lock_guard<std::mutex> lock(run->mutex);
                 run->framePending = false;
@@ -213,7 +213,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
         if (usb) {
             // The link token, waited for in short steps; a stop ends the wait.
             const bool held = TakeDialCom(DialComWait::RefreshThread, &run->stop);
-            if (held && !run->stop.Raised()) {
+            if (held && !run->stop.Stopped()) {
                 if (session != VI_NULL) viSetAttribute(session, VI_ATTR_TMO_VALUE, kUsbExchangeTimeoutMs);
                 if (replyFailed) {
                     gCounters.recoveries++;
@@ -227,7 +227,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
                     run->stop.Pause(gUsbRecoveryPauseMs.load());
                 }
                 replyFailed = false;
-                if (!run->stop.Raised()) {
+                if (!run->stop.Stopped()) {
                     if (session == VI_NULL) {
                         replyFailed = true;
                     } else {
@@ -263,7 +263,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
             // A stopped instrument is redrawn 2 cycles in 100.
             if (stoppedCycleCounter > 1 && StopRefresh.load() == 0) stoppedCycleCounter = 0;
             if (StopRefresh.load() != 0) stoppedCycleCounter = (stoppedCycleCounter + 1) % kThrottleCycles;
-            if (!run->stop.Raised()) {
+            if (!run->stop.Stopped()) {
                 gCounters.exchanges++;
                 const TraceExchange result = NetworkTraceExchange(*run, buf, *reply);
                 if (result == TraceExchange::SessionClosed) {
@@ -276,7 +276,7 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
         }
         if (accepted) gCounters.accepted++;
         else if (replyFailed) gCounters.rejected++;
-        if (accepted && lossReported && !run->stop.Raised()) {
+        if (accepted && lossReported && !run->stop.Stopped()) {
             lossReported = false;
             EffacerMessage(run->edition.lossBox);
             // With its sessions dropped the instrument lost its claim and its
@@ -286,11 +286,11 @@ void RunWorker(const std::shared_ptr<RefreshRun>& run) {
             else LiaisonPerdue = 0;
             sessionWasLost = false;
         }
-        if (!ended && accepted && !run->stop.Raised()) {
+        if (!ended && accepted && !run->stop.Stopped()) {
             HandOver(run, *reply, usb || stoppedCycleCounter <= 1);
             RunAutoRangeFollowUps(run);
         }
-        if (run->stop.Raised()) ended = true;
+        if (run->stop.Stopped()) ended = true;
     }
     run->finished.store(true);
 }

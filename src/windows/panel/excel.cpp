@@ -94,7 +94,7 @@ void Progression(int panel, int q, bool label) {
 // queue.
 bool AbandonDemande() {
     ProcessSystemEvents();
-    return gAbandon.Raised();
+    return gAbandon.Stopped();
 }
 
 void EchecEcriture(int panel) {

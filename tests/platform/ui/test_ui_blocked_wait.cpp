@@ -230,7 +230,7 @@ TEST_F(BlockedWait, TheEndOfTheTaskCutsALongWaitShort) {
     t.start();
     EXPECT_EQ(viRead(s, reply, sizeof reply, &n), VI_ERROR_ABORT);
     const qint64 took = t.elapsed();
-    EXPECT_TRUE(EndOfTaskAsked());
+    EXPECT_TRUE(end_of_task::Asked());
     EXPECT_LE(took, 6000) << "the end of the task did not cut the wait short";
     InstallMainCallback(nullptr, nullptr, 0);
     // The end asked here is not carried into the tests that follow in this process: the loop

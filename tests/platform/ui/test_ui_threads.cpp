@@ -176,7 +176,7 @@ TEST_F(UiTest, AnEndSignalTheProgramWasStartedToIgnoreStaysIgnored) {
         ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
         EXPECT_EQ(now.sa_handler, SIG_IGN);
         raise(sig);
-        EXPECT_FALSE(EndOfTaskAsked());
+        EXPECT_FALSE(end_of_task::Asked());
         std::signal(sig, SIG_DFL);
         zrn::ui::ClearPendingQuit();
     }
@@ -190,7 +190,7 @@ TEST_F(UiTest, AnEndSignalBeforeTheMainCallbackIsTakenByTheLoop) {
     endTaskCalls = 0;
     endTaskAnswer = 0;
     raise(SIGHUP);
-    EXPECT_TRUE(EndOfTaskAsked());
+    EXPECT_TRUE(end_of_task::Asked());
     InstallMainCallback(&MainCb, nullptr, 1);
     EXPECT_EQ(RunUserInterfaceAtMost5s(), 0);
     EXPECT_EQ(endTaskCalls, 1);
@@ -205,7 +205,7 @@ std::atomic<bool> eventRan{false};
 int EndWithoutWindow(int, int, int event, void*, int, int) {
     if (event != EVENT_END_TASK) return 0;
     QTimer::singleShot(0, [] { eventRan = true; });
-    const bool lost = DisplayLost();
+    const bool lost = end_of_task::DisplayGone();
     MessagePopup("FILE ERROR", "Cannot write the file.");
     Delay(0.05);
     const int loop = RunUserInterface();

@@ -283,16 +283,16 @@ TEST(StopSignal, TheEndOfTheTaskRaisesEveryStopSignal) {
     if (!ended) first.Raise();
     ASSERT_TRUE(ended);
     EXPECT_FALSE(pauser.get());
-    EXPECT_TRUE(first.Raised());
-    EXPECT_TRUE(second.Raised());
+    EXPECT_TRUE(first.Stopped());
+    EXPECT_TRUE(second.Stopped());
     EXPECT_FALSE(second.Pause(600000));
     {
         const end_of_task::Sequence sequence;
-        EXPECT_FALSE(second.Raised());
+        EXPECT_FALSE(second.Stopped());
         EXPECT_TRUE(second.Pause(1));
     }
     end_of_task::Forget();
-    EXPECT_FALSE(first.Raised());
+    EXPECT_FALSE(first.Stopped());
     EXPECT_TRUE(first.Pause(1));
 }
 
