@@ -66,11 +66,13 @@ TEST(SetupDatabaseGolden, TheDecoderSumsEveryByteOfTheBlockTheLastIncluded) {
         return block;
     };
     auto reply = [](const std::vector<uint8_t>& block) {
-        std::vector<uint8_t> r = {'#', '3', '5', '7', '2'};
-        r.insert(r.end(), block.begin(), block.end());
-        r.push_back('\n');
-        r.push_back('\r');
+        std::string r = "#3572";
+        r.append(reinterpret_cast<const char*>(block.data()), block.size());
+        r += "\n\r";
         return r;
+    };
+    auto parse = [](const std::string& r, InstrumentDatabase* db, DatabaseError* why) {
+        return ParseDatabaseReply(reinterpret_cast<const uint8_t*>(r.data()), r.size(), db, nullptr, why);
     };
     const std::vector<uint8_t> wire = Bytes(golden::kDefaultWire, 572);
     const std::vector<uint8_t> cfg = Bytes(golden::kDefaultCfg, 574);
@@ -86,11 +88,9 @@ TEST(SetupDatabaseGolden, TheDecoderSumsEveryByteOfTheBlockTheLastIncluded) {
         const uint32_t moved = up ? golden::kDefaultChecksum - 1 : golden::kDefaultChecksum + 1;
         InstrumentDatabase db{};
         DatabaseError why = DatabaseError::None;
-        const std::vector<uint8_t> stale = reply(w);
-        EXPECT_FALSE(ParseDatabaseReply(stale.data(), stale.size(), &db, nullptr, &why));
+        EXPECT_FALSE(parse(reply(w), &db, &why));
         EXPECT_EQ(why, DatabaseError::Checksum);
-        const std::vector<uint8_t> fresh = reply(withChecksum(w, moved, true));
-        EXPECT_TRUE(ParseDatabaseReply(fresh.data(), fresh.size(), &db, nullptr, &why));
+        EXPECT_TRUE(parse(reply(withChecksum(w, moved, true)), &db, &why));
         EXPECT_EQ(why, DatabaseError::None);
 
         const bool cfgUp = cfg[at] < 0xFF;
