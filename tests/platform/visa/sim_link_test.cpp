@@ -63,6 +63,18 @@ protected:
         EXPECT_EQ(viOpen(rm_, resource.c_str(), VI_EXCLUSIVE_LOCK, 2000, &s), VI_SUCCESS);
         return s;
     }
+    // The same, the instrument claimed through it (VI_NULL where that failed).
+    ViSession OpenClaimedInstrument(bool usb) {
+        const ViSession s = OpenInstrument(usb);
+        if (s == VI_NULL) return s;
+        EXPECT_EQ(viWrite(s, "ZC:USED 1\r", 10, nullptr), VI_SUCCESS);
+        if (!scope_.waitForCommand("ZC:USED 1", std::chrono::seconds(10))) {
+            ADD_FAILURE() << "the claim did not reach the instrument";
+            viClose(s);
+            return VI_NULL;
+        }
+        return s;
+    }
 };
 
 }  // namespace
@@ -119,10 +131,8 @@ TEST_F(SessionWithSim, TcpCommandSessionAnswersThroughThePortMap) {
 TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrument) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
-        const ViSession s = OpenInstrument(usb);
+        const ViSession s = OpenClaimedInstrument(usb);
         ASSERT_NE(s, VI_NULL);
-        ASSERT_EQ(viWrite(s, "ZC:USED 1\r", 10, nullptr), VI_SUCCESS);
-        ASSERT_TRUE(scope_.waitForCommand("ZC:USED 1", std::chrono::seconds(10)));
         ASSERT_TRUE(scope_.inUse());
         // The reply comes later than the read waits for it.
         SetReplyDelay(1500);
@@ -234,10 +244,8 @@ TEST_F(SessionWithSim, NothingIsWrittenBehindAnOwedReplyAndALateReplyIsNeverTheN
 TEST_F(SessionWithSim, AtTheEndTheReleaseReachesAnInstrumentThatAnswersWhateverWasOwed) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
-        const ViSession s = OpenInstrument(usb);
+        const ViSession s = OpenClaimedInstrument(usb);
         ASSERT_NE(s, VI_NULL);
-        ASSERT_EQ(viWrite(s, "ZC:USED 1\r", 10, nullptr), VI_SUCCESS);
-        ASSERT_TRUE(scope_.waitForCommand("ZC:USED 1", std::chrono::seconds(10)));
         SetReplyDelay(1500);
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
         ViStatus st;
