@@ -21,6 +21,7 @@
 #include "link/LinkPauses.h"
 #include "link/communication.h"
 #include "platform/sys/utility.h"
+#include "platform/thread/end_budget.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 
@@ -35,6 +36,8 @@ void EcrireCommande(ViSession s, const char* text) {
 
 int MainCallBack(int, int, int event, void*, int, int) {
     if (event != EVENT_END_TASK) return 0;
+    // The end's waits share its bound from here.
+    end_budget::Start();
     // A firmware update under way stops: the step that waits is cut, no further step starts,
     // and the session is left for the release.
     ArreterMAJ();
@@ -85,10 +88,7 @@ void ToutFermer(int wifiOff) {
         // An instrument that went away takes neither the reset nor its pause:
         // the close answers at once and the entry is still saved.
         const bool perdu = LiaisonPerdue.load() != 0;
-        if (!perdu) {
-            ConfigUsine(session);
-            Delay(Pauses().afterFactoryReset);
-        }
+        if (!perdu) ResetAvantLiberation(session);
         if (wifiOff) {
             EcrireCommande(session, "ZC:USED 0\r");
             EcrireCommande(session, "ZC:WIFI OFF\r");

@@ -17,6 +17,7 @@
 #include "core/Langue.h"
 #include "core/ScaleTables.h"
 #include "platform/sys/utility.h"
+#include "platform/thread/end_budget.h"
 #include "platform/thread/end_of_task.h"
 
 ViSession session = VI_NULL;
@@ -355,6 +356,13 @@ ViStatus ReadRestOfReply(ViSession s, ViStatus status) {
     }
     viSetAttribute(s, VI_ATTR_TMO_VALUE, previous);
     return status;
+}
+
+void ResetAvantLiberation(ViSession s) {
+    ConfigUsine(s);
+    if (viRepliesOwed(s) > 0) return;
+    const auto ms = static_cast<uint32_t>(Pauses().afterFactoryReset * 1000);
+    if (const uint32_t pause = end_budget::Fit(ms); pause > 0) linkui::Delay(pause / 1000.0);
 }
 
 void LibererFinDeTache(ViSession* sessionInOut, ViUInt32 timeoutMs) {

@@ -73,6 +73,11 @@ int RetablirSessionCommande(const char* resource, ViSession* sessionInOut);
 // under a short time-out and closes the session; no reset, no pause.
 void LibererFinDeTache(ViSession* sessionInOut, ViUInt32 timeoutMs = 500);
 
+// The close's reset: "*RST", then the pause the instrument takes before it is released. No
+// pause where the instrument could not read the reset yet (it still owes a reply, behind which
+// the reset waits), and at the end of the task none longer than the end's budget leaves.
+void ResetAvantLiberation(ViSession s);
+
 // A reply read into a buffer of fixed size may be longer than the buffer (an
 // error text, a garbled answer): when `status` says the read stopped at its
 // count, the rest is read and dropped up to the reply's terminator, so that it

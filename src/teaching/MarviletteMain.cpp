@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/thread/end_budget.h"
 #include "platform/thread/end_of_task.h"
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
@@ -272,9 +273,8 @@ void ToutFermer(int) {
     if (session != VI_NULL) {
         {
             DialComGuard token;
-            ConfigUsine(session);
+            ResetAvantLiberation(session);
         }
-        Delay(1.0);
         CloseComm(&session, 1);
     }
     // The references and window places are kept also when the instrument has
@@ -289,6 +289,8 @@ void ToutFermer(int) {
 
 int MainCallBack(int, int, int event, void*, int, int) {
     if (event == EVENT_END_TASK) {
+        // The end's waits share its bound from here.
+        end_budget::Start();
         // The session is ending: no question can be answered any more. The
         // data file is saved and the instrument released as at a close.
         // Without a display the same close runs while the start-up still builds the window.

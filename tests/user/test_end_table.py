@@ -379,6 +379,10 @@ FIRMWARE_STEPS = {
     "erase": (False, 6000016, ("--firmware-fault=erase:slow",), "ZC:RAZS", 1.0),
     "upload": (True, 12000016, (), "ZC:RAZS", 3.0),
     "restart": (False, 100016, ("--reboot-ms=60000",), "SYST:RESET", 1.0),
+    # The check after the upload is held (the instrument loads slowly): on USB the program gives
+    # up on it after 3 s and the step fails, its reply still owed; the end comes 6 s after the
+    # erase began, past that failure.
+    "slow_load": (True, 300016, ("--firmware-fault=load:slow",), "ZC:RAZS", 6.0),
 }
 
 
@@ -412,7 +416,33 @@ def check_released_or_restarted(commands, resets):
     check_released(commands, resets)
 
 
-def firmware_case(step, how):
+def second_start_claims(desk):
+    """The full program started again claims the instrument: nothing left it claimed. It starts
+    without a display (the case's may have gone with the end) and is ended by SIGTERM."""
+    mark = desk.mark()
+    env = dict(desk.env)
+    env.update({"QT_QPA_PLATFORM": "offscreen", "ZRN_UDEV_INSTALLER": "true"})
+    log = os.path.join(desk.tmp, "second-start.log")
+    again = desk._spawn([os.path.join(H.BUILD, "Calvendor_VX"), "-conf", "Demo.ini"], env=env, cwd=H.BUILD,
+                        stdout=open(log, "w"), stderr=H.subprocess.STDOUT)
+    try:
+        desk.wait_for(lambda: "ZC:USED 1" in [c.strip() for c in desk.sim_commands()[mark:]]
+                      or again.poll() is not None, 60, "the second start to claim the instrument")
+        if "ZC:USED 1" not in [c.strip() for c in desk.sim_commands()[mark:]]:
+            raise H.Failure("the second start did not claim the instrument (code %s): %s"
+                            % (again.returncode, H._tail(log, 400).strip()))
+    finally:
+        if again.poll() is None:
+            again.send_signal(signal.SIGTERM)
+            try:
+                again.wait(40)
+            except H.subprocess.TimeoutExpired:
+                again.kill()
+                again.wait()
+
+
+def firmware_case(step, how, again=False):
+    """`again`: a second start must claim the instrument after the end."""
     usb, size, sim_args, begins, after = FIRMWARE_STEPS[step]
     program = PROGRAMS["full_usb" if usb else "full_tcp"]
 
@@ -437,6 +467,8 @@ def firmware_case(step, how):
         end_timed(desk, how)
         check_released_or_restarted(desk.sim_commands(), program.resets)
         check_files(folder, before, renew)
+        if again:
+            second_start_claims(desk)
     return case
 
 
@@ -524,7 +556,7 @@ for _prog in (PROGRAMS["full_tcp"], PROGRAMS["teaching"]):
         CASES["first_%s_%s_300ms" % (_prog.name, _how)] = first_moments_case(_prog, _how, 0.3)
 for _step in FIRMWARE_STEPS:
     for _how in ("sigterm", "display_lost"):
-        CASES["firmware_%s_%s" % (_step, _how)] = firmware_case(_step, _how)
+        CASES["firmware_%s_%s" % (_step, _how)] = firmware_case(_step, _how, again=_step == "slow_load")
 CASES["conversion_slow_sigterm"] = conversion_case("sigterm")
 
 if __name__ == "__main__":

@@ -5,10 +5,12 @@
 
 #include "platform/visa/visa_session.h"
 #include "platform/visa/virtual_usb.h"
+#include "platform/thread/end_budget.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <set>
 #include <unordered_map>
@@ -58,13 +60,21 @@ struct SessionObject : Object {
     std::atomic<ViUInt32> writeBufferSize{4096};
     std::atomic<bool> aborted{false};
     WakeFd wake;
-    // No byte came since the last write: a read that ends empty then leaves the reply to
-    // come (its time-out passed, or it was stopped).
+    // Replies owed. The link reads a reply only after the request that asks for it, so a read
+    // that ends before any byte came since the last write (its time-out passed, or it was
+    // stopped) leaves that request's reply owed: the instrument answers it later, and reads
+    // nothing written meanwhile before it has. Guarded by readMutex, read anywhere.
+    // - heardSinceWrite: a byte came since the last write (its reply is under way or read);
+    //   also set by a write that was refused, which asks for nothing;
+    // - repliesOwed: replies owed, each to be read to its end before anything more is written;
+    // - lastOwed: the reply to the last write is among them (counted once, however many reads
+    //   wait for it: a read in slices counts it at its first slice);
+    // - owedWaitSpent: at the end of the task a write already waited what it could for them:
+    //   the end's later writes take only what came meanwhile.
     std::atomic<bool> heardSinceWrite{true};
-    // A read ended before the reply to the last request came: it is still on its way, and
-    // the instrument, which answers before it reads on, reads nothing written meanwhile
-    // before it has answered. At the end of the task the next write waits for it first.
-    std::atomic<bool> owesReply{false};
+    std::atomic<uint32_t> repliesOwed{0};
+    std::atomic<bool> lastOwed{false};
+    std::atomic<bool> owedWaitSpent{false};
 
     IoOptions Io() const { return IoOptions{timeoutMs.load(), suppressEnd.load(), &wake, &aborted}; }
     void Abort() {
@@ -286,7 +296,8 @@ ViStatus viClose(ViObject object) {
         // connection stays until that answer comes (within the read's time-out, at most
         // 3 s), so that a release written meanwhile reaches it.
         if (so.reader.load() == std::this_thread::get_id() && so.backend)
-            so.backend->AwaitReplyOnItsWay(std::min<ViUInt32>(so.readTimeoutMs.load(), kReplyOnItsWayBoundMs));
+            so.backend->AwaitReplyOnItsWay(
+                end_budget::Fit(std::min<ViUInt32>(so.readTimeoutMs.load(), kReplyOnItsWayBoundMs)));
         so.Abort();
     }
     return VI_SUCCESS;
@@ -369,6 +380,67 @@ ViStatus viSetBuf(ViSession session, ViUInt16 mask, ViUInt32 size) {
     return VI_SUCCESS;
 }
 
+namespace {
+
+// Reads and throws away the owed replies that come within `ms` (0: only what is already
+// here), each to its end. The caller holds the read lock.
+void TakeOwedReplies(SessionObject& so, ViUInt32 ms) {
+    if (so.repliesOwed.load() == 0) return;
+    std::vector<uint8_t> scrap(65536);
+    const Deadline deadline(ms);
+    while (so.repliesOwed.load() > 0) {
+        IoOptions io = so.Io();
+        io.suppressEnd = false;
+        io.timeoutMs = static_cast<ViUInt32>(std::max(deadline.RemainingMs(), 0));
+        size_t got = 0;
+        const ViStatus status = so.backend->Read(scrap.data(), scrap.size(), &got, io);
+        if (status == VI_SUCCESS && got > 0) {
+            // One reply read to its end.
+            if (so.repliesOwed.fetch_sub(1) == 1) {
+                so.lastOwed.store(false);
+                so.owedWaitSpent.store(false);
+            }
+            continue;
+        }
+        if (status == VI_SUCCESS_MAX_CNT) continue;  // a long reply goes on
+        break;
+    }
+}
+
+// Nothing is written behind a reply still owed: the instrument, which answers before it reads
+// on, would read it only once it has answered, and its late reply would pass for the answer to
+// what is written now. The owed replies are read first and thrown away, within
+// kReplyOnItsWayBoundMs (an instrument answers within 2 s); at the end of the task within what
+// the end's budget leaves, and once only. Replies that do not come within that are given up:
+// the session is cleared as far as this layer can (what came of them is thrown away) and,
+// but at the end, they are forgotten. At the end the release goes out behind them all the
+// same (an instrument that never answers again cannot read it anyway), and they stay counted
+// (viRepliesOwed). A read of this very thread still under way is left to the close, which
+// waits for its reply.
+void SettleOwedReplies(SessionObject& so) {
+    if (so.repliesOwed.load() == 0) return;
+    if (so.reader.load() == std::this_thread::get_id()) return;
+    std::lock_guard<std::mutex> lock(so.readMutex);
+    if (so.repliesOwed.load() == 0) return;
+    const bool ending = end_of_task::Asked();
+    // At the end the wait belongs to the end sequence, whichever thread writes the release.
+    std::optional<end_of_task::Sequence> forTheRelease;
+    if (ending) forTheRelease.emplace();
+    const ViUInt32 bound = ending ? end_budget::Fit(so.owedWaitSpent.load() ? 0 : kReplyOnItsWayBoundMs)
+                                  : kReplyOnItsWayBoundMs;
+    TakeOwedReplies(so, bound);
+    if (so.repliesOwed.load() == 0) return;
+    so.backend->DiscardInput();
+    if (ending) {
+        so.owedWaitSpent.store(true);
+        return;
+    }
+    so.repliesOwed.store(0);
+    so.lastOwed.store(false);
+}
+
+}  // namespace
+
 ViStatus viFlush(ViSession session, ViUInt16 mask) {
     auto so = SessionOf(session);
     if (!so) return VI_ERROR_INV_OBJECT;
@@ -376,29 +448,14 @@ ViStatus viFlush(ViSession session, ViUInt16 mask) {
     if (mask & (VI_READ_BUF | VI_READ_BUF_DISCARD | VI_IO_IN_BUF | VI_IO_IN_BUF_DISCARD)) {
         if (so->reader.load() == std::this_thread::get_id()) return VI_ERROR_RSRC_LOCKED;
         std::lock_guard<std::mutex> lock(so->readMutex);
+        // Owed replies already here are taken whole first: what is thrown away then is not
+        // waited for again.
+        TakeOwedReplies(*so, 0);
         so->backend->DiscardInput();
     }
     return VI_SUCCESS;
 }
 
-namespace {
-
-// At the end of the task, what is written next (the reset, the release) would be read by the
-// instrument only once it has answered a request whose reply is still on its way; were the
-// link closed before that answer, the instrument would never read it. The reply is waited
-// for (bounded) and thrown away first. A read of this very thread still under way is left
-// to the close, which waits for its reply.
-void AwaitOwedReply(SessionObject& so) {
-    if (!so.owesReply.load() || !end_of_task::Asked()) return;
-    if (so.reader.load() == std::this_thread::get_id()) return;
-    std::lock_guard<std::mutex> lock(so.readMutex);
-    if (!so.owesReply.load()) return;
-    so.backend->AwaitReplyOnItsWay(kReplyOnItsWayBoundMs);
-    so.owesReply.store(false);
-    so.heardSinceWrite.store(true);
-}
-
-}  // namespace
 
 ViStatus viWrite(ViSession session, ViConstBuf buffer, ViUInt32 count, ViUInt32* written) {
     if (written) *written = 0;
@@ -408,10 +465,14 @@ ViStatus viWrite(ViSession session, ViConstBuf buffer, ViUInt32 count, ViUInt32*
     std::lock_guard<std::mutex> lock(so->writeMutex);
     const IoOptions io = so->Io();
     if (io.Aborted()) return VI_ERROR_ABORT;
-    AwaitOwedReply(*so);
+    end_budget::Start();
+    SettleOwedReplies(*so);
     size_t done = 0;
     ViStatus status = so->backend->Write(buffer, count, &done, io);
-    if (done > 0) so->heardSinceWrite.store(false);
+    if (done > 0) {
+        so->heardSinceWrite.store(false);
+        so->lastOwed.store(false);
+    }
     if (written) *written = static_cast<ViUInt32>(done);
     return status;
 }
@@ -430,10 +491,12 @@ ViStatus viRead(ViSession session, ViBuf buffer, ViUInt32 count, ViUInt32* recei
     size_t done = 0;
     if (!io.Stopped()) status = so->backend->Read(buffer, count, &done, io);
     if (done > 0) {
+        // The reply to the last write came: whoever reads it now, it is owed no more.
         so->heardSinceWrite.store(true);
-        so->owesReply.store(false);
-    } else if ((status == VI_ERROR_TMO || status == VI_ERROR_ABORT) && !so->heardSinceWrite.load()) {
-        so->owesReply.store(true);
+        if (so->lastOwed.exchange(false) && so->repliesOwed.fetch_sub(1) == 1) so->owedWaitSpent.store(false);
+    } else if ((status == VI_ERROR_TMO || status == VI_ERROR_ABORT) && !so->heardSinceWrite.load() &&
+               !so->lastOwed.exchange(true)) {
+        so->repliesOwed.fetch_add(1);
     }
     so->reader.store(std::thread::id{});
     if (received) *received = static_cast<ViUInt32>(done);
@@ -454,4 +517,9 @@ void viClearAbort(ViSession session) {
         return;
     }
     if (auto so = SessionOf(session)) so->ClearAbort();
+}
+
+ViUInt32 viRepliesOwed(ViSession session) {
+    auto so = SessionOf(session);
+    return so ? so->repliesOwed.load() : 0;
 }

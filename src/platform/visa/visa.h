@@ -23,10 +23,19 @@
 // - at the end of the task (platform/thread/end_of_task.h): VI_ERROR_ABORT at once, on every
 //   thread but the one running the end sequence, whose reads go on within their time-outs.
 //   A write waiting for room in the link ends so too; what fits is always sent.
-// At the end of the task, a write on a session whose last request's reply is still on its
-// way (a read ended before it came) first waits for that reply, at most 3 s, and throws it
-// away: the instrument answers before it reads on, so what is written behind a request
-// being answered reaches it only once it has answered.
+// Replies owed: a read that ends before any byte came since the last write (its time-out
+// passed, or it was stopped) leaves the reply to that request owed (the link reads only after a
+// request), and the session counts it (viRepliesOwed) until it comes. The instrument answers
+// before it reads on: what is written behind an owed reply reaches it only once it has answered,
+// and the late reply would pass for the answer to a later request. So nothing is written while
+// a reply is owed: the write first reads the owed replies, each to its end, and throws them
+// away, within 3 s (an instrument answers within 2 s). Those that do not come within that are
+// given up: what came of them is thrown away and they are forgotten (a reply later than that is
+// beyond what this layer can tell from a new one). At the end of the task the wait is bounded
+// by what the end's budget leaves (platform/thread/end_budget.h) and made once; the release
+// then goes out behind what is still owed (an instrument that never answers again cannot read
+// it anyway), which stays counted. viFlush of the read buffer takes the owed replies already
+// received first.
 // Writes go straight to the link (no write buffering: flushing the write
 // buffer does nothing); viFlush of the read buffer discards every byte
 // received and not yet read.
@@ -152,6 +161,9 @@ inline ViStatus viRead(ViSession session, char* buffer, ViUInt32 count, ViUInt32
 // new wait. For a worker's own pauses see StopSignal in platform/thread/stop_signal.h.
 void viAbortWaits(ViSession session);
 void viClearAbort(ViSession session);
+
+// The replies the session owes (see above): 0 once every request's reply was read, or given up.
+ViUInt32 viRepliesOwed(ViSession session);
 
 // Waits of a thread that draws windows. The program hands in its window toolkit's hook;
 // a read or write that has to wait for the instrument first asks it whether the calling

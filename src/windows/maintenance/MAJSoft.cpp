@@ -277,6 +277,11 @@ void MAJSoft() {
         return;
     }
     if (failed) {
+        // A step that gave up waiting for its check (the instrument still erasing, loading or
+        // installing) leaves its reply owed: nothing written on that session would reach the
+        // instrument before it has answered, were it minutes later. The session is opened anew
+        // before the display and the acquisition start again on it.
+        if (session != VI_NULL && viRepliesOwed(session) > 0) RouvrirSession();
         gEtapeEchec = failed;
         ReleaseDialCom();
         MajOk = -1;

@@ -63,6 +63,18 @@ protected:
         EXPECT_EQ(viOpen(rm_, resource.c_str(), VI_EXCLUSIVE_LOCK, 2000, &s), VI_SUCCESS);
         return s;
     }
+    // The same, the instrument claimed through it (VI_NULL where that failed).
+    ViSession OpenClaimedInstrument(bool usb) {
+        const ViSession s = OpenInstrument(usb);
+        if (s == VI_NULL) return s;
+        EXPECT_EQ(viWrite(s, "ZC:USED 1\r", 10, nullptr), VI_SUCCESS);
+        if (!scope_.waitForCommand("ZC:USED 1", std::chrono::seconds(10))) {
+            ADD_FAILURE() << "the claim did not reach the instrument";
+            viClose(s);
+            return VI_NULL;
+        }
+        return s;
+    }
 };
 
 }  // namespace
@@ -119,10 +131,8 @@ TEST_F(SessionWithSim, TcpCommandSessionAnswersThroughThePortMap) {
 TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrument) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
-        const ViSession s = OpenInstrument(usb);
+        const ViSession s = OpenClaimedInstrument(usb);
         ASSERT_NE(s, VI_NULL);
-        ASSERT_EQ(viWrite(s, "ZC:USED 1\r", 10, nullptr), VI_SUCCESS);
-        ASSERT_TRUE(scope_.waitForCommand("ZC:USED 1", std::chrono::seconds(10)));
         ASSERT_TRUE(scope_.inUse());
         // The reply comes later than the read waits for it.
         SetReplyDelay(1500);
@@ -179,5 +189,115 @@ TEST_F(SessionWithSim, TheEndStopsAReadButTheEndSequenceStillExchanges) {
         }
         viClose(s);
         end_of_task::Forget();
+    }
+}
+
+namespace {
+
+// When the instrument logged `command` (its arrival), the last time it came.
+std::chrono::steady_clock::time_point Arrival(const SimInstrument& scope, const std::string& command) {
+    std::chrono::steady_clock::time_point at{};
+    for (const SimLogEntry& e : scope.log())
+        if (e.text.rfind(command, 0) == 0) at = e.time;
+    return at;
+}
+
+}  // namespace
+
+// A read that gave up on its reply leaves it owed: the next request is written only once that
+// late reply has come and been thrown away, so the next read gets the answer to its own
+// request, never the late one. On the virtual USB bus and over TCP.
+TEST_F(SessionWithSim, NothingIsWrittenBehindAnOwedReplyAndALateReplyIsNeverTheNextAnswer) {
+    constexpr int kLateMs = 1000;
+    for (const bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        const ViSession s = OpenInstrument(usb);
+        ASSERT_NE(s, VI_NULL);
+        SetReplyDelay(kLateMs);
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
+        ViStatus st;
+        EXPECT_EQ(Query(s, "ZC:USED?\r", &st), "");
+        EXPECT_EQ(st, VI_ERROR_TMO);
+        EXPECT_EQ(viRepliesOwed(s), 1u);
+        SetReplyDelay(0);
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 5000);
+        ASSERT_EQ(viWrite(s, "*IDN?\r", 6, nullptr), VI_SUCCESS);
+        const auto written = std::chrono::steady_clock::now();
+        EXPECT_EQ(viRepliesOwed(s), 0u);
+        // The late reply left the instrument kLateMs after its request came: the next request
+        // went out after it.
+        const auto asked = Arrival(scope_, "ZC:USED?");
+        EXPECT_GE(written - asked, std::chrono::milliseconds(kLateMs));
+        std::string reply(1500, '\0');
+        ViUInt32 got = 0;
+        EXPECT_EQ(viRead(s, reply.data(), 1500, &got), VI_SUCCESS);
+        reply.resize(got);
+        EXPECT_EQ(reply.rfind("ZRN40, v", 0), 0u) << reply;
+        viClose(s);
+        scope_.clearLog();
+    }
+}
+
+// Whatever is owed, an instrument that answers within 2 s reads the release the end writes,
+// also when the link closes right after it: here two requests' replies came later than their
+// reads waited, the second request written while the first reply was owed.
+TEST_F(SessionWithSim, AtTheEndTheReleaseReachesAnInstrumentThatAnswersWhateverWasOwed) {
+    for (const bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        const ViSession s = OpenClaimedInstrument(usb);
+        ASSERT_NE(s, VI_NULL);
+        SetReplyDelay(1500);
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
+        ViStatus st;
+        Query(s, "*IDN?\r", &st);
+        EXPECT_EQ(st, VI_ERROR_TMO);
+        Query(s, "ZC:USED?\r", &st);
+        EXPECT_EQ(st, VI_ERROR_TMO);
+        end_of_task::Ask();
+        const size_t from = scope_.logSize();
+        {
+            const end_of_task::Sequence sequence;
+            EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
+            EXPECT_EQ(viRepliesOwed(s), 0u);
+            viClose(s);
+        }
+        EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", std::chrono::seconds(10), from));
+        EXPECT_FALSE(scope_.inUse());
+        end_of_task::Forget();
+        scope_.clearLog();
+    }
+}
+
+// The end waits for an owed reply at most 3 s: an instrument that never answers it gets the
+// release after that wait, not at once (it reads it once it reads on), and not later.
+TEST_F(SessionWithSim, AtTheEndTheWaitForAnOwedReplyIsBounded) {
+    constexpr auto kBound = std::chrono::milliseconds(3000);
+    // Far above the bound, below a wait that never ends: room for a loaded machine.
+    constexpr auto kLoadMargin = std::chrono::seconds(6);
+    for (const bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        const ViSession s = OpenInstrument(usb);
+        ASSERT_NE(s, VI_NULL);
+        scope_.updateFaults([](SimFaults& f) { f.noReplyTo = {"ZC:USED?"}; });
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
+        ViStatus st;
+        Query(s, "ZC:USED?\r", &st);
+        EXPECT_EQ(st, VI_ERROR_TMO);
+        ASSERT_EQ(viRepliesOwed(s), 1u);
+        end_of_task::Ask();
+        const size_t from = scope_.logSize();
+        const auto begun = std::chrono::steady_clock::now();
+        {
+            const end_of_task::Sequence sequence;
+            EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
+        }
+        const auto took = std::chrono::steady_clock::now() - begun;
+        EXPECT_GE(took, kBound - std::chrono::milliseconds(50));
+        EXPECT_LE(took, kBound + kLoadMargin);
+        viClose(s);
+        EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", std::chrono::seconds(10), from));
+        scope_.updateFaults([](SimFaults& f) { f.noReplyTo.clear(); });
+        end_of_task::Forget();
+        scope_.clearLog();
     }
 }
