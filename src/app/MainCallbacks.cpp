@@ -23,15 +23,6 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 
-namespace {
-
-void EcrireCommande(ViSession s, const char* text) {
-    ViUInt32 n = 0;
-    viWrite(s, text, static_cast<ViUInt32>(std::strlen(text)), &n);
-}
-
-}  // namespace
-
 int MainCallBack(int, int, int event, void*, int, int) {
     if (event != EVENT_END_TASK) return 0;
     // A firmware update stops at its next step boundary and gives the session back.
@@ -88,8 +79,8 @@ void ToutFermer(int wifiOff) {
             Delay(Pauses().afterFactoryReset);
         }
         if (wifiOff) {
-            EcrireCommande(session, "ZC:USED 0\r");
-            EcrireCommande(session, "ZC:WIFI OFF\r");
+            EcrireLiberation(session);
+            LinkWrite(session, "ZC:WIFI OFF\r");
             CloseComm(&session, 0);
             Delay(Pauses().wifiOff);
         } else if (perdu) {
