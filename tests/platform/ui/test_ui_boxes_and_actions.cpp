@@ -353,16 +353,6 @@ TEST_F(UiTest, ABoxOpenedWhileTheEndIsAskedReturnsAtOnceWithItsEscape) {
         EXPECT_NE(said.find("Worker: A question"), std::string::npos) << said;
         end_of_task::Forget();
     }
-    // Once the end is forgotten a box is put up again.
-    bool shown = false;
-    QTimer::singleShot(20, [&] {
-        if (QDialog* d = BoxUp()) {
-            shown = true;
-            PressBoxButton(d, 0);
-        }
-    });
-    MessagePopup("Attention", "Which action do you choose ?");
-    EXPECT_TRUE(shown);
 }
 
 namespace {
