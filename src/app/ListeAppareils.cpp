@@ -481,7 +481,7 @@ int TestPing(SetupRecord record) {
         viSetAttribute(probe, VI_ATTR_TMO_VALUE, 200);
         viSetAttribute(probe, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
         ViUInt32 n = 0;
-        viWrite(probe, "\r*IDN?\r", 7, &n);
+        LinkWrite(probe, "\r*IDN?\r");
         char reply[150];
         viRead(probe, reply, sizeof reply, &n);
         viClose(probe);
@@ -521,8 +521,7 @@ int TestDispoScope(const char* resource, int usbListMode) {
     viSetAttribute(probe, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
     // 3.
     const char* question = usbListMode ? "\rZC:IDN?\r" : "\r*IDN?\r";
-    ViUInt32 n = 0;
-    viWrite(probe, question, static_cast<ViUInt32>(std::strlen(question)), &n);
+    LinkWrite(probe, question);
     char reply[151] = {};
     ViUInt32 got = 0;
     viRead(probe, reply, 150, &got);
@@ -540,7 +539,7 @@ int TestDispoScope(const char* resource, int usbListMode) {
             state = 1;
             int options = 0;
             if (GetConfigHard(probe, &options) >= 0 && (options & 0x20)) {
-                viWrite(probe, ":SYST:COMM:WIFI?\r", 17, &n);
+                LinkWrite(probe, ":SYST:COMM:WIFI?\r");
                 char wifi[10] = {};
                 ViUInt32 w = 0;
                 viRead(probe, wifi, sizeof wifi, &w);

@@ -25,15 +25,6 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 
-namespace {
-
-void EcrireCommande(ViSession s, const char* text) {
-    ViUInt32 n = 0;
-    viWrite(s, text, static_cast<ViUInt32>(std::strlen(text)), &n);
-}
-
-}  // namespace
-
 int MainCallBack(int, int, int event, void*, int, int) {
     if (event != EVENT_END_TASK) return 0;
     // The end's waits share its bound from here.
@@ -90,8 +81,8 @@ void ToutFermer(int wifiOff) {
         const bool perdu = LiaisonPerdue.load() != 0;
         if (!perdu) ResetAvantLiberation(session);
         if (wifiOff) {
-            EcrireCommande(session, "ZC:USED 0\r");
-            EcrireCommande(session, "ZC:WIFI OFF\r");
+            EcrireLiberation(session);
+            LinkWrite(session, "ZC:WIFI OFF\r");
             CloseComm(&session, 0);
             Delay(Pauses().wifiOff);
         } else if (perdu) {

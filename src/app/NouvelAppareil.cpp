@@ -78,8 +78,7 @@ std::string IdentiteUSB(const char* resource) {
     viSetAttribute(probe, VI_ATTR_TMO_VALUE, waits.replyMs);
     viSetAttribute(probe, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
     static const char kQuestion[] = "\rZC:IDN?\r";
-    ViUInt32 n = 0;
-    viWrite(probe, kQuestion, sizeof kQuestion - 1, &n);
+    LinkWrite(probe, kQuestion, sizeof kQuestion - 1);
     char reply[151] = {};
     ViUInt32 got = 0;
     viRead(probe, reply, 150, &got);

@@ -90,8 +90,7 @@ int CorrigerChampsReseau(InstrumentDatabase* db) {
 namespace {
 
 ViStatus WriteBytes(ViSession s, const void* bytes, size_t count) {
-    ViUInt32 written = 0;
-    return viWrite(s, static_cast<const unsigned char*>(bytes), static_cast<ViUInt32>(count), &written);
+    return LinkWrite(s, bytes, count);
 }
 
 // Reads exactly `count` bytes in as many reads as needed; false when a read
@@ -172,8 +171,8 @@ bool LireConfig() {
     const bool ok = complete && ParseDatabaseReply(reply.data(), reply.size(), &received, &err, &why);
     if (!ok) {
         if (!complete) DrainLateBytes(s);
-        if (why == DatabaseError::Checksum) LinkMessage(TitreErreurChecksum(), MsgErreurChecksumConfiguration());
-        else LinkMessage(MsgErreur(), MsgErreurLectureConfiguration());
+        if (why == DatabaseError::Checksum) EchecEchange(TitreErreurChecksum(), MsgErreurChecksumConfiguration());
+        else EchecEchange(MsgErreur(), MsgErreurLectureConfiguration());
         return false;
     }
     ClampDatabaseFields(&received);

@@ -5,8 +5,7 @@
 int LectureIdentification(ViSession s, std::string* text) {
     if (text) text->clear();
     static const char kQuestion[] = "\r*IDN?\r";
-    ViUInt32 written = 0;
-    if (viWrite(s, reinterpret_cast<ViConstBuf>(kQuestion), sizeof kQuestion - 1, &written) < 0) return 0;
+    if (LinkWrite(s, kQuestion, sizeof kQuestion - 1) < 0) return 0;
     char reply[100] = {};
     ViUInt32 got = 0;
     const ViStatus status = viRead(s, reinterpret_cast<ViBuf>(reply), sizeof reply, &got);

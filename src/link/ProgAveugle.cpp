@@ -61,8 +61,7 @@ void ClearReference(int slot) {
 }
 
 ViStatus Send(ViSession s, const std::string& text) {
-    ViUInt32 written = 0;
-    return viWrite(s, reinterpret_cast<ViConstBuf>(text.data()), static_cast<ViUInt32>(text.size()), &written);
+    return LinkWrite(s, text);
 }
 
 // Puts the session's time-out back to its resting 3000 ms on every path.

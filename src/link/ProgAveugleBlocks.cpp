@@ -25,10 +25,7 @@ namespace {
 constexpr ViUInt32 kRestingTimeoutMs = 3000;
 
 ViStatus Write(ViSession s, const void* bytes, size_t count, ViUInt32* written = nullptr) {
-    ViUInt32 w = 0;
-    const ViStatus st = viWrite(s, static_cast<const unsigned char*>(bytes), static_cast<ViUInt32>(count), &w);
-    if (written) *written = w;
-    return st;
+    return LinkWrite(s, bytes, count, written);
 }
 ViStatus Write(ViSession s, const std::string& text) {
     return Write(s, text.data(), text.size());

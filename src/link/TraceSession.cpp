@@ -34,8 +34,7 @@ bool LinkGone(ViStatus st) {
 
 TraceExchange UsbTraceExchange(TraceSession& run, std::vector<uint8_t>& buf, TraceReply& reply) {
     const ViSession s = session;
-    ViUInt32 written = 0;
-    viWrite(s, run.request, static_cast<ViUInt32>(run.requestLength), &written);
+    LinkWrite(s, run.request, static_cast<size_t>(run.requestLength));
     viSetAttribute(s, VI_ATTR_SUPPRESS_END_EN, VI_TRUE);
     size_t have = 0;
     TraceFrame frame;
@@ -52,8 +51,7 @@ TraceExchange NetworkTraceExchange(TraceSession& run, std::vector<uint8_t>& buf,
     const ViSession s = run.http.load();
     if (s == VI_NULL) return TraceExchange::Rejected;  // lost; the recovery opens it again
     if (viFlush(s, VI_READ_BUF) == VI_ERROR_INV_OBJECT) return TraceExchange::SessionClosed;
-    ViUInt32 written = 0;
-    const ViStatus ws = viWrite(s, run.request, static_cast<ViUInt32>(run.requestLength), &written);
+    const ViStatus ws = LinkWrite(s, run.request, static_cast<size_t>(run.requestLength));
     if (ws == VI_ERROR_INV_OBJECT) return TraceExchange::SessionClosed;
     if (LinkGone(ws)) {
         run.httpLost = true;

@@ -41,8 +41,7 @@ std::atomic<std::thread::id> gHolder{std::thread::id()};
 std::atomic<int> gDepth{0};  // levels held by the holder
 
 ViStatus WriteText(ViSession s, const char* text) {
-    ViUInt32 written = 0;
-    return viWrite(s, text, static_cast<ViUInt32>(std::strlen(text)), &written);
+    return LinkWrite(s, text);
 }
 
 // The instrument's address from `data` ("192.168.001.010", three digits per
@@ -73,13 +72,6 @@ bool DottedAddress(const char* field, size_t size, char* out, size_t outSize) {
     return w > 0 && static_cast<size_t>(w) < outSize;
 }
 
-// The release goes out on a session emptied of every reply still unread: a
-// session closed with bytes unread resets the link, and the instrument may
-// then lose the release it had not read yet.
-ViStatus WriteRelease(ViSession s) {
-    viFlush(s, VI_READ_BUF);
-    return WriteText(s, "ZC:USED 0\r");
-}
 
 void CloseCommandSession(ViSession* s) {
     if (*s != VI_NULL) viClose(*s);
@@ -91,7 +83,34 @@ void CloseCommandSession(ViSession* s) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+ViStatus LinkWrite(ViSession s, const void* bytes, size_t count, ViUInt32* written) {
+    if (written) *written = 0;
+    // No new exchange once the end is asked, but for the end sequence's own.
+    if (end_of_task::Stops()) return VI_ERROR_ABORT;
+    return viWrite(s, static_cast<ViConstBuf>(bytes), static_cast<ViUInt32>(count), written);
+}
+
+ViStatus LinkWrite(ViSession s, std::string_view text) {
+    return LinkWrite(s, text.data(), text.size());
+}
+
+// The release goes out on a session emptied of every reply still unread: a
+// session closed with bytes unread resets the link, and the instrument may
+// then lose the release it had not read yet. It belongs to the end, whoever
+// writes it: a connection stopped by the end, a close under way when the end came.
+ViStatus EcrireLiberation(ViSession s) {
+    const end_of_task::Sequence release;
+    viFlush(s, VI_READ_BUF);
+    return LinkWrite(s, "ZC:USED 0\r");
+}
+
+// ---------------------------------------------------------------------------
 void LinkMessage(const char* title, const char* text) { linkui::Message(title, text); }
+
+void EchecEchange(const char* title, const char* text) {
+    if (end_of_task::Asked()) return;
+    LinkMessage(title, text);
+}
 
 // ---------------------------------------------------------------------------
 // ---------------------------------------------------------------------------
@@ -255,7 +274,7 @@ bool EtapesConnexion(ViSession* sessionInOut, std::initializer_list<std::functio
 }
 
 void CloseComm(ViSession* sessionInOut, int release) {
-    if (release && *sessionInOut != VI_NULL) WriteRelease(*sessionInOut);
+    if (release && *sessionInOut != VI_NULL) EcrireLiberation(*sessionInOut);
     CloseCommandSession(sessionInOut);
 }
 
@@ -368,7 +387,7 @@ void ResetAvantLiberation(ViSession s) {
 void LibererFinDeTache(ViSession* sessionInOut, ViUInt32 timeoutMs) {
     if (*sessionInOut != VI_NULL) {
         viSetAttribute(*sessionInOut, VI_ATTR_TMO_VALUE, timeoutMs);
-        WriteRelease(*sessionInOut);
+        EcrireLiberation(*sessionInOut);
     }
     CloseCommandSession(sessionInOut);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "core/Identification.h"
@@ -39,6 +40,20 @@ constexpr int kInitComEnded = -4;
 // kInitComOpenFailed when the instrument could not be opened.
 ViStatus OuvrirSessionCommande(const char* resource, ViSession* out);
 int InitCom(const char* resource, ViSession* sessionOut);
+
+// ---- Exchanges and the end of the task -------------------------------------
+// Every write of the programs to an instrument goes through here: a write begins an exchange.
+// Once the end of the task is asked, a thread that does not run the end sequence begins no new
+// exchange: nothing is written and the result is VI_ERROR_ABORT. An action of many exchanges
+// (an autoset, a setup sent or read back, a capture, the Wi-Fi and network settings, a
+// firmware step) thus stops before its next exchange, each later step failing at once, with
+// no check of its own; its reads end at once too. The end sequence's own exchanges (the reset,
+// the release) go on.
+ViStatus LinkWrite(ViSession s, const void* bytes, size_t count, ViUInt32* written = nullptr);
+ViStatus LinkWrite(ViSession s, std::string_view text);
+// The release ("ZC:USED 0") on a session emptied of every reply still unread: the end's own
+// exchange, whoever writes it and whenever, never refused.
+ViStatus EcrireLiberation(ViSession s);
 
 // ---- The connection and the end of the task ------------------------------
 // The one test the connection sequence of both editions makes before each of its exchanges
@@ -132,3 +147,7 @@ private:
 // ---- Messages of the link --------------------------------------------------
 // Every message box of the link goes through here.
 void LinkMessage(const char* title, const char* text);
+// The message of an action whose exchange with the instrument failed. Once the end of the task
+// is asked the failure is the end's own doing (it cut the read, refused the next exchange) and
+// no error: nothing is shown.
+void EchecEchange(const char* title, const char* text);

@@ -93,7 +93,7 @@ void VerticalAutoset(int panel, int c) {
         if (!done) {
             char text[200];
             std::snprintf(text, sizeof text, "CH%i : %s", c + 1, MsgAutosetVertical());
-            MessagePopup(MsgAttention(), text);
+            EchecEchange(MsgAttention(), text);
         }
     }
     PressOffsetBackInside(panel, c);
@@ -105,7 +105,7 @@ void FullAutoset() {
     {
         DialComGuard token;
         if (Autoset(session) == 0) {
-            MessagePopup(MsgErreur(), MsgAutoset());
+            EchecEchange(MsgErreur(), MsgAutoset());
         } else {
             data.decimation = 20;
             data.zoomStart = 0;

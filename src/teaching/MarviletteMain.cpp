@@ -184,8 +184,8 @@ int InitCom(const char* resource, int* sessionOut) {
     ViSession s = VI_NULL;
     if (const ViStatus opened = OuvrirSessionCommande(resource, &s); opened < 0) return opened;
     char reply[1501] = {};
-    ViUInt32 got = 0, written = 0;
-    viWrite(s, "\r*IDN?\r", 7, &written);
+    ViUInt32 got = 0;
+    LinkWrite(s, "\r*IDN?\r");
     const ViStatus idn = viRead(s, reply, 1500, &got);
     ReadRestOfReply(s, idn);
     if (ConnexionInterrompue(&s, false)) return kInitComEnded;
@@ -205,10 +205,8 @@ int InitCom(const char* resource, int* sessionOut) {
     ::Setup.modelNumber = id.modelNumber;
     ModeleScope = id.modelNumber;
     SelectSensRange(id.modelNumber);
-    const char used[] = "ZC:USED 1\r";
-    viWrite(s, used, sizeof used - 1, &written);
-    const char format[] = "FORM:DATA INT;DINT OFF\r";
-    viWrite(s, format, sizeof format - 1, &written);
+    LinkWrite(s, "ZC:USED 1\r");
+    LinkWrite(s, "FORM:DATA INT;DINT OFF\r");
     // From here on the instrument is claimed: a connection stopped by the end releases it.
     if (ConnexionInterrompue(&s, true)) return kInitComEnded;
     CnxEthernet = 1;

@@ -526,6 +526,52 @@ def conversion_case(how):
     return case
 
 
+# ---- an action of many exchanges when the end comes -------------------------------------
+# The instrument never answers "*OPC?": Autoset waits for that answer (20 s) when the end comes.
+# Were it to go on after the end, it would read the probe back (6 s) and send the whole setup
+# (6 s more), and the end would follow only then.
+UNANSWERED_OPC = ("--no-reply", "*OPC?")
+AUTOSET_END_AFTER_S = 2.0
+# The whole end is bounded by 5 s; the margin is for a loaded machine, and still far below
+# what the autoset's further exchanges would take.
+ACTION_EXIT_WITHIN_S = 6.0
+# A command already on its way when the end came may still reach the instrument just after it.
+ON_ITS_WAY_S = 0.25
+
+
+def autoset_case(how):
+    """Autoset against an instrument that never answers "*OPC?", and the end 2 s after the
+    press: Autoset writes nothing more, the instrument is released, the program ends within the
+    end's bound."""
+    def case(desk):
+        program = PROGRAMS["full_tcp"]
+        main = H.start_full(desk, sim_args=UNANSWERED_OPC)
+        folder, before, renew = files_to_renew(desk, program)
+        mark = desk.mark()
+        H.click(desk, H.wait_control(desk, main, "push button", "^Autoset", 10))
+        desk.wait_sim(":AUTOS:EXE", 15, since=mark)
+        time.sleep(AUTOSET_END_AFTER_S)
+        sent = time.monotonic()
+        end(desk, how)
+        expect_exit(desk, how, timeout=END_EXIT_BOUND_S)
+        took = time.monotonic() - sent - 0.5  # expect_exit waits 0.5 s for the log
+        check_end(desk, program, folder, before, renew)
+        late = []
+        for line in desk.sim_text().splitlines():
+            m = re.match(r"^@(\d+)\s+\[[^\]]*\]\s?(.*)$", line)
+            if not m or int(m.group(1)) / 1e6 <= sent + ON_ITS_WAY_S:
+                continue
+            command = m.group(2).strip()
+            if command != "ZC:USED 0" and not command.startswith("GET /"):
+                late.append(command)
+        if late:
+            raise H.Failure("the autoset went on after %s: %r" % (how, late[:8]))
+        if took > ACTION_EXIT_WITHIN_S:
+            raise H.Failure("the program took %.1f s to end after %s" % (took, how))
+        print("ended %.1f s after %s" % (took, how))
+    return case
+
+
 CASES = {}
 for _prog in PROGRAMS.values():
     for _how in ENDS:
@@ -558,6 +604,8 @@ for _step in FIRMWARE_STEPS:
     for _how in ("sigterm", "display_lost"):
         CASES["firmware_%s_%s" % (_step, _how)] = firmware_case(_step, _how, again=_step == "slow_load")
 CASES["conversion_slow_sigterm"] = conversion_case("sigterm")
+for _how in ("sigterm", "display_lost"):
+    CASES["autoset_unanswered_opc_%s" % _how] = autoset_case(_how)
 
 if __name__ == "__main__":
     sys.exit(H.main(CASES))

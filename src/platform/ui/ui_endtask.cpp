@@ -54,17 +54,16 @@ void onEndSignal(int) {
 }
 
 // The program's end-task handling. Nobody is there to answer a question then: a box it
-// shows meanwhile is reported on the standard error and answered by its escape. Boxes
-// show again once it has returned; a refused end is forgotten.
+// shows meanwhile is reported on the standard error and answered by its escape, and so is
+// any box after it while the end stands. A refused end is forgotten: boxes show again.
 int handleEndTask() {
-    DismissMessageBoxes(true);
+    DismissMessageBoxes();
     end_of_task::StartLimit();
     int refuse = 0;
     {
         const end_of_task::Sequence sequence;
         refuse = CallMainCallback(EVENT_END_TASK, 0, 0);
     }
-    DismissMessageBoxes(false);
     if (refuse) end_of_task::Forget();
     return refuse;
 }
@@ -85,7 +84,7 @@ void endTaskWhenBoxesAreGone() {
     if (MessageBoxLoops() > 0 || NestedLoopRunning()) {
         // A box, or a dialog the toolkit runs itself (a file dialog's "replace?" question,
         // a folder chooser): answered by its escape, again until its loop has unwound.
-        DismissMessageBoxes(true);
+        DismissMessageBoxes();
         QTimer::singleShot(20, qApp, [] { endTaskWhenBoxesAreGone(); });
         return;
     }
@@ -99,7 +98,7 @@ void endTaskWhenBoxesAreGone() {
 
 void endTaskRequested() {
     end_of_task::Ask();
-    DismissMessageBoxes(true);
+    DismissMessageBoxes();
     QTimer::singleShot(0, qApp, [] { endTaskWhenBoxesAreGone(); });
 }
 
@@ -135,7 +134,7 @@ void EndWithoutDisplay() {
     std::signal(SIGPIPE, SIG_IGN);
     // The end is bounded: an exchange that never ends cannot keep the process.
     end_of_task::StartLimit();
-    DismissMessageBoxes(true);
+    DismissMessageBoxes();
     {
         const end_of_task::Sequence sequence;
         CallMainCallback(EVENT_END_TASK, 0, 0);

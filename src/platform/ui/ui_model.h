@@ -323,14 +323,15 @@ int CallMainCallback(int event, int d1, int d2);
 // Message boxes (ui_msgboxes.cpp). While one of ours is up it lies above every window of the
 // program and takes the input: a modal panel (a please-wait box, the start-up panel) steps
 // aside, shown without its modality until the last box has gone. RunMessageBox runs a box
-// (its own event loop); during the end of the program (an end signal, a logout, the display
-// lost) every box is answered by its escape and a new one is not shown: its text goes to the
-// standard error.
+// (its own event loop); while the end of the program is asked (an end signal, a logout, the
+// display lost), whoever opens a box and whenever, it is not shown: it is answered by its
+// escape at once and its text goes to the standard error (ReportBoxNotShown).
 int RunMessageBox(class QDialog& box);
+void ReportBoxNotShown(const QString& text);
 bool MessageBoxUp();
-// Answers every box that is up with its escape; while the program is `ending`, no new box
-// is shown (called again with false once the program's end-task handling has returned).
-void DismissMessageBoxes(bool ending);
+// The program ends: every box that is up, and every dialog the toolkit runs itself, is
+// answered with its escape.
+void DismissMessageBoxes();
 // Answers with its escape every dialog that is up, those the toolkit runs itself included (a
 // file dialog's "replace?" question), round after round until none is left; closes an open
 // menu. Called while the program is ending.

@@ -15,7 +15,6 @@ namespace zrn::ui {
 namespace {
 std::vector<QPointer<QDialog>> boxesUp;  // the boxes shown, topmost last
 int boxLoops = 0;
-bool ending = false;
 
 // Every panel's pending changes are applied now, so that no modality posted before the box
 // (an InstallPopup just made) is applied inside its loop, over it.
@@ -69,15 +68,21 @@ int MessageBoxLoops() {
     return boxLoops;
 }
 
+void ReportBoxNotShown(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 int RunMessageBox(QDialog& box) {
-    if (ending) {
-        // The program is ending: nobody is there to answer. What the box had to say goes
-        // to the standard error, so that a failed save at a logout is still reported.
+    if (end_of_task::Asked()) {
+        // The program is ending: nobody is there to answer, whoever opens the box and
+        // whenever (before the end's sweep of the boxes, inside it or after it). It is
+        // answered by its escape at once; what it had to say goes to the standard error, so
+        // that a failed save at a logout is still reported.
         QString text = box.windowTitle();
         for (const QLabel* label : box.findChildren<QLabel*>())
             if (!label->text().isEmpty()) text += ": " + label->text();
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
+        ReportBoxNotShown(text);
         box.reject();
         return box.result();
     }
@@ -100,13 +105,12 @@ int RunMessageBox(QDialog& box) {
     return r;
 }
 
-void DismissMessageBoxes(bool programEnding) {
-    ending = programEnding;
+void DismissMessageBoxes() {
     // Without a display the boxes up stay as they are: their loops never run again.
     if (end_of_task::DisplayGone()) return;
     for (auto& b : std::vector<QPointer<QDialog>>(boxesUp))
         if (b) b->reject();
-    if (programEnding) DismissToolkitDialogs();
+    DismissToolkitDialogs();
 }
 
 void DismissToolkitDialogs() {

@@ -3,6 +3,7 @@
 #include "platform/ui/ui_model.h"
 #include "platform/ui/uitest.h"
 #include "platform/sys/utility.h"
+#include "platform/thread/end_of_task.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -160,6 +161,18 @@ QByteArray boundedUtf8(QString t, int max) {
     return b;
 }
 
+// At the end of the task a box asked for by another thread is answered at once by its escape,
+// without waiting for the window thread, which runs the end and may never come to it; its text
+// goes to the standard error, as a box of the window thread's does then.
+bool answeredAtTheEnd(const char* kind, const char* title, const char* message, int escape) {
+    if (IsGuiThread() || !end_of_task::Asked()) return false;
+    QString text = QString::fromUtf8(title ? title : "");
+    if (message && *message) text += ": " + QString::fromUtf8(message);
+    ReportBoxNotShown(text);
+    logPopup({kind, title ? title : "", message ? message : "", {}, escape});
+    return true;
+}
+
 template <typename F>
 auto onGui(F f) {
     decltype(f()) r{};
@@ -180,6 +193,11 @@ using namespace zrn::ui;
 int GenericMessagePopup(const char* title, const char* message, const char* button1, const char* button2,
                         const char* button3, char* responseBuffer, int maxResponseLength, int buttonAlignment,
                         int activeControl, int enterButton, int escapeButton) {
+    // The escape button answers, or nothing (0) where it has no caption, as the box's own escape.
+    const char* captions[] = {button1, button2, button3};
+    const bool escapes = escapeButton >= 1 && escapeButton <= 3 && captions[escapeButton - 1] &&
+                         *captions[escapeButton - 1];
+    if (answeredAtTheEnd("generic", title, message, escapes ? escapeButton : 0)) return escapes ? escapeButton : 0;
     if (!IsGuiThread())
         return onGui([=] {
             return GenericMessagePopup(title, message, button1, button2, button3, responseBuffer, maxResponseLength,
@@ -200,6 +218,7 @@ int GenericMessagePopup(const char* title, const char* message, const char* butt
 }
 
 int MessagePopup(const char* title, const char* message) {
+    if (answeredAtTheEnd("message", title, message, 1)) return 0;
     if (!IsGuiThread()) return onGui([=] { return MessagePopup(title, message); });
     MessageDialog d(title, message, {"OK"}, 1, 1, false, 0);
     int r = runDialog(d, std::string("MessagePopup \"") + (title ? title : "") + "\"");
@@ -208,6 +227,7 @@ int MessagePopup(const char* title, const char* message) {
 }
 
 int ConfirmPopup(const char* title, const char* message) {
+    if (answeredAtTheEnd("confirm", title, message, 0)) return 0;
     if (!IsGuiThread()) return onGui([=] { return ConfirmPopup(title, message); });
     MessageDialog d(title, message, {"__Yes", "__No"}, 1, 2, false, 0);
     int r = runDialog(d, std::string("ConfirmPopup \"") + (title ? title : "") + "\"") == 1 ? 1 : 0;
@@ -217,6 +237,7 @@ int ConfirmPopup(const char* title, const char* message) {
 
 int PromptPopup(const char* title, const char* message, char* responseBuffer, int maxResponseLength) {
     if (!responseBuffer || maxResponseLength <= 0) return UIEBadAttribute;
+    if (answeredAtTheEnd("prompt", title, message, 2)) return 1;  // cancelled
     if (!IsGuiThread()) return onGui([=] { return PromptPopup(title, message, responseBuffer, maxResponseLength); });
     MessageDialog d(title, message, {"OK", "Cancel"}, 1, 2, true, maxResponseLength);
     int r = runDialog(d, std::string("PromptPopup \"") + (title ? title : "") + "\"");
@@ -283,6 +304,7 @@ int FileSelectPopup(const char* defaultDirectory, const char* defaultFileSpec, c
                     const char* title, int buttonLabel, int restrictDirectory, int restrictExtension, int allowCancel,
                     int allowMakeDirectory, char* pathName) {
     if (!pathName) return UIEBadAttribute;
+    if (answeredAtTheEnd("file", title, "", VAL_NO_FILE_SELECTED)) return VAL_NO_FILE_SELECTED;
     if (!IsGuiThread())
         return onGui([=] {
             return FileSelectPopup(defaultDirectory, defaultFileSpec, fileTypeList, title, buttonLabel,
@@ -318,6 +340,7 @@ int FileSelectPopup(const char* defaultDirectory, const char* defaultFileSpec, c
 int DirSelectPopup(const char* defaultDirectory, const char* title, int allowCancel, int allowMakeDirectory,
                    char* pathName) {
     if (!pathName) return UIEBadAttribute;
+    if (answeredAtTheEnd("directory", title, "", VAL_NO_FILE_SELECTED)) return VAL_NO_FILE_SELECTED;
     if (!IsGuiThread())
         return onGui(
             [=] { return DirSelectPopup(defaultDirectory, title, allowCancel, allowMakeDirectory, pathName); });

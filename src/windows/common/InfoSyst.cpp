@@ -51,7 +51,7 @@ int CreatePanelSyst() {
         SetCtrlVal(panel, SYST_HEURES, TexteHeures(hours).c_str());
     } else {
         // The token is free again before the message waits for the user.
-        MessagePopup(TitreErreurCommunication(), MsgErreurLectureConfiguration());
+        EchecEchange(TitreErreurCommunication(), MsgErreurLectureConfiguration());
         FermerPanelSyst();
     }
     return FenPrinc[FenSyst].load();

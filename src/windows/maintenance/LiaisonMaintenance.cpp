@@ -16,8 +16,7 @@ double gPauseActivation = 5.0;
 double gPauseRecord = 0.3;
 
 ViStatus Ecrire(ViSession s, const char* text) {
-    ViUInt32 written = 0;
-    return viWrite(s, reinterpret_cast<ViConstBuf>(text), static_cast<ViUInt32>(std::strlen(text)), &written);
+    return LinkWrite(s, text);
 }
 
 }  // namespace
@@ -64,7 +63,7 @@ ViStatus LireTexteRecordWifi(ViSession s, const char* key, char* text, size_t si
 }
 
 ViStatus EcrireLibererInstrument(ViSession s) {
-    return Ecrire(s, "ZC:USED 0\r");
+    return EcrireLiberation(s);
 }
 
 ViStatus AttendreIdentificationApresWifi(ViSession s) {

@@ -117,7 +117,7 @@ void Echec(int panel, int step) {
     const char* phase = step == 1 ? MsgErreurMajSoftPh1() : step == 2 ? MsgErreurMajSoftPh2() : MsgErreurMajSoftPh3();
     char text[1024];
     std::snprintf(text, sizeof text, "%s%i -%s", MsgErreurFlash(), step, phase);
-    MessagePopup(MsgErreur(), text);
+    EchecEchange(MsgErreur(), text);
 }
 
 // Done: the instrument restarts with its new program; the windows of the old

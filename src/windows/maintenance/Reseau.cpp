@@ -185,7 +185,7 @@ void Valider(int panel) {
     FermerNet(panel);
     // 7.
     if (!network) {
-        if (!sent) MessagePopup(TitreErreurCommunication(), MsgErreurPasDeCommunication());
+        if (!sent) EchecEchange(TitreErreurCommunication(), MsgErreurPasDeCommunication());
         DialComGuard token;
         MAJ_controleScope();
         return;
@@ -195,7 +195,7 @@ void Valider(int panel) {
     const int rc = Reconnecter(addressText);
     if (rc < 0) {
         SetWaitCursor(0);
-        if (rc != kInitComInUse) MessagePopup(TitreErreurCommunication(), MsgErreurPasDeCommunication());
+        if (rc != kInitComInUse) EchecEchange(TitreErreurCommunication(), MsgErreurPasDeCommunication());
         // Back to the instrument list: the windows of the old connection go with it,
         // and the entry keeps the new address.
         if (Hooks().closeProgram) Hooks().closeProgram(0);

@@ -237,7 +237,7 @@ bool Programmer(int panel) {
     SetWaitCursor(0);
     if (!ok) {
         // The edits stay, so that the user may program them again.
-        MessagePopup(MsgErreur(), EchecProgWifi());
+        EchecEchange(MsgErreur(), EchecProgWifi());
         return false;
     }
     ModifProg = ModifKey = ModifDefaut = 0;
@@ -319,7 +319,7 @@ void PasserEnWifi(int panel) {
         Delay(PauseActivationWifi());
         answered = AttendreIdentificationApresWifi(session);
     }
-    if (answered < 0) MessagePopup(MsgErreur(), EchecActivWifi());
+    if (answered < 0) EchecEchange(MsgErreur(), EchecActivWifi());
     // 4.
     if (Hooks().closeProgram) Hooks().closeProgram(0);
     if (Hooks().connectThroughList) Hooks().connectThroughList(0);
@@ -375,7 +375,7 @@ int CreatePanelWIFI() {
         token.reset();  // the message waits for the user, the link does not
         EffacerMessage();
         SetWaitCursor(0);
-        MessagePopup(MsgErreur(), EchecLectureWifi());
+        EchecEchange(MsgErreur(), EchecLectureWifi());
         return 0;
     }
     std::memcpy(TabRecord3, record3, sizeof TabRecord3);

@@ -391,7 +391,7 @@ void SelfTest() {
     } else {
         char text[256];
         std::snprintf(text, sizeof text, "%s n\xC2\xB0 0x%x", MsgErreurAutoTest(), static_cast<unsigned>(result));
-        MessagePopup(TitreErreurAutoTest(), text);
+        EchecEchange(TitreErreurAutoTest(), text);
     }
 }
 

@@ -273,7 +273,7 @@ bool VerticalAutoset(int c) {
         if (SpectrumViewOpen()) AcquisitionMinMax(session, 1);
     }
     if (!done) {
-        MessagePopup("", c == 0 ? MsgAutosetVerticalCH1() : MsgAutosetVerticalCH2());
+        EchecEchange("", c == 0 ? MsgAutosetVerticalCH1() : MsgAutosetVerticalCH2());
     } else if (DataTrace.zoomOn && TracePanel() > 0) {
         ControleTrace(TracePanel(), TRACE_ZOOM_OFF, EVENT_COMMIT, nullptr, 0, 0);
     }
@@ -519,7 +519,7 @@ void FullAutoset() {
     {
         DialComGuard token;
         if (!Autoset(session)) {
-            MessagePopup(MsgErreur(), MsgAutoset());
+            EchecEchange(MsgErreur(), MsgAutoset());
         } else {
             AutoRangesOff();
             ResetZoomFields();

@@ -60,7 +60,7 @@ int CaptureAndShow() {
     EffacerMessage();
     SetWaitCursor(0);
     if (result != 0) {
-        MessagePopup(MsgAttention(), MsgErreurLectureEchant());
+        EchecEchange(MsgAttention(), MsgErreurLectureEchant());
         return -1;
     }
     if (FenPrinc[FenZoomS].load() == 0) CreatePanelZoomS();

@@ -237,7 +237,6 @@ TEST_F(BlockedWait, TheEndOfTheTaskCutsALongWaitShort) {
     // takes the signal's byte first, then the end is forgotten and boxes show again.
     uitest::ProcessEvents(100);
     zrn::ui::ClearPendingQuit();
-    zrn::ui::DismissMessageBoxes(false);
     viClose(s);
     viClose(rm);
 }

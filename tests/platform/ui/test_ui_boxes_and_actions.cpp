@@ -15,8 +15,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
+
+#include "platform/thread/end_of_task.h"
 
 namespace {
 
@@ -196,7 +201,9 @@ TEST_F(UiTest, EndOfTaskWithAMessageBoxUpEndsTheLoop) {
     EXPECT_EQ(answer, 2) << "the escape button";
     EXPECT_EQ(endTaskOrder, (std::vector<std::string>{"box returned", "second box returned", "end task"}));
     InstallMainCallback(nullptr, nullptr, 0);
-    // Boxes show again after the end was handled (the program's own close question).
+    // Once the end is forgotten (an end the program refused), boxes show again (the program's
+    // own close question).
+    end_of_task::Forget();
     bool shown = false;
     QTimer::singleShot(20, [&] {
         if (QDialog* d = BoxUp()) {
@@ -263,10 +270,89 @@ TEST_F(UiTest, EndOfTaskWithAToolkitDialogUpEndsTheLoop) {
         EXPECT_EQ(status, VAL_NO_FILE_SELECTED);
         EXPECT_EQ(endTaskOrder, (std::vector<std::string>{"dialog returned", "end task"}));
         EXPECT_EQ(BoxUp(), nullptr);
+        // The next case begins with no end asked: while one stands, no dialog is put up.
+        end_of_task::Forget();
     }
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old bytes"));
+}
+
+namespace {
+int EndTaskTakesTheEnd(int, int, int, void*, int, int) {
+    return 0;
+}
+}  // namespace
+
+// A box opened while the end is asked, whenever and whoever opens it: a capture whose read the
+// end cut opens its error box after the end's sweep of the boxes, or after the end's handling
+// has run, or before the window thread has even seen the end; a worker's box comes through
+// the window thread, which is busy with the end. Nobody is there to answer any of them: each
+// returns at once with its escape's answer (the escape button, Cancel, no file) and is never
+// put up; its text goes to the standard error.
+TEST_F(UiTest, ABoxOpenedWhileTheEndIsAskedReturnsAtOnceWithItsEscape) {
+    RealBoxes real;
+    struct Moment {
+        const char* name;
+        bool handled;  // the end's handling has run (and swept the boxes) before the box opens
+    };
+    for (const Moment& m : {Moment{"just asked", false}, Moment{"after the end's handling", true}}) {
+        SCOPED_TRACE(m.name);
+        if (m.handled) {
+            InstallMainCallback(EndTaskTakesTheEnd, nullptr, 1);
+            QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+            ASSERT_EQ(RunUserInterface(), 0);
+            InstallMainCallback(nullptr, nullptr, 0);
+        } else {
+            end_of_task::Ask();
+        }
+        ASSERT_TRUE(EndOfTaskAsked());
+        // A box put up in spite of the end is counted and answered, so that the test goes on.
+        int shown = 0;
+        QTimer watchdog;
+        watchdog.setInterval(200);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            for (int round = 0; round < 4; ++round)
+                if (QDialog* d = BoxUp()) {
+                    ++shown;
+                    d->reject();
+                }
+        });
+        watchdog.start();
+        testing::internal::CaptureStderr();
+        const int generic = GenericMessagePopup("Attention", "An error occured during samples loading ...", "OK",
+                                                "Retry", "Cancel", nullptr, 0, 0, 0, 1, 3);
+        MessagePopup("Attention", "An error occured during samples loading ...");
+        const int confirm = ConfirmPopup("Confirm", "Replace the file?");
+        char response[16] = "kept";
+        const int prompt = PromptPopup("Prompt", "A name:", response, sizeof response);
+        char path[MAX_PATHNAME_LEN] = "";
+        const int file = FileSelectPopup("/tmp", "*.cfg", "*.cfg", "Recall Setup", VAL_LOAD_BUTTON, 0, 0, 1, 0, path);
+        const int folder = DirSelectPopup("/tmp", "Working Directory", 1, 1, path);
+        // From a worker, while the window thread does not come to its events.
+        std::atomic<int> workerAnswer{-1};
+        std::thread worker([&] { workerAnswer = GenericMessagePopup("Worker", "A question", "Yes", "No", nullptr,
+                                                                     nullptr, 0, 0, 0, 1, 2); });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(end_of_task::kEndBoundMs);
+        while (workerAnswer.load() < 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int fromWorker = workerAnswer.load();
+        if (fromWorker < 0) uitest::ProcessEvents(100);  // the worker's box, put up and answered
+        worker.join();
+        const std::string said = testing::internal::GetCapturedStderr();
+        watchdog.stop();
+        EXPECT_EQ(shown, 0) << "a box was put up that nobody can answer";
+        EXPECT_EQ(generic, 3) << "the escape button";
+        EXPECT_EQ(confirm, 0) << "No";
+        EXPECT_EQ(prompt, 1) << "cancelled";
+        EXPECT_STREQ(response, "kept");
+        EXPECT_EQ(file, VAL_NO_FILE_SELECTED);
+        EXPECT_EQ(folder, VAL_NO_FILE_SELECTED);
+        EXPECT_EQ(fromWorker, 2) << "the worker's box waited for the window thread";
+        EXPECT_NE(said.find("An error occured during samples loading"), std::string::npos) << said;
+        EXPECT_NE(said.find("Worker: A question"), std::string::npos) << said;
+        end_of_task::Forget();
+    }
 }
 
 namespace {
