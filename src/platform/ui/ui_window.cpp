@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace zrn::ui {
@@ -73,17 +76,44 @@ QString resolveImage(const std::string& file) {
 }
 
 const QPixmap& CachedPixmap(const QString& path) {
+    // Read through the regular-file reader, never by the toolkit from the path: a named
+    // pipe or a device in a picture's place would hold the window thread in its read.
     static QHash<QString, QPixmap> cache;
     auto it = cache.find(path);
-    if (it == cache.end()) it = cache.insert(path, path.isEmpty() ? QPixmap() : QPixmap(path));
+    if (it == cache.end()) {
+        QPixmap pixmap;
+        if (!path.isEmpty()) {
+            std::string why;
+            const QImage image = ReadImageFile(path, &why);
+            if (image.isNull()) std::fprintf(stderr, "%s: the picture is left out\n", why.c_str());
+            else pixmap = QPixmap::fromImage(image);
+        }
+        it = cache.insert(path, pixmap);
+    }
     return *it;
 }
 
 QIcon CachedIcon(const QString& path) {
     static QHash<QString, QIcon> cache;
     auto it = cache.find(path);
-    if (it == cache.end()) it = cache.insert(path, path.isEmpty() ? QIcon() : QIcon(path));
+    if (it == cache.end()) {
+        const QPixmap& pixmap = CachedPixmap(path);
+        it = cache.insert(path, pixmap.isNull() ? QIcon() : QIcon(pixmap));
+    }
     return *it;
+}
+
+int PreloadInstalledImages(const char* folder) {
+    const QString found = ResolveResourcePath(folder);
+    if (found.isEmpty() || !QFileInfo(found).isDir()) return 0;
+    int refused = 0;
+    CallOnGuiThreadAndWait([&] {
+        // Every entry but a hidden one: a pipe or a device among the pictures is one too.
+        const QDir dir(found);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+            if (CachedPixmap(dir.absoluteFilePath(name)).isNull()) ++refused;
+    });
+    return refused;
 }
 
 void PanelWindow::closeEvent(QCloseEvent* e) {

@@ -107,6 +107,10 @@ std::string TexteErreurFichierUIR(const char* resourceFile) {
     return std::string(MsgErreurFichierUIRIllisible()) + why + "\n";
 }
 
+void LireImagesInstallees() {
+    zrn::ui::PreloadInstalledImages("bitmap");
+}
+
 namespace {
 
 // A window as the window manager frames it: title bar, menus and frame around its panel.
