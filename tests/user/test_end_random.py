@@ -46,6 +46,9 @@ PHASES = ["connecting", "live", "capture", "firmware", "slow_load", "conversion"
 # Steps with a window or an action of their own up over the main window: there the desktop's
 # ends, not the close box.
 OWN_WINDOW_PHASES = ("capture", "firmware", "slow_load", "conversion", "autoset", "autoset_capture")
+# The latest moment of the end in the steps with an instrument that is not slow, in s: in a slow
+# load from the erase, through the load, its late answer and the check after it.
+LATEST_MOMENT_S = {"firmware": 6.0, "slow_load": 9.0, "conversion": 2.0, "autoset": 8.0, "autoset_capture": 10.0}
 # A firmware image of 300 KB, whose load the instrument answers late on USB.
 SLOW_LOAD_IMAGE_BYTES = 300016
 # How long a second start may take to claim the instrument on a loaded machine.
@@ -82,23 +85,11 @@ def pick(rng):
     elif phase == "capture":
         trial["reply_delay_ms"] = rng.choice([0, 50])
         trial["after_s"] = round(rng.uniform(0.0, 3.0), 2)
-    elif phase == "firmware":
-        trial["reply_delay_ms"] = 0
-        trial["after_s"] = round(rng.uniform(0.0, 6.0), 2)
-    elif phase == "slow_load":
-        # From the erase: the load, its late answer and the check after it.
-        trial["reply_delay_ms"] = 0
-        trial["after_s"] = round(rng.uniform(0.0, 9.0), 2)
-    elif phase == "autoset":
-        trial["reply_delay_ms"] = 0
-        trial["after_s"] = round(rng.uniform(0.0, 8.0), 2)
-    elif phase == "autoset_capture":
-        trial["reply_delay_ms"] = 0
-        trial["capture_after_s"] = round(rng.uniform(0.0, 3.0), 2)
-        trial["after_s"] = round(rng.uniform(0.0, 10.0), 2)
     else:
         trial["reply_delay_ms"] = 0
-        trial["after_s"] = round(rng.uniform(0.0, 2.0), 2)
+        if phase == "autoset_capture":
+            trial["capture_after_s"] = round(rng.uniform(0.0, 3.0), 2)
+        trial["after_s"] = round(rng.uniform(0.0, LATEST_MOMENT_S[phase]), 2)
     if phase in OWN_WINDOW_PHASES and trial["end"] == "close_box":
         # A window of its own is up over the main window: the desktop's end instead.
         trial["end"] = rng.choice(SIGNAL_ENDS)

@@ -351,25 +351,6 @@ std::shared_ptr<const ResourceFile> ReadResourceFile(const char* name, int* stat
     return rf;
 }
 
-QImage ReadImageFile(const QString& path, std::string* why) {
-    std::string bytes;
-    if (ReadRegularFile(path.toLocal8Bit().constData(), kImageFileMax + 1, &bytes) != 0) {
-        *why = path.toStdString() + ": cannot be read (no regular file)";
-        return {};
-    }
-    if (bytes.size() > kImageFileMax) {
-        *why = path.toStdString() + ": larger than " + std::to_string(kImageFileMax) + " bytes";
-        return {};
-    }
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) {
-        *why = path.toStdString() + ": holds no picture";
-        return {};
-    }
-    why->clear();
-    return image;
-}
-
 namespace {
 thread_local std::string tLoadError;
 }  // namespace

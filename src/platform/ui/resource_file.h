@@ -66,7 +66,6 @@
 // callback took the key first. Neither acts on a hidden or dimmed control.
 #pragma once
 #include <QByteArray>
-#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <cstddef>
@@ -154,18 +153,6 @@ std::string GetLoadError();
 // and returns `status`.
 void ForgetLoadError();
 int LoadFailed(const char* loader, int status, const std::string& why);
-// The largest picture file read: the programs' bitmaps are a few kilobytes each.
-constexpr size_t kImageFileMax = size_t(16) << 20;
-// Reads an installed picture (a bitmap of the toolbar or of a panel) through the one
-// regular-file reader: a named pipe, a device or a folder in its place, a file larger
-// than kImageFileMax or bytes that hold no picture give a null image, and `why` names
-// the file and the fault.
-QImage ReadImageFile(const QString& path, std::string* why);
-// Reads every picture of the installed folder `folder` (found as a resource is) into the
-// cache the windows draw from, on the window thread, so that each is read at the start,
-// before any instrument is opened; a picture that cannot be read is named on the error
-// output and left out of its window. The number of pictures refused.
-int PreloadInstalledImages(const char* folder);
 // Control kind from its name ("graph" -> CTRL_GRAPH); 0 when unknown.
 int ControlKindFromName(const QString& kind);
 // The key code (as EVENT_KEYPRESS reports it) of a control's "shortcut": "Esc" or "Enter";

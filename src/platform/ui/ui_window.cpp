@@ -2,6 +2,8 @@
 // into the toolkit's events. What each kind of control is made of stands in
 // ui_controlkinds.cpp; the menu bar and toolbar in ui_bars.cpp; message boxes in
 // ui_msgboxes.cpp; the order Tab goes through a panel's controls in ui_readingorder.cpp.
+#include "platform/sys/utility.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/resource_file.h"
 #include "platform/ui/ui_readingorder.h"
 #include "platform/ui/ui_window.h"
@@ -73,6 +75,25 @@ QString resolveImage(const std::string& file) {
         path = ResolveResourcePath(alt.toUtf8().constData());
     }
     return path;
+}
+
+QImage ReadImageFile(const QString& path, std::string* why) {
+    std::string bytes;
+    if (ReadRegularFile(path.toLocal8Bit().constData(), kImageFileMax + 1, &bytes) != 0) {
+        *why = path.toStdString() + ": cannot be read (no regular file)";
+        return {};
+    }
+    if (bytes.size() > kImageFileMax) {
+        *why = path.toStdString() + ": larger than " + std::to_string(kImageFileMax) + " bytes";
+        return {};
+    }
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) {
+        *why = path.toStdString() + ": holds no picture";
+        return {};
+    }
+    why->clear();
+    return image;
 }
 
 const QPixmap& CachedPixmap(const QString& path) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Langue.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/resource_file.h"
 #include "platform/ui/userint.h"
 

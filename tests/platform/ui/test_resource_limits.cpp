@@ -4,6 +4,7 @@
 // refuses the file, named; smaller faults (a negative size) are held to the range.
 #include "ui_fixture.h"
 
+#include "platform/ui/desktop.h"
 #include "platform/ui/resource_file.h"
 
 #include <QDir>
