@@ -219,6 +219,9 @@ int CalvendorMain(int argc, char** argv) {
         rSession = VI_NULL;
         return 1;
     }
+    // The pictures beside the program are read now, before any instrument is opened; one
+    // that cannot be read is named and left out of its window.
+    LireImagesInstallees();
     // 4.
     ChargeConfig();
     if (end_of_task::Asked()) {

@@ -352,6 +352,9 @@ int MarviletteStart(bool* connected) {
         return 1;
     }
     FenPrinc[FenAProposM] = apropos;
+    // The pictures beside the program are read now, before the instrument is opened; one
+    // that cannot be read is named and left out of its window.
+    LireImagesInstallees();
     // 3.
     char text[64];
     std::snprintf(text, sizeof text, "%s %s", kProgramName, kProgramVersion);

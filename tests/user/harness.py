@@ -205,16 +205,34 @@ class Desktop:
         subprocess.run([os.path.join(BUILD, name)] + list(args), env=env, check=True, stdout=subprocess.DEVNULL,
                        timeout=60)
 
-    def start_program(self, name, *args, wrapper=()):
+    def start_program(self, name, *args, wrapper=(), folder=None, platform="xcb"):
         """Starts one of the programs; `wrapper` is a command line that ends by executing it (so
-        that the process keeps its id), e.g. one that first sets up a mount namespace."""
+        that the process keeps its id), e.g. one that first sets up a mount namespace; `folder`
+        an install of it (install_copy) instead of the build's; `platform` "offscreen" starts it
+        without the display (its output then follows the first run's in the same log)."""
         env = dict(self.env)
-        env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
+        env.update({"QT_QPA_PLATFORM": platform, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
                     "ZRN_UDEV_INSTALLER": "true"})
-        self.app = self._spawn(list(wrapper) + [os.path.join(BUILD, name)] + list(args), env=env, cwd=BUILD,
-                               stdout=open(self.app_log_path, "w"), stderr=subprocess.STDOUT)
+        log = open(self.app_log_path, "w" if platform == "xcb" else "a")
+        self.app = self._spawn(list(wrapper) + [os.path.join(folder or BUILD, name)] + list(args), env=env,
+                               cwd=BUILD, stdout=log, stderr=subprocess.STDOUT)
         self.app_name = name
         return self.app
+
+    def install_copy(self, name):
+        """A copy of the program NAME with the files installed beside it (its resource file, the
+        bitmaps, the help, the spreadsheet template), in this case's folder: what a case damages
+        there leaves the build's own files as they are. Gives the folder."""
+        folder = os.path.join(self.tmp, "install")
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy2(os.path.join(BUILD, name), folder)
+        for part in (name + ".uir", "bitmap", "help", "Calvendor_VX.xl"):
+            source = os.path.join(BUILD, part)
+            if os.path.isdir(source):
+                shutil.copytree(source, os.path.join(folder, part), dirs_exist_ok=True)
+            elif os.path.exists(source):
+                shutil.copy2(source, folder)
+        return folder
 
     def app_folder(self, name=None):
         return os.path.join(self.data_home, name or self.app_name)

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
 """Ends at moments nobody chose. A few trials, within a fixed time: each starts a program as a
 user would, takes it to a step where it waits for something (connecting to a slow instrument,
-the live display with a slow or a stalling instrument, a capture, a firmware update, the
-spreadsheet conversion with a slow converter) and ends it at a random moment of that step with a
-random end: SIGTERM, SIGHUP, SIGINT, the display going away, or the close box (while connecting
-an end by itself; later the close question answered Exit/Yes by a click).
+the live display with a slow or a stalling instrument, a capture, a firmware update, a firmware
+update on USB whose load the instrument answers late, the spreadsheet conversion with a slow
+converter, Autoset and a capture after Autoset against an instrument that never answers "*OPC?")
+and ends it at a random moment of that step with a random end: SIGTERM, SIGHUP, SIGINT, the
+display going away, or the close box (while connecting an end by itself; later the close
+question answered Exit/Yes by a click).
 
 Every trial must hold what the named rows of the end tables hold: the instrument released after
 its last claim, every file of the program its old bytes or whole, the end's exit code, the
-program gone within the end's bound (and a converter it started gone with it).
+program gone within the end's bound (and a converter it started gone with it), and a second
+start of the same program claims the instrument again.
 
-The trials come from a seed, printed first; ZRN_END_SEED=<seed> replays them."""
+Each trial prints, whether it passes or not, what it did and what it found (seed, trial number,
+edition, link, moment, action, the end, time to exit, exit code, release seen, files, second
+start), so that a failure reads from the test's output alone. The trials come from a seed,
+printed first; ZRN_END_SEED=<seed> replays them."""
 import json
 import os
 import random
@@ -29,13 +35,24 @@ SEED_ENV = "ZRN_END_SEED"
 # All trials of one run, each with its own desktop; a new trial starts only while the time it
 # may take at most still fits.
 BUDGET_S = 110.0
-TRIAL_AT_MOST_S = 45.0
+TRIAL_AT_MOST_S = 55.0
 # The end's bound, and what a loaded machine may add to the measure.
 END_BOUND_S = 5.0
 LOAD_MARGIN_S = 1.5
 STALL_S = 2.5
+REBOOT_S = 3
 FULL_USB_SLOWEST_MS = 600
-PHASES = ["connecting", "live", "capture", "firmware", "conversion"]
+PHASES = ["connecting", "live", "capture", "firmware", "slow_load", "conversion", "autoset", "autoset_capture"]
+# Steps with a window or an action of their own up over the main window: there the desktop's
+# ends, not the close box.
+OWN_WINDOW_PHASES = ("capture", "firmware", "slow_load", "conversion", "autoset", "autoset_capture")
+# The latest moment of the end in the steps with an instrument that is not slow, in s: in a slow
+# load from the erase, through the load, its late answer and the check after it.
+LATEST_MOMENT_S = {"firmware": 6.0, "slow_load": 9.0, "conversion": 2.0, "autoset": 8.0, "autoset_capture": 10.0}
+# A firmware image of 300 KB, whose load the instrument answers late on USB.
+SLOW_LOAD_IMAGE_BYTES = 300016
+# How long a second start may take to claim the instrument on a loaded machine.
+SECOND_START_CLAIM_S = 45.0
 SIGNAL_ENDS = ["sigterm", "sighup", "sigint", "display_lost"]
 QUESTION_BUTTON = {"Calvendor_VX": "Exit", "Marvilette": "Yes"}
 MAIN_WINDOW = {"Calvendor_VX": r"Oscilloscope Control$", "Marvilette": r"^Marvilette v1\.00$"}
@@ -53,6 +70,8 @@ def pick(rng):
     phase = rng.choice(PHASES)
     if phase in ("connecting", "live"):
         program = rng.choice(["full_tcp", "full_usb", "teaching"])
+    elif phase == "slow_load":
+        program = "full_usb"
     else:
         program = rng.choice(["full_tcp", "full_usb"])
     trial = {"phase": phase, "program": program, "end": rng.choice(SIGNAL_ENDS + ["close_box"])}
@@ -66,13 +85,12 @@ def pick(rng):
     elif phase == "capture":
         trial["reply_delay_ms"] = rng.choice([0, 50])
         trial["after_s"] = round(rng.uniform(0.0, 3.0), 2)
-    elif phase == "firmware":
-        trial["reply_delay_ms"] = 0
-        trial["after_s"] = round(rng.uniform(0.0, 6.0), 2)
     else:
         trial["reply_delay_ms"] = 0
-        trial["after_s"] = round(rng.uniform(0.0, 2.0), 2)
-    if phase in ("capture", "firmware", "conversion") and trial["end"] == "close_box":
+        if phase == "autoset_capture":
+            trial["capture_after_s"] = round(rng.uniform(0.0, 3.0), 2)
+        trial["after_s"] = round(rng.uniform(0.0, LATEST_MOMENT_S[phase]), 2)
+    if phase in OWN_WINDOW_PHASES and trial["end"] == "close_box":
         # A window of its own is up over the main window: the desktop's end instead.
         trial["end"] = rng.choice(SIGNAL_ENDS)
     if phase == "connecting" and trial["end"] == "close_box":
@@ -96,7 +114,11 @@ def start(desk, trial):
     them, and the program, which connects at once."""
     sim_args = ("--reply-delay", str(trial["reply_delay_ms"])) if trial["reply_delay_ms"] else ()
     if trial["phase"] == "firmware":
-        sim_args += ("--reboot-ms=3000",)
+        sim_args += ("--reboot-ms=%d" % (REBOOT_S * 1000),)
+    elif trial["phase"] == "slow_load":
+        sim_args += ("--firmware-fault=load:slow",)
+    elif trial["phase"] in ("autoset", "autoset_capture"):
+        sim_args += ("--no-reply", "*OPC?")
     if trial["program"] == "teaching":
         desk.start_usb_sim("ZRN40", "ZR40001", *sim_args)
         desk.tool("zrn_prepare_teaching")
@@ -115,11 +137,15 @@ def start(desk, trial):
         desk.env["ZRN_SOFFICE"] = script
         desk.env["ZRN_SPREADSHEET_APP"] = "true"
     before = M.snapshot(M.entry_files(desk, edition(trial)))
-    if trial["program"] == "teaching":
-        desk.start_program("Marvilette")
-    else:
-        desk.start_program("Calvendor_VX", "-conf", "Demo.ini")
+    start_program(desk, trial)
     return before
+
+
+def start_program(desk, trial, platform="xcb"):
+    if trial["program"] == "teaching":
+        desk.start_program("Marvilette", platform=platform)
+    else:
+        desk.start_program("Calvendor_VX", "-conf", "Demo.ini", platform=platform)
 
 
 def wait_live(desk, trial):
@@ -132,6 +158,17 @@ def wait_live(desk, trial):
 
 def to_capture(desk, main):
     H.click(desk, H.wait_control(desk, main, "push button", r"^CAPTURE\.\.\.$", 10))
+
+
+def to_autoset(desk, main, trial):
+    """Autoset pressed; for a capture after it, CAPTURE... pressed a moment later, whatever
+    Autoset has come to (a box it opened may take the click)."""
+    autoset = H.wait_control(desk, main, "push button", r"(?i)^_*&?auto ?set$", 10)
+    capture = H.wait_control(desk, main, "push button", r"^CAPTURE\.\.\.$", 10)
+    H.click(desk, autoset)
+    if trial["phase"] == "autoset_capture":
+        time.sleep(trial["capture_after_s"])
+        H.click(desk, capture)
 
 
 def to_conversion(desk, main):
@@ -164,22 +201,29 @@ def close_and_answer(desk, trial, main):
 
 
 # ---- one trial -------------------------------------------------------------------------------
-def run_trial(desk, trial):
+def run_trial(desk, trial, found):
+    """One trial; what it finds goes into `found` as it goes, for its report."""
     before = start(desk, trial)
     converter = None
     stall_over = None
     bar = None
     main = None
+    found["step"] = "starting"
     if trial["phase"] == "connecting":
         if trial["end"] == "close_box":
             bar = M.title_bar(desk, H.wait_window(desk, M.CONNECTING_WINDOW[edition(trial)], 60))
         desk.wait_sim("*IDN?", 60)
     else:
         main = wait_live(desk, trial)
+        found["step"] = "live"
         if trial["phase"] == "capture":
             to_capture(desk, main)
         elif trial["phase"] == "firmware":
             E.begin_firmware_update(desk, main)
+        elif trial["phase"] == "slow_load":
+            E.begin_firmware_update(desk, main, SLOW_LOAD_IMAGE_BYTES)
+        elif trial["phase"] in ("autoset", "autoset_capture"):
+            to_autoset(desk, main, trial)
         elif trial["phase"] == "conversion":
             converter = to_conversion(desk, main)
         elif trial.get("stall"):
@@ -187,12 +231,14 @@ def run_trial(desk, trial):
             os.kill(desk.sim.pid, signal.SIGSTOP)
             stall_over = threading.Timer(STALL_S, lambda: os.kill(desk.sim.pid, signal.SIGCONT))
             stall_over.start()
+    found["step"] = trial["phase"]
     time.sleep(trial["after_s"])
     try:
         if trial["end"] == "close_box" and main is not None:
             t0 = close_and_answer(desk, trial, main)
         else:
             t0 = M.send_end(desk, trial["end"], bar)
+        found["step"] = "ended"
         try:
             code = desk.app.wait(30)
         except H.subprocess.TimeoutExpired:
@@ -201,19 +247,87 @@ def run_trial(desk, trial):
     finally:
         if stall_over is not None:
             stall_over.join()
+    found["exit_code"] = code
+    found["exit_s"] = round(took, 2)
+    time.sleep(0.5)  # the simulator's log catches up
+    commands = [c for _, c in M.timed_commands(desk)]
+    claimed = "ZC:USED 1" in commands
+    found["release"] = "no claim" if not claimed else "seen" if M.released_after_last_claim(commands) else "NOT seen"
+    try:
+        M.check_files(before)
+        found["files"] = "old or whole"
+    except H.Failure as e:
+        found["files"] = "DAMAGED: %s" % e
+    if converter is not None:
+        found["converter"] = "still runs" if running(converter) else "gone"
     if code != M.EXIT_CODE[trial["end"]]:
         raise H.Failure("exit code %s, expected %s: %s" % (code, M.EXIT_CODE[trial["end"]],
                                                           H._tail(desk.app_log_path, 400)))
     if took > END_BOUND_S + LOAD_MARGIN_S:
         raise H.Failure("the program took %.1f s to end (at most %.1f s and %.1f s for the machine's load)"
                         % (took, END_BOUND_S, LOAD_MARGIN_S))
-    time.sleep(0.5)  # the simulator's log catches up
-    commands = [c for _, c in M.timed_commands(desk)]
-    if "ZC:USED 1" in commands and not M.released_after_last_claim(commands):
+    if claimed and found["release"] != "seen":
         raise H.Failure("the instrument stays claimed: %r" % commands[-12:])
-    M.check_files(before)
-    if converter is not None and running(converter):
+    if not found["files"].startswith("old"):
+        raise H.Failure(found["files"])
+    if found.get("converter") == "still runs":
         raise H.Failure("the converter the program started (process %d) outlives it" % converter)
+    found["second_start"] = second_start(desk, trial)
+    if found["second_start"] != "claims":
+        raise H.Failure("a second start of %s does not claim the instrument again: %s"
+                        % (edition(trial), found["second_start"]))
+
+
+def second_start(desk, trial):
+    """The same program started again (without the display, which one end takes away) claims the
+    instrument, and ends by SIGTERM releasing it. Gives "claims" or what it found."""
+    if trial["phase"] == "firmware":
+        # An update that reached the instrument's restart: it is away for its reboot.
+        time.sleep(REBOOT_S + 1.0)
+    mark = desk.mark()
+    start_program(desk, trial, platform="offscreen")
+    try:
+        desk.wait_for(lambda: "ZC:USED 1" in [c.strip() for c in desk.sim_commands()[mark:]]
+                      or desk.app.poll() is not None, SECOND_START_CLAIM_S, "the second start to claim")
+    except H.Failure:
+        pass
+    claimed = "ZC:USED 1" in [c.strip() for c in desk.sim_commands()[mark:]]
+    if desk.app.poll() is None:
+        desk.app.send_signal(signal.SIGTERM)
+        try:
+            desk.app.wait(30)
+        except H.subprocess.TimeoutExpired:
+            return "claimed %s, and still runs 30 s after SIGTERM" % ("it" if claimed else "nothing")
+    if not claimed:
+        return "no claim (exit code %s; it received %r): %s" % (desk.app.returncode, desk.sim_commands()[mark:][-8:],
+                                                                 H._tail(desk.app_log_path, 300))
+    return "claims"
+
+
+def report(trial, found):
+    """What the trial did and found, on one line of the test's output."""
+    link = {"full_tcp": "network", "full_usb": "USB", "teaching": "USB"}[trial["program"]]
+    moment = "%.2f s into %s" % (trial["after_s"], trial["phase"])
+    if trial.get("capture_after_s") is not None:
+        moment += " (CAPTURE... %.2f s after Autoset)" % trial["capture_after_s"]
+    action = {"connecting": "connect", "live": "live display%s" % (" with a stall" if trial.get("stall") else ""),
+              "capture": "CAPTURE...", "firmware": "firmware update", "slow_load": "firmware update, slow load",
+              "conversion": "export conversion", "autoset": "Autoset, *OPC? unanswered",
+              "autoset_capture": "Autoset then CAPTURE..., *OPC? unanswered"}[trial["phase"]]
+    print("trial %s of seed %s: %s on %s (reply delay %d ms), %s: %s; end %s -> reached %s; exit code %s after %s s; "
+          "release %s; files %s; second start %s%s"
+          % (trial.get("n"), trial.get("seed"), edition(trial), link, trial["reply_delay_ms"], action, moment,
+             trial["end"], found.get("step"), found.get("exit_code", "-"), found.get("exit_s", "-"),
+             found.get("release", "-"), found.get("files", "-"), found.get("second_start", "-"),
+             "; converter %s" % found["converter"] if "converter" in found else ""), flush=True)
+
+
+def one_trial(desk, trial):
+    found = {}
+    try:
+        run_trial(desk, trial, found)
+    finally:
+        report(trial, found)
 
 
 def running(pid):
@@ -234,6 +348,7 @@ def random_ends():
     while ran == 0 or time.monotonic() - began + TRIAL_AT_MOST_S <= BUDGET_S:
         ran += 1
         trial = pick(rng)
+        trial.update({"seed": seed, "n": ran})
         print("trial %d: %s" % (ran, trial), flush=True)
         # Each trial in a process of its own: the accessibility bus a process has met stays its
         # bus, and every trial has a desktop of its own.
@@ -256,7 +371,7 @@ if __name__ == "__main__":
         print("random_ends")
         sys.exit(0)
     if len(sys.argv) == 4 and sys.argv[1] == "--trial":
-        sys.exit(H.run(lambda desk: run_trial(desk, json.loads(sys.argv[2])), sys.argv[3]))
+        sys.exit(H.run(lambda desk: one_trial(desk, json.loads(sys.argv[2])), sys.argv[3]))
     if len(sys.argv) < 2 or sys.argv[1] != "random_ends":
         print("cases: random_ends")
         sys.exit(2)

@@ -68,10 +68,10 @@ def chooser_case(program):
 
 
 # ---- a firmware update ----------------------------------------------------------
-def begin_firmware_update(desk, main):
-    """Tools > Firmware update... with an image of 1 MB, started; gives the point of the command
-    log where it started, once the erase began."""
-    image = bytearray((i * 13 + 7) & 0xFF for i in range(1000016))
+def begin_firmware_update(desk, main, size=1000016):
+    """Tools > Firmware update... with an image of `size` bytes (1 MB), started; gives the point
+    of the command log where it started, once the erase began."""
+    image = bytearray((i * 13 + 7) & 0xFF for i in range(size))
     image[0:6] = b"x03432"
     path = os.path.join(desk.tmp, "fw.bin")
     with open(path, "wb") as f:

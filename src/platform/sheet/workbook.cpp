@@ -71,12 +71,16 @@ bool Fail(std::string* error, const std::string& why) {
 }  // namespace
 
 bool ReadSheetTemplate(const std::string& path, SheetTemplate* out, std::string* error) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return Fail(error, "cannot open " + path);
-    // A template is a small text: anything larger is not one.
-    if (f.size() > 1024 * 1024) return Fail(error, path + " is too large");
+    // Read as every installed file is: a regular file only, a named pipe or a device in
+    // its place refused without waiting on it. A template is a small text: anything
+    // larger is not one.
+    constexpr size_t kLargestTemplate = size_t(1) << 20;
+    std::string text;
+    if (ReadRegularFile(path.c_str(), kLargestTemplate + 1, &text) != 0)
+        return Fail(error, "cannot read " + path + " (no regular file)");
+    if (text.size() > kLargestTemplate) return Fail(error, path + " is too large");
     QJsonParseError perr;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &perr);
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text.data(), qsizetype(text.size())), &perr);
     if (!doc.isObject()) return Fail(error, path + ": " + perr.errorString().toStdString());
     const QJsonObject o = doc.object();
     SheetTemplate t;

@@ -254,7 +254,11 @@ int LaunchExecutable(const char* commandLine) {
 int ReadRegularFile(const char* path, size_t max, std::string* bytes) {
     if (!path || !bytes) return -1;
     bytes->clear();
-    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer.
+    // Anything but a regular file is refused before it is opened: a named pipe or a
+    // device is never held open by a reader that has no use for it.
+    struct stat named{};
+    if (::stat(path, &named) != 0 || !S_ISREG(named.st_mode)) return -1;
+    // O_NONBLOCK: a named pipe put in the file's place since would otherwise wait for a writer.
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st{};

@@ -49,8 +49,9 @@ struct FileWriterCalls {
 };
 void SetFileWriterCalls(const FileWriterCalls& calls);
 // Reads at most `max` bytes of a regular file into `bytes`. Anything else in its
-// place (a named pipe, a device, a folder) is refused without waiting on it: the
-// file is opened without blocking and checked before a byte is read. 0 when read,
+// place (a named pipe, a device, a folder) is refused without waiting on it: it is
+// checked before it is opened, opened without blocking and checked again before a
+// byte is read. 0 when read,
 // -1 when it cannot be opened, is no regular file or fails to read.
 int ReadRegularFile(const char* path, size_t max, std::string* bytes);
 

@@ -1,6 +1,9 @@
 // What needs the window system: delays that keep the windows painting, the
 // read-only resources beside the program, documents and web pages opened by the desktop.
 #pragma once
+#include <QImage>
+#include <QString>
+#include <cstddef>
 #include <string>
 
 // Waits for the given seconds. On the window thread the windows keep painting (refreshes
@@ -60,3 +63,20 @@ struct RefusalTexts {
     ProgramText notAnAddressByte = nullptr;  // an address byte outside 0 to 255
 };
 void SetRefusalTexts(const RefusalTexts& texts);
+
+namespace zrn::ui {
+
+// The largest picture file read: the programs' bitmaps are a few kilobytes each.
+constexpr size_t kImageFileMax = size_t(16) << 20;
+// Reads an installed picture (a bitmap of the toolbar or of a panel) through the one
+// regular-file reader: a named pipe, a device or a folder in its place, a file larger
+// than kImageFileMax or bytes that hold no picture give a null image, and `why` names
+// the file and the fault.
+QImage ReadImageFile(const QString& path, std::string* why);
+// Reads every picture of the installed folder `folder` (found as a resource is) into the
+// cache the windows draw from, on the window thread, so that each is read at the start,
+// before any instrument is opened; a picture that cannot be read is named on the error
+// output and left out of its window. The number of pictures refused.
+int PreloadInstalledImages(const char* folder);
+
+}  // namespace zrn::ui

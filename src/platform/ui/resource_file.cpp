@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -126,41 +127,44 @@ struct GeometryRange {
     const char* key;
     int low;
     int high;
+    bool screen;  // a place or a size on the screen: beyond any screen the file is refused
 };
 
-// Where a panel or a control may stand and how large it may be, in pixels: far
-// beyond any screen, yet every sum of a position and a size stays a number the
-// window system can hold.
+// Where a panel or a control may stand and how large it may be, in pixels: a place or a
+// size beyond what any screen shows is damage, and the file is refused; a negative size
+// or a fraction is held to the range.
 const GeometryRange kPanelGeometry[] = {
-    {"top", -kResourceCoordinateMax, kResourceCoordinateMax},
-    {"left", -kResourceCoordinateMax, kResourceCoordinateMax},
-    {"width", 0, kResourceCoordinateMax},
-    {"height", 0, kResourceCoordinateMax},
+    {"top", -kResourceCoordinateMax, kResourceCoordinateMax, true},
+    {"left", -kResourceCoordinateMax, kResourceCoordinateMax, true},
+    {"width", 0, kResourceCoordinateMax, true},
+    {"height", 0, kResourceCoordinateMax, true},
 };
 const GeometryRange kControlGeometry[] = {
-    {"top", -kResourceCoordinateMax, kResourceCoordinateMax},
-    {"left", -kResourceCoordinateMax, kResourceCoordinateMax},
-    {"width", 0, kResourceCoordinateMax},
-    {"height", 0, kResourceCoordinateMax},
+    {"top", -kResourceCoordinateMax, kResourceCoordinateMax, true},
+    {"left", -kResourceCoordinateMax, kResourceCoordinateMax, true},
+    {"width", 0, kResourceCoordinateMax, true},
+    {"height", 0, kResourceCoordinateMax, true},
     // A graph's plot area margins and divisions, a text's point size.
-    {"plotLeft", 0, kResourceCoordinateMax},
-    {"plotTop", 0, kResourceCoordinateMax},
-    {"plotRight", 0, kResourceCoordinateMax},
-    {"plotBottom", 0, kResourceCoordinateMax},
-    {"xdivisions", 1, 100},
-    {"ydivisions", 1, 100},
-    {"pointSize", 0, 200},
+    {"plotLeft", 0, kResourceCoordinateMax, true},
+    {"plotTop", 0, kResourceCoordinateMax, true},
+    {"plotRight", 0, kResourceCoordinateMax, true},
+    {"plotBottom", 0, kResourceCoordinateMax, true},
+    {"xdivisions", 1, 100, false},
+    {"ydivisions", 1, 100, false},
+    {"pointSize", 0, 200, false},
 };
 
-// A number outside its range is held to the nearer end; a number that is not one
-// (written as a fraction too large for any integer) is dropped, so that the
-// control takes its default.
+// Holds each number of `o` to its range; gives the key of a place or size beyond any
+// screen (or a number that is none, such as 1e308 read as infinite), empty when none is.
 template <size_t N>
-void HoldGeometry(QJsonObject& o, const GeometryRange (&ranges)[N]) {
+QString HoldGeometry(QJsonObject& o, const GeometryRange (&ranges)[N]) {
     for (const GeometryRange& r : ranges) {
         const QJsonValue v = o.value(QLatin1String(r.key));
         if (!v.isDouble()) continue;
         const double d = v.toDouble();
+        const bool beyond = !std::isfinite(d) || std::fabs(d) > double(kResourceCoordinateMax);
+        if (r.screen && beyond)
+            return QString("%1 %2").arg(QLatin1String(r.key), QString::number(d, 'g', QLocale::FloatingPointShortest));
         if (!std::isfinite(d)) {
             o.remove(QLatin1String(r.key));
             continue;
@@ -168,6 +172,7 @@ void HoldGeometry(QJsonObject& o, const GeometryRange (&ranges)[N]) {
         const double held = std::clamp(std::trunc(d), double(r.low), double(r.high));
         if (held != d) o.insert(QLatin1String(r.key), int(held));
     }
+    return {};
 }
 
 }  // namespace
@@ -187,13 +192,22 @@ bool ParseResourceFragment(const QByteArray& bytes, const QString& path, Resourc
         if (pd.id <= 0) return fail(status, error, UIEResourceFile, path + ": a panel without a positive id");
         if (out.panel(pd.id))
             return fail(status, error, UIEResourceFile, QString("%1: panel %2 defined twice").arg(path).arg(pd.id));
-        HoldGeometry(po, kPanelGeometry);
+        pd.source = path.toStdString();
+        if (const QString beyond = HoldGeometry(po, kPanelGeometry); !beyond.isEmpty())
+            return fail(status, error, UIEResourceFile,
+                        QString("%1: panel %2: %3 is beyond what a screen shows").arg(path).arg(pd.id).arg(beyond));
         pd.json = po;
         for (const auto& cv : po.value("controls").toArray()) {
             QJsonObject co = cv.toObject();
-            HoldGeometry(co, kControlGeometry);
             ControlDef cd;
             cd.id = co.value("id").toInt(0);
+            if (const QString beyond = HoldGeometry(co, kControlGeometry); !beyond.isEmpty())
+                return fail(status, error, UIEResourceFile,
+                            QString("%1: panel %2: control %3: %4 is beyond what a screen shows")
+                                .arg(path)
+                                .arg(pd.id)
+                                .arg(cd.id)
+                                .arg(beyond));
             cd.kind = ControlKindFromName(co.value("kind").toString());
             if (cd.id <= 0 || cd.kind == 0)
                 return fail(status, error, UIEResourceFile,

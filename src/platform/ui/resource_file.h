@@ -77,9 +77,11 @@ namespace zrn::ui {
 
 // The largest fragment read: a fragment is a few kilobytes of text.
 constexpr size_t kResourceFragmentMax = size_t(4) << 20;
-// Positions in a resource file are held to ±kResourceCoordinateMax pixels and sizes
-// to 0..kResourceCoordinateMax, whatever the file says.
-constexpr int kResourceCoordinateMax = 16384;
+// Places and sizes in a resource file are what a screen can show: a position beyond
+// ±kResourceCoordinateMax pixels or a size beyond kResourceCoordinateMax (the largest
+// screens are 7680 pixels wide) refuses the file, named in the error; a negative size is
+// held to 0.
+constexpr int kResourceCoordinateMax = 8192;
 
 struct ItemDef {
     std::string label;
@@ -95,6 +97,7 @@ struct ControlDef {
 
 struct PanelDef {
     int id = 0;
+    std::string source;  // the file (the fragment) that defines it, named where it is refused
     QJsonObject json;
     std::vector<ControlDef> controls;
 };

@@ -54,13 +54,14 @@ int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId) {
     if (QString cbn = j.value("callback").toString(); !cbn.isEmpty()) {
         p->cb = LookupPanelCallback(cbn.toStdString());
         if (!p->cb)
-            return LoadFailed("LoadPanel", UIECallbackNotFound, "panel " + std::to_string(pd->id) + ": callback '" +
-                                                            cbn.toStdString() + "' is not registered");
+            return LoadFailed("LoadPanel", UIECallbackNotFound,
+                              pd->source + ": panel " + std::to_string(pd->id) + ": callback '" + cbn.toStdString() +
+                                  "' is not registered");
     }
     for (const auto& cd : pd->controls) {
         Control c;
         int st = BuildControl(cd, c, &error);
-        if (st < 0) return LoadFailed("LoadPanel", st, "panel " + std::to_string(pd->id) + ": " + error);
+        if (st < 0) return LoadFailed("LoadPanel", st, pd->source + ": panel " + std::to_string(pd->id) + ": " + error);
         p->controls.emplace(c.id, std::move(c));
     }
     {

@@ -2,6 +2,8 @@
 // into the toolkit's events. What each kind of control is made of stands in
 // ui_controlkinds.cpp; the menu bar and toolbar in ui_bars.cpp; message boxes in
 // ui_msgboxes.cpp; the order Tab goes through a panel's controls in ui_readingorder.cpp.
+#include "platform/sys/utility.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/resource_file.h"
 #include "platform/thread/end_of_task.h"
 #include "platform/ui/ui_readingorder.h"
@@ -11,6 +13,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -24,6 +28,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace zrn::ui {
@@ -73,18 +78,64 @@ QString resolveImage(const std::string& file) {
     return path;
 }
 
+QImage ReadImageFile(const QString& path, std::string* why) {
+    std::string bytes;
+    if (ReadRegularFile(path.toLocal8Bit().constData(), kImageFileMax + 1, &bytes) != 0) {
+        *why = path.toStdString() + ": cannot be read (no regular file)";
+        return {};
+    }
+    if (bytes.size() > kImageFileMax) {
+        *why = path.toStdString() + ": larger than " + std::to_string(kImageFileMax) + " bytes";
+        return {};
+    }
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) {
+        *why = path.toStdString() + ": holds no picture";
+        return {};
+    }
+    why->clear();
+    return image;
+}
+
 const QPixmap& CachedPixmap(const QString& path) {
+    // Read through the regular-file reader, never by the toolkit from the path: a named
+    // pipe or a device in a picture's place would hold the window thread in its read.
     static QHash<QString, QPixmap> cache;
     auto it = cache.find(path);
-    if (it == cache.end()) it = cache.insert(path, path.isEmpty() ? QPixmap() : QPixmap(path));
+    if (it == cache.end()) {
+        QPixmap pixmap;
+        if (!path.isEmpty()) {
+            std::string why;
+            const QImage image = ReadImageFile(path, &why);
+            if (image.isNull()) std::fprintf(stderr, "%s: the picture is left out\n", why.c_str());
+            else pixmap = QPixmap::fromImage(image);
+        }
+        it = cache.insert(path, pixmap);
+    }
     return *it;
 }
 
 QIcon CachedIcon(const QString& path) {
     static QHash<QString, QIcon> cache;
     auto it = cache.find(path);
-    if (it == cache.end()) it = cache.insert(path, path.isEmpty() ? QIcon() : QIcon(path));
+    if (it == cache.end()) {
+        const QPixmap& pixmap = CachedPixmap(path);
+        it = cache.insert(path, pixmap.isNull() ? QIcon() : QIcon(pixmap));
+    }
     return *it;
+}
+
+int PreloadInstalledImages(const char* folder) {
+    const QString found = ResolveResourcePath(folder);
+    if (found.isEmpty() || !QFileInfo(found).isDir()) return 0;
+    int refused = 0;
+    CallOnGuiThreadAndWait([&] {
+        // Every entry but a hidden one: a pipe or a device among the pictures is one too.
+        const QDir dir(found);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+            if (CachedPixmap(dir.absoluteFilePath(name)).isNull()) ++refused;
+    });
+    return refused;
 }
 
 void PanelWindow::closeEvent(QCloseEvent* e) {

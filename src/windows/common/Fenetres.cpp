@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Langue.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/resource_file.h"
 #include "platform/ui/userint.h"
 
@@ -105,6 +106,10 @@ std::string TexteErreurFichierUIR(const char* resourceFile) {
     else if (zrn::ui::ResolveResourcePath(resourceFile).isEmpty()) why.clear();
     if (why.empty()) return MsgErreurFichierUIR();
     return std::string(MsgErreurFichierUIRIllisible()) + why + "\n";
+}
+
+void LireImagesInstallees() {
+    zrn::ui::PreloadInstalledImages("bitmap");
 }
 
 namespace {

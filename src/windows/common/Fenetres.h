@@ -83,6 +83,10 @@ bool BarresDeMenusChargeables(const char* resourceFile, std::initializer_list<in
 // no such file at all, otherwise that it cannot be loaded followed by why (the
 // reader's own words: the fragment and the fault in it, or the panel or menu bar missing).
 std::string TexteErreurFichierUIR(const char* resourceFile);
+// Reads the pictures installed beside the program (its "bitmap" folder) into the cache its
+// windows and toolbar draw from: at the start, before any instrument is opened. A picture
+// that is no regular file or no picture is named on the error output and left out.
+void LireImagesInstallees();
 
 // Keeps a window's place and size in its geometry record, as its close does.
 template <class Geometry>

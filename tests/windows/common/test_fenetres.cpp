@@ -287,9 +287,9 @@ TEST_F(WindowTest, TeachingMainWindowAndMeasurementArea) {
 
 namespace {
 
-// The fatal resource message says why the file cannot be loaded, in the
-// current language, and keeps "UIR File not found !" for a file that is not
-// there at all.
+// The fatal resource message says why the file cannot be loaded, with the file
+// named, in the current language, and keeps "UIR File not found !" for a file that
+// is not there at all.
 TEST_F(WindowTest, FatalResourceMessageSaysWhy) {
     const std::string folder = dir_.path().toStdString();
     {
@@ -317,8 +317,8 @@ TEST_F(WindowTest, FatalResourceMessageSaysWhy) {
              "/Device.uir (no regular file)\n"},
         {"NoPanel.uir", LANG_ENGLISH, english + "no panel 3 in " + folder + "/NoPanel.uir\n"},
         {"Callback.uir", LANG_ITALIAN,
-         "ERRORE FATALE DI ESECUZIONE\n\nImpossibile caricare il file UIR:\npanel 3: callback 'NoSuchCallback' is "
-         "not registered\n"},
+         "ERRORE FATALE DI ESECUZIONE\n\nImpossibile caricare il file UIR:\n" + folder +
+             "/Callback.uir: panel 3: callback 'NoSuchCallback' is not registered\n"},
     };
     for (const Case& c : cases) {
         const std::string path = folder + "/" + c.file;
