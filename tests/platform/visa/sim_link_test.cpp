@@ -11,6 +11,7 @@
 #include "platform/visa/visa.h"
 #include "platform/thread/end_of_task.h"
 #include "sim/SimServer.h"
+#include "support/patience.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrume
         const ViSession s = OpenInstrument(usb);
         ASSERT_NE(s, VI_NULL);
         ASSERT_EQ(viWrite(s, "ZC:USED 1\r", 10, nullptr), VI_SUCCESS);
-        ASSERT_TRUE(scope_.waitForCommand("ZC:USED 1", std::chrono::seconds(10)));
+        ASSERT_TRUE(scope_.waitForCommand("ZC:USED 1", testsupport::kMustCome));
         ASSERT_TRUE(scope_.inUse());
         // The reply comes later than the read waits for it.
         SetReplyDelay(1500);
@@ -134,7 +135,7 @@ TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrume
         const size_t from = scope_.logSize();
         EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
         viClose(s);
-        EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", std::chrono::seconds(10), from));
+        EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", testsupport::kMustCome, from));
         EXPECT_FALSE(scope_.inUse());
         end_of_task::Forget();
         scope_.clearLog();
