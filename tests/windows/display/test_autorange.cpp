@@ -16,7 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
+bool WaitFor(const std::function<bool()>& done, int ms = testsupport::kMustComeMs) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (Clock::now() > end) return false;
@@ -117,11 +117,13 @@ TEST_F(AutoRange, BothChannelsStepInOneCycleWithOneWait) {
 }
 
 TEST_F(AutoRange, StopDoesNotWaitForTheAutoRangesPause) {
-    Start(1, 25);  // 200 ms/div: 2.2 s after each step
+    // 1 s/div: 11 s after each step. The limit leaves room for a sanitizer build on a
+    // loaded machine and still tells a stop that served the pause out.
+    Start(1, 27);
     ASSERT_TRUE(WaitFor([&] { return !Steps(1).empty(); }));
     const auto before = Clock::now();
     FermerAffichageTrace();
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(1500));
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(8000));
     EXPECT_EQ(FenPrinc[FenTrace].load(), 0);
     // The window thread was never held up by the pause.
     EXPECT_FALSE(DialComHeldByMe());
