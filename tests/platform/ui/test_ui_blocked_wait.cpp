@@ -8,6 +8,7 @@
 #include "platform/visa/peers.h"
 #include "platform/visa/visa.h"
 #include "platform/thread/end_of_task.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -189,13 +190,12 @@ TEST_F(BlockedWait, ASessionReadFromInsideItsOwnWaitIsRefusedAtOnceAndWritesGoTh
     EXPECT_EQ(nestedWrite, VI_SUCCESS);
     // Once the read has returned the session reads again as usual.
     EXPECT_EQ(viFlush(s, VI_READ_BUF), VI_SUCCESS);
-    for (int i = 0; i < 100; ++i) {
-        {
+    testsupport::Eventually(
+        [&] {
             std::lock_guard l(mx);
-            if (heard.size() >= 2) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+            return heard.size() >= 2;
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
     {
         std::lock_guard l(mx);
         ASSERT_EQ(heard.size(), 2u);
