@@ -25,6 +25,7 @@
 #include "app/ConfigAppli.h"
 #include "standard_error.h"
 #include "app/SetupAveugle.h"
+#include "platform/thread/end_of_task.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ protected:
         sim.setArguments({"--address", address, "--command-port", QString::number(commandPort), "--trace-port",
                           QString::number(tracePort), "--log"});
         sim.start();
-        ASSERT_TRUE(sim.waitForStarted(3000));
-        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZRN_TCP_PORT_MAP", 3000)) << simLog;
+        ASSERT_TRUE(sim.waitForStarted(testsupport::kMustComeMs));
+        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZRN_TCP_PORT_MAP", testsupport::kMustComeMs)) << simLog;
 
         // The entry and the settings, written by the program's own code.
         ASSERT_TRUE(dataHome.isValid());
@@ -114,7 +115,7 @@ protected:
         app.setProgram(program);
         app.setArguments(args);
         app.start();
-        ASSERT_TRUE(app.waitForStarted(3000));
+        ASSERT_TRUE(app.waitForStarted(testsupport::kMustComeMs));
     }
 
     QString program, simulator, address;
@@ -129,19 +130,19 @@ TEST_F(CalvendorProgram, ConnectsWithConfShowsLiveTracesAndLeavesAtOnceOnSigterm
     const std::string companion = ReadAll(appFolder + "/Demo.ini.CFG");
     const std::string settings = ReadAll(appFolder + "/setup.7up");
     StartProgram({"-CONF", "Demo.INI"});
-    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 1", 8000)) << simLog;
-    ASSERT_TRUE(WaitForOutput(sim, simLog, "SYST:AUTOTEST?", 8000)) << simLog;
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 1", testsupport::kMustComeMs)) << simLog;
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "SYST:AUTOTEST?", testsupport::kMustComeMs)) << simLog;
     // Live traces on the port-80 service.
-    EXPECT_TRUE(WaitForOutput(sim, simLog, "GET /courbe", 8000)) << simLog;
+    EXPECT_TRUE(WaitForOutput(sim, simLog, "GET /courbe", testsupport::kMustComeMs)) << simLog;
     QThread::msleep(300);  // the main callback is installed once the command line is done
 
     const auto sent = Clock::now();
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-    ASSERT_TRUE(app.waitForFinished(5000));
+    ASSERT_TRUE(app.waitForFinished(testsupport::kMustComeMs));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "the end task is answered, not the default signal action";
     EXPECT_EQ(app.exitCode(), 0);
-    EXPECT_LT(took, 3000);
+    EXPECT_LT(took, end_of_task::kEndBoundMs);  // the program's own bound for its end
     WaitForOutput(sim, simLog, "\x01", 300);  // what the simulator still logs
     // No reset, but the claim is released, so that the next start may drive
     // the instrument without switching it off and on.
@@ -167,10 +168,9 @@ void ExpectFatalResourceMessage(QProcess& app, QProcess& sim, std::string& simLo
     app.setProcessEnvironment(env);
     app.setProgram(QString::fromStdString(copy));
     app.start();
-    ASSERT_TRUE(app.waitForStarted(3000));
+    ASSERT_TRUE(app.waitForStarted(testsupport::kMustComeMs));
     // The message's last line is written last.
-    const std::string err = StandardErrorUntil(app, "FILE ERROR: FATAL RUNTIME ERROR", 5000) +
-                            StandardErrorUntil(app, expected.back(), 3000);
+    const std::string err = StandardErrorUntil(app, {"FILE ERROR: FATAL RUNTIME ERROR", expected.back()});
     EXPECT_NE(err.find("FILE ERROR: FATAL RUNTIME ERROR\n\n"), std::string::npos) << err;
     const std::string message = err.substr(std::min(err.size(), err.find("FILE ERROR: FATAL")));
     for (const std::string& text : expected) EXPECT_NE(message.find(text), std::string::npos) << text << "\n" << err;
@@ -270,7 +270,7 @@ TEST_F(CalvendorProgram, MissingOrUnreadableMenuFileIsFatalAndSaysWhy) {
         ExpectFatalResourceMessage(app, sim, simLog, folder.path().toStdString(), program, dataHome.path(),
                                    {"UIR File cannot be loaded:\n", c.why});
         app.terminate();
-        ASSERT_TRUE(app.waitForFinished(10000)) << "the program ends once its message is answered";
+        ASSERT_TRUE(app.waitForFinished(testsupport::kMustComeMs)) << "the program ends once its message is answered";
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(app.exitCode(), 1);
     }

@@ -63,8 +63,8 @@ protected:
         sim.setArguments(
             {"--no-tcp", "--usb", "--usb-dir", bus.path(), "--model", "ZRN30", "--serial", "ZR30002", "--log"});
         sim.start();
-        ASSERT_TRUE(sim.waitForStarted(3000));
-        ASSERT_TRUE(WaitForOutput(sim, simLog, "usb ", 3000)) << simLog;
+        ASSERT_TRUE(sim.waitForStarted(testsupport::kMustComeMs));
+        ASSERT_TRUE(WaitForOutput(sim, simLog, "usb ", testsupport::kMustComeMs)) << simLog;
 
         // Not a first run, English; a data file and its setup database written
         // with the file codecs.
@@ -104,7 +104,7 @@ protected:
         app.setProcessEnvironment(env);
         app.setProgram(program);
         app.start();
-        ASSERT_TRUE(app.waitForStarted(3000));
+        ASSERT_TRUE(app.waitForStarted(testsupport::kMustComeMs));
     }
 
     // A copy of the program beside a copy of its resource folder that `damage` changed, started.
@@ -126,18 +126,18 @@ protected:
 
 TEST_F(MarviletteProgram, StartsOnTheUsbInstrumentPollsAndSavesOnSigterm) {
     StartProgram();
-    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 1", 8000)) << simLog;
-    ASSERT_TRUE(WaitForOutput(sim, simLog, "SYST:SET #3572", 8000)) << simLog;
-    ASSERT_TRUE(WaitForOutput(sim, simLog, ":SYST:AUTOTEST?", 8000)) << simLog;
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 1", testsupport::kMustComeMs)) << simLog;
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "SYST:SET #3572", testsupport::kMustComeMs)) << simLog;
+    ASSERT_TRUE(WaitForOutput(sim, simLog, ":SYST:AUTOTEST?", testsupport::kMustComeMs)) << simLog;
     // Live traces over USB.
-    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", 8000)) << simLog;
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", testsupport::kMustComeMs)) << simLog;
     fs::remove(appFolder + "/Marvilette.mrv");
 
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-    ASSERT_TRUE(app.waitForFinished(8000));
+    ASSERT_TRUE(app.waitForFinished(testsupport::kMustComeMs));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
-    EXPECT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 0", 3000)) << simLog;
+    EXPECT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 0", testsupport::kMustComeMs)) << simLog;
     EXPECT_EQ(simLog.find("unknown command"), std::string::npos) << simLog;
     // The port-80 service and the network queries are never used.
     EXPECT_EQ(simLog.find("GET /"), std::string::npos);
@@ -167,13 +167,13 @@ TEST_F(MarviletteProgram, StoredWindowSizeBeyondTheScreenIsHeldToIt) {
         WriteAll(appFolder + "/Marvilette.mrv", bytes);
         simLog.clear();
         StartProgram();
-        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", 8000)) << simLog;
+        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", testsupport::kMustComeMs)) << simLog;
         ASSERT_EQ(app.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-        ASSERT_TRUE(app.waitForFinished(8000));
+        ASSERT_TRUE(app.waitForFinished(testsupport::kMustComeMs));
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(app.exitCode(), 0);
-        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 0", 3000)) << simLog;
+        ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:USED 0", testsupport::kMustComeMs)) << simLog;
         const std::string saved = ReadAll(appFolder + "/Marvilette.mrv");
         teaching::DataFileM file{};
         ASSERT_EQ(teaching::DecodeDataFileM(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), &file),
@@ -194,8 +194,7 @@ namespace {
 TEST_F(MarviletteProgram, MissingPanelIsFatal) {
     StartWithResources([](const std::string& uir) { ASSERT_TRUE(fs::remove(uir + "/panel-09-xy.json")); });
     // The message says why: the panel is not in the resource file.
-    const std::string err = StandardErrorUntil(app, "FILE ERROR: FATAL RUNTIME ERROR", 5000) +
-                            StandardErrorUntil(app, "\nno panel 9 in ", 3000);
+    const std::string err = StandardErrorUntil(app, {"FILE ERROR: FATAL RUNTIME ERROR", "\nno panel 9 in "});
     EXPECT_NE(err.find("FILE ERROR: FATAL RUNTIME ERROR\n\nUIR File cannot be loaded:\nno panel 9 in "),
               std::string::npos)
         << err;
@@ -220,9 +219,9 @@ TEST_F(MarviletteProgram, ShortDataFileKeepsItsReferences) {
     const std::string whole = teaching::EncodeDataFileM(*file);
     WriteAll(appFolder + "/Marvilette.mrv", whole.substr(0, whole.size() - 7));
     StartProgram();
-    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", 8000)) << simLog;
+    ASSERT_TRUE(WaitForOutput(sim, simLog, "ZC:HTTP?", testsupport::kMustComeMs)) << simLog;
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-    ASSERT_TRUE(app.waitForFinished(8000));
+    ASSERT_TRUE(app.waitForFinished(testsupport::kMustComeMs));
     EXPECT_EQ(app.exitCode(), 0);
     const std::string saved = ReadAll(appFolder + "/Marvilette.mrv");
     ASSERT_EQ(saved.size(), 20793u);
@@ -247,13 +246,12 @@ TEST_F(MarviletteProgram, MissingMenuBarIsFatal) {
         fs::remove(main);
         std::ofstream(main, std::ios::binary) << QJsonDocument(fragment).toJson().toStdString();
     });
-    const std::string err = StandardErrorUntil(app, "FILE ERROR: FATAL RUNTIME ERROR", 5000) +
-                            StandardErrorUntil(app, "\nno menu bar 1 in ", 3000);
+    const std::string err = StandardErrorUntil(app, {"FILE ERROR: FATAL RUNTIME ERROR", "\nno menu bar 1 in "});
     EXPECT_NE(err.find("FILE ERROR: FATAL RUNTIME ERROR\n\nUIR File cannot be loaded:\nno menu bar 1 in "),
               std::string::npos)
         << err;
     app.terminate();
-    ASSERT_TRUE(app.waitForFinished(10000)) << "the program ends once its message is answered";
+    ASSERT_TRUE(app.waitForFinished(testsupport::kMustComeMs)) << "the program ends once its message is answered";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 1);
     WaitForOutput(sim, simLog, "\x01", 300);

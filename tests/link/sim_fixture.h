@@ -16,6 +16,7 @@
 #include "link_messages.h"
 #include "platform/visa/virtual_usb.h"
 #include "sim/SimServer.h"
+#include "support/patience.h"
 
 namespace linktest {
 

@@ -104,7 +104,7 @@ TEST_F(LinkAtSim, EverySettingCommandWritesItsText) {
         const ViStatus status = c.send(session);
         EXPECT_GE(status, 0) << c.name;
         const auto expected = Commands(c.text);
-        ASSERT_TRUE(scope->waitForCommand(expected.back(), std::chrono::seconds(2))) << c.name;
+        ASSERT_TRUE(scope->waitForCommand(expected.back(), testsupport::kMustCome)) << c.name;
         EXPECT_EQ(Received(), expected) << c.name;
         // Byte for byte as it went on the wire: nothing before, nothing after.
         EXPECT_EQ(scope->rawReceived(SimLink::Tcp), c.text) << c.name;
@@ -163,7 +163,7 @@ TEST_F(LinkAtSim, EveryKeywordOfTheTablesGoesOutAsWritten) {
         scope->clearLog();
         EXPECT_GE(r.send(session), 0) << r.bytes;
         const auto expected = Commands(r.bytes);
-        ASSERT_TRUE(scope->waitForCommand(expected.back(), std::chrono::seconds(2))) << r.bytes;
+        ASSERT_TRUE(scope->waitForCommand(expected.back(), testsupport::kMustCome)) << r.bytes;
         EXPECT_EQ(scope->rawReceived(SimLink::Tcp), r.bytes);
     }
     EXPECT_TRUE(scope->unknownCommands().empty());
@@ -201,6 +201,6 @@ TEST_F(LinkAtSim, OutOfTableArgumentsSendNothing) {
     for (const auto& call : refused) EXPECT_EQ(call(), kCommandRefused);
     // A marker command shows that nothing came before it.
     ConfigUsine(session);
-    ASSERT_TRUE(scope->waitForCommand("*RST", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand("*RST", testsupport::kMustCome));
     EXPECT_EQ(Received(), std::vector<std::string>{"*RST"});
 }

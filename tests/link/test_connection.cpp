@@ -69,7 +69,7 @@ TEST_F(LinkAtSim, EachModelConnectsAndIsClaimed) {
         EXPECT_EQ(ModuleWifi.load(), c.model == SimModel::ZRN40WL ? 1 : 0);
         EXPECT_EQ(Timeout(), 3000u);
         CloseComm(&session, 1);
-        EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2)));
+        EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", testsupport::kMustCome));
         EXPECT_EQ(session, VI_NULL);
         EXPECT_EQ(rmSession, VI_NULL);
         CloseCommHTTP(&HTTP_session);
@@ -94,9 +94,9 @@ TEST_F(LinkAtSim, InUseModel40IsRefused) {
     EXPECT_EQ(messages.seen[0].first, "INSTRUMENT ERROR");
     EXPECT_FALSE(Contains(Received(), "ZC:USED 1"));
     // Its link is closed: a new session may open at once.
-    for (int i = 0; i < 100 && server->connectionCount() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(server->connectionCount(), 0);
+    EXPECT_TRUE(testsupport::Eventually([&] { return server->connectionCount() == 0; },
+                                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }))
+        << server->connectionCount();
 }
 
 TEST_F(LinkAtSim, InUseModel30IsAccepted) {
@@ -134,7 +134,7 @@ TEST_F(LinkAtSim, SecondInitComLeavesTheTraceSessionAlone) {
     ASSERT_NE(http, VI_NULL);
     CloseComm(&session, 1);
     // The release reaches the instrument before the next connection asks whether it is in use.
-    ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", testsupport::kMustCome));
     EXPECT_EQ(Connect(), VI_SUCCESS);
     EXPECT_EQ(HTTP_session, http);
     EXPECT_EQ(CnxHttp.load(), 1);
@@ -246,7 +246,7 @@ TEST_F(LinkAtSim, AnEndAskedWhileConnectingStopsBeforeTheNextExchange) {
         StartInstrument(Model(SimModel::ZRN40WL), c.usb);
         scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 300; });
         std::thread ender([&] {
-            if (scope->waitForCommand(c.endAt, std::chrono::seconds(5))) end_of_task::Ask();
+            if (scope->waitForCommand(c.endAt, testsupport::kMustCome)) end_of_task::Ask();
         });
         const int rc = Connect(c.usb);
         ender.join();
@@ -259,7 +259,7 @@ TEST_F(LinkAtSim, AnEndAskedWhileConnectingStopsBeforeTheNextExchange) {
         EXPECT_EQ(HTTP_session, VI_NULL) << c.endAt;
         EXPECT_EQ(CnxEthernet.load(), 0) << c.endAt;
         if (!c.after.empty()) {
-            EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2)));
+            EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", testsupport::kMustCome));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(400));  // anything sent late would show
         const auto log = Received();
@@ -284,7 +284,7 @@ TEST_F(LinkAtSim, TheConnectionsExchangesStopAtTheEndAndReleaseTheInstrument) {
     scope->updateFaults([](SimFaults& f) { f.replyDelayMs = 300; });
     const size_t from = scope->log().size();
     std::thread ender([&] {
-        if (scope->waitForCommand(":SYST:COMM:SOCK:GATE?", std::chrono::seconds(5), from)) end_of_task::Ask();
+        if (scope->waitForCommand(":SYST:COMM:SOCK:GATE?", testsupport::kMustCome, from)) end_of_task::Ask();
     });
     char mac[40] = {}, gateway[40] = {}, mask[40] = {};
     std::vector<int> ran;
@@ -301,7 +301,7 @@ TEST_F(LinkAtSim, TheConnectionsExchangesStopAtTheEndAndReleaseTheInstrument) {
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_EQ(session, VI_NULL);
     EXPECT_EQ(rmSession, VI_NULL);
-    EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2), from));
+    EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", testsupport::kMustCome, from));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));  // anything sent late would show
     const auto log = Received();
     const auto at = std::find(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(),

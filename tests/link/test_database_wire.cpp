@@ -20,7 +20,7 @@ TEST_F(LinkAtSim, DefaultDatabaseGoesOutAsItsLiteralBytes) {
     scope->clearLog();
     data = init_par;
     EnvoyerConfig();
-    ASSERT_TRUE(scope->waitForCommand("*OPC?", std::chrono::seconds(3)));
+    ASSERT_TRUE(scope->waitForCommand("*OPC?", testsupport::kMustCome));
     std::string expected = "SYST:SET #3572";
     expected.append(reinterpret_cast<const char*>(golden::kDefaultWire), sizeof golden::kDefaultWire);
     expected += "\r*OPC?\r";

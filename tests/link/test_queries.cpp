@@ -238,7 +238,7 @@ TEST_F(Queries, AutosetWithSpectrumOpenMovesToItsTimeBase) {
     // spectrum's table moves that to 20 (5 ms/div).
     EXPECT_EQ(data.timeBaseIndex, 20);
     EXPECT_EQ(data.requestedTimeBaseIndex, 20);
-    EXPECT_TRUE(scope->waitForCommand(":DISP:TRAC:X:PDIV 5E-3", std::chrono::seconds(1)));
+    EXPECT_TRUE(scope->waitForCommand(":DISP:TRAC:X:PDIV 5E-3", testsupport::kMustCome));
     if (data.shownCh1) {
         EXPECT_EQ(data.fftOffsetCh1, TableDecadrageFFT[data.sensitivityCh1]);
     } else {
@@ -252,7 +252,7 @@ TEST_F(Queries, AutosetFailedSendsThePcSetupBack) {
     Start(config);
     data.timeBaseIndex = 22;
     EXPECT_EQ(Autoset(session), 0);
-    EXPECT_TRUE(scope->waitForCommand("SYST:SET #3572<572 bytes>", std::chrono::seconds(2)));
+    EXPECT_TRUE(scope->waitForCommand("SYST:SET #3572<572 bytes>", testsupport::kMustCome));
     EXPECT_EQ(scope->database().timeBaseIndex, 22);
     EXPECT_EQ(Timeout(), 3000u);
 }
@@ -263,7 +263,7 @@ TEST_F(Queries, ChannelAutosetFailureRestoresTheProbe) {
     Start(config);
     data.probeCh2 = 10.0f;
     EXPECT_EQ(AutosetChx(session, 1), 0);
-    ASSERT_TRUE(scope->waitForCommand(":DISP:TRAC:Y:PDIV2 10", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":DISP:TRAC:Y:PDIV2 10", testsupport::kMustCome));
     const auto log = Received();
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log[0], ":DISP:TRAC:Y:PDIV2 2");
@@ -321,7 +321,7 @@ TEST_F(Queries, SendThenReadRoundTrip) {
     data.reserved104 = 1;
     EnvoyerConfig();
     EXPECT_EQ(Timeout(), 3000u);
-    EXPECT_TRUE(scope->waitForCommand("SYST:SET #3572<572 bytes>", std::chrono::seconds(2)));
+    EXPECT_TRUE(scope->waitForCommand("SYST:SET #3572<572 bytes>", testsupport::kMustCome));
     const InstrumentDatabase there = scope->database();
     EXPECT_EQ(there.timeBaseIndex, 19);
     EXPECT_EQ(there.offsetCh1, -40);
@@ -389,7 +389,7 @@ TEST_F(Queries, TeachingAutosetKeepsReferencesAndSetsDcTrigger) {
     EXPECT_TRUE(cleared.empty());
     EXPECT_EQ(data.triggerCouplingCh1, 1);
     EXPECT_EQ(data.triggerCouplingCh2, 1);
-    ASSERT_TRUE(scope->waitForCommand(":TRIG:COUP DC", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":TRIG:COUP DC", testsupport::kMustCome));
     // No spectrum step in the teaching edition.
     for (const auto& e : Received()) EXPECT_EQ(e.find("DISP:TRAC:X:PDIV"), std::string::npos);
 }

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/patience.h"
+
 class RawClient {
 public:
     RawClient() = default;
@@ -52,7 +54,7 @@ public:
     }
 
     // Reads until `count` bytes came, the peer closed, or `timeoutMs` passed.
-    std::string readCount(size_t count, int timeoutMs = 2000) {
+    std::string readCount(size_t count, int timeoutMs = testsupport::kMustComeMs) {
         std::string out;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (out.size() < count) {
@@ -74,7 +76,7 @@ public:
     }
 
     // Reads one text reply: up to and including the two terminator bytes.
-    std::string readReply(int timeoutMs = 2000) {
+    std::string readReply(int timeoutMs = testsupport::kMustComeMs) {
         std::string out;
         while (out.size() < 2 || out.compare(out.size() - 2, 2, "\n\r") != 0) {
             std::string b = readCount(1, timeoutMs);
@@ -85,7 +87,7 @@ public:
     }
 
     // One message of a SOCK_SEQPACKET link ("" on time-out or close).
-    std::string readMessage(int timeoutMs = 2000) {
+    std::string readMessage(int timeoutMs = testsupport::kMustComeMs) {
         pollfd p{fd_, POLLIN, 0};
         if (poll(&p, 1, timeoutMs) <= 0) return "";
         std::string buf(1 << 20, '\0');
@@ -99,7 +101,7 @@ public:
     }
 
     // True when the peer closed the link within `timeoutMs`.
-    bool waitClosed(int timeoutMs = 2000) {
+    bool waitClosed(int timeoutMs = testsupport::kMustComeMs) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!closed_ && std::chrono::steady_clock::now() < deadline) readCount(1 << 20, 50);
         return closed_;

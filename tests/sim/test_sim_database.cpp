@@ -85,7 +85,7 @@ TEST_F(DatabaseOverTcp, SentBlockWithAnyByteIsTakenAndReadBack) {
     EXPECT_EQ(db.sensitivityCh2, 12);
     EXPECT_EQ(db.triggerDelay, -12345);
     EXPECT_EQ(std::memcmp(db.reserved136, tricky, sizeof tricky), 0);
-    EXPECT_TRUE(scope.waitForCommand("SYST:SET #3572<572 bytes>", 1s));
+    EXPECT_TRUE(scope.waitForCommand("SYST:SET #3572<572 bytes>", testsupport::kMustCome));
 }
 
 TEST_F(DatabaseOverTcp, BlockWithWrongChecksumIsRefused) {

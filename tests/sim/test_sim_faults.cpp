@@ -20,7 +20,7 @@ TEST_F(Faults, NoReplyToOneCommandOrToAll) {
     scope.updateFaults([](SimFaults& f) { f.noReplyTo = {"*idn?"}; });
     ASSERT_TRUE(client.send("\r*IDN?\rZC:USED?\r"));
     EXPECT_EQ(client.readReply(), "0\n\r");
-    EXPECT_TRUE(scope.waitForCommand("*IDN?", 1s));  // received and logged, not answered
+    EXPECT_TRUE(scope.waitForCommand("*IDN?", testsupport::kMustCome));  // received and logged, not answered
 
     scope.updateFaults([](SimFaults& f) { f.noReplyTo = {"*"}; });
     ASSERT_TRUE(client.send("ZC:USED?\r*OPC?\r"));
@@ -37,19 +37,22 @@ TEST_F(Faults, GarbageReply) {
 
 TEST_F(Faults, ReplyDelay) {
     scope.updateFaults([](SimFaults& f) { f.replyDelayMs = 200; });
+    // Timed from before the command leaves: however late this thread runs, the
+    // reply cannot be seen sooner than the delay after it.
+    const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(client.send("*OPC?\r"));
-    EXPECT_EQ(client.readCount(1, 100), "");  // not yet
     EXPECT_EQ(client.readReply(), "1\n\r");
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(200));
 }
 
 TEST_F(Faults, TruncatedBlockStopsShort) {
     scope.updateFaults([](SimFaults& f) { f.truncateBlocksTo = 100; });
     ASSERT_TRUE(client.send(":SYST:SET?\r"));
-    // The short block never completes: the read ends on its time-out, long
-    // enough for a loaded machine to deliver the 105 bytes that do come.
-    std::string reply = client.readCount(579, 1000);
+    // The short block never completes: the 105 bytes that do come, then nothing.
+    std::string reply = client.readCount(105);
     EXPECT_EQ(reply.size(), 105u);
     EXPECT_EQ(reply.substr(0, 5), "#3572");
+    EXPECT_EQ(client.readCount(1, 300), "");
 }
 
 TEST_F(Faults, DatabaseWithWrongChecksum) {
@@ -67,7 +70,7 @@ TEST_F(Faults, DatabaseWithWrongChecksum) {
 TEST_F(Faults, DropTheLinkAfterSomeBytesOnce) {
     scope.updateFaults([](SimFaults& f) { f.dropCommandLinkAfter = 5; });
     ASSERT_TRUE(client.send("*IDN?\r"));
-    EXPECT_EQ(client.readCount(100, 500), "ZRN40");
+    EXPECT_EQ(client.readCount(100), "ZRN40");  // ends with the dropped link
     EXPECT_TRUE(client.waitClosed());
     EXPECT_EQ(scope.faults().dropCommandLinkAfter, -1);
     RawClient again;
@@ -87,19 +90,12 @@ TEST_F(Faults, TracePortRefusesThenAcceptsAgain) {
     ASSERT_TRUE(trace.connectTcp(server.address(), server.tracePort()));
     trace.closeNow();
     scope.updateFaults([](SimFaults& f) { f.refuseTracePort = true; });
-    bool refused = false;
-    for (int i = 0; i < 40 && !refused; ++i) {
+    const auto connects = [&] {
         RawClient probe;
-        refused = !probe.connectTcp(server.address(), server.tracePort());
-        if (!refused) std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(refused);
+        return probe.connectTcp(server.address(), server.tracePort());
+    };
+    const auto pause = [] { std::this_thread::sleep_for(20ms); };
+    EXPECT_TRUE(testsupport::Eventually([&] { return !connects(); }, pause));
     scope.updateFaults([](SimFaults& f) { f.refuseTracePort = false; });
-    bool accepted = false;
-    for (int i = 0; i < 40 && !accepted; ++i) {
-        RawClient probe;
-        accepted = probe.connectTcp(server.address(), server.tracePort());
-        if (!accepted) std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(testsupport::Eventually(connects, pause));
 }

@@ -77,13 +77,12 @@ TEST_F(UsbBus, OneSessionAtATimeAndOneMessagePerReply) {
     EXPECT_EQ(trace[0], '#');
 
     first.closeNow();
-    bool granted = false;
-    for (int i = 0; i < 50 && !granted; ++i) {
-        RawClient again;
-        ASSERT_TRUE(again.connectUsb(server->usbSocketPath()));
-        granted = again.readMessage() == "OK";
-        if (!granted) std::this_thread::sleep_for(20ms);
-    }
+    const bool granted = testsupport::Eventually(
+        [&] {
+            RawClient again;
+            return again.connectUsb(server->usbSocketPath()) && again.readMessage() == "OK";
+        },
+        [] { std::this_thread::sleep_for(20ms); });
     EXPECT_TRUE(granted);
     EXPECT_TRUE(scope.unknownCommands().empty());
 }
@@ -198,12 +197,8 @@ TEST(SimServerAddress, TcpLinksMoveToAGivenLoopbackAddress) {
     ASSERT_TRUE(server.start());
     const int port = server.commandPort();
     EXPECT_EQ(scope.feed(":SYST:COMM:SOCK:ADDR \"127.000.000.011\"\r"), "");
-    bool moved = false;
-    for (int i = 0; i < 50 && !moved; ++i) {
-        moved = server.address() == "127.0.0.11";
-        if (!moved) std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(moved);
+    ASSERT_TRUE(testsupport::Eventually([&] { return server.address() == "127.0.0.11"; },
+                                        [] { std::this_thread::sleep_for(10ms); }));
     RawClient c;
     ASSERT_TRUE(c.connectTcp("127.0.0.11", port));
     ASSERT_TRUE(c.send("*OPC?\r"));

@@ -41,8 +41,8 @@ TEST(SimSession, SeveralCommandsInOneWriteAndTwoOnOneLine) {
     ASSERT_TRUE(s.client.send("ZC:USED?\rZC:USED 1\rFORM:DATA INT;DINT OFF\rZC:USED?\r"));
     EXPECT_EQ(s.client.readReply(), "0\n\r");
     EXPECT_EQ(s.client.readReply(), "1\n\r");
-    EXPECT_TRUE(s.scope.waitForCommand("DINT OFF", 1s));
-    EXPECT_TRUE(s.scope.waitForCommand("FORM:DATA INT", 1s));
+    EXPECT_TRUE(s.scope.waitForCommand("DINT OFF", testsupport::kMustCome));
+    EXPECT_TRUE(s.scope.waitForCommand("FORM:DATA INT", testsupport::kMustCome));
     EXPECT_TRUE(s.scope.unknownCommands().empty());
 }
 
@@ -73,7 +73,7 @@ TEST(SimSession, UnknownCommandIsLoggedAndAnswersNothing) {
 TEST(SimSession, InUseFlagHoldsAcrossConnectionsUntilRestart) {
     Session s;
     ASSERT_TRUE(s.client.send("ZC:USED 1\r"));
-    ASSERT_TRUE(s.scope.waitForCommand("ZC:USED 1", 2s));
+    ASSERT_TRUE(s.scope.waitForCommand("ZC:USED 1", testsupport::kMustCome));
     s.client.closeNow();
     RawClient second;
     ASSERT_TRUE(second.connectTcp(s.server.address(), s.server.commandPort()));

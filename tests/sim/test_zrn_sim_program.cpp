@@ -41,7 +41,7 @@ struct Program {
         return pid > 0;
     }
     // Reads output until `pattern` matches or the time runs out.
-    bool waitFor(const std::regex& pattern, std::smatch* m, int timeoutMs = 5000) {
+    bool waitFor(const std::regex& pattern, std::smatch* m, int timeoutMs = testsupport::kMustComeMs) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!std::regex_search(text, *m, pattern)) {
             int left = static_cast<int>(

@@ -168,7 +168,7 @@ public:
     std::vector<std::string> Settings() {
         const size_t from = scope->logSize();
         ConfigUsine(session);
-        EXPECT_TRUE(scope->waitForCommand("*RST", std::chrono::seconds(3), from));
+        EXPECT_TRUE(scope->waitForCommand("*RST", testsupport::kMustCome, from));
         std::vector<std::string> out;
         for (const std::string& t : Received())
             if (t.rfind(":SWE:OFFS:TIME", 0) != 0 && t != "*RST") out.push_back(t);

@@ -34,6 +34,7 @@
 #include "platform/ui/userint.h"
 #include "platform/visa/virtual_usb.h"
 #include "sim/SimServer.h"
+#include "support/patience.h"
 #include "teaching/LienM.h"
 #include "teaching/Marvilette.h"
 #include "windows/common/Fenetres.h"
@@ -207,7 +208,7 @@ protected:
     // The close at the instrument after log position `before`: the factory reset, then the
     // release, and the instrument no longer in use.
     void ExpectResetThenReleased(size_t before) {
-        ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::seconds(2), before));
+        ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", testsupport::kMustCome, before));
         const int rst = Logged("*RST"), release = Logged("ZC:USED 0");
         EXPECT_GE(rst, static_cast<int>(before));
         EXPECT_LT(rst, release);
@@ -294,7 +295,7 @@ protected:
     }
 
     // Waits until the refresh has processed `n` more replies.
-    bool WaitProcessed(uint64_t n, int ms = 5000) {
+    bool WaitProcessed(uint64_t n, int ms = testsupport::kMustComeMs) {
         const uint64_t target = teaching::GetRefreshCountersM().processed + n;
         for (int t = 0; t < ms; t += 10) {
             uitest::ProcessEvents(10);
@@ -317,7 +318,7 @@ protected:
         return false;
     }
     // Waits until the instrument has received `text` (its log is written as it reads).
-    bool WaitSent(const std::string& text, size_t from, int ms = 3000) const {
+    bool WaitSent(const std::string& text, size_t from, int ms = testsupport::kMustComeMs) const {
         return scope->waitForCommand(text, std::chrono::milliseconds(ms), from);
     }
     size_t CountSince(const std::string& prefix, size_t from) const {

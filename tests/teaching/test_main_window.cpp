@@ -155,7 +155,7 @@ TEST_F(TeachingAtSim, KeysStepTheirControlsAndCommitOnce) {
         EXPECT_EQ(uitest::Value(main, c.control), c.expected) << c.key;
         EXPECT_EQ(uitest::Value(main, c.twin), c.expected) << c.key;
         const std::string prefix = std::string(c.command).substr(0, std::string(c.command).rfind(' '));
-        EXPECT_TRUE(scope->waitForCommand(c.command, std::chrono::milliseconds(3000), mark)) << c.command;
+        EXPECT_TRUE(scope->waitForCommand(c.command, testsupport::kMustCome, mark)) << c.command;
         EXPECT_EQ(CountSince(prefix, mark), 1u) << c.key;
         // F5 is bound once: to the CH1 sensitivity, never to the full autoset.
         EXPECT_EQ(CountSince(":AUTOS", mark), 0u) << c.key;
@@ -379,7 +379,7 @@ TEST_F(TeachingAtSim, AFailedReplyIsRecoveredUnderThePleaseWaitBox) {
         boxSeen = FenPrinc[FenMessageM].load() > 0;
     }
     EXPECT_TRUE(boxSeen);
-    ASSERT_TRUE(WaitProcessed(2, 10000));
+    ASSERT_TRUE(WaitProcessed(2));
     for (int t = 0; t < 3000 && FenPrinc[FenMessageM].load() > 0; t += 10) uitest::ProcessEvents(10);
     EXPECT_EQ(FenPrinc[FenMessageM].load(), 0);
 }

@@ -28,7 +28,7 @@ protected:
         TeachingAtSim::TearDown();
         SetRefreshTimings(saved_);
     }
-    bool Until(const std::function<bool()>& done, int ms = 8000) {
+    bool Until(const std::function<bool()>& done, int ms = testsupport::kMustComeMs) {
         for (int t = 0; t < ms; t += 10) {
             if (done()) return true;
             uitest::ProcessEvents(10);
@@ -72,7 +72,7 @@ TEST_F(TeachingRestart, OneBoxWhileAwayThenTheInstrumentsOwnSettings) {
     SwitchOn();
     const int restarted = scope->database().timeBaseIndex;
     ASSERT_NE(restarted, 20);
-    ASSERT_TRUE(Until([] { return FenPrinc[FenMessageM].load() == 0 && LiaisonPerdue.load() == 0; }, 10000));
+    ASSERT_TRUE(Until([] { return FenPrinc[FenMessageM].load() == 0 && LiaisonPerdue.load() == 0; }));
     // Claimed again and read back: the panel shows what the instrument has.
     EXPECT_TRUE(Until([&] { return scope->inUse(); }));
     EXPECT_TRUE(Until([&] { return data.timeBaseIndex == restarted; }));
@@ -93,13 +93,13 @@ TEST_F(TeachingRestart, TheZoomShownIsAskedForAgain) {
     // around the record's centre.
     uitest::Press(main, M_ZOOM_ON);
     const char* zoom = ":DISP:TRAC:ZOOM:H 15000,8";
-    ASSERT_TRUE(scope->waitForCommand(zoom, std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(zoom, testsupport::kMustCome));
     ASSERT_EQ(DataTrace.zoomOn, 1);
 
     SwitchOff();
     ASSERT_TRUE(Until([] { return LiaisonPerdue.load() == 1; }));
     SwitchOn();
-    ASSERT_TRUE(Until([] { return FenPrinc[FenMessageM].load() == 0 && LiaisonPerdue.load() == 0; }, 10000));
+    ASSERT_TRUE(Until([] { return FenPrinc[FenMessageM].load() == 0 && LiaisonPerdue.load() == 0; }));
     EXPECT_TRUE(Until([&] {
         for (const auto& entry : scope->log())
             if (entry.text == zoom) return true;

@@ -75,7 +75,7 @@ TEST_F(TeachingAtSim, LanguageIsASubmenuOfTheDisplayMenu) {
 namespace {
 // Waits until `count` (of the commands the instrument has read) reaches n.
 bool WaitCount(const std::function<size_t()>& count, size_t n) {
-    for (int ms = 0; ms < 3000 && count() < n; ms += 10) uitest::ProcessEvents(10);
+    testsupport::Eventually([&] { return count() >= n; }, [] { uitest::ProcessEvents(10); });
     return count() == n;
 }
 }  // namespace

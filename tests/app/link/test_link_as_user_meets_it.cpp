@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 // Runs the window thread until `done` holds or the time is up.
 template <class F>
-bool Until(F done, int ms = 8000) {
+bool Until(F done, int ms = testsupport::kMustComeMs) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end) {
         if (done()) return true;
@@ -170,7 +170,7 @@ TEST_F(LinkAsUserMeetsIt, AfterARestartTheControlsReachTheInstrumentAgain) {
     // A control now reaches the instrument.
     scope->clearLog();
     ASSERT_EQ(uitest::SetValueAsUser(ctrl, PANCTRL_TIMEBASE, 12), 0);
-    EXPECT_TRUE(scope->waitForCommand(":DISP:TRAC:X:PDIV 10E-6", std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(scope->waitForCommand(":DISP:TRAC:X:PDIV 10E-6", testsupport::kMustCome));
     EXPECT_EQ(FenPrinc[FenMessage].load(), 0) << "the loss box goes when the link is back";
     EXPECT_TRUE(uitest::PopupLog().empty());
 }
@@ -208,7 +208,7 @@ TEST_F(LinkAsUserMeetsIt, AfterARestartTheOpenViewsAreSetUpAgain) {
     // spectrum samples with min/max acquisition, and the zoom shown.
     for (const std::string& command : {std::string(":MEAS:AUTO 1"), std::string(":ZC:FFT 1"),
                                        std::string(":AVER:TYPE ENV"), zoomSent})
-        EXPECT_TRUE(scope->waitForCommand(command, std::chrono::milliseconds(2000))) << command;
+        EXPECT_TRUE(scope->waitForCommand(command, testsupport::kMustCome)) << command;
     // It measures CH1 again, as it restarted: the window says so, and shows
     // nothing measured on CH2 before the loss.
     ASSERT_EQ(data.measureReference, 0);
@@ -355,7 +355,7 @@ TEST_F(LinkAsUserMeetsIt, AnEndTaskLeavesTheInstrumentUsable) {
     EXPECT_TRUE(QuitWasRequested());
     LibererLiaisonFinDeBoucle();
     EXPECT_EQ(session, VI_NULL);
-    EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", testsupport::kMustCome));
     EXPECT_EQ(Logged("*RST"), -1);
     EXPECT_FALSE(scope->inUse());
     EXPECT_EQ(FilesInFolder(), before);

@@ -154,7 +154,7 @@ TEST_F(Blocks, StoreLoadAndDeleteTraces) {
     EXPECT_EQ(Timeout(), 3000u);
     EXPECT_GE(SupprimerFichier(session, path.c_str(), 1), 0);
     // The deletion has no reply: wait until the instrument took it.
-    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.TRC\"", std::chrono::seconds(3)));
+    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.TRC\"", testsupport::kMustCome));
     EXPECT_EQ(scope->files().count("TEMP_FILE.TRC"), 0u);
     EXPECT_EQ(Received(), (std::vector<std::string>{"*CLS", ":MMEM:STOR:TRAC INT2,\"TEMP_FILE.TRC\"", "*wai", "syst:err?",
                                                     ":MMEM:LOAD:TRAC TRACE1,\"TEMP_FILE.TRC\"", "*wai", "syst:err?",

@@ -51,7 +51,7 @@ TEST_F(Recovery, ALiveSessionIsKeptAndTheInstrumentClaimedAgain) {
     scope->clearLog();
     ASSERT_EQ(RetablirSessionCommande(RessourceName[0], &session), 0);
     EXPECT_EQ(session, before);
-    ASSERT_TRUE(scope->waitForCommand("DINT OFF", std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(scope->waitForCommand("DINT OFF", testsupport::kMustCome));
     EXPECT_EQ(Received(), (std::vector<std::string>{"*IDN?", "ZC:USED 1", "FORM:DATA INT", "DINT OFF"}));
     EXPECT_EQ(Timeout(), 3000u);
     EXPECT_TRUE(scope->inUse());
@@ -67,7 +67,7 @@ TEST_F(Recovery, ADeadSessionIsOpenedAgainAtTheRestartedInstrument) {
     ASSERT_NE(session, VI_NULL);
     EXPECT_EQ(LiaisonPerdue.load(), 0);
     // Identified, asked whether in use, claimed and set to integer data again.
-    ASSERT_TRUE(scope->waitForCommand("DINT OFF", std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(scope->waitForCommand("DINT OFF", testsupport::kMustCome));
     const std::vector<std::string> got = Received();
     const std::vector<std::string> want = {"*IDN?", "ZC:USED?", "ZC:USED 1", "FORM:DATA INT", "DINT OFF"};
     ASSERT_GE(got.size(), want.size());
@@ -76,7 +76,7 @@ TEST_F(Recovery, ADeadSessionIsOpenedAgainAtTheRestartedInstrument) {
     // The reopened session carries commands.
     scope->clearLog();
     ASSERT_GE(TimeBase(session, 10), 0);  // 2 µs per division
-    EXPECT_TRUE(scope->waitForCommand(":DISP:TRAC:X:PDIV 2E-6", std::chrono::milliseconds(2000)))
+    EXPECT_TRUE(scope->waitForCommand(":DISP:TRAC:X:PDIV 2E-6", testsupport::kMustCome))
         << ::testing::PrintToString(Received());
 }
 
@@ -103,7 +103,7 @@ TEST_F(Recovery, TheEndOfTheTaskReleasesTheInstrument) {
     LibererFinDeTache(&session);
     EXPECT_EQ(session, VI_NULL);
     EXPECT_EQ(rmSession, VI_NULL);
-    EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", testsupport::kMustCome));
     EXPECT_EQ(Count("*RST"), 0);
     EXPECT_FALSE(scope->inUse());
     // The next start drives it.
@@ -116,7 +116,7 @@ TEST_F(Recovery, TheEndOfTheTaskDoesNotWaitForAStalledInstrument) {
     scope->updateFaults([](SimFaults& f) { f.noReplyTo = {"*"}; });
     LibererFinDeTache(&session);
     EXPECT_EQ(session, VI_NULL);
-    EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(scope->waitForCommand("ZC:USED 0", testsupport::kMustCome));
 }
 
 // ---- Network fields -------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "platform/sys/utility.h"
 #include "platform/ui/desktop.h"
+#include "support/patience.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,8 +81,7 @@ TEST(Utility, LaunchStartsAProgramWithoutAShell) {
     std::string marker = dir.filePath("ran; touch injected").toStdString();
     // The quoted argument is one argument: nothing after ';' runs.
     EXPECT_EQ(LaunchExecutable(("/usr/bin/touch \"" + marker + "\"").c_str()), 0);
-    for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(marker)); ++i) Delay(0.01);
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(marker)));
+    EXPECT_TRUE(testsupport::Eventually([&] { return QFile::exists(QString::fromStdString(marker)); }, [] { Delay(0.01); }));
     EXPECT_FALSE(QFile::exists("injected"));
     EXPECT_LT(LaunchExecutable("/no/such/program.exe"), 0);
 }

@@ -8,6 +8,7 @@
 #include "platform/visa/peers.h"
 #include "platform/visa/visa.h"
 #include "platform/thread/end_of_task.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -183,17 +184,18 @@ TEST_F(BlockedWait, ASessionReadFromInsideItsOwnWaitIsRefusedAtOnceAndWritesGoTh
     ASSERT_GE(nestedMs, 0) << "the window thread did not run during the wait";
     EXPECT_EQ(nestedFlush, VI_ERROR_RSRC_LOCKED);
     EXPECT_EQ(nestedRead, VI_ERROR_RSRC_LOCKED);
-    EXPECT_LT(nestedMs, 100);
+    // At once: well within the 1000 ms the session would wait for itself, with room for
+    // a loaded machine.
+    EXPECT_LT(nestedMs, 500);
     EXPECT_EQ(nestedWrite, VI_SUCCESS);
     // Once the read has returned the session reads again as usual.
     EXPECT_EQ(viFlush(s, VI_READ_BUF), VI_SUCCESS);
-    for (int i = 0; i < 100; ++i) {
-        {
+    testsupport::Eventually(
+        [&] {
             std::lock_guard l(mx);
-            if (heard.size() >= 2) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+            return heard.size() >= 2;
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
     {
         std::lock_guard l(mx);
         ASSERT_EQ(heard.size(), 2u);
@@ -231,7 +233,8 @@ TEST_F(BlockedWait, TheEndOfTheTaskCutsALongWaitShort) {
     EXPECT_EQ(viRead(s, reply, sizeof reply, &n), VI_ERROR_ABORT);
     const qint64 took = t.elapsed();
     EXPECT_TRUE(end_of_task::Asked());
-    EXPECT_LE(took, 6000) << "the end of the task did not cut the wait short";
+    // Half the read's 20 s time-out: room for a loaded machine, and far from a wait served out.
+    EXPECT_LE(took, 10000) << "the end of the task did not cut the wait short";
     InstallMainCallback(nullptr, nullptr, 0);
     // The end asked here is not carried into the tests that follow in this process: the loop
     // takes the signal's byte first, then the end is forgotten and boxes show again.

@@ -2,6 +2,7 @@
 // over every window and takes the input, the end of the task ends the program whatever box is
 // up, and a screen reader's actions give one commit each, as a click does.
 #include "ui_fixture.h"
+#include "support/patience.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -306,7 +307,7 @@ TEST_F(UiTest, ABoxOpenedWhileTheEndIsAskedReturnsAtOnceWithItsEscape) {
         } else {
             end_of_task::Ask();
         }
-        ASSERT_TRUE(EndOfTaskAsked());
+        ASSERT_TRUE(end_of_task::Asked());
         // A box put up in spite of the end is counted and answered, so that the test goes on.
         int shown = 0;
         QTimer watchdog;
@@ -428,8 +429,17 @@ TEST_F(UiTest, AccessibilityActionsGiveOneCommitEach) {
             ASSERT_NE(a->valueInterface(), nullptr);
             a->valueInterface()->setCurrentValue(c.after);
         }
-        uitest::ProcessEvents(300);  // a pressed button shows its press a moment before it commits
-        auto r = takeReceived();
+        // A pressed button shows its press a moment before it commits: the commit is
+        // awaited, then a while more shows there is no second one.
+        std::vector<Received> r;
+        testsupport::Eventually(
+            [&] {
+                for (const Received& e : takeReceived()) r.push_back(e);
+                return Count(r, c.control, EVENT_COMMIT) > 0;
+            },
+            [] { uitest::ProcessEvents(20); });
+        uitest::ProcessEvents(300);
+        for (const Received& e : takeReceived()) r.push_back(e);
         EXPECT_EQ(Count(r, c.control, EVENT_COMMIT), 1) << "control " << c.control;
         if (c.control != 2) {
             EXPECT_DOUBLE_EQ(uitest::Value(p, c.control), c.after) << c.control;

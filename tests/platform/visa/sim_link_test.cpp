@@ -11,6 +11,7 @@
 #include "platform/visa/visa.h"
 #include "platform/thread/end_of_task.h"
 #include "sim/SimServer.h"
+#include "support/patience.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ protected:
         const ViSession s = OpenInstrument(usb);
         if (s == VI_NULL) return s;
         EXPECT_EQ(viWrite(s, "ZC:USED 1\r", 10, nullptr), VI_SUCCESS);
-        if (!scope_.waitForCommand("ZC:USED 1", std::chrono::seconds(10))) {
+        if (!scope_.waitForCommand("ZC:USED 1", testsupport::kMustCome)) {
             ADD_FAILURE() << "the claim did not reach the instrument";
             viClose(s);
             return VI_NULL;
@@ -144,7 +145,7 @@ TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrume
         const size_t from = scope_.logSize();
         EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
         viClose(s);
-        EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", std::chrono::seconds(10), from));
+        EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", testsupport::kMustCome, from));
         EXPECT_FALSE(scope_.inUse());
         end_of_task::Forget();
         scope_.clearLog();

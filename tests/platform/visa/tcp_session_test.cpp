@@ -9,6 +9,7 @@
 #include "platform/visa/virtual_usb.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/peers.h"
+#include "support/patience.h"
 
 using namespace visa_test;
 
@@ -215,7 +216,7 @@ TEST(TcpSession, AbortFromAnotherThreadEndsABlockedRead) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     viAbortWaits(s);
-    ASSERT_EQ(reader.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(reader.wait_for(testsupport::kMustCome), std::future_status::ready);
     EXPECT_EQ(reader.get(), VI_ERROR_ABORT);
     // The request stays until cleared: a new wait ends at once.
     ViStatus st;
@@ -240,7 +241,7 @@ TEST(TcpSession, ClosingASessionEndsItsBlockedRead) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     ASSERT_EQ(viClose(s), VI_SUCCESS);
-    ASSERT_EQ(reader.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(reader.wait_for(testsupport::kMustCome), std::future_status::ready);
     EXPECT_EQ(reader.get(), VI_ERROR_ABORT);
     ViStatus st;
     ReadText(s, 100, &st);
@@ -264,8 +265,8 @@ TEST(TcpSession, ClosingTheResourceManagerClosesItsSessions) {
     EXPECT_EQ(viWrite(s, "X\r", 2, nullptr), VI_ERROR_INV_OBJECT);
     EXPECT_EQ(viClose(port80), VI_ERROR_INV_OBJECT);
     EXPECT_EQ(viClose(rm), VI_ERROR_INV_OBJECT);
-    for (int i = 0; i < 1000 && !peerSawEnd; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(peerSawEnd);
+    EXPECT_TRUE(testsupport::Eventually([&] { return peerSawEnd.load(); },
+                                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }));
     // The lock went with the session.
     Rm again;
     ViSession s2;

@@ -16,6 +16,7 @@
 #include "platform/thread/end_of_task.h"
 #include "platform/thread/stop_signal.h"
 #include "platform/visa/peers.h"
+#include "support/patience.h"
 
 using namespace visa_test;
 
@@ -237,7 +238,7 @@ TEST_F(VirtualBus, AbortEndsABlockedReadAndAVanishedInstrumentFails) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     viAbortWaits(VI_NULL);  // every session
-    ASSERT_EQ(reader.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(reader.wait_for(testsupport::kMustCome), std::future_status::ready);
     EXPECT_EQ(reader.get(), VI_ERROR_ABORT);
     viClearAbort(VI_NULL);
 
@@ -256,7 +257,7 @@ TEST(StopSignal, PauseEndsWhenRaisedFromAnotherThread) {
     auto pauser = std::async(std::launch::async, [&] { return stop.Pause(20000); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     stop.Raise();
-    ASSERT_EQ(pauser.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(pauser.wait_for(testsupport::kMustCome), std::future_status::ready);
     EXPECT_FALSE(pauser.get());
     EXPECT_FALSE(stop.Pause(20000));  // stays raised
     stop.Reset();

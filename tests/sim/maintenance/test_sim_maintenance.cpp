@@ -233,12 +233,8 @@ TEST(SimNetwork, SettingsAreTakenAtTheCloseOfTheSession) {
         EXPECT_EQ(server.address(), "127.0.0.1") << "still where the session runs";
         EXPECT_EQ(scope.ipAddress(), "192.168.000.100");
     }
-    bool moved = false;
-    for (int i = 0; i < 100 && !moved; ++i) {
-        moved = server.address() == "127.0.0.5";
-        if (!moved) std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(moved);
+    ASSERT_TRUE(testsupport::Eventually([&] { return server.address() == "127.0.0.5"; },
+                                        [] { std::this_thread::sleep_for(10ms); }));
     EXPECT_EQ(scope.networkMask(), "255.0.0.0");
     RawClient again;
     ASSERT_TRUE(again.connectTcp("127.0.0.5", port));

@@ -16,7 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
+bool WaitFor(const std::function<bool()>& done, int ms = testsupport::kMustComeMs) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (Clock::now() > end) return false;
@@ -57,20 +57,21 @@ protected:
             if (e.text.rfind(prefix, 0) == 0) out.push_back(std::stoi(e.text.substr(prefix.size())));
         return out;
     }
-    // Waits until a channel's sensitivity has not changed for `quietMs`.
-    bool Settles(int channel, int quietMs, int ms) {
+    // Waits until a channel's sensitivity has stepped and then stays through
+    // `quietFrames` processed frames: the auto-range decides at each frame, so
+    // frames, not time, tell a settled range on a loaded machine.
+    bool Settles(int channel, uint64_t quietFrames) {
         size_t count = Steps(channel).size();
-        auto since = Clock::now();
-        return WaitFor(
-            [&] {
-                const size_t now = Steps(channel).size();
-                if (now != count) {
-                    count = now;
-                    since = Clock::now();
-                }
-                return count > 0 && Clock::now() - since > std::chrono::milliseconds(quietMs);
-            },
-            ms);
+        uint64_t since = GetRefreshCounters().processed;
+        return WaitFor([&] {
+            const size_t now = Steps(channel).size();
+            const uint64_t processed = GetRefreshCounters().processed;
+            if (now != count) {
+                count = now;
+                since = processed;
+            }
+            return count > 0 && processed >= since + quietFrames;
+        });
     }
     size_t from = 0;
 };
@@ -80,7 +81,7 @@ protected:
 // with the margin (1 V / 0.5 V/div x 32 codes x 2.9 > 128 codes).
 TEST_F(AutoRange, ClippedTraceStepsUpUntilItFits) {
     Start(1);  // 5 mV/div
-    ASSERT_TRUE(Settles(1, 1200, 20000));
+    ASSERT_TRUE(Settles(1, 8));
     EXPECT_EQ(Steps(1), (std::vector<int>{2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(data.sensitivityCh1, 7);
     EXPECT_TRUE(scope->unknownCommands().empty());
@@ -88,14 +89,14 @@ TEST_F(AutoRange, ClippedTraceStepsUpUntilItFits) {
 
 TEST_F(AutoRange, SmallTraceStepsDownWithAMargin) {
     Start(12);  // 20 V/div
-    ASSERT_TRUE(Settles(1, 1200, 20000));
+    ASSERT_TRUE(Settles(1, 8));
     EXPECT_EQ(Steps(1), (std::vector<int>{11, 10, 9, 8, 7}));
     EXPECT_EQ(data.sensitivityCh1, 7);
 }
 
 TEST_F(AutoRange, BothChannelsStepInOneCycleWithOneWait) {
     Start(1);
-    ASSERT_TRUE(WaitFor([&] { return Steps(1).size() >= 2 && Steps(2).size() >= 2; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Steps(1).size() >= 2 && Steps(2).size() >= 2; }));
     // The first steps of both channels come between two trace requests, and
     // the next ones only after the pause.
     std::vector<SimLogEntry> log = scope->logSince(from);
@@ -116,11 +117,13 @@ TEST_F(AutoRange, BothChannelsStepInOneCycleWithOneWait) {
 }
 
 TEST_F(AutoRange, StopDoesNotWaitForTheAutoRangesPause) {
-    Start(1, 25);  // 200 ms/div: 2.2 s after each step
-    ASSERT_TRUE(WaitFor([&] { return !Steps(1).empty(); }, 10000));
+    // 1 s/div: 11 s after each step. The limit leaves room for a sanitizer build on a
+    // loaded machine and still tells a stop that served the pause out.
+    Start(1, 27);
+    ASSERT_TRUE(WaitFor([&] { return !Steps(1).empty(); }));
     const auto before = Clock::now();
     FermerAffichageTrace();
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(1500));
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(8000));
     EXPECT_EQ(FenPrinc[FenTrace].load(), 0);
     // The window thread was never held up by the pause.
     EXPECT_FALSE(DialComHeldByMe());

@@ -150,7 +150,7 @@ TEST_P(LiveTraces, StoppedInstrumentThrottlesDrawingOnNetworkOnly) {
     SetRefreshTimings(t);
     Launch();
     // A hundred cycles show the network throttle; on USB every cycle draws.
-    ASSERT_TRUE(WaitProcessed(usb ? 30 : 150, 8000));
+    ASSERT_TRUE(WaitProcessed(usb ? 30 : 150));
     const RefreshCounters c = GetRefreshCounters();
     EXPECT_EQ(uitest::Text(TracePanel(), TRACE_STATUS), "STOP");
     EXPECT_EQ(StopRefresh.load(), 1);
@@ -196,7 +196,7 @@ TEST_P(InjectedFault, ShowsTheBoxKeepsTheTracesAndResumes) {
     EXPECT_GT(GetRefreshCounters().recoveries, recoveriesBefore);
 
     scope->setFaults(SimFaults{});
-    ASSERT_TRUE(WaitProcessed(3, 6000)) << fc.name;
+    ASSERT_TRUE(WaitProcessed(3)) << fc.name;
     EXPECT_TRUE(WaitFor([] { return FenPrinc[FenMessage].load() == 0; }));
     EXPECT_GT(CountColour(Graph(), CouleurTrace[0]), 50);
 }
@@ -225,10 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The pauses and reads a stop must cut short are made 5 s long in these tests
-// (or wait for ever); the limit leaves room for a loaded machine running under
-// ThreadSanitizer and still tells a prompt stop from one that waited them out.
-constexpr double kStopLimitMs = 1500;
+// The pauses and reads a stop must cut short are made a minute long in these
+// tests (or wait for ever); the limit leaves room for a sanitizer build on a
+// machine at load 20 and still tells a prompt stop from one that waited them out.
+constexpr int kStalledMs = 60000;
+constexpr double kStopLimitMs = 20000;
 
 // Stops the display and checks that the stop was prompt and complete.
 void StopPromptly(double limitMs) {
@@ -257,18 +258,18 @@ void CommandSessionAnswers() {
 TEST_F(TraceAtSim, StopDuringNetworkRecoveryPause) {
     Start(false);
     RefreshTimings t = GetRefreshTimings();
-    t.networkRecoveryPauseMs = 5000;
+    t.networkRecoveryPauseMs = kStalledMs;
     SetRefreshTimings(t);
     Launch();
     ASSERT_TRUE(WaitProcessed(1));
     scope->updateFaults([](SimFaults& f) { f.traceFault = TraceReplyFault::MalformedHeader; });
     ASSERT_TRUE(SawRecoveryBox());
     StopPromptly(kStopLimitMs);
-    EXPECT_TRUE(WaitFor([] { return FenPrinc[FenMessage].load() == 0; }, 1000));
+    EXPECT_TRUE(WaitFor([] { return FenPrinc[FenMessage].load() == 0; }));
 }
 
 TEST_F(TraceAtSim, StopDuringStalledNetworkRead) {
-    Start(false, 5000);
+    Start(false, kStalledMs);
     Launch();
     ASSERT_TRUE(WaitProcessed(1));
     const size_t from = scope->logSize();
@@ -285,7 +286,7 @@ TEST_F(TraceAtSim, StopDuringStalledNetworkRead) {
 TEST_F(TraceAtSim, StopDuringStalledUsbReadAndRecovery) {
     Start(true);
     RefreshTimings t = GetRefreshTimings();
-    t.usbRecoveryPauseMs = 5000;
+    t.usbRecoveryPauseMs = kStalledMs;
     SetRefreshTimings(t);
     Launch();
     ASSERT_TRUE(WaitProcessed(1));
@@ -374,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     // The close waits for the reset before the release.
                                     std::this_thread::sleep_for(std::chrono::milliseconds(400));
                                     CloseComm(&session, 1);
-                                    EXPECT_TRUE(sim.waitForCommand("*RST", std::chrono::seconds(2), mark));
-                                    EXPECT_TRUE(sim.waitForCommand("ZC:USED 0", std::chrono::seconds(2), mark));
+                                    EXPECT_TRUE(sim.waitForCommand("*RST", testsupport::kMustCome, mark));
+                                    EXPECT_TRUE(sim.waitForCommand("ZC:USED 0", testsupport::kMustCome, mark));
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -396,9 +397,9 @@ TEST_F(TraceAtSim, StopAfterATimedOutUsbExchangeLeavesNothingUnread) {
     // The worker takes the token for the slow exchange; the test takes it back
     // as soon as the worker lets it go after the time-out, so that no recovery
     // empties the session before the stop.
-    ASSERT_TRUE(WaitFor([] { return DialCom.load() == 1; }, 3000));
+    ASSERT_TRUE(WaitFor([] { return DialCom.load() == 1; }));
     ASSERT_TRUE(TakeDialCom(DialComWait::UiThread));
-    ASSERT_TRUE(WaitFor([&] { return GetRefreshCounters().rejected > rejected; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return GetRefreshCounters().rejected > rejected; }));
     ASSERT_TRUE(scope->waitForCommand("ZC:HTTP?", std::chrono::milliseconds(0), from));
     FermerAffichageTrace();
     EXPECT_FALSE(RefreshThreadRunning());

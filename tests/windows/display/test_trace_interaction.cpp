@@ -26,7 +26,7 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
+bool WaitUntil(const std::function<bool()>& done, int ms = testsupport::kMustComeMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;

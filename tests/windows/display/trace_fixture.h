@@ -20,11 +20,12 @@
 #include "windows/display/TraceTimings.h"
 #include "link/sim_fixture.h"
 #include "platform/ui/uitest.h"
+#include "support/patience.h"
 
 namespace tracetest {
 
 // Pumps the window thread until `done` holds or `ms` pass.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
+inline bool WaitFor(const std::function<bool()>& done, int ms = testsupport::kMustComeMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -90,14 +91,14 @@ protected:
         ASSERT_GT(FenPrinc[FenTrace].load(), 0);
     }
     uint64_t Processed() const { return GetRefreshCounters().processed; }
-    bool WaitProcessed(uint64_t more, int ms = 3000) {
+    bool WaitProcessed(uint64_t more, int ms = testsupport::kMustComeMs) {
         const uint64_t target = Processed() + more;
         return WaitFor([&] { return Processed() >= target; }, ms);
     }
     int TracePanel() const { return FenPrinc[FenTrace].load(); }
     QImage Graph() { return uitest::GrabControl(TracePanel(), TRACE_GRAPH); }
     // Waits until the recovery box shows, then until it is gone again.
-    bool SawRecoveryBox(int ms = 4000) {
+    bool SawRecoveryBox(int ms = testsupport::kMustComeMs) {
         bool shown = WaitFor([] { return FenPrinc[FenMessage].load() > 0; }, ms);
         if (!shown) return false;
         const int box = FenPrinc[FenMessage].load();

@@ -126,7 +126,7 @@ protected:
     // Sends a marker command and checks that only `expected` came before it.
     void ExpectOnly(const std::vector<std::string>& expected) {
         ConfigUsine(session);
-        ASSERT_TRUE(scope->waitForCommand("*RST", std::chrono::seconds(2)));
+        ASSERT_TRUE(scope->waitForCommand("*RST", testsupport::kMustCome));
         std::vector<std::string> all = expected;
         all.push_back("*RST");
         EXPECT_EQ(Received(), all);

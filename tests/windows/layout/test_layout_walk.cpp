@@ -93,7 +93,7 @@ TEST_F(LayoutWalk, TheMainAndTraceWindowsAsBuiltInEveryLanguage) {
             const int trace = FenPrinc[FenTrace].load();
             ASSERT_GT(trace, 0);
             const uint64_t target = GetRefreshCounters().processed + 2;
-            ASSERT_TRUE(tracetest::WaitFor([&] { return GetRefreshCounters().processed >= target; }, 5000));
+            ASSERT_TRUE(tracetest::WaitFor([&] { return GetRefreshCounters().processed >= target; }));
             uitest::ProcessEvents(20);
             // With ZRN_LAYOUT_SHOTS set, the two windows are also saved there to be looked at.
             if (const char* dir = std::getenv("ZRN_LAYOUT_SHOTS"); dir && *dir) {

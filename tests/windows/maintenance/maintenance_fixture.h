@@ -80,22 +80,18 @@ protected:
         viRead(session, reinterpret_cast<ViBuf>(reply), sizeof reply, &n);
         scope->clearLog();
     }
-    // Commands received since the log was cleared, as the log shows them.
+    // Commands received on the command session since the log was cleared, as the
+    // log shows them. The live display's trace requests go on meanwhile on a link
+    // of their own, at whatever pace the machine allows: they are left out.
     std::vector<std::string> Received() const {
-        std::vector<std::string> out;
-        for (const auto& e : scope->log()) out.push_back(e.text);
-        return out;
-    }
-    // What came on the command session: the live display's trace requests go on meanwhile.
-    std::vector<std::string> ReceivedCommands() const {
         std::vector<std::string> out;
         for (const auto& e : scope->log())
             if (e.link != SimLink::Trace) out.push_back(e.text);
         return out;
     }
     bool ReceivedCommand(const std::string& text) const {
-        for (const auto& e : scope->log())
-            if (Upper(e.text) == Upper(text)) return true;
+        for (const std::string& c : Received())
+            if (Upper(c) == Upper(text)) return true;
         return false;
     }
 };

@@ -211,7 +211,7 @@ TEST_P(MAJUpdate, UpdatesRestartsAndConnectsAgain) {
         EXPECT_EQ(dimmed, 1) << c2;
     }
     // The upload has begun: its first tick shows 14 s.
-    ASSERT_TRUE(scope->waitFor([](const SimLogEntry& e) { return e.text.rfind("ZC:LOADS", 0) == 0; }, 10s));
+    ASSERT_TRUE(scope->waitFor([](const SimLogEntry& e) { return e.text.rfind("ZC:LOADS", 0) == 0; }, testsupport::kMustCome));
     uitest::TickTimer(p, MAJ_TIMER);
     EXPECT_EQ(uitest::Text(p, MAJ_DUREE), "00:14");
     ASSERT_TRUE(TickUntilClosed(p));
@@ -284,7 +284,7 @@ TEST_F(MAJWindow, EachFailedStepIsNamedAndTheDisplayStartsAgain) {
         }
         EXPECT_GT(FenPrinc[FenTrace].load(), 0) << "the display runs again";
         if (r.step > 1) {
-            EXPECT_TRUE(scope->waitForCommand(":TRIG:RUN:STAT 1", 2s)) << "the acquisition runs again";
+            EXPECT_TRUE(scope->waitForCommand(":TRIG:RUN:STAT 1", testsupport::kMustCome)) << "the acquisition runs again";
         }
         EXPECT_EQ(DialCom.load(), 0);
         EXPECT_EQ(MajOk.load(), 0);
@@ -318,7 +318,7 @@ TEST_F(MAJWindow, AStopFinishesTheRunningStepAndSendsNothingAfterIt) {
         SetCtrlVal(p, MAJ_FICHIER, path);
         ASSERT_EQ(uitest::Press(p, MAJ_DEMARRER), 0);
         const std::string running = r.running;
-        ASSERT_TRUE(scope->waitFor([&](const SimLogEntry& e) { return e.text.rfind(running, 0) == 0; }, 20s));
+        ASSERT_TRUE(scope->waitFor([&](const SimLogEntry& e) { return e.text.rfind(running, 0) == 0; }, testsupport::kMustCome));
         ArreterMAJ();
         EXPECT_EQ(scope->firmwareState(), r.after) << "the running step was finished";
         EXPECT_EQ(FenPrinc[FenMAJ].load(), 0);
@@ -372,7 +372,7 @@ TEST_F(MAJWindow, TheEndCutsTheStepThatWaits) {
         ASSERT_TRUE(LampLit(p, r.lamp));
         const std::string under = r.under;
         if (!under.empty()) {
-            ASSERT_TRUE(scope->waitFor([&](const SimLogEntry& e) { return e.text.rfind(under, 0) == 0; }, 20s));
+            ASSERT_TRUE(scope->waitFor([&](const SimLogEntry& e) { return e.text.rfind(under, 0) == 0; }, testsupport::kMustCome));
         }
         AskTheEnd();
         EXPECT_TRUE(WorkerReturnsWithin(20s)) << "the step went on after the end";
@@ -417,7 +417,7 @@ TEST_F(MAJWindow, TheEntryIsSavedBeforeTheRestartAndTheEndCutsTheWaitAfterIt) {
     ASSERT_GT(p, 0);
     SetCtrlVal(p, MAJ_FICHIER, path);
     ASSERT_EQ(uitest::Press(p, MAJ_DEMARRER), 0);
-    ASSERT_TRUE(scope->waitFor([](const SimLogEntry& e) { return e.text.find("SYST:RESET") != std::string::npos; }, 20s));
+    ASSERT_TRUE(scope->waitFor([](const SimLogEntry& e) { return e.text.find("SYST:RESET") != std::string::npos; }, testsupport::kMustCome));
     EXPECT_TRUE(Exists("Lab.ini")) << "the entry is saved before the restart";
     EXPECT_NE(DialCom.load(), 0) << "the worker waits after the restart";
     AskTheEnd();

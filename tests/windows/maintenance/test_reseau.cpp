@@ -247,7 +247,7 @@ TEST_F(NetWindow, InNamespaceOverUsbTheSettingsGoOutAndTheLinkStays) {
     EXPECT_TRUE(uitest::PopupLog().empty());
     EXPECT_EQ(FenPrinc[FenNet].load(), 0);
     // The simulator logs what the link wrote once it arrives.
-    ASSERT_TRUE(scope->waitForCommand(":SYST:COMM:SOCK:GATE \"127.0.0.254\"", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":SYST:COMM:SOCK:GATE \"127.0.0.254\"", testsupport::kMustCome));
     std::vector<std::string> network;
     for (const std::string& c2 : Received())
         if (c2.find("SOCK:") != std::string::npos) network.push_back(c2);
@@ -273,7 +273,7 @@ TEST_F(NetWindow, AnUnchangedAddressWithLeadingZerosIsNotPinged) {
     RemplirTablePc(tIP_PC, {"127.0.0.1"});
     ASSERT_EQ(uitest::Press(p, NET_OK), 0);
     EXPECT_TRUE(uitest::PopupLog().empty());
-    EXPECT_TRUE(scope->waitForCommand(":SYST:COMM:SOCK:ADDR \"127.0.0.1\"", std::chrono::seconds(2)));
+    EXPECT_TRUE(scope->waitForCommand(":SYST:COMM:SOCK:ADDR \"127.0.0.1\"", testsupport::kMustCome));
     EXPECT_EQ(FenPrinc[FenNet].load(), 0);
 }
 

@@ -174,7 +174,7 @@ TEST_F(WifiWindow, ProgramsWep128AndThenAPassPhrase) {
     ASSERT_EQ(uitest::Press(p, WIFI_PROGRAMMER), 0);
     EXPECT_TRUE(PopupSeen(
         "ERROR !", "The key does not have the required number of characters:\n - 10 for WEP64,\n - 26 for WEP128."));
-    EXPECT_TRUE(Received().empty());
+    EXPECT_TRUE(Received().empty()) << ::testing::PrintToString(Received());
     // 26 digits: 13 key bytes into record 9 from byte 7.
     ASSERT_EQ(uitest::SetValueAsUser(p, WIFI_CLE_HEXA, "0123456789ABCDEF0123456789"), 0);
     uitest::ClearPopupLog();
@@ -262,7 +262,7 @@ TEST_F(WifiWindow, AccessPointTest) {
     uitest::AnswerNextPopup(1);
     ASSERT_EQ(uitest::Press(p, WIFI_TEST_POINT_ACCES), 0);
     EXPECT_TRUE(PopupSeen("ERROR !"));
-    EXPECT_TRUE(ReceivedCommands().empty()) << ::testing::PrintToString(ReceivedCommands());
+    EXPECT_TRUE(Received().empty()) << ::testing::PrintToString(Received());
     // "Lab" answers at -48 dBm: bars 4 to 7 lit.
     ASSERT_EQ(uitest::SetValueAsUser(p, WIFI_SSID, "Lab"), 0);
     ASSERT_EQ(uitest::Press(p, WIFI_TEST_POINT_ACCES), 0);

@@ -117,10 +117,25 @@ protected:
         return static_cast<pid_t>(f.readAll().trimmed().toLong());
     }
     std::string LaunchedFile() {
-        for (int i = 0; i < 100 && FileExists(launched.c_str(), nullptr) != 1; ++i) uitest::ProcessEvents(20);
+        testsupport::Eventually([&] { return FileExists(launched.c_str(), nullptr) == 1; },
+                                [] { uitest::ProcessEvents(20); });
         QFile f(QString::fromStdString(launched));
         if (!f.open(QIODevice::ReadOnly)) return {};
         return f.readAll().trimmed().toStdString();
+    }
+    // A stand-in for LibreOffice that puts the workbook it is given, as it is, where
+    // the converted one is expected ("--outdir" folder, "export.xls").
+    std::string QuickConverter() {
+        const std::string script = tools.filePath("soffice").toStdString();
+        QFile f(QString::fromStdString(script));
+        if (!f.exists()) {
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nout=\nwhile [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
+                    "cp \"$1\" \"$out/export.xls\"\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        return script;
     }
     std::string PathOf(const std::string& name) const {
         return folder.filePath(QString::fromStdString(name)).toStdString();
@@ -334,8 +349,13 @@ TEST_F(ExportAtSim, TheWholeRecordWithCh1AndMathShown) {
     EXPECT_DOUBLE_EQ(s.at(2, 2)->number, 0.5 * 3.0);
     EXPECT_DOUBLE_EQ(s.at(2 + 256, 2)->number, 0.5 * -1.0);  // 2048: the centre
 
-    // The second export of the run suggests 003.
+    // The second export of the run suggests 003. What it proves is the name that
+    // follows, not the conversion the first one showed: a stand-in converter
+    // hands the workbook on, which spares a second start of LibreOffice (the
+    // dearest step of the test on a loaded machine).
+    setenv("ZRN_SOFFICE", QuickConverter().c_str(), 1);
     uitest::Press(p, EXCEL_EXPORTER);
+    EXPECT_TRUE(uitest::Popups().empty());
     EXPECT_EQ(FileExists(PathOf("Calvendor_VX002.xls").c_str(), nullptr), 1);
     EXPECT_EQ(uitest::Text(p, EXCEL_NOM_FEUILLE), "Calvendor_VX003.xls");
     EXPECT_EQ(Excel.exportCount, 2);

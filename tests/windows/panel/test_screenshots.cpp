@@ -62,7 +62,7 @@ TEST_F(Screenshots, MainAndTraceWindowsPaintTheLiveInstrument) {
         MAJ_controleScope();
     }
     const uint64_t target = GetRefreshCounters().processed + 3;
-    ASSERT_TRUE(tracetest::WaitFor([&] { return GetRefreshCounters().processed >= target; }, 5000));
+    ASSERT_TRUE(tracetest::WaitFor([&] { return GetRefreshCounters().processed >= target; }));
     uitest::ProcessEvents(50);
 
     const QImage main = GrabWindow(panel);

@@ -40,7 +40,7 @@ protected:
         trace = FenPrinc[FenTrace].load();
         ASSERT_GT(trace, 0);
         const uint64_t target = GetRefreshCounters().processed + 2;
-        ASSERT_TRUE(tracetest::WaitFor([&] { return GetRefreshCounters().processed >= target; }, 5000));
+        ASSERT_TRUE(tracetest::WaitFor([&] { return GetRefreshCounters().processed >= target; }));
         uitest::ProcessEvents(20);
     }
     int trace = 0;

@@ -86,7 +86,7 @@ TEST_F(TraceFiles, SaveMakesTheInstrumentsFileOnThePc) {
     const std::string path = Path("run.trc");
     EXPECT_EQ(SauvegardeTraceTRC(path.c_str(), 0), 0);
     EXPECT_EQ(ReadFile(path).size(), 100034u);
-    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", std::chrono::seconds(3)));
+    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", testsupport::kMustCome));
     EXPECT_EQ(Received(),
               (std::vector<std::string>{"*CLS", ":MMEM:STOR:TRAC INT1,\"TEMP_FILE.trc\"", "*wai", "syst:err?",
                                         ":MMEM:DATA? \"TEMP_FILE.trc\"", ":MMEM:DEL \"TEMP_FILE.trc\""}));
@@ -104,7 +104,7 @@ TEST_F(TraceFiles, RefusedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(messages.seen[0].first, TitreErreurFichier());
     EXPECT_EQ(messages.seen[0].second, std::string("The instrument did not save the trace."));
     // What the instrument stored before it reported the error is not left behind.
-    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", std::chrono::seconds(3)));
+    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", testsupport::kMustCome));
     EXPECT_TRUE(scope->files().empty());
 }
 
@@ -175,7 +175,7 @@ TEST_F(TraceFiles, ExportWritesTheTextTable) {
     EXPECT_EQ(lines[0].substr(0, 11), "t (s)     \t");
     EXPECT_EQ(lines[1].substr(0, 16), "   0.000000e+00\t");
     EXPECT_EQ(lines[2].substr(0, 16), "   2.000000e-08\t");
-    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.TRC\"", std::chrono::seconds(3)));
+    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.TRC\"", testsupport::kMustCome));
     EXPECT_EQ(Received()[0], "*CLS");
     EXPECT_EQ(Received()[1], ":MMEM:STOR:TRAC INT2,\"TEMP_FILE.TRC\"");
     EXPECT_EQ(Received()[4], ":MMEM:DATA? \"TEMP_FILE.TRC\"");
@@ -211,7 +211,7 @@ TEST_F(TraceFiles, RecallIntoMem2) {
     EXPECT_EQ(Signal[1][0], 2048);
     EXPECT_EQ(Signal[1][1], 2047);
     EXPECT_EQ(scope->database().memoryFlags & 2, 2);
-    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", std::chrono::seconds(3)));
+    ASSERT_TRUE(scope->waitForCommand("MMEM:DEL \"TEMP_FILE.trc\"", testsupport::kMustCome));
     EXPECT_EQ(Received(), (std::vector<std::string>{"*CLS", "MMEM:DATA \"TEMP_FILE.trc\",#6100034<100034 bytes>",
                                                     "*wai", "syst:err?", ":MMEM:LOAD:TRAC TRACE2,\"TEMP_FILE.trc\"",
                                                     "*wai", "syst:err?", ":MMEM:DEL \"TEMP_FILE.trc\""}));

@@ -23,6 +23,7 @@
 #include "windows/common/EntryPoints.h"
 #include "windows/display/TraceCycle.h"
 #include "windows/display/trace_fixture.h"
+#include "support/patience.h"
 #include "windows/panel/Raccourcis.h"
 #include "windows/views/TraceFFT.h"
 #include "windows/views/TraceXY.h"
@@ -77,6 +78,31 @@ protected:
         if (reply.size() >= 2) reply.resize(reply.size() - 2);
         return reply;
     }
+    // Waits until frames made from the instrument's spectrum stream have been drawn.
+    // Opening the view switches the stream on at the instrument (":ZC:FFT 1" on the
+    // command session), while the live display's requests go on on their own link:
+    // a frame requested before the switch holds the display stream (the low and high
+    // of each column), and under load it is drawn after the view opened. The command
+    // session answers in order, so once it has answered the switch is made; the
+    // worker asks for a frame only once the last one is processed, so the second
+    // frame drawn after a request seen since then comes from the spectrum stream.
+    bool WaitSpectrumStream() {
+        Ask("*OPC?\r");
+        const size_t mark = scope->logSize();
+        const auto requestedSince = [&] {
+            for (const auto& e : scope->logSince(mark))
+                if (e.link == SimLink::Trace) return true;
+            return false;
+        };
+        if (!tracetest::WaitFor(requestedSince, testsupport::kMustComeMs)) return false;
+        const uint64_t drawn = GetRefreshCounters().drawn;
+        return tracetest::WaitFor([&] { return GetRefreshCounters().drawn >= drawn + 2; }, testsupport::kMustComeMs);
+    }
+    // A line of a spectrum, read under the lock its writer holds.
+    static uint32_t SpectrumLine(int trace, int line) {
+        std::lock_guard<std::mutex> hold(SpectrumLock());
+        return SignalFFT[trace][line];
+    }
     // The commands received since the log was cleared, as the instrument logs them.
     std::vector<std::string> Commands() { return Received(); }
     bool Contains(const std::vector<std::string>& log, const std::string& c) {
@@ -109,14 +135,14 @@ TEST_F(SpectrumView, AutosetTakesItsTimeBaseFromTheSpectrumTable) {
     ASSERT_EQ(done, 1);
     EXPECT_EQ(data.timeBaseIndex, 20);
     EXPECT_EQ(data.requestedTimeBaseIndex, 20);
-    EXPECT_TRUE(scope->waitForCommand(":DISP:TRAC:X:PDIV 5E-3", std::chrono::seconds(2)));
+    EXPECT_TRUE(scope->waitForCommand(":DISP:TRAC:X:PDIV 5E-3", testsupport::kMustCome));
 }
 
 TEST_F(SpectrumView, OpeningAndClosingSendTheSpectrumStreamAndTheEnvelope) {
     StartLink();
     data.minMax = 0;
     Open();
-    ASSERT_TRUE(scope->waitForCommand(":AVER:TYPE ENV", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":AVER:TYPE ENV", testsupport::kMustCome));
     const auto opened = Commands();
     EXPECT_TRUE(Contains(opened, ":ZC:FFT 1"));
     EXPECT_TRUE(Contains(opened, ":AVER:TYPE ENV"));
@@ -125,7 +151,7 @@ TEST_F(SpectrumView, OpeningAndClosingSendTheSpectrumStreamAndTheEnvelope) {
     for (int t = 0; t < 3; ++t) EXPECT_EQ(PtLectFFT[t][1234], 0x7FF00);
     scope->clearLog();
     ClosePanelTraceFFT();
-    ASSERT_TRUE(scope->waitForCommand(":AVER:TYPE NORM", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":AVER:TYPE NORM", testsupport::kMustCome));
     EXPECT_EQ(Commands(), (std::vector<std::string>{":ZC:FFT 0", ":AVER:TYPE NORM"}));
     EXPECT_EQ(FenPrinc[FenTraceFFT].load(), 0);
     EXPECT_EQ(AfficheTraceFFT.load(), 0);
@@ -137,10 +163,10 @@ TEST_F(SpectrumView, ClosingKeepsTheEnvelopeWhenMinMaxIsOn) {
     StartLink();
     data.minMax = 1;
     Open();
-    ASSERT_TRUE(scope->waitForCommand(":AVER:TYPE ENV", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":AVER:TYPE ENV", testsupport::kMustCome));
     scope->clearLog();
     ClosePanelTraceFFT();
-    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 0", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 0", testsupport::kMustCome));
     uitest::ProcessEvents(50);
     EXPECT_EQ(Commands(), (std::vector<std::string>{":ZC:FFT 0"}));
 }
@@ -152,7 +178,7 @@ TEST_F(SpectrumView, OpeningAZoomedViewSendsTheTimeBaseFirstAndRestoresTheZoom) 
     data.fftZoomPercent = 25.0f;
     data.fftFirstLine = 5000;  // from a file: held to 1250 - 312
     Open();
-    ASSERT_TRUE(scope->waitForCommand(":AVER:TYPE ENV", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":AVER:TYPE ENV", testsupport::kMustCome));
     const auto log = Commands();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0], ":DISP:TRAC:X:PDIV 5E-3");  // 5 ms/div, before the stream is asked for
@@ -439,7 +465,7 @@ TEST_F(SpectrumView, CloseBoxUnchecksTheSwitchAndForgetsTheView) {
     ASSERT_EQ(uitest::ClosePanel(p), 0);
     EXPECT_EQ(FenPrinc[FenTraceFFT].load(), 0);
     EXPECT_EQ(::Setup.fftViewOpen, 0);
-    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 0", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 0", testsupport::kMustCome));
 }
 
 TEST_F(SpectrumView, LiveStreamOfTheInstrumentLandsOnItsLine) {
@@ -454,7 +480,9 @@ TEST_F(SpectrumView, LiveStreamOfTheInstrumentLandsOnItsLine) {
     data.fftWindow = 2;
     Launch();
     Open();
-    ASSERT_TRUE(tracetest::WaitFor([] { return DataTrace.traceShown[0] && SignalFFT[0][10] > 440000u; }, 5000));
+    ASSERT_TRUE(WaitSpectrumStream());
+    ASSERT_TRUE(tracetest::WaitFor([] { return DataTrace.traceShown[0] && SpectrumLine(0, 10) > 440000u; },
+                                   testsupport::kMustComeMs));
     uint32_t peak[3] = {};
     {
         std::lock_guard<std::mutex> hold(SpectrumLock());
@@ -478,12 +506,12 @@ TEST_F(SpectrumView, ViewsFollowTheDisplayStartAndStop) {
     Launch();
     EXPECT_GT(FenPrinc[FenTraceFFT].load(), 0);
     EXPECT_GT(FenPrinc[FenXY].load(), 0);
-    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 1", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 1", testsupport::kMustCome));
     const size_t mark = scope->log().size();
     FermerAffichageTrace();
     EXPECT_EQ(FenPrinc[FenTraceFFT].load(), 0);
     EXPECT_EQ(FenPrinc[FenXY].load(), 0);
-    EXPECT_TRUE(scope->waitForCommand(":ZC:FFT 0", std::chrono::seconds(2), mark));
+    EXPECT_TRUE(scope->waitForCommand(":ZC:FFT 0", testsupport::kMustCome, mark));
     // Both stay wanted for the next start.
     EXPECT_EQ(::Setup.fftViewOpen, 1);
     EXPECT_EQ(data.xyShown, 2);
@@ -510,7 +538,8 @@ TEST_F(SpectrumView, PicturesInTwoLanguages) {
     ::Setup.windowGeometry[GEOM_FFT] = {100, 50, 420, 760};
     Launch();
     const int p = Open();
-    ASSERT_TRUE(tracetest::WaitFor([] { return DataTrace.traceShown[1] && SignalFFT[1][10] > 500000u; }, 5000));
+    ASSERT_TRUE(tracetest::WaitFor([] { return DataTrace.traceShown[1] && SpectrumLine(1, 10) > 500000u; },
+                                   testsupport::kMustComeMs));
     uitest::Press(p, FFT_PEAK_HIGHEST);
     uitest::ProcessEvents(50);
     const int saved = LangueAppli;

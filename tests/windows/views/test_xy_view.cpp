@@ -157,13 +157,13 @@ TEST_F(XYView, SpectrumSwitchOpensAndClosesTheSpectrumView) {
     scope->clearLog();
     ASSERT_EQ(uitest::SetValueAsUser(panel, PANCTRL_FFT, 1), 0);
     ASSERT_GT(FenPrinc[FenTraceFFT].load(), 0);
-    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 1", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 1", testsupport::kMustCome));
     int h = 0;
     GetPanelAttribute(panel, ATTR_HEIGHT, &h);
     EXPECT_EQ(h, 485);
     ASSERT_EQ(uitest::PressToolbarItem(gToolbar, TB_FFT), 0);
     EXPECT_EQ(FenPrinc[FenTraceFFT].load(), 0);
-    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 0", std::chrono::seconds(2)));
+    ASSERT_TRUE(scope->waitForCommand(":ZC:FFT 0", testsupport::kMustCome));
 }
 
 // Opening the spectrum view lengthens the main window by the spectrum settings
