@@ -218,8 +218,9 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
 
 // The focus moved to one of the window's controls, by the person (a click, Tab) or by the
 // program: the control the focus left and the one it came to are told, after the move,
-// never under the model's lock. A control that hands the focus straight back to the one
-// Tab just left (a list that gives it to its knob) is passed over: Tab goes on beyond it.
+// never under the model's lock. Tab and Shift+Tab reach every control: where Tab brought the
+// focus it stays, even on a control that hands it on when it gets it (a list that gives it
+// to its knob after a click).
 void PanelWindow::focusCameTo(int control) {
     if (control == focusCtrl_) return;
     const int before = focusCtrl_;
@@ -234,14 +235,9 @@ void PanelWindow::focusCameTo(int control) {
     QTimer::singleShot(0, this, [this, h, before, control, direction] {
         if (before) FireControlEvent(h, before, EVENT_LOST_FOCUS, 0, 0);
         FireControlEvent(h, control, EVENT_GOT_FOCUS, 0, 0);
-        if (!direction || !before || focusCtrl_ != control) return;
-        {
-            Lock l(ModelMutex());
-            Panel* p = FindPanel(h);
-            if (!p || p->activeCtrl != before) return;
-            p->activeCtrl = control;
-        }
-        focusNextPrevChild(direction > 0);
+        if (!direction || focusCtrl_ != control) return;
+        Lock l(ModelMutex());
+        if (Panel* p = FindPanel(h)) p->activeCtrl = control;
     });
 }
 
