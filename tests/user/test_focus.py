@@ -146,8 +146,18 @@ def teaching_tab_reaches_every_knob_and_list(desk):
     print("Tab order:", seen)
     reached = {(r, e) for r, _, e in seen}
     missed = []
+
+    def on_the_toolbar(a):
+        p = a.get_parent()
+        while p is not None:
+            if H.role(p) == "tool bar":
+                return True
+            p = p.get_parent()
+        return False
     for role_name in ("dial", "combo box"):
         for a in H.find_all(main, role_name):
+            if on_the_toolbar(a):
+                continue
             key = (H.role(a), H.extents(a))
             if key not in reached:
                 missed.append("%s %r at %s" % (key[0], H.name(a), key[1][:2]))

@@ -232,9 +232,10 @@ def teaching_knob_turned_past_its_end_turns_back_from_it(desk):
     notch = max(300.0 / (hi - lo), 15.0)
     angle = [-90.0]  # six o'clock, counter-clockwise from three o'clock
 
-    def point():
+    def point(reach=None):
         a = math.radians(angle[0])
-        return int(round(cx + r * math.cos(a))), int(round(cy - r * math.sin(a)))
+        reach = r if reach is None else reach
+        return int(round(cx + reach * math.cos(a))), int(round(cy - reach * math.sin(a)))
 
     def turn(degrees):
         moves = max(1, int(math.ceil(abs(degrees) / 4.0)))
@@ -243,8 +244,12 @@ def teaching_knob_turned_past_its_end_turns_back_from_it(desk):
             desk.xdo("mousemove", "--sync", *point())
             time.sleep(0.03)
     mark = desk.mark()
-    desk.xdo("mousemove", "--sync", *point())
+    # Grabbed on the knob below its centre, then drawn straight out (no turn) to the circle.
+    desk.xdo("mousemove", "--sync", *point(0.35 * min(w, h)))
     desk.xdo("mousedown", 1)
+    for reach in (0.5 * min(w, h), r / 2, r):
+        desk.xdo("mousemove", "--sync", *point(max(reach, 0.35 * min(w, h))))
+        time.sleep(0.05)
     turn((hi - at) * notch + 15.0)
     turn(-30.0)
     desk.xdo("mouseup", 1)

@@ -184,13 +184,16 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
     // Escape first abandons a number being typed; only a second one is the window's.
     if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier && AbandonTypedNumber(o)) return true;
     int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());
-    if (!code) return false;
+    const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
+    if (!code && !tab) return false;
     int ctrl = o->property("zrnControl").toInt();
     int h = handle_;
     QPointer<QObject> target(o);
-    if (ctrl && FireControlEvent(h, ctrl, EVENT_KEYPRESS, code, 0)) return true;
-    if (FirePanelEvent(h, EVENT_KEYPRESS, code, 0) != 0) return true;
-    if (CommitShortcutControl(h, code)) return true;
+    if (code) {
+        if (ctrl && FireControlEvent(h, ctrl, EVENT_KEYPRESS, code, 0)) return true;
+        if (FirePanelEvent(h, EVENT_KEYPRESS, code, 0) != 0) return true;
+        if (CommitShortcutControl(h, code)) return true;
+    }
     // Rings and numerics do not page: Page Up and Page Down are the panel's keys.
     const bool paging = ke->key() == Qt::Key_PageUp || ke->key() == Qt::Key_PageDown;
     if (!target) return true;  // the callback discarded the control

@@ -135,8 +135,9 @@ TEST_F(DecimalEntry, ALevelWrittenWithTheSystemsMarkBetweenThousandsSendsNothing
                 // The word names the system's marks: a thousand with its mark between thousands,
                 // a decimal number with the other one.
                 const std::string word = uitest::PopupLog()[0].message;
-                if (language == LANG_ENGLISH)
+                if (language == LANG_ENGLISH) {
                     EXPECT_EQ(word, syslocale::WithTheSystemsMarks(kThousandsWord)) << what;
+                }
                 EXPECT_NE(word.find(syslocale::WithTheSystemsMarks("%t")), std::string::npos) << what << ": " << word;
                 EXPECT_NE(word.find(syslocale::WithTheSystemsMarks("%d")), std::string::npos) << what << ": " << word;
             } else {
