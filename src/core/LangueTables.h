@@ -43,6 +43,7 @@ struct LanguageRowTable;
     X(MsgNombreIllisible)              \
     X(MsgNombreEntier)                 \
     X(MsgTropDeDecimales)              \
+    X(MsgNombreMilliers)               \
     X(MsgAttention)                    \
     X(MsgErreur)                       \
     X(MsgAttente)                      \

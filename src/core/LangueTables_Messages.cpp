@@ -554,3 +554,17 @@ const LanguageTable MsgTropDeDecimales = {
      "Zu viele Nachkommastellen: dieses Feld nimmt höchstens %i an.",
      "Demasiados decimales: esta casilla admite %i como máximo.",
      "Troppi decimali: questa casella ne accetta al massimo %i."}};
+// The system's mark between thousands followed by three digits: a thousands number to the
+// person, never read as a decimal one. %t: a thousand as the system writes it; %d: a decimal
+// number with the other mark.
+const LanguageTable MsgNombreMilliers = {
+    {"On this system %t is a thousand, and a box never reads it as a decimal number: type a thousand "
+     "without a mark between thousands (1000), and decimals as %d.",
+     "Sur ce système, %t vaut mille, et une case ne le lit jamais comme un nombre décimal : tapez mille "
+     "sans séparateur de milliers (1000), et les décimales ainsi : %d.",
+     "Auf diesem System ist %t tausend, und ein Feld liest es nie als Dezimalzahl: Geben Sie tausend ohne "
+     "Tausendertrennzeichen ein (1000) und Dezimalzahlen als %d.",
+     "En este sistema %t es mil, y una casilla nunca lo lee como un número decimal: escriba mil sin "
+     "separador de miles (1000), y los decimales así: %d.",
+     "Su questo sistema %t vale mille, e una casella non lo legge mai come numero decimale: digitare mille "
+     "senza separatore delle migliaia (1000), e i decimali così: %d."}};

@@ -1,13 +1,14 @@
 // The volts-per-division knobs of the teaching edition and the lists beside them, through
 // real mouse, wheel and key events on the real widgets, against the simulated instrument:
 // only a turn the person means reaches the instrument, once; the list hands the focus to its
-// knob and both turn the same way; Tab reads the knob, then what follows its list.
+// knob and both turn the same way; Tab reads the knob, then its list and what follows.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "support/program_fixture.h"
@@ -193,7 +194,7 @@ TEST_F(Knobs, TheListHandsTheFocusToItsKnobAndBothTurnTheSameWay) {
     }
 }
 
-TEST_F(Knobs, TabReadsTheTallKnobBesideItsListAsOneRowAndPassesTheList) {
+TEST_F(Knobs, TabReadsTheTallKnobBesideItsListAsOneRowAndReachesEveryKnobAndList) {
     StartAt10mV();
     // The knob, taller than the list and the button beside it, is read with them: the
     // channel's controls row by row, CH1 before CH2.
@@ -205,15 +206,31 @@ TEST_F(Knobs, TabReadsTheTallKnobBesideItsListAsOneRowAndPassesTheList) {
                                     M_AUTOSET_CH2};
     ASSERT_GE(order.size(), start.size());
     EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + std::ptrdiff_t(start.size())), start);
-    // The list gives the focus to its knob, so Tab from the knob goes on to the button
-    // beside the list, and Shift+Tab from there comes back to the knob.
-    knob->setFocus(Qt::TabFocusReason);
-    uitest::ProcessEvents(50);
-    ASSERT_EQ(tabtest::FocusedControl(main), M_SENS_KNOB_CH1);
-    QTest::keyClick(knob, Qt::Key_Tab);
-    uitest::ProcessEvents(50);
-    EXPECT_EQ(tabtest::FocusedControl(main), M_AUTOSET_CH1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    uitest::ProcessEvents(50);
-    EXPECT_EQ(tabtest::FocusedControl(main), M_SENS_KNOB_CH1);
+    // Tab and Shift+Tab stop on every knob and every list, though a list gives the focus to
+    // its knob after a click and the time-base knob to its list: Tab from the first of a
+    // pair to the second and on, Shift+Tab back through both.
+    struct Pair {
+        int first, second;
+    };
+    for (const Pair& pair : {Pair{M_SENS_KNOB_CH1, M_SENS_LIST_CH1}, Pair{M_SENS_KNOB_CH2, M_SENS_LIST_CH2},
+                             Pair{M_TIMEBASE_LIST, M_TIMEBASE_KNOB}}) {
+        const auto at = std::find(order.begin(), order.end(), pair.first);
+        ASSERT_NE(at, order.end());
+        ASSERT_NE(at + 1, order.end());
+        const int after = *(at + 1) == pair.second && at + 2 != order.end() ? *(at + 2) : 0;
+        ASSERT_NE(after, 0) << pair.first << " is not followed by " << pair.second << " in Tab's order";
+        uitest::ControlWidget(main, pair.first)->setFocus(Qt::TabFocusReason);
+        uitest::ProcessEvents(50);
+        ASSERT_EQ(tabtest::FocusedControl(main), pair.first);
+        for (const int want : {pair.second, after}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            uitest::ProcessEvents(50);
+            EXPECT_EQ(tabtest::FocusedControl(main), want) << "Tab from " << pair.first;
+        }
+        for (const int want : {pair.second, pair.first}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            uitest::ProcessEvents(50);
+            EXPECT_EQ(tabtest::FocusedControl(main), want) << "Shift+Tab back to " << want;
+        }
+    }
 }

@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
 """Numbers as a person types them, in the program's language and under the system's locale:
 "0.5" and "0,5" are both one half in every box (Trigger > Level, the probe, the spectrum
-offset), never a grouping mark ("2,000" is two); the instrument gets the number with a
-point; the boxes show theirs with a point. Escape while typing abandons the number: the box
-shows what it held and moving on with Tab sends nothing, in both programs.
+offset), never a grouping mark ("2,000" is two where the system does not write a comma
+between thousands); the instrument gets the number with a point; the boxes show theirs with a
+point. Escape while typing abandons the number: the box shows what it held and moving on with
+Tab sends nothing, in both programs.
 
 Under systems that write numbers other ways (French, Swiss German, Arabic), what is typed is
 read whole: a text that is not one number ("5e2", "1 000", "1.000,5"), one with more
-decimals than its box shows ("12,345") and an address byte beyond a byte ("256") or with
-decimals ("2,5") stay in the box as typed, then are refused with a word in the program's
+decimals than its box shows ("12,345") and an address byte beyond a byte ("256") or with a
+mark ("2,5") stay in the box as typed, then are refused with a word in the program's
 language and reach the instrument as nothing; the Arabic decimal mark is a decimal mark
-("12٫5"); a step of Level by the arrow key sends the next value the box shows."""
+("12٫5"); a step of Level by the arrow key sends the next value the box shows.
+
+Where the system writes a point or a comma between thousands (English, Turkish, Japanese),
+that mark followed by three digits is a thousands number: "1,000" in Level or an offset on an
+English system, "1.000" on a Turkish one, "１，０００" typed full-width on a Japanese one, are
+refused with a word that says so, and the other mark is the decimal one; full-width digits,
+marks and signs read as their plain forms; an address byte takes digits only ("1,000",
+"192,168,1,10" and nothing are refused with the words of an address)."""
 import os
 import re
 import subprocess
@@ -21,6 +29,17 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as H  # noqa: E402
 from test_controls import exactly_one_command as sent_once  # noqa: E402
 from test_values import divisions_of_ch1, field_named, number_of  # noqa: E402
+
+
+# The mark each system writes between thousands where it is a point or a comma (none in the
+# others: French, Swiss German, Arabic, Russian, Persian).
+THOUSANDS_MARK = {"C": ",", "C.UTF-8": ",", "en_US.UTF-8": ",", "ja_JP.UTF-8": ",", "it_IT.UTF-8": ".",
+                  "de_DE.UTF-8": ".", "es_ES.UTF-8": ".", "tr_TR.UTF-8": "."}
+
+
+def decimal_mark_of(locale_name):
+    """A decimal mark that is not the system's mark between thousands."""
+    return "." if THOUSANDS_MARK.get(locale_name) == "," else ","
 
 
 def system_locale(desk, name):
@@ -49,7 +68,10 @@ def type_over(desk, field, text):
     if text.startswith("-"):  # not an option of the typing tool
         desk.key("minus")
         text = text[1:]
-    desk.type_text(text)
+    if text:
+        desk.type_text(text)
+    else:
+        desk.key("BackSpace")
 
 
 def type_and_tab(desk, field, text):
@@ -110,7 +132,8 @@ def full_program_boxes(locale_name, language):
         H.menu(desk, main, "Tools", "Language", language)
         time.sleep(1.5)
         # The level is in millivolts: the instrument gets volts.
-        for typed, volts in (("0.5", 0.0005), ("0,75", 0.00075), ("2,000", 0.002), ("-100.5", -0.1005),
+        two = "2%s000" % decimal_mark_of(locale_name)
+        for typed, volts in (("0.5", 0.0005), ("0,75", 0.00075), (two, 0.002), ("-100.5", -0.1005),
                              ("-100,25", -0.10025)):
             expect_sent(desk, level, typed, ":TRIG:LEV", volts)
             if box_text(level).strip() != "%.2f" % (volts * 1000):
@@ -150,7 +173,7 @@ def teaching_level(locale_name, language):
     def case(desk):
         level, per_division = teaching_in(desk, locale_name, language, lambda main: (
             field_named(desk, main, r"^Trigger level \(div\)$"), divisions_of_ch1(1)(desk, main)))
-        for typed, divisions in (("1.5", 1.5), ("-2,5", -2.5), ("2,000", 2.0)):
+        for typed, divisions in (("1.5", 1.5), ("-2,5", -2.5), ("2%s000" % decimal_mark_of(locale_name), 2.0)):
             expect_sent(desk, level, typed, ":TRIG:LEV", divisions * per_division)
     return case
 
@@ -177,26 +200,34 @@ def escape_abandons(start, name_re):
 
 
 # The program's words for a refused text, by the program's language: the title of the box,
-# then a piece of each word (not a number, too many decimals, whole numbers only, address byte).
+# then a piece of each word (not a number, too many decimals, whole numbers only, address byte,
+# a thousands number with "%t" for a thousand as the system writes it, not an address).
 WORDS = {
-    "English": ("ERROR !", "This is not a number", "Too many decimals", "whole numbers only", "address byte"),
-    "Français": ("ERREUR !", "Ceci n'est pas un nombre", "Trop de décimales", "nombres entiers", "octet d'adresse"),
-    "Español": ("¡ERROR!", "Esto no es un número", "Demasiados decimales", "números enteros", "byte de dirección"),
+    "English": ("ERROR !", "This is not a number", "Too many decimals", "whole numbers only", "address byte",
+                "On this system %t is a thousand", "This is not an IP address"),
+    "Français": ("ERREUR !", "Ceci n'est pas un nombre", "Trop de décimales", "nombres entiers", "octet d'adresse",
+                 "Sur ce système, %t vaut mille", "Ceci n'est pas une adresse IP"),
+    "Español": ("¡ERROR!", "Esto no es un número", "Demasiados decimales", "números enteros", "byte de dirección",
+                "En este sistema %t es mil", "Esto no es una dirección IP"),
+    "Deutsch": ("FEHLER !", "Dies ist keine Zahl", "Zu viele Nachkommastellen", "ganze Zahlen", "Adressbyte",
+                "Auf diesem System ist %t tausend", "Dies ist keine IP-Adresse"),
 }
-NOT_A_NUMBER, TOO_MANY_DECIMALS, WHOLE_ONLY, ADDRESS_BYTE = 1, 2, 3, 4
+NOT_A_NUMBER, TOO_MANY_DECIMALS, WHOLE_ONLY, ADDRESS_BYTE, THOUSANDS, NOT_AN_ADDRESS = 1, 2, 3, 4, 5, 6
 
 
-def refused(desk, field, typed, prefixes, language, word):
+def refused(desk, field, typed, prefixes, language, word, thousand="1,000"):
     """A text typed into a box stays there as typed; moving on with Tab refuses it with the
     word, answered by a click on OK: the box shows what it held again and no command with one
-    of the prefixes (None: no command at all) reaches the instrument."""
+    of the prefixes (None: no command at all) reaches the instrument. A thousands word names
+    `thousand`."""
     held = box_text(field).strip()
     mark = desk.mark()
     type_over(desk, field, typed)
     desk.wait_for(lambda: box_text(field).strip() == typed.strip(), 5,
                   "%r to stand in the box as typed (it shows %r)" % (typed, box_text(field)))
     desk.key("Tab")
-    H.answer_message(desk, WORDS[language][0], re.escape(WORDS[language][word]), timeout=10)
+    H.answer_message(desk, WORDS[language][0], re.escape(WORDS[language][word].replace("%t", thousand)),
+                     timeout=10)
     desk.wait_for(lambda: box_text(field).strip() == held, 5,
                   "the box to show %r again after %r was refused (it shows %r)" % (held, typed, box_text(field)))
     time.sleep(1.5)
@@ -257,8 +288,39 @@ def address_byte_reads_whole(locale_name):
         first = desk.wait_for(lambda: H.find_all(win, "spin button", "^IP address, byte 1$") or None, 10,
                               "the first byte of the IP address")[0]
         time.sleep(1)
-        refused(desk, first, "2,5", None, "English", WHOLE_ONLY)
+        refused(desk, first, "2,5", None, "English", ADDRESS_BYTE)
         refused(desk, first, "256", None, "English", ADDRESS_BYTE)
+        # No mark in a byte, whatever the system writes between thousands; several marks
+        # without points are no address; an empty byte is no byte.
+        refused(desk, first, "1,000", None, "English", ADDRESS_BYTE)
+        refused(desk, first, "192,168,1,10", None, "English", NOT_AN_ADDRESS)
+        refused(desk, first, "", None, "English", ADDRESS_BYTE)
+    return case
+
+
+def full_program_thousands(locale_name, language, full_width=False):
+    """Level and the CH1 offset under a system that writes a point or a comma between
+    thousands, the program in another language: that mark followed by three digits is refused
+    with the word for a thousands number, and nothing reaches the instrument; the other mark is
+    the decimal one. With `full_width`, the same typed in full-width forms."""
+    def case(desk):
+        system_locale(desk, locale_name)
+        g = THOUSANDS_MARK[locale_name]
+        d = decimal_mark_of(locale_name)
+        thousand = "1%s000" % g
+        main = H.start_full(desk)
+        level = field_named(desk, main, "^Level$")
+        offset = field_named(desk, main, "^CH1 offset")
+        if language != "English":
+            H.menu(desk, main, "Tools", "Language", language)
+            time.sleep(1.5)
+        wide = str.maketrans("0123456789.,-", "０１２３４５６７８９．，－") if full_width else {}
+        for field, typed, prefix in ((level, "1%s000" % g, ":TRIG:LEV"), (level, "1%s500" % g, ":TRIG:LEV"),
+                                     (level, "-2%s000" % g, ":TRIG:LEV"), (offset, "2%s000" % g, ":VOLT1:RANG:OFFS")):
+            refused(desk, field, typed.translate(wide), prefix, language, THOUSANDS, thousand)
+        # The other mark is the decimal mark: 1.5 mV, and one millivolt.
+        expect_sent(desk, level, ("1%s5" % d).translate(wide), ":TRIG:LEV", 0.0015)
+        expect_sent(desk, level, ("1%s000" % d).translate(wide), ":TRIG:LEV", 0.001)
     return case
 
 
@@ -285,6 +347,11 @@ CASES = {
     "full_arabic_system_english_menus_reads_whole": full_program_reads_whole("ar_EG.UTF-8", "English"),
     "full_arabic_system_address_byte_reads_whole": address_byte_reads_whole("ar_EG.UTF-8"),
     "teaching_french_system_french_menus_reads_whole": teaching_reads_whole("fr_FR.UTF-8", "Français"),
+    "full_english_system_german_menus_thousands": full_program_thousands("en_US.UTF-8", "Deutsch"),
+    "full_turkish_system_spanish_menus_thousands": full_program_thousands("tr_TR.UTF-8", "Español"),
+    "full_japanese_system_french_menus_full_width_thousands": full_program_thousands("ja_JP.UTF-8", "Français",
+                                                                                    full_width=True),
+    "full_english_system_address_byte_takes_no_mark": address_byte_reads_whole("en_US.UTF-8"),
 }
 
 if __name__ == "__main__":

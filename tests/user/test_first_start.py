@@ -3,12 +3,14 @@
 instrument's data file missing or damaged. Every message is answered by a mouse
 click on its button, then a click on a front-panel switch must reach the
 instrument, and closing the main window by its close box must release the
-instrument ("ZC:USED 0") and write the files."""
+instrument ("ZC:USED 0") and write the files. The language chooser also takes
+its choice from the keyboard: Return on the button that has the focus."""
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as H  # noqa: E402
+from test_decimal import system_locale  # noqa: E402
 
 NOT_FOUND = ("FILE ERROR", r"Configuration file not found\.")
 WRONG_INI = ("FILE ERROR", r"Wrong '\.ini' file\.")
@@ -20,6 +22,19 @@ FIRST_RUN = [("INFORMATION", r"You must disconnect your oscilloscope"),
 def choose_english(desk):
     chooser = H.wait_window(desk, r"^Language / Langue")
     H.click(desk, H.wait_control(desk, chooser, "push button", "^English$", 5))
+
+
+def choose_english_by_return(desk):
+    """The chooser opens with the focus on its first button, English; Return chooses it."""
+    chooser = H.wait_window(desk, r"^Language / Langue")
+    english = H.wait_control(desk, chooser, "push button", "^English$", 5)
+    desk.wait_for(lambda: H.focused(chooser) is not None and H.name(H.focused(chooser)) == "English", 10,
+                  "the focus on the chooser's English button")
+    desk.key("Return")
+    try:
+        desk.wait_for(lambda: H.gone(desk, chooser) or not H.showing(english), 10, "the chooser to close")
+    except H.Failure:
+        raise H.Failure("Return on the chooser's focused English button chose nothing: the chooser is still up")
 
 
 def damage_marker(path):
@@ -41,6 +56,8 @@ def answer_all(desk, steps):
     for title, text in steps:
         if title == "chooser":
             choose_english(desk)
+        elif title == "chooser by Return":
+            choose_english_by_return(desk)
         elif title == "list":
             # The instrument list: the entry, then Open.
             chooser = H.wait_window(desk, "^Start of an oscilloscope$", 30)
@@ -76,8 +93,10 @@ def through_to_the_end(desk, messages, main_title, switch, question, button):
 
 
 # ---- the teaching edition --------------------------------------------------
-def teaching_case(prepare, messages):
+def teaching_case(prepare, messages, locale_name=None):
     def case(desk):
+        if locale_name:
+            system_locale(desk, locale_name)
         desk.start_usb_sim("ZRN40", "ZR40001")
         folder = os.path.join(desk.data_home, "Marvilette")
         os.makedirs(folder)
@@ -119,8 +138,10 @@ def t_bad_cfg(desk, folder):
 
 
 # ---- the full program ------------------------------------------------------
-def full_case(prepare, messages):
+def full_case(prepare, messages, locale_name=None):
     def case(desk):
+        if locale_name:
+            system_locale(desk, locale_name)
         desk.start_tcp_sim("ZRN40")
         folder = os.path.join(desk.data_home, "Calvendor_VX")
         desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", "ZRN40")
@@ -150,6 +171,10 @@ CASES = {
     "teaching_bad_cfg_checksum": teaching_case(t_bad_cfg, [BAD_CHECKSUM]),
     "full_no_settings": full_case(f_no_settings, [("chooser", None)] + FIRST_RUN + [("list", None)]),
     "full_bad_cfg_checksum": full_case(f_bad_cfg, [("list", None), BAD_CHECKSUM]),
+    "teaching_japanese_system_return_chooses": teaching_case(t_nothing, [("chooser by Return", None)] + FIRST_RUN +
+                                                            [NOT_FOUND], "ja_JP.UTF-8"),
+    "full_english_system_return_chooses": full_case(f_no_settings, [("chooser by Return", None)] + FIRST_RUN +
+                                                    [("list", None)], "en_US.UTF-8"),
 }
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Where a person can reach: Tab walks over each main window only through controls that lie
-inside the window's visible area, row by row from the left; and every window that opens at its
+inside the window's visible area, row by row from the left, every knob and list of the teaching
+edition's front panel included; after a number refused as Tab left its box, the focus is back
+in that box once the word is answered; and every window that opens at its
 built-in place can be closed by its close box after a click on the main window (its title bar
 is not under another window), dialogs included when a floating window is up."""
 import os
@@ -9,6 +11,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as H  # noqa: E402
+from test_decimal import WORDS, box_text, system_locale, type_over  # noqa: E402
+from test_values import field_named  # noqa: E402
 
 
 # ---- the focus, as a screen reader learns it --------------------------------------------
@@ -132,6 +136,64 @@ def teaching_tab_walk(desk):
     reading_order(seen)
 
 
+def teaching_tab_reaches_every_knob_and_list(desk):
+    """Under a Russian system: every knob and every list of the front panel that shows takes
+    the focus in one round of Tab (a list that hands the focus to its knob after a click, and
+    the time-base knob that hands it to its list, included)."""
+    system_locale(desk, "ru_RU.UTF-8")
+    main = H.start_teaching(desk)
+    seen = tab_walk(desk, main)
+    print("Tab order:", seen)
+    reached = {(r, e) for r, _, e in seen}
+    missed = []
+
+    def on_the_toolbar(a):
+        p = a.get_parent()
+        while p is not None:
+            if H.role(p) == "tool bar":
+                return True
+            p = p.get_parent()
+        return False
+    for role_name in ("dial", "combo box"):
+        for a in H.find_all(main, role_name):
+            if on_the_toolbar(a):
+                continue
+            key = (H.role(a), H.extents(a))
+            if key not in reached:
+                missed.append("%s %r at %s" % (key[0], H.name(a), key[1][:2]))
+    if missed:
+        raise H.Failure("Tab never reaches %s (order: %r)" % ("; ".join(missed), [(s[1], s[2][:2]) for s in seen]))
+
+
+def focus_back_in_the_refused_box(locale_name, key):
+    """Under that system: "5e2" typed into Level, Tab, the word answered by the key: the focus is
+    in Level again (not on the "50%" button beside it, where a space would set the level), and
+    nothing reached the instrument."""
+    def case(desk):
+        system_locale(desk, locale_name)
+        main = H.start_full(desk)
+        level = field_named(desk, main, "^Level$")
+        held = box_text(level).strip()
+        watch = FocusWatch()
+        mark = desk.mark()
+        type_over(desk, level, "5e2")
+        desk.key("Tab")
+        H.wait_window(desk, "^%s$" % H.re.escape(WORDS["English"][0]), 10)
+        time.sleep(0.5)
+        desk.key(key)
+        desk.wait_for(lambda: box_text(level).strip() == held, 5, "Level to show %r again" % held)
+        time.sleep(1)
+        watch.pump(0.3)
+        now = H.focused(main)
+        if now is None or (H.role(now), H.extents(now)) != (H.role(level), H.extents(level)):
+            raise H.Failure("after the word for \"5e2\" was answered by %s the focus is on %s, not in Level"
+                            % (key, "nothing" if now is None else "%s %r" % (H.role(now), H.name(now))))
+        got = [c for c in desk.commands_since(mark) if c.startswith(":TRIG")]
+        if got:
+            raise H.Failure("\"5e2\" refused in Level sent %r" % got)
+    return case
+
+
 # ---- close boxes at the built-in places -------------------------------------------------
 def closes_by_its_box(desk, win):
     title = H.name(win)
@@ -192,6 +254,11 @@ CASES = {
     "full_tab_walk_spectrum_closed": full_tab_walk(False),
     "full_tab_walk_spectrum_open": full_tab_walk(True),
     "teaching_tab_walk": teaching_tab_walk,
+    "teaching_russian_system_tab_reaches_every_knob_and_list": teaching_tab_reaches_every_knob_and_list,
+    "full_persian_system_focus_back_in_the_refused_box_return": focus_back_in_the_refused_box("fa_IR.UTF-8",
+                                                                                             "Return"),
+    "full_english_system_focus_back_in_the_refused_box_escape": focus_back_in_the_refused_box("en_US.UTF-8",
+                                                                                             "Escape"),
     "full_measurements_close_box_after_main_click": close_box_after_main_click(
         H.start_full, ("Measurement", "Automatic measurements"), "the automatic measurements window"),
     "teaching_xy_close_box_after_main_click": close_box_after_main_click(

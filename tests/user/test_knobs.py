@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Only what a person means reaches the instrument. A click on a knob takes the focus and turns
-nothing; a drag across several steps gives one command, where the knob is let go. The teaching
+nothing; a drag across several steps gives one command, where the knob is let go; dragged past
+an end of its turn and back, it moves from that end. The teaching
 edition's volts-per-division list hands the focus to its knob, and the list and the knob turn
 the same way for the same key and wheel. Windows open on their first field, so that Enter does
 not cancel them, and Tab goes through them as they read."""
@@ -11,6 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as H  # noqa: E402
+from test_decimal import system_locale  # noqa: E402
 from test_values import KNOBS, knob_case  # noqa: E402
 
 CH1_SENS = ":ZC:VOLT1:RANG:PTP"
@@ -210,6 +212,53 @@ def a_short_drag_across_from_its_pointer(desk, knob, step):
     desk.xdo("mouseup", 1)
 
 
+# ---- a knob turned past an end turns back from it -------------------------------------------
+def teaching_knob_turned_past_its_end_turns_back_from_it(desk):
+    """The CH1 knob dragged clockwise past the end of its turn by 15 degrees, then back by 30:
+    the turn back moves it from the end, one step a notch (a notch of its dial is more than 22
+    degrees), so it is let go one step below its last, and sends that once. The hand draws its
+    circle wide of the knob, as far as the screen leaves room, so that a pixel is a small angle."""
+    import math
+    system_locale(desk, "tr_TR.UTF-8")
+    main = H.start_teaching(desk)
+    knob = ch1_knob(desk, main)
+    x, y, w, h = H.extents(knob)
+    cx, cy = x + w / 2.0, y + h / 2.0
+    r = max(30.0, min(90.0, cx - 2, cy - 2))
+    v = knob.get_value_iface()
+    lo, hi, at = v.get_minimum_value(), v.get_maximum_value(), v.get_current_value()
+    if at >= hi:
+        raise H.Failure("the CH1 knob already stands at its last step (%s)" % at)
+    notch = max(300.0 / (hi - lo), 15.0)
+    angle = [-90.0]  # six o'clock, counter-clockwise from three o'clock
+
+    def point(reach=None):
+        a = math.radians(angle[0])
+        reach = r if reach is None else reach
+        return int(round(cx + reach * math.cos(a))), int(round(cy - reach * math.sin(a)))
+
+    def turn(degrees):
+        moves = max(1, int(math.ceil(abs(degrees) / 4.0)))
+        for _ in range(moves):
+            angle[0] -= degrees / moves
+            desk.xdo("mousemove", "--sync", *point())
+            time.sleep(0.03)
+    mark = desk.mark()
+    # Grabbed on the knob below its centre, then drawn straight out (no turn) to the circle.
+    desk.xdo("mousemove", "--sync", *point(0.35 * min(w, h)))
+    desk.xdo("mousedown", 1)
+    for reach in (0.5 * min(w, h), r / 2, r):
+        desk.xdo("mousemove", "--sync", *point(max(reach, 0.35 * min(w, h))))
+        time.sleep(0.05)
+    turn((hi - at) * notch + 15.0)
+    turn(-30.0)
+    desk.xdo("mouseup", 1)
+    one_sens_command(desk, mark, "a drag of the CH1 knob past its end and back")
+    desk.wait_for(lambda: v.get_current_value() == hi - 1, 5,
+                  "the CH1 knob one step below its last (%s) after the turn back; it stands at %s"
+                  % (hi - 1, v.get_current_value()))
+
+
 # ---- windows open on their first field; Tab reads them --------------------------------------
 def instrument_list_first_field(language):
     def case(desk):
@@ -301,6 +350,7 @@ CASES = {
     **{"teaching_knob_%s_short_drag_turns_one_step" % which: knob_case(which, a_short_drag_across_from_its_pointer)
        for which in KNOBS},
     "teaching_knob_drag_sends_once": teaching_knob_drag_sends_once,
+    "teaching_knob_turned_past_its_end_turns_back_from_it": teaching_knob_turned_past_its_end_turns_back_from_it,
     "teaching_list_gives_focus_to_knob_english": teaching_list_gives_focus_to_knob(0),
     "teaching_list_gives_focus_to_knob_french": teaching_list_gives_focus_to_knob(FRENCH),
     "instrument_list_first_field_english": instrument_list_first_field(0),

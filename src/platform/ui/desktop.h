@@ -51,16 +51,19 @@ void SetResourceTextTranslator(ResourceTextTranslator translate);
 
 // The words shown when a text typed or pasted into a numeric box is refused: their title
 // and one message for each reason, in the program's language at the moment one is shown.
-// "%i" in tooManyDecimals stands for the box's decimals. Until the program gives them, a
-// refused text is still refused and the box keeps its value, without a word.
+// "%i" in tooManyDecimals stands for the box's decimals; "%t" in thousands for a thousand
+// as the system writes it ("1,000" or "1.000") and "%d" for a decimal number written with the
+// other mark ("1.5" or "1,5"). Until the program gives them, a refused text is still refused
+// and the box keeps its value, without a word.
 using ProgramText = const char* (*)();
 struct RefusalTexts {
     ProgramText title = nullptr;
     ProgramText notANumber = nullptr;        // not one number in the box's writing
     ProgramText wholeNumbersOnly = nullptr;  // decimals typed into a box that shows none
     ProgramText tooManyDecimals = nullptr;   // more decimals than the box shows
+    ProgramText thousands = nullptr;         // the system's mark between thousands followed by three digits
     ProgramText notAnAddress = nullptr;      // a dotted text in an address byte that is no address
-    ProgramText notAnAddressByte = nullptr;  // an address byte outside 0 to 255
+    ProgramText notAnAddressByte = nullptr;  // an address byte that is not digits from 0 to 255
 };
 void SetRefusalTexts(const RefusalTexts& texts);
 

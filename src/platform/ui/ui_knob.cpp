@@ -134,7 +134,8 @@ private:
     }
 
     // Turns the knob by the angle swept since the last point, clockwise up; at either end it
-    // stops, and turning back moves it at once.
+    // stops, and what the hand sweeps on past the end is not kept: turning back moves it from
+    // the end, one step a notch, however far the drag went past it.
     void turnTo(QPointF at) {
         double angle = 0;
         if (!angleAt(at, &angle)) {
@@ -154,22 +155,16 @@ private:
         // A hand that stops on a notch is on it, whatever the rounding of the pixels.
         const double notch = degreesPerStep(), reached = notch - 1.0;
         int position = sliderPosition();
-        while (swept_ >= reached) {
-            if (position >= maximum()) {
-                swept_ = 0;
-                break;
-            }
+        while (swept_ >= reached && position < maximum()) {
             ++position;
             swept_ -= notch;
         }
-        while (swept_ <= -reached) {
-            if (position <= minimum()) {
-                swept_ = 0;
-                break;
-            }
+        while (swept_ <= -reached && position > minimum()) {
             --position;
             swept_ += notch;
         }
+        if (position >= maximum()) swept_ = std::min(swept_, 0.0);
+        if (position <= minimum()) swept_ = std::max(swept_, 0.0);
         if (position != sliderPosition()) setSliderPosition(position);
     }
 

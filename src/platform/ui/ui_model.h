@@ -354,7 +354,7 @@ QString UiText(const char* s);
 // text itself when it has no translation.
 QString UiResourceText(const std::string& s);
 // Why a numeric box refuses a typed or pasted text.
-enum class Refusal { NotANumber, WholeNumbersOnly, TooManyDecimals, NotAnAddress, NotAnAddressByte };
+enum class Refusal { NotANumber, WholeNumbersOnly, TooManyDecimals, Thousands, NotAnAddress, NotAnAddressByte };
 // The program's word for a refusal (SetRefusalTexts); false when the program gave none.
 bool RefusalWord(Refusal why, QString* title, QString* message);
 // A caption as a window shows it: in the program's language where the program's tables

@@ -62,6 +62,7 @@ bool RefusalWord(Refusal why, QString* title, QString* message) {
     case Refusal::NotANumber: m = texts.notANumber; break;
     case Refusal::WholeNumbersOnly: m = texts.wholeNumbersOnly; break;
     case Refusal::TooManyDecimals: m = texts.tooManyDecimals; break;
+    case Refusal::Thousands: m = texts.thousands; break;
     case Refusal::NotAnAddress: m = texts.notAnAddress; break;
     case Refusal::NotAnAddressByte: m = texts.notAnAddressByte; break;
     }

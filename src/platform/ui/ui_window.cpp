@@ -236,13 +236,16 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
     // Escape first abandons a number being typed; only a second one is the window's.
     if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier && AbandonTypedNumber(o)) return true;
     int code = CviKeyFromQt(ke->key(), ke->modifiers(), ke->text());
-    if (!code) return false;
+    const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
+    if (!code && !tab) return false;
     int ctrl = o->property("zrnControl").toInt();
     int h = handle_;
     QPointer<QObject> target(o);
-    if (ctrl && FireControlEvent(h, ctrl, EVENT_KEYPRESS, code, 0)) return true;
-    if (FirePanelEvent(h, EVENT_KEYPRESS, code, 0) != 0) return true;
-    if (CommitShortcutControl(h, code)) return true;
+    if (code) {
+        if (ctrl && FireControlEvent(h, ctrl, EVENT_KEYPRESS, code, 0)) return true;
+        if (FirePanelEvent(h, EVENT_KEYPRESS, code, 0) != 0) return true;
+        if (CommitShortcutControl(h, code)) return true;
+    }
     // Rings and numerics do not page: Page Up and Page Down are the panel's keys.
     const bool paging = ke->key() == Qt::Key_PageUp || ke->key() == Qt::Key_PageDown;
     if (!target) return true;  // the callback discarded the control
@@ -270,8 +273,9 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
 
 // The focus moved to one of the window's controls, by the person (a click, Tab) or by the
 // program: the control the focus left and the one it came to are told, after the move,
-// never under the model's lock. A control that hands the focus straight back to the one
-// Tab just left (a list that gives it to its knob) is passed over: Tab goes on beyond it.
+// never under the model's lock. Tab and Shift+Tab reach every control: where Tab brought the
+// focus it stays, even on a control that hands it on when it gets it (a list that gives it
+// to its knob after a click).
 void PanelWindow::focusCameTo(int control) {
     if (control == focusCtrl_) return;
     const int before = focusCtrl_;
@@ -286,14 +290,9 @@ void PanelWindow::focusCameTo(int control) {
     QTimer::singleShot(0, this, [this, h, before, control, direction] {
         if (before) FireControlEvent(h, before, EVENT_LOST_FOCUS, 0, 0);
         FireControlEvent(h, control, EVENT_GOT_FOCUS, 0, 0);
-        if (!direction || !before || focusCtrl_ != control) return;
-        {
-            Lock l(ModelMutex());
-            Panel* p = FindPanel(h);
-            if (!p || p->activeCtrl != before) return;
-            p->activeCtrl = control;
-        }
-        focusNextPrevChild(direction > 0);
+        if (!direction || focusCtrl_ != control) return;
+        Lock l(ModelMutex());
+        if (Panel* p = FindPanel(h)) p->activeCtrl = control;
     });
 }
 

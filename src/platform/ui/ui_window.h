@@ -1,7 +1,7 @@
 // The window of a panel, as the toolkit's own files see it: the widgets mirroring the
 // panel's model (ui_window.cpp), the control kinds that make and refresh them
-// (ui_controlkinds.cpp), its menu bar and toolbar (ui_bars.cpp), and the message boxes
-// that lie over every window (ui_msgboxes.cpp).
+// (ui_controlkinds.cpp; the numeric box in ui_numericbox.cpp), its menu bar and toolbar
+// (ui_bars.cpp), and the message boxes that lie over every window (ui_msgboxes.cpp).
 #pragma once
 #include "platform/ui/ui_model.h"
 
@@ -136,6 +136,16 @@ QString resolveImage(const std::string& file);
 const QPixmap& CachedPixmap(const QString& path);
 QIcon CachedIcon(const QString& path);
 
+// A user's change in a control's widget: the control's model takes it, under the mutex.
+// `take` returns whether there was something to take; false (or a control since discarded)
+// gives no event.
+bool TakeUsersChange(int panel, int control, const std::function<bool(Control&)>& take);
+// Fires the events of a user's change: value changed, then commit.
+void UserChanged(int panel, int control);
+
+// The numeric box (ui_numericbox.cpp): its widget and how it takes the control's state.
+QWidget* MakeNumericBox(PanelWindow& win, Control& c);
+void SyncNumericBox(PanelWindow& win, Control& c, QWidget* w);
 // Escape in a numeric while a number is typed there: the box shows its value again and
 // the key is spent; false when nothing is being typed (or the widget is no numeric).
 bool AbandonTypedNumber(QObject* widget);

@@ -18,6 +18,7 @@ void ApplyToolkitLanguage() {
     refusal.notANumber = [] { return MsgNombreIllisible(); };
     refusal.wholeNumbersOnly = [] { return MsgNombreEntier(); };
     refusal.tooManyDecimals = [] { return MsgTropDeDecimales(); };
+    refusal.thousands = [] { return MsgNombreMilliers(); };
     refusal.notAnAddress = [] { return MsgAdresseIPIncorrecte(); };
     refusal.notAnAddressByte = [] { return MsgOctetAdresse(); };
     SetRefusalTexts(refusal);

@@ -1,10 +1,12 @@
 // A number as a person writes it into a box, whatever the system's locale (the test
-// programs run again under an Italian, a German, a French, a Swiss German and an Arabic
-// system, see tests/CMakeLists.txt): a point and a comma are both the decimal mark, neither
-// is ever digit grouping; what is typed or pasted is read whole when it is entered, one
-// number or refused with a word; the box shows its number with a point, whole; a step lands
-// on a value the box shows; Escape abandons what is being typed and a second Escape is the
-// window's again.
+// programs run again under an Italian, a German, a French, a Swiss German, an Arabic, an
+// English, a Turkish, a Spanish, a Russian, a Persian and a Japanese system, see
+// tests/CMakeLists.txt): a point and a comma are both the decimal mark, neither is ever digit
+// grouping, but where the system writes one of them between thousands, that mark followed by
+// exactly three digits is a thousands number to the person and is refused, never read as a
+// decimal one; what is typed or pasted is read whole when it is entered, one number or refused
+// with a word; the box shows its number with a point, whole; a step lands on a value the box
+// shows; Escape abandons what is being typed and a second Escape is the window's again.
 #include "ui_fixture.h"
 #include "support/system_locale.h"
 #include "support/tab_order.h"
@@ -46,23 +48,20 @@ QLineEdit* EditOf(QWidget* w) {
     return w ? w->findChild<QLineEdit*>() : nullptr;
 }
 
-// The system locale the program runs under is there, and the toolkit reads it: an Italian,
-// German or French system writes a decimal comma, a Swiss German one a point, an Egyptian
-// Arabic one the Arabic decimal mark.
-void ExpectSystemLocaleInUse() {
+// The system locale the program runs under is there, and the toolkit reads it as this test
+// knows that system: its decimal mark. False under a system this test does not know.
+bool ExpectSystemLocaleInUse() {
     ExpectSystemLocaleInstalled();
-    const char* asked = std::getenv("LC_ALL");
-    if (!asked || !*asked) return;
-    const std::string name = asked;
-    const struct {
-        const char* prefix;
-        const char* mark;
-    } writings[] = {{"it_", ","}, {"de_DE", ","}, {"fr_", ","}, {"de_CH", "."}, {"ar_EG", "\u066b"}};
-    for (const auto& w : writings) {
-        if (name.rfind(w.prefix, 0) == 0) {
-            EXPECT_EQ(QLocale::system().decimalPoint().toStdString(), w.mark) << asked;
-        }
-    }
+    const syslocale::SystemWriting* w = syslocale::SystemWritingInUse();
+    if (!w) return false;
+    EXPECT_EQ(QLocale::system().decimalPoint().toStdString(), w->decimal) << syslocale::SystemLocaleName();
+    return true;
+}
+
+// The word for a thousands number under this system: a thousand with its mark, and a decimal
+// number with the other one.
+std::string ThousandsWord() {
+    return syslocale::WithTheSystemsMarks(refusal::kThousands);
 }
 
 class UiDecimal : public UiTest {
@@ -93,14 +92,14 @@ TEST_F(UiDecimal, APointAndACommaAreTheDecimalMarkNeverGrouping) {
         {2, ",5", 0.5, "0.50"},
         {2, "-20.5", -20.5, "-20.50"},
         {2, "-20,5", -20.5, "-20.50"},
-        {2, "2,000", 2, "2.00"},     // a third decimal of zero: two, never two thousand
-        {2, "2.000", 2, "2.00"},
+        {2, "2,0000", 2, "2.00"},  // decimals of zero beyond the box's: two
+        {2, "2.00", 2, "2.00"},
         {2, "-4000,00", -4000, "-4000.00"},
         {4, "10.5", 10.5, "10.50"},
         {4, "10,5", 10.5, "10.50"},
         // A whole-number box takes the mark followed by zeros only.
         {5, "17,0", 17, "17"},
-        {5, "2,000", 2, "2"},
+        {5, "2,00", 2, "2"},
     };
     for (const Case& c : cases) {
         SetCtrlVal(p, c.control, 1.0);
@@ -230,7 +229,8 @@ Entered Enter(int panel, int control, double held, const QString& text, bool pas
     static_cast<QAbstractSpinBox*>(w)->selectAll();
     takeReceived();
     uitest::ClearPopupLog();
-    if (paste) Paste(w, text);
+    if (text.isEmpty()) QTest::keyClick(w, Qt::Key_Delete);
+    else if (paste) Paste(w, text);
     else TypeText(w, text);
     e.shownWhileTyping = EditOf(w)->text().toStdString();
     if (wordExpected) uitest::AnswerNextPopup(1);
@@ -251,14 +251,19 @@ Entered Enter(int panel, int control, double held, const QString& text, bool pas
 // nothing entered and a word. Box 2 shows two decimals from -4000 to 4000, box 5 whole
 // numbers from -200 to 200, box 6 a byte of an address.
 TEST_F(UiDecimal, ATypedOrPastedTextIsEnteredWholeOrRefusedWithAWord) {
-    ExpectSystemLocaleInUse();
+    if (!ExpectSystemLocaleInUse()) GTEST_SKIP() << syslocale::SystemLocaleName() << ": a system this test does not know";
     const int p = loadDecimal();
     DisplayPanel(p);
+    // A text with the system's mark between thousands followed by three digits is refused as
+    // a thousands number; with the other mark it is a decimal number.
+    const char g = syslocale::SystemThousandsMark();
+    const std::string thousands = ThousandsWord();
+    auto groups = [g](char mark) { return g == mark; };
     struct Case {
         int control;
         const char* text;
         double entered;    // with no word
-        const char* word;  // the text is refused with this word
+        std::string word;  // the text is refused with this word
     };
     const Case cases[] = {
         // Letters: an exponent is no writing of the box.
@@ -274,45 +279,63 @@ TEST_F(UiDecimal, ATypedOrPastedTextIsEnteredWholeOrRefusedWithAWord) {
         {2, "1\u2019000", 0, kNotANumber},
         {2, "1\u066c000", 0, kNotANumber},
         // One decimal mark: a point, a comma or the Arabic decimal mark.
-        {2, "12\u066b5", 12.5, nullptr},
-        {2, "1.000,5", 0, kNotANumber},
+        {2, "12\u066b5", 12.5, ""},
+        {2, "1.000,5", 0, groups('.') ? thousands : kNotANumber},
         {2, "1,2.3", 0, kNotANumber},
-        {2, "12,345", 0, kTwoDecimals},
-        {2, "12.340", 12.34, nullptr},
-        {2, "0,001", 0, kTwoDecimals},
+        {2, "12,345", 0, groups(',') ? thousands : kTwoDecimals},
+        {2, "12.340", 12.34, groups('.') ? thousands : ""},
+        {2, "0,001", 0, groups(',') ? thousands : kTwoDecimals},
         // Digits of other scripts are digits.
-        {2, "\u0661\u0662\u066b\u0665", 12.5, nullptr},
-        {2, "\u06f1\u06f2,\u06f5", 12.5, nullptr},
-        {5, "\u0664\u0662", 42, nullptr},
+        {2, "\u0661\u0662\u066b\u0665", 12.5, ""},
+        {2, "\u06f1\u06f2,\u06f5", 12.5, ""},
+        {5, "\u0664\u0662", 42, ""},
+        // Full-width digits, marks and signs, as an East Asian input method types them, are
+        // read as their plain forms.
+        {2, "\uff10\uff0e\uff15", 0.5, ""},
+        {2, "\uff11\uff0c\uff15", 1.5, ""},
+        {2, "\uff0d\uff12\uff0e\uff15", -2.5, ""},
+        {2, "\uff12\u3002\uff15", 2.5, ""},
+        {2, "\uff0b7.25", 7.25, ""},
         // Signs, white space around the number, marks alone.
-        {2, " -20,5 ", -20.5, nullptr},
-        {2, "\u221220,5", -20.5, nullptr},
-        {2, "+7,25", 7.25, nullptr},
+        {2, " -20,5 ", -20.5, ""},
+        {2, "\u221220,5", -20.5, ""},
+        {2, "+7,25", 7.25, ""},
         {2, "+-5", 0, kNotANumber},
         {2, "5-", 0, kNotANumber},
         {2, "-", 0, kNotANumber},
         {2, ",", 0, kNotANumber},
+        {2, "", 0, kNotANumber},
         // Beyond the range: held to the nearer limit.
-        {2, "5000", 4000, nullptr},
-        {5, "-250", -200, nullptr},
+        {2, "5000", 4000, ""},
+        {5, "-250", -200, ""},
         // Whole numbers: no decimal but zeros.
         {5, "17,5", 0, kWholeOnly},
         {5, "-1.5", 0, kWholeOnly},
-        // An address byte: a whole number of a byte, never held to 255.
-        {6, "2,5", 0, kWholeOnly},
+        // An address byte: digits of a byte, no sign and no mark, never held to 255; a text
+        // with more than one mark is meant as an address, and one that is not is refused as
+        // no address.
+        {6, "2,5", 0, kByte},
+        {6, "1,000", 0, kByte},
+        {6, "", 0, kByte},
         {6, "256", 0, kByte},
         {6, "300", 0, kByte},
         {6, "-1", 0, kByte},
-        {6, "255", 255, nullptr},
+        {6, "+5", 0, kByte},
+        {6, "192,168,1,10", 0, refusal::kNotAnAddress},
+        {6, "1.000", 0, refusal::kNotAnAddress},
+        {6, "255", 255, ""},
+        {6, "\u06f2\u06f5\u06f5", 255, ""},
+        {6, "\uff12\uff15\uff15", 255, ""},
     };
     for (const Case& c : cases) {
         const double held = c.control == 6 ? 100 : 1;
         const QString text = QString::fromUtf8(c.text);
+        const bool refused = !c.word.empty();
         for (const bool paste : {false, true}) {
-            const std::string what = std::string(paste ? "pasted " : "typed ") + c.text;
-            const Entered e = Enter(p, c.control, held, text, paste, !paste, c.control == 4 ? 2 : 4, c.word != nullptr);
+            const std::string what = std::string(paste ? "pasted \"" : "typed \"") + c.text + "\" under " + syslocale::SystemLocaleName();
+            const Entered e = Enter(p, c.control, held, text, paste, !paste, c.control == 4 ? 2 : 4, refused);
             EXPECT_EQ(e.shownWhileTyping, c.text) << what << ": the box shows what was typed";
-            if (c.word) {
+            if (refused) {
                 EXPECT_EQ(e.commits, 0) << what;
                 EXPECT_DOUBLE_EQ(e.value, held) << what;
                 EXPECT_DOUBLE_EQ(QString::fromStdString(e.shownAfter).toDouble(), held) << what << ": " << e.shownAfter;
@@ -326,6 +349,72 @@ TEST_F(UiDecimal, ATypedOrPastedTextIsEnteredWholeOrRefusedWithAWord) {
             }
         }
     }
+}
+
+// Where the system writes a point or a comma between thousands, that mark followed by
+// exactly three digits is a thousands number to the person, in every box: refused with a
+// word that says why and how to write it, never read as a decimal number (nothing is
+// entered). The other mark is the decimal mark. Each text typed and pasted.
+TEST_F(UiDecimal, AThousandsNumberAsTheSystemWritesItIsRefusedNeverReadAsADecimal) {
+    if (!ExpectSystemLocaleInUse()) GTEST_SKIP() << syslocale::SystemLocaleName() << ": a system this test does not know";
+    const char g = syslocale::SystemThousandsMark();
+    if (!g) GTEST_SKIP() << syslocale::SystemLocaleName() << " writes no point or comma between thousands";
+    const char d = g == ',' ? '.' : ',';
+    const int p = loadDecimal();
+    DisplayPanel(p);
+    auto with = [](const char* text, char mark) {
+        std::string t = text;
+        std::replace(t.begin(), t.end(), 'm', mark);
+        return t;
+    };
+    struct Case {
+        int control;
+        const char* text;      // "m": the mark
+        double asDecimal;      // what the text is with the decimal mark, or NaN: refused then too
+    };
+    const double no = std::nan("");
+    const Case cases[] = {
+        {2, "1m000", 1}, {2, "1m500", 1.5},      {2, "-2m000", -2},   {2, "12m345", no},
+        {2, "0m001", no}, {2, "4m000", 4},       {2, "1m000m000", no}, {5, "1m000", 1},
+        {5, "2m000", 2}, {5, "-1m500", no},      {4, "1m000", 1},     {4, "999m999", no},
+        {2, "1m0000", 1}, {2, "1m00", 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool paste : {false, true}) {
+            for (const char mark : {g, d}) {
+                const std::string text = with(c.text, mark);
+                const std::string what = std::string(paste ? "pasted \"" : "typed \"") + text + "\" into box " +
+                                         std::to_string(c.control) + " under " + syslocale::SystemLocaleName();
+                // A thousands number: the system's mark with exactly three digits after it.
+                const std::string typed = c.text;
+                const size_t at = typed.find('m');
+                const size_t next = typed.find('m', at + 1);
+                const bool thousands = mark == g && (next == std::string::npos ? typed.size() : next) - at - 1 == 3;
+                const bool refused = thousands || std::isnan(c.asDecimal);
+                const Entered e = Enter(p, c.control, 3, QString::fromStdString(text), paste, paste, c.control == 5 ? 2 : 5, refused);
+                if (thousands) {
+                    EXPECT_EQ(e.commits, 0) << what;
+                    EXPECT_DOUBLE_EQ(e.value, 3) << what;
+                    ASSERT_EQ(e.words.size(), 1u) << what;
+                    EXPECT_EQ(e.words[0].message, ThousandsWord()) << what;
+                } else if (refused) {
+                    EXPECT_EQ(e.commits, 0) << what;
+                    EXPECT_EQ(e.words.size(), 1u) << what;
+                } else {
+                    EXPECT_EQ(e.commits, 1) << what;
+                    EXPECT_DOUBLE_EQ(e.value, c.asDecimal) << what;
+                    EXPECT_TRUE(e.words.empty()) << what;
+                }
+            }
+        }
+    }
+    // Full-width forms are the plain ones: "１，０００" or "１．０００" alike.
+    const QString fullWidth = g == ',' ? QString::fromUtf8("\uff11\uff0c\uff10\uff10\uff10")
+                                       : QString::fromUtf8("\uff11\uff0e\uff10\uff10\uff10");
+    const Entered e = Enter(p, 2, 3, fullWidth, false, true, 5, true);
+    EXPECT_EQ(e.commits, 0);
+    ASSERT_EQ(e.words.size(), 1u);
+    EXPECT_EQ(e.words[0].message, ThousandsWord());
 }
 
 // The word in the program's language: the words are the program's, taken at the moment one
@@ -348,130 +437,262 @@ TEST_F(UiDecimal, TheWordIsInTheProgramsLanguage) {
     ASSERT_EQ(e.words.size(), 1u);
     EXPECT_EQ(e.words[0].title, "ERREUR !");
     EXPECT_EQ(e.words[0].message, "Ceci n'est pas un nombre");
-    e = Enter(p, 2, 1, "1,234", false, true, 4, true);
+    // A third decimal, with the mark that is not the system's between thousands.
+    e = Enter(p, 2, 1, syslocale::SystemThousandsMark() == ',' ? "1.234" : "1,234", false, true, 4, true);
     ASSERT_EQ(e.words.size(), 1u);
     EXPECT_EQ(e.words[0].message, "Trop de décimales : 2 au plus.");
     gLanguage = "en";
 }
 
-// Texts nobody chose, from a seed the test prints (ZRN_TEST_SEED repeats a run): each is
-// held to the rule written here, not to the box's code. The rule: white space around the
-// text is no part of it; then an optional sign (+, - or the minus sign), then decimal digits
-// (of the Latin, Arabic-Indic, Persian, Devanagari or full-width forms) with at most one
-// decimal mark (. , or ٫) and at least one digit; decimals beyond the box's are zeros. Such
-// a text enters its number, held to the box's range, and nothing else; any other text
-// enters nothing and gives one word.
+// Texts nobody chose, from a seed the test prints (ZRN_TEST_SEED repeats a run). Each is made
+// from what it means: a number and a way of writing it (digits of a script, a sign, a decimal
+// mark, white space around), which the box enters held to its range; or a form a box refuses,
+// with the word it gives: a grouping mark, a letter, a sign out of place, two marks, no digit,
+// decimals beyond the box's that are not zeros, the system's mark between thousands followed
+// by three digits (a thousands number), and in an address byte anything but the digits of a
+// byte (a point there means a whole address).
 namespace {
 
+// The digit scripts: Latin, Arabic-Indic, Persian, Devanagari, full-width.
 const char32_t kZeros[] = {U'0', 0x0660, 0x06f0, 0x0966, 0xff10};
+// The decimal marks as typed, each with the plain mark it is: a point, a comma, the Arabic
+// decimal mark, and the full-width point, comma and ideographic full stop.
+const struct {
+    char32_t typed, plain;
+} kMarks[] = {{U'.', U'.'}, {U',', U','}, {0x066b, 0x066b}, {0xff0e, U'.'}, {0xff0c, U','}, {0x3002, U'.'}};
+// The signs as typed, and whether each is a minus.
+const struct {
+    char32_t typed;
+    bool minus;
+} kSigns[] = {{U'+', false}, {U'-', true}, {0x2212, true}, {0xff0b, false}, {0xff0d, true}};
+const char32_t kSpaces[] = {U' ', 0x00a0, 0x202f, 0x3000};
+const char32_t kGrouping[] = {U' ', 0x00a0, 0x202f, U'\'', 0x2019, 0x066c};
+const char32_t kLetters[] = {U'e', U'E', U'x', U'a', U'Z', 0x00e9};
 
-int DigitOf(char32_t c) {
-    for (char32_t zero : kZeros)
-        if (c >= zero && c <= zero + 9) return int(c - zero);
-    return -1;
-}
+// What a text means to the person, and what the box must do with it.
+struct Meant {
+    std::u32string text;
+    std::optional<double> number;  // entered, before the range holds it
+    std::string word;              // or refused with this word
+    std::string how;               // the way it was made, for the failure message
+};
 
-bool SpaceAround(char32_t c) {
-    return c == U' ' || c == 0x00a0 || c == 0x202f;
-}
+class Writer {
+public:
+    Writer(std::mt19937& random, char thousands) : random_(random), thousands_(char32_t(thousands)) {}
 
-// The number the rule gives the text in a box of `decimals` decimals, or none.
-std::optional<double> ByTheRule(const std::u32string& text, int decimals) {
-    size_t b = 0, e = text.size();
-    while (b < e && SpaceAround(text[b])) ++b;
-    while (e > b && SpaceAround(text[e - 1])) --e;
-    std::string plain;
-    if (b < e && (text[b] == U'+' || text[b] == U'-' || text[b] == 0x2212)) {
-        if (text[b] != U'+') plain += '-';
-        ++b;
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <typename T, size_t N>
+    const T& pick(const T (&from)[N]) {
+        return from[size_t(below(int(N)))];
     }
-    bool mark = false, digit = false;
-    int after = 0;
-    for (size_t i = b; i < e; ++i) {
-        const int d = DigitOf(text[i]);
-        if (d >= 0) {
-            digit = true;
-            if (mark && ++after > decimals && d != 0) return std::nullopt;
-            plain += char('0' + d);
-        } else if (!mark && (text[i] == U'.' || text[i] == U',' || text[i] == 0x066b)) {
-            mark = true;
-            plain += '.';
-        } else {
-            return std::nullopt;
+
+    // Digits in one script, `count` of them, as typed and as their values.
+    void digits(int count, char32_t zero, std::u32string* typed, std::string* values, int zeroPercent = 10) {
+        for (int i = 0; i < count; ++i) {
+            const int d = chance(zeroPercent) ? 0 : below(10);
+            *typed += char32_t(zero + char32_t(d));
+            *values += char('0' + d);
         }
     }
-    if (!digit) return std::nullopt;
-    return QByteArray::fromStdString(plain).toDouble();
-}
+
+    // A number written one way in a box of `decimals` decimals (2, or 0 for whole numbers).
+    Meant number(int decimals) {
+        Meant m;
+        const char32_t zero = chance(70) ? U'0' : pick(kZeros);
+        std::u32string body;
+        std::string plain;
+        bool minus = false;
+        if (chance(30)) {
+            const auto& s = pick(kSigns);
+            body += s.typed;
+            minus = s.minus;
+        }
+        const int whole = below(6);
+        std::string wholeDigits, fractionDigits;
+        digits(whole, zero, &body, &wholeDigits);
+        const bool marked = chance(65);
+        int fraction = 0;
+        char32_t mark = 0;
+        if (marked) {
+            const auto& k = pick(kMarks);
+            mark = k.plain;
+            body += k.typed;
+            // Three digits often: a thousands number where the mark is the system's.
+            fraction = chance(35) ? 3 : below(5);
+            digits(fraction, zero, &body, &fractionDigits, 30);
+        }
+        m.how = "a number";
+        if (wholeDigits.empty() && fractionDigits.empty()) {
+            m.word = refusal::kNotANumber;
+            m.how += " without a digit";
+        } else if (marked && mark == thousands_ && fraction == 3) {
+            m.word = ThousandsWord();
+            m.how += ", the system's mark between thousands and three digits";
+        } else if (fractionDigits.size() > size_t(decimals) &&
+                   fractionDigits.find_first_not_of('0', size_t(decimals)) != std::string::npos) {
+            m.word = decimals == 0 ? refusal::kWholeOnly : kTwoDecimals;
+            m.how += " with more decimals than the box shows";
+        } else {
+            const std::string c = (minus ? "-" : "") + (wholeDigits.empty() ? "0" : wholeDigits) + "." +
+                                  (fractionDigits.empty() ? "0" : fractionDigits);
+            m.number = QByteArray::fromStdString(c).toDouble();
+        }
+        m.text = around(body);
+        return m;
+    }
+
+    // A form no box reads as a number, made from a number written one way.
+    Meant slip(int decimals) {
+        Meant m = number(decimals);
+        std::u32string t = m.text;
+        m.number.reset();
+        switch (below(4)) {
+        case 0: {  // a grouping mark between two digits
+            std::u32string body;
+            std::string values;
+            digits(2 + below(3), U'0', &body, &values);
+            body.insert(size_t(1 + below(int(body.size()) - 1)), 1, pick(kGrouping));
+            m.text = body;
+            m.word = refusal::kNotANumber;
+            m.how = "digits grouped with a mark that is never a decimal one";
+            break;
+        }
+        case 1:  // a letter anywhere
+            t.insert(size_t(below(int(t.size()) + 1)), 1, pick(kLetters));
+            m.text = t;
+            m.word = refusal::kNotANumber;
+            m.how = "a number with a letter";
+            break;
+        case 2: {  // a sign after a digit
+            std::u32string body;
+            std::string values;
+            digits(1 + below(3), U'0', &body, &values);
+            body += pick(kSigns).typed;
+            if (chance(50)) digits(below(3), U'0', &body, &values);
+            m.text = body;
+            m.word = refusal::kNotANumber;
+            m.how = "a sign after a digit";
+            break;
+        }
+        default: {  // two marks: a thousands number where one is the system's with three digits after it
+            std::u32string body;
+            std::string values;
+            digits(1 + below(3), U'0', &body, &values);
+            const auto& first = pick(kMarks);
+            const int between = chance(50) ? 3 : below(5);
+            body += first.typed;
+            digits(between, U'0', &body, &values);
+            const auto& second = pick(kMarks);
+            const int after = chance(30) ? 3 : below(4);
+            body += second.typed;
+            digits(after, U'0', &body, &values);
+            m.text = around(body);
+            const bool thousands =
+                (first.plain == thousands_ && between == 3) || (second.plain == thousands_ && after == 3);
+            m.word = thousands ? ThousandsWord() : refusal::kNotANumber;
+            m.how = thousands ? "two marks, the system's between thousands" : "two marks";
+            break;
+        }
+        }
+        return m;
+    }
+
+    // A text typed into a byte of an address.
+    Meant byte() {
+        Meant m;
+        const char32_t zero = chance(70) ? U'0' : pick(kZeros);
+        std::u32string body;
+        std::string values;
+        digits(1 + below(3), zero, &body, &values);
+        const int value = std::stoi(values);
+        switch (below(5)) {
+        case 0:
+        case 1:
+            if (value <= 255) m.number = value;
+            else m.word = refusal::kByte;
+            m.how = "digits";
+            break;
+        case 2:
+            body.insert(0, 1, pick(kSigns).typed);
+            m.word = refusal::kByte;
+            m.how = "a byte with a sign";
+            break;
+        case 3: {
+            const auto& k = pick(kMarks);
+            digits(below(4), zero, &body, &values);
+            body.insert(size_t(1 + below(int(body.size()))), 1, k.typed);
+            // A point means a whole address, which this is not; any other mark is no byte.
+            m.word = k.plain == U'.' ? refusal::kNotAnAddress : refusal::kByte;
+            m.how = "a byte with a mark";
+            break;
+        }
+        default:
+            // A letter anywhere; a grouping mark between two digits (around them a space is
+            // white space).
+            if (body.size() >= 2 && chance(50)) body.insert(size_t(1 + below(int(body.size()) - 1)), 1, pick(kGrouping));
+            else body.insert(size_t(below(int(body.size()) + 1)), 1, pick(kLetters));
+            m.word = refusal::kByte;
+            m.how = "a byte with a letter or a grouping mark";
+            break;
+        }
+        m.text = chance(20) ? around(body) : body;
+        return m;
+    }
+
+private:
+    // White space around a text is no part of it.
+    std::u32string around(std::u32string t) {
+        if (chance(15)) t.insert(0, 1, pick(kSpaces));
+        if (chance(15)) t += pick(kSpaces);
+        return t;
+    }
+
+    std::mt19937& random_;
+    char32_t thousands_;
+};
 
 }  // namespace
 
 TEST_F(UiDecimal, TextsNobodyChoseAreEnteredWholeOrRefusedWithAWord) {
+    if (!ExpectSystemLocaleInUse()) GTEST_SKIP() << syslocale::SystemLocaleName() << ": a system this test does not know";
     unsigned seed = unsigned(std::time(nullptr));
     if (const char* s = std::getenv("ZRN_TEST_SEED")) seed = unsigned(std::strtoul(s, nullptr, 10));
-    std::printf("texts from seed %u (ZRN_TEST_SEED=%u repeats them)\n", seed, seed);
+    std::printf("texts from seed %u (ZRN_TEST_SEED=%u repeats them) under %s\n", seed, seed,
+                syslocale::SystemLocaleName().c_str());
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
-    auto pick = [&](const std::u32string& from) { return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)]; };
-    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(1, 100)(random) <= percent; };
-    const std::u32string latin = U"0123456789";
-    const std::u32string otherDigits = U"\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"
-                                       U"\u06f0\u06f1\u06f2\u06f3\u06f4\u06f5\u06f6\u06f7\u06f8\u06f9"
-                                       U"\u0966\u0969\uff10\uff15";
-    const std::u32string marks = U".,\u066b";
-    const std::u32string grouping = U" \u00a0\u202f'\u2019\u066c";
-    const std::u32string signs = U"+-\u2212";
-    const std::u32string letters = U"eExaZ\u00e9";
+    Writer writer(random, syslocale::SystemThousandsMark());
     const int p = loadDecimal();
     DisplayPanel(p);
     struct Box {
         int control, decimals;
         double min, max, held;
     };
-    const Box boxes[] = {{2, 2, -4000, 4000, 1.23}, {5, 0, -200, 200, 7}};
-    for (int n = 0; n < 240; ++n) {
-        // Mostly a number as a person writes one, sometimes with a slip; else any characters.
-        std::u32string text;
-        if (chance(70)) {
-            if (chance(15)) text += pick(U" \u00a0");
-            if (chance(30)) text += pick(signs);
-            const bool other = chance(20);
-            const int whole = std::uniform_int_distribution<int>(0, 5)(random);
-            for (int i = 0; i < whole; ++i) {
-                text += pick(other ? otherDigits : latin);
-                if (i + 1 < whole && chance(8)) text += pick(grouping);
-            }
-            if (chance(60)) {
-                text += pick(marks);
-                const int decimals = std::uniform_int_distribution<int>(0, 4)(random);
-                for (int i = 0; i < decimals; ++i) text += chance(30) ? U'0' : pick(other ? otherDigits : latin);
-            }
-            if (chance(10)) text.insert(std::uniform_int_distribution<size_t>(0, text.size())(random), 1,
-                                        pick(letters + marks + signs + grouping));
-            if (chance(10)) text += pick(U" \u202f");
-            if (text.empty()) text += pick(latin);  // a person who types nothing enters nothing
-        } else {
-            const int length = std::uniform_int_distribution<int>(1, 8)(random);
-            const std::u32string all = latin + otherDigits + marks + grouping + signs + letters;
-            for (int i = 0; i < length; ++i) text += pick(all);
-        }
-        const Box& box = boxes[std::uniform_int_distribution<int>(0, 1)(random)];
-        const QString typed = QString::fromUcs4(text.data(), qsizetype(text.size()));
-        const std::string what = "\"" + typed.toStdString() + "\" into box " + std::to_string(box.control) +
-                                 " (seed " + std::to_string(seed) + ", text " + std::to_string(n) + ")";
-        const std::optional<double> number = ByTheRule(text, box.decimals);
-        const bool paste = chance(50);
-        const Entered e = Enter(p, box.control, box.held, typed, paste, chance(50), box.control == 2 ? 5 : 2, !number);
+    const Box boxes[] = {{2, 2, -4000, 4000, 1.23}, {5, 0, -200, 200, 7}, {6, 0, 0, 255, 100}};
+    for (int n = 0; n < 300; ++n) {
+        const Box& box = boxes[writer.below(3)];
+        const Meant m = box.control == 6 ? writer.byte() : writer.chance(65) ? writer.number(box.decimals)
+                                                                             : writer.slip(box.decimals);
+        const QString typed = QString::fromUcs4(m.text.data(), qsizetype(m.text.size()));
+        const std::string what = "\"" + typed.toStdString() + "\" (" + m.how + ") into box " +
+                                 std::to_string(box.control) + " (seed " + std::to_string(seed) + ", text " +
+                                 std::to_string(n) + ")";
+        const bool paste = writer.chance(50);
+        const Entered e = Enter(p, box.control, box.held, typed, paste, writer.chance(50), box.control == 2 ? 5 : 2,
+                                !m.number);
         EXPECT_EQ(e.shownWhileTyping, typed.toStdString()) << what << ": the box shows what was typed";
-        if (number) {
-            const double entered = std::clamp(*number, box.min, box.max);
+        if (m.number) {
+            const double entered = std::clamp(*m.number, box.min, box.max);
             EXPECT_DOUBLE_EQ(e.value, entered) << what;
             EXPECT_EQ(e.commits, entered == box.held ? 0 : 1) << what;
-            EXPECT_TRUE(e.words.empty()) << what;
+            EXPECT_TRUE(e.words.empty()) << what << ": " << (e.words.empty() ? "" : e.words[0].message);
         } else {
             EXPECT_EQ(e.commits, 0) << what;
             EXPECT_DOUBLE_EQ(e.value, box.held) << what;
-            EXPECT_EQ(e.words.size(), 1u) << what << ": one word";
+            ASSERT_EQ(e.words.size(), 1u) << what << ": one word";
+            EXPECT_EQ(e.words[0].message, m.word) << what;
         }
     }
 }
@@ -526,5 +747,76 @@ TEST_F(UiDecimal, AStepLandsOnAValueTheBoxShows) {
         GetCtrlVal(p, 2, &v);
         EXPECT_EQ(v, c.entered) << c.how << ": " << std::setprecision(12) << v;
         EXPECT_EQ(EditOf(w)->text().toDouble(), c.entered) << c.how;
+    }
+}
+
+// A step smaller than the last decimal the box shows still moves the box, by that decimal:
+// the Probe box shows two decimals and steps by a thousandth here.
+TEST_F(UiDecimal, AStepSmallerThanTheLastDecimalShownMovesByThatDecimal) {
+    const int p = loadDecimal();
+    DisplayPanel(p);
+    ASSERT_EQ(SetCtrlAttribute(p, 4, ATTR_INCR_VALUE, 0.001), 0);
+    uitest::ProcessEvents();
+    struct Case {
+        const char* how;
+        double held;
+        int key;
+        double entered;
+    };
+    const Case cases[] = {
+        {"Up from 1.00", 1.0, Qt::Key_Up, 1.01},
+        {"Down from 1.00", 1.0, Qt::Key_Down, 0.99},
+        {"Up from 2.50", 2.5, Qt::Key_Up, 2.51},
+    };
+    for (const Case& c : cases) {
+        SetCtrlVal(p, 4, c.held);
+        uitest::ProcessEvents();
+        auto* w = static_cast<QAbstractSpinBox*>(Focus(p, 4));
+        ASSERT_NE(w, nullptr);
+        takeReceived();
+        QTest::keyClick(w, Qt::Key(c.key));
+        uitest::ProcessEvents();
+        EXPECT_EQ(Count(takeReceived(), 4, EVENT_COMMIT), 1) << c.how;
+        EXPECT_DOUBLE_EQ(uitest::Value(p, 4), c.entered) << c.how;
+    }
+}
+
+// A text refused as the focus leaves the box by Tab: once the word is answered, the focus is
+// back in the refused box (never on the control Tab went to, where a key meant for the box
+// would act), the box showing its value, the text selected to be written again.
+TEST_F(UiDecimal, AfterARefusalReachedByTabTheFocusIsBackInTheRefusedBox) {
+    const int p = loadDecimal();
+    DisplayPanel(p);
+    for (const int control : {2, 5, 6}) {
+        SetCtrlVal(p, control, control == 6 ? 100 : 1);
+        uitest::ProcessEvents();
+        QWidget* w = Focus(p, control);
+        ASSERT_NE(w, nullptr);
+        static_cast<QAbstractSpinBox*>(w)->selectAll();
+        takeReceived();
+        uitest::ClearPopupLog();
+        QTest::keyClicks(w, "5e2");
+        uitest::AnswerNextPopup(1);
+        QTest::keyClick(w, Qt::Key_Tab);
+        uitest::ProcessEvents();
+        uitest::ClearAnswers();
+        ASSERT_EQ(uitest::PopupLog().size(), 1u) << "box " << control;
+        EXPECT_EQ(tabtest::FocusedControl(p), control) << "box " << control << ": the focus after the word";
+        EXPECT_EQ(EditOf(w)->selectedText(), EditOf(w)->text()) << "box " << control;
+        EXPECT_EQ(Count(takeReceived(), control, EVENT_COMMIT), 0) << "box " << control;
+    }
+}
+
+// Return and Enter press the command button that has the focus, as the space bar does.
+TEST_F(UiDecimal, ReturnPressesTheButtonThatHasTheFocus) {
+    const int p = loadDecimal();
+    DisplayPanel(p);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QWidget* w = Focus(p, 3);
+        ASSERT_NE(w, nullptr);
+        takeReceived();
+        QTest::keyClick(w, key);
+        uitest::ProcessEvents();
+        EXPECT_EQ(Count(takeReceived(), 3, EVENT_COMMIT), 1) << "key " << key;
     }
 }

@@ -200,3 +200,63 @@ TEST_F(UiTest, AKnobTurnsStepByStepAndReadsAsItsStepsLabel) {
     EXPECT_EQ(a->text(QAccessible::Value).toStdString(), "100mV");
     EXPECT_TRUE(takeReceived().empty());
 }
+
+namespace {
+
+// Drags a knob round its centre as a hand does: pressed at `from` degrees (counter-clockwise
+// from three o'clock), then through each of `turns` (degrees, clockwise positive) in moves of
+// at most 5 degrees, and let go where the last one ends.
+void TurnKnob(QWidget* d, double from, std::initializer_list<double> turns) {
+    const double r = 0.45 * std::min(d->width(), d->height());
+    auto at = [&](double degrees) {
+        const double a = degrees * M_PI / 180.0;
+        return QPoint(int(std::lround(d->width() / 2.0 + r * std::cos(a))),
+                      int(std::lround(d->height() / 2.0 - r * std::sin(a))));
+    };
+    double angle = from;
+    Mouse(d, QEvent::MouseButtonPress, at(angle));
+    for (const double turn : turns) {
+        const int moves = std::max(1, int(std::ceil(std::abs(turn) / 5.0)));
+        for (int i = 0; i < moves; ++i) {
+            angle -= turn / moves;
+            Mouse(d, QEvent::MouseMove, at(angle));
+        }
+    }
+    Mouse(d, QEvent::MouseButtonRelease, at(angle));
+}
+
+}  // namespace
+
+// A knob turned past an end of its dial stops there, and the turn back moves it from that end,
+// one step a notch, however far the hand went past it. The knob of five steps takes 75 degrees
+// a step; it stands on its third step (value 3).
+TEST_F(UiTest, AKnobTurnedPastAnEndTurnsBackFromThatEnd) {
+    const int p = load(4);
+    DisplayPanel(p);
+    uitest::ProcessEvents();
+    QWidget* dial = uitest::ControlWidget(p, 4);
+    ASSERT_NE(dial, nullptr);
+    struct Case {
+        double past, back;  // degrees past the end, then back
+        double value;       // the step it is let go on
+    };
+    const Case cases[] = {
+        {0, 112, 4},   {70, 112, 4},  {145, 112, 4},  {400, 112, 4},
+        {0, 187, 3},   {70, 187, 3},  {400, 187, 3},  {70, 40, 5},
+    };
+    for (const bool up : {true, false}) {
+        for (const Case& c : cases) {
+            SetCtrlVal(p, 4, 3);
+            uitest::ProcessEvents();
+            Focus(p, 4);
+            takeReceived();
+            // Two steps reach the end (150 degrees), then on past it, then back.
+            const double toward = up ? 1 : -1;
+            TurnKnob(dial, up ? 150 : 30, {toward * (150 + c.past), -toward * c.back});
+            uitest::ProcessEvents();
+            const double want = up ? c.value : 6 - c.value;
+            EXPECT_EQ(uitest::Value(p, 4), want) << (up ? "past the last step by " : "past the first step by ")
+                                                 << c.past << " degrees, then back by " << c.back;
+        }
+    }
+}

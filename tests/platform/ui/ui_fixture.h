@@ -74,12 +74,17 @@ inline const char* const kDecimals = "Too many decimals: this box takes %i at mo
 inline const char* const kNotAnAddress =
     "This is not an IP address: four numbers from 0 to 255 separated by dots (192.168.1.10).";
 inline const char* const kByte = "An address byte is a whole number from 0 to 255.";
+// "%t": a thousand as the system writes it; "%d": a decimal number with the other mark.
+inline const char* const kThousands =
+    "On this system %t is a thousand, and a box never reads it as a decimal number: type a thousand without a "
+    "mark between thousands (1000), and decimals as %d.";
 inline RefusalTexts English() {
     RefusalTexts t;
     t.title = [] { return kTitle; };
     t.notANumber = [] { return kNotANumber; };
     t.wholeNumbersOnly = [] { return kWholeOnly; };
     t.tooManyDecimals = [] { return kDecimals; };
+    t.thousands = [] { return kThousands; };
     t.notAnAddress = [] { return kNotAnAddress; };
     t.notAnAddressByte = [] { return kByte; };
     return t;

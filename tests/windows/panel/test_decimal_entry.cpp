@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 
@@ -86,7 +87,6 @@ TEST_F(DecimalEntry, TheInstrumentGetsTheNumberTypedWithAPointOrAComma) {
         const Case cases[] = {
             {PANCTRL_TRIG_LEVEL, "0.5", ":TRIG:LEV", ":TRIG:LEV 0.0005"},
             {PANCTRL_TRIG_LEVEL, "0,5", ":TRIG:LEV", ":TRIG:LEV 0.0005"},
-            {PANCTRL_TRIG_LEVEL, "2,000", ":TRIG:LEV", ":TRIG:LEV 0.002"},
             {PANCTRL_TRIG_LEVEL, "-100,5", ":TRIG:LEV", ":TRIG:LEV -0.1005"},
             {PANCTRL_PROBE_CH1, "10.5", ":DISP:TRAC:Y:PDIV1", ":DISP:TRAC:Y:PDIV1 10.5"},
             {PANCTRL_PROBE_CH1, "10,5", ":DISP:TRAC:Y:PDIV1", ":DISP:TRAC:Y:PDIV1 10.5"},
@@ -99,6 +99,54 @@ TEST_F(DecimalEntry, TheInstrumentGetsTheNumberTypedWithAPointOrAComma) {
             ClearLog();
             TypeAndMoveOn(c.control, c.typed, c.control == PANCTRL_TRIG_LEVEL ? PANCTRL_PROBE_CH1 : PANCTRL_TRIG_LEVEL);
             EXPECT_EQ(Sent(c.command), std::vector<std::string>{c.sent}) << what;
+        }
+    }
+}
+
+// Where the system writes a point or a comma between thousands, "2,000" or "2.000" with that
+// mark is two thousand to the person: Level sends nothing and a word in the program's language
+// says why; with the other mark it is two, as a decimal number.
+namespace {
+const char* const kThousandsWord =
+    "On this system %t is a thousand, and a box never reads it as a decimal number: type a thousand without a "
+    "mark between thousands (1000), and decimals as %d.";
+}  // namespace
+
+TEST_F(DecimalEntry, ALevelWrittenWithTheSystemsMarkBetweenThousandsSendsNothing) {
+    ExpectSystemLocaleInstalled();
+    BuildPanel();
+    const char g = syslocale::SystemThousandsMark();
+    for (int language : {LANG_ENGLISH, LANG_GERMAN, LANG_ITALIAN}) {
+        SpeakLanguage(language);
+        for (const char* typed : {"2,000", "2.000", "-1,500", "-1.500"}) {
+            const std::string what = std::string(typed) + " in language " + std::to_string(language) + " under " +
+                                     syslocale::SystemLocaleName();
+            const bool thousands = std::string(typed).find(g) != std::string::npos && g != 0;
+            SetCtrlVal(panel, PANCTRL_TRIG_LEVEL, 1.0);
+            uitest::ProcessEvents();
+            ClearLog();
+            uitest::ClearPopupLog();
+            if (thousands) uitest::AnswerNextPopup(1);
+            TypeAndMoveOn(PANCTRL_TRIG_LEVEL, typed, PANCTRL_PROBE_CH1);
+            uitest::ClearAnswers();
+            if (thousands) {
+                EXPECT_TRUE(Sent(":TRIG:LEV").empty()) << what;
+                ASSERT_EQ(uitest::PopupLog().size(), 1u) << what;
+                // The word names the system's marks: a thousand with its mark between thousands,
+                // a decimal number with the other one.
+                const std::string word = uitest::PopupLog()[0].message;
+                if (language == LANG_ENGLISH) {
+                    EXPECT_EQ(word, syslocale::WithTheSystemsMarks(kThousandsWord)) << what;
+                }
+                EXPECT_NE(word.find(syslocale::WithTheSystemsMarks("%t")), std::string::npos) << what << ": " << word;
+                EXPECT_NE(word.find(syslocale::WithTheSystemsMarks("%d")), std::string::npos) << what << ": " << word;
+            } else {
+                const double mv = std::string(typed).front() == '-' ? -1.5 : 2;
+                char sent[64];
+                std::snprintf(sent, sizeof sent, ":TRIG:LEV %g", mv / 1000);
+                EXPECT_EQ(Sent(":TRIG:LEV"), std::vector<std::string>{sent}) << what;
+                EXPECT_TRUE(uitest::PopupLog().empty()) << what;
+            }
         }
     }
 }
