@@ -12,7 +12,9 @@ pkgs=(cmake ninja-build g++ clang pkg-config qt6-base-dev libfftw3-dev libusb-1.
 # through XTEST (and the keyboard map, xmodmap, for characters no key makes), window properties and screenshots, a session bus with the
 # accessibility bus, and the accessibility client library for python. locales: the system
 # locales the tests run the programs under (a decimal comma in Italian, German and French,
-# an apostrophe grouping in Swiss German, Arabic digits and marks in Egyptian Arabic).
+# an apostrophe grouping in Swiss German, Arabic digits and marks in Egyptian Arabic; a comma
+# between thousands in English, a dotless i in Turkish, Persian digits, full-width Japanese
+# input, Cyrillic in Russian).
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -28,6 +30,6 @@ fi
 # The system locales the tests run under, built where missing (a fresh machine has only C).
 sudo_cmd=""
 [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-for l in it_IT de_DE fr_FR de_CH ar_EG; do
+for l in it_IT de_DE fr_FR de_CH ar_EG en_US tr_TR fa_IR ja_JP ru_RU; do
   locale -a 2>/dev/null | grep -qix "$l.utf8" || $sudo_cmd localedef -i "$l" -c -f UTF-8 "$l.UTF-8"
 done

@@ -170,6 +170,12 @@ std::vector<int> FullProgramWindows(std::initializer_list<WindowEntry> besideFir
     return handles;
 }
 
+void PutAtRecordedPlace(int panel, const GeometrySlot& g) {
+    constexpr int kLeastTop = 22;
+    SetPanelPos(panel, std::max(g.top, kLeastTop), std::max(g.left, 0));
+    if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
+}
+
 void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size) {
     if (panel <= 0) return;
     if (freedom == PlaceFreedom::MakesRoom && !Shown(panel)) return;

@@ -1,6 +1,7 @@
 // Handles of the program's windows, and the please-wait box that long
 // operations show over a window while they work.
 #pragma once
+#include "core/SetupRecord.h"
 #include "core/WindowPlacement.h"
 #include "platform/ui/userint.h"
 #include <array>
@@ -92,6 +93,12 @@ void KeepPlaceAndSize(int panel, Geometry& g) {
     GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
     GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
 }
+
+// Puts a window at the place and size its geometry record holds, before it is placed among
+// the others: its top no higher than 22 (the room of a title bar at the screen's top), its
+// left not left of the screen; a record that never held the window's size keeps the
+// resource's.
+void PutAtRecordedPlace(int panel, const GeometrySlot& g);
 
 // Places `panel`, which stands at its kept or built-in place with its size, by the one
 // placement rule of the program's windows (core/WindowPlacement.h): `freedom` says whether

@@ -308,8 +308,7 @@ int CreatePanelTraceFFT() {
     if (panel < 0) return 0;
     FenPrinc[FenTraceFFT] = panel;
     const GeometrySlot& g = Setup.windowGeometry[GEOM_FFT];
-    SetPanelPos(panel, std::max(g.top, 22), std::max(g.left, 0));
-    if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
+    PutAtRecordedPlace(panel, g);
 
     AfficheTraceFFT = 1;
     const int main = FenPrinc[FenCtrl].load();
