@@ -128,7 +128,7 @@ def full_german(desk):
         check_dialog_in_german(desk, dialog, "%s > %s" % item)
         close_dialog(desk, dialog)
         # A dialog answered by Escape leaves the program at work.
-        H.takes_commands(desk, main_window(desk, "Datei"), "check box", "^(Rise|Steigend|↑)$")
+        H.takes_commands(desk, main_window(desk, "Datei"), "check box", "^(Rise|Steigend|Steigende Flanke|Rising edge)$")
 
 
 def teaching_no_negative_zero(desk):

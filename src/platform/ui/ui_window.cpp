@@ -409,6 +409,24 @@ void PanelWindow::keepOnScreen(Panel& p) {
     if (!windowHandle() || !windowHandle()->frameMargins().isNull()) placing_ = false;
 }
 
+QWidget* PanelWindow::openerWindow(Panel& p) const {
+    auto shownPanelWindow = [this](int handle) -> QWidget* {
+        const Panel* o = handle != handle_ ? FindPanel(handle) : nullptr;
+        QWidget* w = o ? o->window.data() : nullptr;
+        return w && o->visible && w->isWindow() && w->isVisible() ? w : nullptr;
+    };
+    if (QWidget* w = shownPanelWindow(p.opener)) return w;
+    // Opened from no popup: over the window the person is in.
+    if (isVisible()) return nullptr;
+    if (auto* active = qobject_cast<PanelWindow*>(QApplication::activeWindow())) {
+        if (QWidget* w = shownPanelWindow(active->handle())) {
+            p.opener = active->handle();
+            return w;
+        }
+    }
+    return nullptr;
+}
+
 void PanelWindow::applyWindow(Panel& p) {
     syncing_ = true;
     setWindowTitle(UiText(p.title));
@@ -437,7 +455,16 @@ void PanelWindow::applyWindow(Panel& p) {
         if (!p.titleBarVisible) f |= Qt::FramelessWindowHint;
         // A popup lies above the floating windows too, where its title and fields can be seen.
         if (p.floating || p.popup) f |= Qt::WindowStaysOnTopHint;
+        // A popup stays above the window it was opened from: the window manager keeps a
+        // transient window above its own, whatever order the two are shown or raised in, and
+        // the toolkit lets a modal window's transient take input above it.
+        QWidget* opener = p.popup ? openerWindow(p) : nullptr;
+        if (opener) f = (f & ~Qt::WindowType_Mask) | Qt::Dialog;
         if (windowFlags() != f) setWindowFlags(f);
+        if (opener && !isVisible()) {
+            winId();
+            if (windowHandle() && opener->windowHandle()) windowHandle()->setTransientParent(opener->windowHandle());
+        }
         // Under a message box a popup panel waits without its modality (see RunMessageBox).
         Qt::WindowModality mod = p.popup && !MessageBoxUp() ? Qt::ApplicationModal : Qt::NonModal;
         if (windowModality() != mod) {
@@ -468,7 +495,7 @@ void PanelWindow::applyWindow(Panel& p) {
         else if (!isVisible()) show();
         if (MessageBoxUp()) {
             RaiseMessageBoxes();
-        } else if (p.popup || p.handle == GetActivePanel()) {
+        } else if ((p.popup && p.handle == TopmostPopup()) || (!p.popup && p.handle == GetActivePanel())) {
             raise();
             activateWindow();
         }

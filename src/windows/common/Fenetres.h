@@ -105,9 +105,15 @@ void PutAtRecordedPlace(int panel, const GeometrySlot& g);
 // the place is the person's, that of a shown window another has grown over (the first of
 // `windows`), or a built-in one; `windows` are the windows it keeps clear of, those it goes
 // beside first (those not shown do not count). A window that lays itself out to its size is
-// made shorter (down to a panel height of 240) where that makes it fit on the screen.
+// made shorter (down to a panel height of 240) where that makes it fit on the screen. Where
+// no place is clear, the title bars of `windows` and the controls `controlsInSight` (those
+// just shown) stay in sight.
 enum class PanelSize { Fixed, LaysItselfOut };
-void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size = PanelSize::Fixed);
+struct ControlOf {
+    int panel = 0, control = 0;
+};
+void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size = PanelSize::Fixed,
+                const std::vector<ControlOf>& controlsInSight = {});
 // The full program's windows that stay open beside one another while an instrument is
 // connected (not the instrument list or the boxes, which come and go): the handles of the
 // entries `besideFirst` first, then those of the others.
