@@ -24,12 +24,14 @@ def conf_with_upper_case_extension(desk):
     system_locale(desk, "tr_TR.UTF-8")
     prepared(desk, "Demo")
     desk.start_program("Calvendor_VX", "-conf", "Demo.INI")
-    desk.wait_for(lambda: desk.x_windows("Control del osciloscopio$") or desk.x_windows("^Inicio de un osciloscopio$"),
-                  30, "the main window or the instrument list")
-    if desk.x_windows("^Inicio de un osciloscopio$"):
-        raise H.Failure("-conf Demo.INI showed the instrument list instead of opening the entry Demo")
-    desk.wait_sim("ZC:USED 1", 30)
-    main = H.wait_window(desk, r"- Demo - Control del osciloscopio$|Control del osciloscopio$", 30)
+    # The entry opens by itself: the instrument is taken and the main window comes, named after it.
+    try:
+        desk.wait_sim("ZC:USED 1", 30)
+        main = H.wait_window(desk, r"Control del osciloscopio$", 30)
+    except H.Failure:
+        if desk.x_windows("^Inicio de un osciloscopio$"):
+            raise H.Failure("-conf Demo.INI left the instrument list up instead of opening the entry Demo")
+        raise
     if "Demo" not in H.name(main):
         raise H.Failure("the main window %r does not name the entry Demo" % H.name(main))
 

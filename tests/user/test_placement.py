@@ -4,9 +4,10 @@
 window, the capture window and its information panel), each window wholly on the screen.
 
 The spectrum on screens of 1024x768, 1280x1024 and 1920x1080, under system locales of
-their own: where no place covers nothing, the trace window and the spectrum window each take
-a place that hides no window wholly, covers no title bar and leaves the main window's
-spectrum row (its controls just shown) in sight."""
+their own: where no place covers nothing (1024x768), the trace window and the spectrum window
+each take a place that covers no title bar, leaves a part of every title bar in sight and
+leaves the main window's spectrum row (its controls just shown) in sight; on the larger
+screens every window lies clear of the others' title bars."""
 import os
 import sys
 import time
@@ -16,6 +17,7 @@ import harness as H  # noqa: E402
 from test_knobs import FRENCH, set_language  # noqa: E402
 from test_decimal import system_locale  # noqa: E402
 from test_reading import meets, outer  # noqa: E402
+from test_stacking import stacking  # noqa: E402
 
 SCREEN = (1280, 1024)
 
@@ -37,6 +39,31 @@ def title_bars_in_sight(desk, windows, screen=SCREEN):
     return rects
 
 
+def in_sight_as_stacked(desk, windows, screen, placed):
+    """On a screen too small for every window to lie clear of the others: every window lies on
+    the screen, each window the program placed (`placed`, in their order) covers no title bar of
+    the windows it was placed among, whichever is above, and every window keeps a part of its title bar that no window above it
+    covers (as the window manager stacks them now), where the person grabs or raises it.
+    The rectangles, by window."""
+    rects = {k: outer(desk, w) for k, w in windows.items()}
+    order = stacking(desk)
+    level = {k: order.index(H.x_window_of(desk, H.name(w))) for k, w in windows.items()}
+    for k, (whole, title) in rects.items():
+        if whole[0] < 0 or whole[1] < 0 or whole[0] + whole[2] > screen[0] or whole[1] + whole[3] > screen[1]:
+            raise H.Failure("the %s window lies off the %dx%d screen: %r" % (k, screen[0], screen[1], whole))
+    for i, b in enumerate(placed):
+        for a in rects:
+            if a not in placed[i:] and meets(rects[a][1], rects[b][0]):
+                raise H.Failure("the %s window covers the title bar of the %s window (%r over %r; all: %r)"
+                                % (b, a, rects[b][0], rects[a][1], rects))
+    for a, (_, title) in rects.items():
+        over = [rects[b][0] for b in rects if b != a and level[b] > level[a]]
+        x, y, w, h = title
+        if not any(not any(meets((px, y, 1, h), o) for o in over) for px in range(x, x + w, 4)):
+            raise H.Failure("the title bar of the %s window is wholly hidden (%r; all: %r)" % (a, title, rects))
+    return rects
+
+
 def spectrum_on_screen(screen, locale_name):
     """FFT on the main window of the full program (in English) on a screen of that size."""
     def case(desk):
@@ -50,9 +77,13 @@ def spectrum_on_screen(screen, locale_name):
                                           ("check box", r"^Log\.$"), ("combo box", "^Frequency per division$"),
                                           ("spin button", "^CH1 spectrum offset"))]
         time.sleep(1.5)
-        rects = title_bars_in_sight(desk, {"main": H.wait_window(desk, r"Oscilloscope Control$", 5),
-                                           "trace": H.wait_window(desk, r"Oscilloscope Trace$", 5),
-                                           "spectrum": spectrum}, screen)
+        windows = {"main": H.wait_window(desk, r"Oscilloscope Control$", 5),
+                   "trace": H.wait_window(desk, r"Oscilloscope Trace$", 5), "spectrum": spectrum}
+        # Where every window fits clear of the others, no title bar is covered whichever window
+        # is above; on a smaller screen, none as the windows stand.
+        small = screen[0] < SCREEN[0] or screen[1] < SCREEN[1]
+        rects = (in_sight_as_stacked(desk, windows, screen, ("trace", "spectrum")) if small
+                 else title_bars_in_sight(desk, windows, screen))
         for c in row:
             where = H.extents(c)
             for k in ("trace", "spectrum"):

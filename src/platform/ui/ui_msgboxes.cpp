@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 

@@ -313,6 +313,11 @@ static void setColours(QWidget* w, const Control& c) {
         pal.setColor(QPalette::Window, qcolor(c.bgColor));
         pal.setColor(QPalette::Base, qcolor(c.bgColor));
         w->setAutoFillBackground(true);
+    } else if (c.mode == VAL_INDICATOR && (c.kind == CTRL_NUMERIC || c.kind == CTRL_STRING || c.kind == CTRL_TEXT_BOX)) {
+        // A box that only shows a value is drawn on the window's own colour, never white like
+        // a box that takes typing.
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            pal.setColor(g, QPalette::Base, pal.color(g, QPalette::Window));
     }
     w->setPalette(pal);
     if (c.bold || c.pointSize > 0) {
@@ -418,7 +423,7 @@ QWidget* PanelWindow::openerWindow(Panel& p) const {
     if (QWidget* w = shownPanelWindow(p.opener)) return w;
     // Opened from no popup: over the window the person is in.
     if (isVisible()) return nullptr;
-    if (auto* active = qobject_cast<PanelWindow*>(QApplication::activeWindow())) {
+    if (auto* active = dynamic_cast<PanelWindow*>(QApplication::activeWindow())) {
         if (QWidget* w = shownPanelWindow(active->handle())) {
             p.opener = active->handle();
             return w;

@@ -155,3 +155,29 @@ TEST(WordsInTheChosenLanguage, NoEnglishLeftInTheWindowsCaptionsItemsAndMenus) {
     DiscardPanel(ctrl);
     DiscardPanel(nouveau);
 }
+
+// The capture information's boxes only show values: they are drawn on the window's colour,
+// unlike the boxes of the new-instrument window, which take typing and are drawn white.
+TEST(WordsInTheChosenLanguage, BoxesThatOnlyShowLookApartFromBoxesThatTakeTyping) {
+    RegisterAllCallbacks();
+    const int info = LoadPanel(0, "Calvendor_VX.uir", 8);
+    const int nouveau = LoadPanel(0, "Calvendor_VX.uir", 14);
+    ASSERT_GT(info, 0);
+    ASSERT_GT(nouveau, 0);
+    uitest::ProcessEvents(10);
+    auto base = [](int panel, int control) {
+        QWidget* w = uitest::ControlWidget(panel, control);
+        return w ? w->palette().color(QPalette::Base) : QColor();
+    };
+    auto window = [](int panel, int control) {
+        QWidget* w = uitest::ControlWidget(panel, control);
+        return w ? w->palette().color(QPalette::Window) : QColor();
+    };
+    for (int control : {7, 16, 39, 40}) {
+        EXPECT_EQ(base(info, control), window(info, control)) << "capture information box " << control;
+        EXPECT_NE(base(info, control), base(nouveau, 11)) << "capture information box " << control;
+    }
+    EXPECT_NE(base(nouveau, 11), window(nouveau, 11)) << "an address byte takes typing";
+    DiscardPanel(nouveau);
+    DiscardPanel(info);
+}
