@@ -300,7 +300,7 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     return w;
 }
 
-static void setColours(QWidget* w, const Control& c) {
+static void setColours(QWidget* w, const Control& c, const Panel& panel) {
     // The control's text colour is that of its usable states: a dimmed control keeps the
     // style's grey, so that it looks dimmed.
     QPalette pal = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
@@ -317,7 +317,7 @@ static void setColours(QWidget* w, const Control& c) {
         // A box that only shows a value is drawn on the window's own colour, never white like
         // a box that takes typing.
         for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            pal.setColor(g, QPalette::Base, pal.color(g, QPalette::Window));
+            pal.setColor(g, QPalette::Base, qcolor(panel.backColor));
     }
     w->setPalette(pal);
     if (c.bold || c.pointSize > 0) {
@@ -328,7 +328,7 @@ static void setColours(QWidget* w, const Control& c) {
     }
 }
 
-void PanelWindow::syncControl(Panel&, Control& c, QWidget* w) {
+void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     c.dirty = false;
     const ControlKind* kind = FindControlKind(c.kind);
     if (!kind) return;
@@ -345,7 +345,7 @@ void PanelWindow::syncControl(Panel&, Control& c, QWidget* w) {
     if (const QString tip = UiResourceText(c.tooltip); w->toolTip() != tip) w->setToolTip(tip);
     // What a screen reader says of the control, in the program's language.
     if (const QString name = UiAccessibleName(c); w->accessibleName() != name) w->setAccessibleName(name);
-    if (!kind->paintsItself) setColours(w, c);
+    if (!kind->paintsItself) setColours(w, c, p);
     if (auto it = labels_.find(c.id); it != labels_.end()) {
         QLabel* l = it->second;
         const QString caption = UiResourceCaption(c.label);
