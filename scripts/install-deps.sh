@@ -14,7 +14,8 @@ pkgs=(cmake ninja-build g++ clang pkg-config qt6-base-dev libfftw3-dev libusb-1.
 # locales the tests run the programs under (a decimal comma in Italian, German and French,
 # an apostrophe grouping in Swiss German, Arabic digits and marks in Egyptian Arabic, a comma
 # between thousands in English and Japanese, a point between thousands in Turkish and Spanish,
-# a space between thousands in Russian, Persian digits and marks).
+# a space between thousands in Russian, Persian digits and marks, a dotless i in Turkish,
+# full-width Japanese input, Cyrillic in Russian).
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,11 +1,11 @@
 #include "sim/SimCommandParser.h"
+#include "core/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
 
 std::string SimUpper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return AsciiUpperText(text);
 }
 
 std::string SimCommand::logText() const {

@@ -1,5 +1,6 @@
 // Trace replies of the simulated instrument.
 #include "sim/TraceService.h"
+#include "core/NameCase.h"
 
 #include <cctype>
 
@@ -105,8 +106,5 @@ bool IsTraceUsbCommand(std::string_view command) {
     while (!command.empty() && std::isspace(static_cast<unsigned char>(command.front()))) command.remove_prefix(1);
     while (!command.empty() && std::isspace(static_cast<unsigned char>(command.back()))) command.remove_suffix(1);
     static constexpr std::string_view kCommand = "ZC:HTTP?";
-    if (command.size() != kCommand.size()) return false;
-    for (size_t i = 0; i < kCommand.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(command[i])) != kCommand[i]) return false;
-    return true;
+    return SameIgnoringCase(command, kCommand);
 }

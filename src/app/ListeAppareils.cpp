@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NameCase.h"
 #include "app/ConfigAppli.h"
 #include "link/Decouverte.h"
 #include "windows/common/Fenetres.h"
@@ -43,17 +44,8 @@ int gMasqueAutotest = 0;
 
 constexpr int kControlesAdresse[4] = {COMM_IP1, COMM_IP2, COMM_IP3, COMM_IP4};
 
-bool EgalInsensible(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool FinitParIni(const std::string& name) {
-    if (name.size() < 4) return false;
-    return EgalInsensible(name.substr(name.size() - 4), ".ini");
+    return EndsWithIgnoringCase(name, ".ini");
 }
 
 void DimmerAdresse(int panel, int dimmed) {
@@ -98,7 +90,7 @@ int RemplirListe(int panel) {
         const int value = static_cast<int>(gFichiersListe.size());
         gFichiersListe.push_back(file);
         InsertListItem(panel, COMM_LISTE, -1, label.c_str(), value);
-        if (remembered < 0 && EgalInsensible(label, NomFichierScope)) remembered = value;
+        if (remembered < 0 && SameIgnoringCase(label, NomFichierScope)) remembered = value;
     }
     if (gFichiersListe.empty()) return -1;
     return remembered < 0 ? 0 : remembered;
@@ -531,11 +523,7 @@ int TestDispoScope(const char* resource, int usbListMode) {
         // 5.
         std::string texte(reply, std::min<ViUInt32>(got, 150));
         std::string serie(Setup.serialNumber, strnlen(Setup.serialNumber, sizeof Setup.serialNumber));
-        auto lower = [](std::string s) {
-            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return s;
-        };
-        if (!serie.empty() && lower(texte).find(lower(serie)) != std::string::npos) {
+        if (!serie.empty() && FindIgnoringCase(texte, serie) != std::string::npos) {
             state = 1;
             int options = 0;
             if (GetConfigHard(probe, &options) >= 0 && (options & 0x20)) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NameCase.h"
 #include "app/ConfigAppli.h"
 #include "windows/common/Fenetres.h"
 #include "core/Langue.h"
@@ -40,20 +41,6 @@ constexpr int kDecalageDemarrage = 130;
 
 using Horloge = std::chrono::steady_clock;
 Horloge::time_point gDebut = Horloge::now();
-
-bool DebutCommeInsensible(const std::string& text, const char* prefix) {
-    const size_t n = std::strlen(prefix);
-    if (text.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
-
-std::string EnMinuscules(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The language of the fatal message: the one of the settings file when it can
 // be read, English otherwise (the first run has not happened yet).
@@ -102,12 +89,12 @@ std::string CheminExecutable() {
 DemandeLigneCommande AnalyseLigneCommande(const std::vector<std::string>& args) {
     DemandeLigneCommande d;
     if (args.empty()) return d;
-    if (DebutCommeInsensible(args[0], "-auto")) {
+    if (StartsWithIgnoringCase(args[0], "-auto")) {
         d.genre = DemandeLigneCommande::Auto;
         return d;
     }
-    if (!DebutCommeInsensible(args[0], "-conf") || args.size() < 2) return d;
-    const size_t p = EnMinuscules(args[1]).find(".ini");
+    if (!StartsWithIgnoringCase(args[0], "-conf") || args.size() < 2) return d;
+    const size_t p = FindIgnoringCase(args[1], ".ini");
     if (p == std::string::npos) return d;
     d.genre = DemandeLigneCommande::Conf;
     d.nom = args[1];

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/NameCase.h"
 #include "app/ConfigAppli.h"
 #include "windows/common/LangueAide.h"
 #include "windows/common/Fenetres.h"
@@ -85,10 +86,8 @@ std::string IdentiteUSB(const char* resource) {
     viClose(probe);
     std::string text(reply, std::min<ViUInt32>(got, 150));
     text = text.substr(0, text.find_first_of(std::string_view("\n\r\0", 3)));
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const char* model : {"ZRN40", "ZRN30", "ZRN10"})
-        if (upper.find(model) != std::string::npos) return text;
+        if (FindIgnoringCase(text, model) != std::string::npos) return text;
     return {};
 }
 

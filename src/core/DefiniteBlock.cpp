@@ -1,4 +1,5 @@
 #include "core/DefiniteBlock.h"
+#include "core/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,19 +69,8 @@ bool Contains(const char* reply, size_t count, const char* needle, bool anyCase)
     // The reply is searched as a text: it ends at its first NUL.
     const size_t n = strnlen(reply, count);
     if (n < m) return false;
-    for (size_t i = 0; i + m <= n; ++i) {
-        size_t j = 0;
-        for (; j < m; ++j) {
-            char a = reply[i + j], b = needle[j];
-            if (anyCase) {
-                a = char(std::tolower(static_cast<unsigned char>(a)));
-                b = char(std::tolower(static_cast<unsigned char>(b)));
-            }
-            if (a != b) break;
-        }
-        if (j == m) return true;
-    }
-    return false;
+    const std::string_view text(reply, n);
+    return (anyCase ? FindIgnoringCase(text, needle) : text.find(needle)) != std::string_view::npos;
 }
 }  // namespace
 

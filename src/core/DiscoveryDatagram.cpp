@@ -1,4 +1,5 @@
 #include "core/DiscoveryDatagram.h"
+#include "core/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,11 +21,7 @@ std::string Preambule(uint8_t lastByte) {
 }
 
 bool ContientSansCasse(std::string_view haystack, std::string_view needle) {
-    if (needle.empty()) return true;
-    auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-    });
-    return it != haystack.end();
+    return FindIgnoringCase(haystack, needle) != std::string_view::npos;
 }
 
 }  // namespace

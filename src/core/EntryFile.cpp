@@ -1,4 +1,5 @@
 #include "core/EntryFile.h"
+#include "core/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,10 +20,8 @@ int PositionMarqueurEntree(const uint8_t* bytes, size_t size) {
     size_t limit = std::min(size, kEntryMarkerSearch);
     if (!bytes || limit < kEntryMarker.size()) return -1;
     for (size_t p = 0; p + kEntryMarker.size() <= limit; ++p) {
-        bool same = true;
-        for (size_t k = 0; k < kEntryMarker.size() && same; ++k)
-            same = std::toupper(bytes[p + k]) == static_cast<unsigned char>(kEntryMarker[k]);
-        if (same) return static_cast<int>(p);
+        const std::string_view here(reinterpret_cast<const char*>(bytes + p), kEntryMarker.size());
+        if (SameIgnoringCase(here, kEntryMarker)) return static_cast<int>(p);
     }
     return -1;
 }

@@ -1,37 +1,23 @@
 #include "core/FirmwareFile.h"
+#include "core/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-bool StartsWithNoCase(const char* text, size_t length, const char* prefix) {
-    const size_t n = std::strlen(prefix);
-    if (length < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
-
-}  // namespace
-
 bool ModeleZRN40(const char* modelName) {
     if (!modelName) return false;
     const size_t n = strnlen(modelName, 10);
-    for (size_t i = 0; i + 5 <= n; ++i)
-        if (StartsWithNoCase(modelName + i, n - i, "ZRN40")) return true;
-    return false;
+    return FindIgnoringCase(std::string_view(modelName, n), "ZRN40") != std::string_view::npos;
 }
 
 FirmwareFileCheck VerifEnteteMAJ(const char* head, size_t headLength, long long size, const char* modelName) {
     if (size < kFirmwareMinBytes || size > kFirmwareMaxBytes) return kFirmwareBadSize;
     if (!head) return kFirmwareNotFirmware;
     headLength = std::min(headLength, kFirmwareHeadBytes);
-    const bool file40 = StartsWithNoCase(head, headLength, kFirmwareSignature40);
-    if (!file40 && !StartsWithNoCase(head, headLength, kFirmwareSignatureOthers)) return kFirmwareNotFirmware;
+    const bool file40 = StartsWithIgnoringCase(std::string_view(head, headLength), kFirmwareSignature40);
+    if (!file40 && !StartsWithIgnoringCase(std::string_view(head, headLength), kFirmwareSignatureOthers)) return kFirmwareNotFirmware;
     if (file40 != ModeleZRN40(modelName)) return kFirmwareOtherModel;
     return kFirmwareAccepted;
 }

@@ -255,6 +255,7 @@ struct LanguageRowTable;
     X(itemMenuUtilLangue)             \
     X(itemMenuUtilInfosSysteme)       \
     X(itemMenuUtilMAJ)                \
+    X(itemMenuUtilAutotest)           \
     X(itemMenuAide)                   \
     X(itemMenuAideAPropos)            \
     X(itemMenuFichierCopieFenetre)

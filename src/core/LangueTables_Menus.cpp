@@ -78,6 +78,7 @@ const LanguageTable itemMenuUtilInfosSysteme = {
 const LanguageTable itemMenuUtilMAJ = {{"Firmware update ...", "Mise à jour du firmware ...",
                                         "Firmware-Aktualisierung ...", "Actualización del firmware ...",
                                         "Aggiornamento firmware ..."}};
+const LanguageTable itemMenuUtilAutotest = {{"Self-test", "Autotest", "Selbsttest", "Autoprueba", "Autotest"}};
 const LanguageTable itemMenuAide = {{"Help", "Aide", "Hilfe", "Ayuda", "Aiuto"}};
 const LanguageTable itemMenuAideAPropos = {
     {"About...", "À propos...", "Über...", "Acerca de...", "Informazioni su..."}};

@@ -124,6 +124,18 @@ const char* const kTextesRessources[][LANG_COUNT] = {
     {"Pos. (div)", "Pos. (div)", "Pos. (Div)", "Pos. (div)", "Pos. (div)"},
     {"Home page", "Page d'accueil", "Startseite", "Página de inicio", "Pagina iniziale"},
     {"Support", "Assistance", "Support", "Soporte", "Assistenza"},
+    {"CH1 volts per division knob", "Bouton CH1 volts par division", "Drehknopf CH1 Volt pro Teilung", "Mando CH1 voltios por división", "Manopola CH1 volt per divisione"},
+    {"CH2 volts per division knob", "Bouton CH2 volts par division", "Drehknopf CH2 Volt pro Teilung", "Mando CH2 voltios por división", "Manopola CH2 volt per divisione"},
+    {"Time per division knob", "Bouton temps par division", "Drehknopf Zeit pro Teilung", "Mando tiempo por división", "Manopola tempo per divisione"},
+    {"Page orientation", "Orientation de la page", "Seitenausrichtung", "Orientación de la página", "Orientamento della pagina"},
+    {"Create", "Créer", "Erstellen", "Crear", "Crea"},
+    {"Program IP...", "Programmer l'IP...", "IP programmieren...", "Programar IP...", "Programma IP..."},
+    {"Help ?", "Aide ?", "Hilfe ?", "Ayuda ?", "Aiuto ?"},
+    {"LF reject", "Réjection BF", "NF-Sperre", "Rechazo BF", "Reiezione BF"},
+    {"HF reject", "Réjection HF", "HF-Sperre", "Rechazo AF", "Reiezione AF"},
+    {"Line", "Secteur", "Netz", "Red", "Rete"},
+    {"Meas : CH1", "Mes : CH1", "Mess : CH1", "Med : CH1", "Mis : CH1"},
+    {"Meas : CH2", "Mes : CH2", "Mess : CH2", "Med : CH2", "Mis : CH2"},
     {"PC software of the ZRN oscilloscopes", "Logiciel PC des oscilloscopes ZRN", "PC-Software der ZRN-Oszilloskope", "Software de PC de los osciloscopios ZRN", "Software per PC degli oscilloscopi ZRN"},
 };
 

@@ -1,4 +1,5 @@
 #include "core/TeachingFiles.h"
+#include "core/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,10 +19,8 @@ int MarkerPosition(const uint8_t* bytes, size_t size) {
     const size_t limit = std::min(size, kMarkerSearch);
     if (!bytes || limit < kMarker.size()) return -1;
     for (size_t p = 0; p + kMarker.size() <= limit; ++p) {
-        bool same = true;
-        for (size_t k = 0; k < kMarker.size() && same; ++k)
-            same = std::toupper(bytes[p + k]) == static_cast<unsigned char>(kMarker[k]);
-        if (same) return static_cast<int>(p);
+        const std::string_view here(reinterpret_cast<const char*>(bytes + p), kMarker.size());
+        if (SameIgnoringCase(here, kMarker)) return static_cast<int>(p);
     }
     return -1;
 }

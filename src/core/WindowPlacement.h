@@ -11,8 +11,12 @@
 // - A window at its built-in place (a new instrument) takes the first of these places that
 //   covers no shown window: its built-in place, beside each shown window (to its right, tops
 //   in line), under each (lefts in line), under each straight down from its own left; the
-//   windows it should go beside are listed first. Where every place covers a window, it goes
-//   under the lowest shown window.
+//   windows it should go beside are listed first. Where every place covers a window (a small
+//   screen), it takes the place that covers least of the shown windows, among those that
+//   leave every part of them that must stay in sight clear (their title bars, the controls
+//   just shown) and hide none of them wholly; of those alike, the tallest, then the highest,
+//   then the leftmost.
+//   Only where no such place exists either does it go under the lowest shown window.
 // Each place is first brought onto the screen: moved in from the edges, and a window that may
 // be made shorter is made shorter (down to its least height) rather than pushed up over what
 // lies above it. As a title bar runs along the whole top of its window, two windows that do
@@ -40,6 +44,9 @@ struct PlaceRequest {
     int minHeight = 0;
     // Every other window shown, those it should go beside first, in that order.
     std::vector<PlaceRect> shown;
+    // Parts of the shown windows that no place may cover: each one's title bar, and controls
+    // just shown.
+    std::vector<PlaceRect> inSight;
 };
 
 // The gap left between two windows placed side by side or one under the other.

@@ -1,5 +1,6 @@
 // Instrument commands: settings, queries, autosets, self-test and waits.
 #include "link/ProgAveugle.h"
+#include "core/NameCase.h"
 #include "link/LinkPauses.h"
 
 #include <algorithm>
@@ -362,7 +363,7 @@ ViStatus GetMacAdresse(ViSession s, char mac[18]) {
     if (r.count < 2) return r.status < 0 ? r.status : kNoReply;
     std::string text = CutReply(r.bytes.data(), r.bytes.size());
     if (text.size() > 17) text.resize(17);
-    for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text = AsciiUpperText(text);
     CopyText(mac, 18, text);
     return r.status;
 }

@@ -1,5 +1,6 @@
 // Block transfers: files, capture records, firmware and Wi-Fi module records.
 #include "link/ProgAveugleBlocks.h"
+#include "core/NameCase.h"
 #include "link/ProgramHooks.h"
 
 #include <algorithm>
@@ -497,8 +498,8 @@ ViStatus WifiProg(ViSession s) {
 ViStatus WifiMonitor(ViSession s, int on) {
     Write(s, "SYST:COMM:WIFI:MON " + std::to_string(on) + "\r*OPC?\r");
     if (!on) return ReadText(s, 10).status;
-    std::string model(Setup.modelName, strnlen(Setup.modelName, sizeof Setup.modelName));
-    for (char& c : model) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string model =
+        AsciiUpperText(std::string_view(Setup.modelName, strnlen(Setup.modelName, sizeof Setup.modelName)));
     RestingTimeout resting(s);
     viSetAttribute(s, VI_ATTR_TMO_VALUE, model.find("ZRN40WL") != std::string::npos ? 10000 : 100000);
     return ReadText(s, 10).status;

@@ -23,6 +23,11 @@ BUILD = os.environ.get("ZRN_BUILD_DIR", os.path.join(os.path.dirname(__file__), 
 BUILD = os.path.abspath(BUILD)
 
 
+# The teaching edition's rising-edge switch, by its name in any of the programs' languages:
+# its main window is up and reads when it is there.
+RISING_EDGE = "^(Rising edge|Front montant|Steigende Flanke|Flanco de subida|Fronte di salita)$"
+
+
 class Skip(Exception):
     pass
 
@@ -41,8 +46,9 @@ def _which(name):
 class Desktop:
     """Everything one case starts, each in its own process group, all ended at close()."""
 
-    def __init__(self, name):
+    def __init__(self, name, screen=(1280, 1024)):
         self.name = name
+        self.screen = screen
         self.tmp = tempfile.mkdtemp(prefix="zrn-user-")
         self.procs = []
         self.display = None
@@ -81,7 +87,7 @@ class Desktop:
             raise Skip("at-spi-bus-launcher is not installed (at-spi2-core)")
         # The X server picks a free display number and tells it on a pipe.
         r, w = os.pipe()
-        p = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        p = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "%dx%dx24" % self.screen, "-nolisten", "tcp",
                               "+extension", "XTEST"], pass_fds=(w,), stdout=subprocess.DEVNULL,
                              stderr=open(os.path.join(self.tmp, "xvfb.log"), "w"), start_new_session=True)
         self.procs.append(p)
@@ -590,14 +596,16 @@ def do_action(a, action_name):
 
 # ---- running one case -----------------------------------------------------
 def run(case_fn, name):
-    desk = Desktop(name)
+    # A case may ask for a screen of its own size (an attribute `screen` of the function).
+    screen = getattr(case_fn, "screen", (1280, 1024))
+    desk = Desktop(name, screen)
     try:
         try:
             desk.start()
         except Skip:
             # A desktop that did not come up on a busy machine gets one more try.
             desk.close()
-            desk = Desktop(name)
+            desk = Desktop(name, screen)
             desk.start()
         case_fn(desk)
         print("PASS", name)

@@ -11,7 +11,7 @@ import harness as H  # noqa: E402
 
 PROGRAMS = {
     "full": (H.start_full, "Calvendor_VX v1.06", "^Rise$"),
-    "teaching": (H.start_teaching, "Marvilette v1.00", "^↑$"),
+    "teaching": (H.start_teaching, "Marvilette v1.00", H.RISING_EDGE),
 }
 
 

@@ -102,7 +102,7 @@ def teaching_case(prepare, messages, locale_name=None):
         os.makedirs(folder)
         prepare(desk, folder)
         desk.start_program("Marvilette")
-        through_to_the_end(desk, messages, r"^Marvilette v1\.00$", "^↑$",
+        through_to_the_end(desk, messages, r"^Marvilette v1\.00$", H.RISING_EDGE,
                            ("WARNING !", r"Are you sure you want to quit Marvilette"), "Yes")
         settings = open(os.path.join(folder, "setupM.7up"), "rb").read()
         if settings.replace(b"\r\n", b"\n") != b"1\n0\n":

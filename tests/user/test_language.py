@@ -128,7 +128,7 @@ def full_german(desk):
         check_dialog_in_german(desk, dialog, "%s > %s" % item)
         close_dialog(desk, dialog)
         # A dialog answered by Escape leaves the program at work.
-        H.takes_commands(desk, main_window(desk, "Datei"), "check box", "^(Rise|Steigend|↑)$")
+        H.takes_commands(desk, main_window(desk, "Datei"), "check box", "^(Rise|Steigend|Steigende Flanke|Rising edge)$")
 
 
 def teaching_no_negative_zero(desk):
@@ -153,7 +153,26 @@ def teaching_no_negative_zero(desk):
         raise H.Failure("no measurement value was read")
 
 
+def full_english_file_dialog_persian_system(desk):
+    """The program in English on a Persian system: the file dialog lists a file's size and date
+    in English words and digits, as its captions, never in Persian digits."""
+    from test_decimal import system_locale
+    system_locale(desk, "fa_IR.UTF-8")
+    main = H.start_full(desk)
+    with open(os.path.join(desk.app_folder("Calvendor_VX"), "bench.trc"), "wb") as f:
+        f.write(b"x" * 574)
+    dialog = open_file_dialog(desk, main, ("File", "Open Trace (.trc) ..."))
+    time.sleep(1.5)
+    texts = [H.name(a) for a in H.find_all(dialog) if H.name(a)]
+    persian = sorted(t for t in texts if any("\u06f0" <= ch <= "\u06f9" for ch in t))
+    if persian or not any(t == "574 bytes" for t in texts):
+        raise H.Failure("the file dialog in English shows %r in Persian digits and %s \"574 bytes\" (texts: %r)"
+                        % (persian, "no" if not any(t == "574 bytes" for t in texts) else "a", sorted(set(texts))))
+    close_dialog(desk, dialog)
+
+
 CASES = {
+    "full_english_file_dialog_persian_system": full_english_file_dialog_persian_system,
     "teaching_german_menus_and_file_dialog": teaching_german,
     "full_german_menus_and_file_dialogs": full_german,
     "teaching_no_negative_zero": teaching_no_negative_zero,

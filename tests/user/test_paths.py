@@ -142,7 +142,7 @@ def away_and_back(program):
             main = H.start_teaching(desk)
             H.menu(desk, main, "Display", "XY")
             windows = [r"XY : X=", r"^Marvilette v1\.00$"]
-            switch = "^↑$"
+            switch = H.RISING_EDGE
         for w in windows:
             H.wait_window(desk, w, 15)
         restart_sim(desk)

@@ -125,8 +125,8 @@ def teaching_german(desk):
     for wanted in ("Trigger-Pegel (Div)", "Trigger-Pegel (Div), zweites Feld"):
         if names.count(wanted) != 1:
             raise H.Failure("%d spin buttons are named %r (names: %r)" % (names.count(wanted), wanted, names))
-    # The CH1 knob reads as the setting its list shows, in German naming.
-    knob = H.wait_control(desk, main, "dial", r"^CH1 V/Div$", 10)
+    # The CH1 knob is named as its list, in German, and reads as the setting its list shows.
+    knob = H.wait_control(desk, main, "dial", r"^Drehknopf CH1 Volt pro Teilung$", 10)
     combo = desk.wait_for(lambda: next((a for a in H.find_all(main, "combo box")
                                         if a.get_description() == "CH1 V/Div"), None), 10, "the CH1 list")
     setting = H.shown(combo)
@@ -248,6 +248,27 @@ def teaching_captions_in_french(desk):
         raise H.Failure("the About window in French shows %r in English (it shows %r)" % (english, sorted(shown)))
 
 
+def new_instrument_words_in_german(desk):
+    """The new-instrument window of the program in German, on a Russian system: no button left
+    in English."""
+    from test_decimal import system_locale
+    from test_knobs import set_language
+    system_locale(desk, "ru_RU.UTF-8")
+    desk.start_tcp_sim("ZRN40")
+    desk.tool("zrn_prepare_entry", "Demo", "--ip", desk.address, "--model", "ZRN40")
+    set_language(desk, "Calvendor_VX", "setup.7up", 2)
+    desk.start_program("Calvendor_VX")
+    chooser = H.wait_window(desk, "^Start eines Oszilloskops$", 30)
+    H.click(desk, H.wait_control(desk, chooser, "push button", r"^Neu\.\.\.$", 10))
+    new = H.wait_window(desk, "^Anlegen eines neuen Geräts$", 15)
+    time.sleep(1)
+    shown = labels_of(new)
+    english = sorted(shown & {"Create", "Program IP...", "Help ?"})
+    if english:
+        raise H.Failure("the new-instrument window in German shows %r in English (it shows %r)"
+                        % (english, sorted(shown)))
+
+
 # ---- windows that leave one another readable -------------------------------------------
 
 def outer(desk, window):
@@ -300,6 +321,7 @@ CASES = {
     "teaching_names_french": teaching_names("french"),
     "full_captions_in_spanish": full_captions_in_spanish,
     "teaching_captions_in_french": teaching_captions_in_french,
+    "full_new_instrument_words_in_german_russian_system": new_instrument_words_in_german,
 }
 
 if __name__ == "__main__":

@@ -141,9 +141,9 @@ TURNS = {"drag": turn_by_drag, "wheel": turn_by_wheel, "keys": turn_by_keys, "va
 # knob name, list name, the command of a step, and how the command's number follows from
 # the list's label of that step
 KNOBS = {
-    "ch1": ("^CH1 V/div$", "CH1 V/div", ":ZC:VOLT1:RANG:PTP", None),
-    "ch2": ("^CH2 V/div$", "CH2 V/div", ":ZC:VOLT2:RANG:PTP", None),
-    "timebase": ("^Time/div$", "Time/div", ":DISP:TRAC:X:PDIV", "seconds"),
+    "ch1": ("^CH1 volts per division knob$", "CH1 V/div", ":ZC:VOLT1:RANG:PTP", None),
+    "ch2": ("^CH2 volts per division knob$", "CH2 V/div", ":ZC:VOLT2:RANG:PTP", None),
+    "timebase": ("^Time per division knob$", "Time/div", ":DISP:TRAC:X:PDIV", "seconds"),
 }
 
 

@@ -74,7 +74,7 @@ def close_box_case(program, opener):
         if program == "full":
             main, switch = H.start_full(desk), "^Rise$"
         else:
-            main, switch = H.start_teaching(desk), "^↑$"
+            main, switch = H.start_teaching(desk), H.RISING_EDGE
         win = open_new_window(desk, main, opener)
         H.click_close_box(desk, win)
         check_closed(desk, win, "a click on its close box")

@@ -41,6 +41,7 @@ int OpenUrl(const char* url);
 // translation the system ships for the toolkit and replaces the one loaded
 // before; "en", or a language without a translation, leaves the toolkit's own
 // English. True when a translation is in place.
+// The same language writes the sizes, dates and digits of the file dialogs.
 bool SetToolkitLanguage(const char* code);
 
 // The texts of the resource file that the program never sets (tool tips, the names a

@@ -7,12 +7,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 #include "platform/thread/end_of_task.h"
@@ -134,8 +136,26 @@ int OpenUrl(const char* url) {
     return QDesktopServices::openUrl(u) ? 0 : -2;
 }
 
+namespace {
+std::mutex gToolkitLocaleMx;
+QLocale gToolkitLocale(QLocale::English, QLocale::UnitedStates);
+}  // namespace
+
+namespace zrn::ui {
+QLocale ToolkitLocale() {
+    std::lock_guard l(gToolkitLocaleMx);
+    return gToolkitLocale;
+}
+}  // namespace zrn::ui
+
 bool SetToolkitLanguage(const char* code) {
     if (!qApp) return false;
+    const QString language = QString::fromUtf8(code ? code : "");
+    const bool english = language.isEmpty() || language == QLatin1String("en");
+    {
+        std::lock_guard l(gToolkitLocaleMx);
+        gToolkitLocale = english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(language);
+    }
     // One translator for the program's life, emptied and refilled at each change.
     static QTranslator* translator = nullptr;
     if (translator != nullptr) {
@@ -143,8 +163,7 @@ bool SetToolkitLanguage(const char* code) {
         delete translator;
         translator = nullptr;
     }
-    const QString language = QString::fromUtf8(code ? code : "");
-    if (language.isEmpty() || language == QLatin1String("en")) return false;
+    if (english) return false;
     auto* loaded = new QTranslator(qApp);
     if (!loaded->load(QLatin1String("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete loaded;

@@ -19,6 +19,7 @@
 
 #include <QEventLoop>
 #include <QImage>
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 #include <algorithm>
@@ -216,6 +217,9 @@ struct Panel {
     int top = VAL_AUTO_CENTER, left = VAL_AUTO_CENTER, width = 400, height = 300;
     bool visible = false, dimmed = false;
     bool popup = false;
+    // The window a popup was opened from (the popup under it, else the window the person was
+    // in): the popup stays above it, as its transient window. 0: none known yet.
+    int opener = 0;
     bool sizable = true, movable = true, canMinimize = true, canMaximize = true;
     bool graphsUnder = false;  // read from the file; every panel now keeps its graphs under (see restack)
     bool closeItemVisible = true, titleBarVisible = true, floating = false, taskbarButton = true;
@@ -307,11 +311,11 @@ int CviKeyFromQt(int key, Qt::KeyboardModifiers mods, const QString& text);
 int MoveMarkerAsUser(int panel, int control, int position);
 // Forgets a QuitUserInterface that no event loop has taken yet, and an end of the task.
 void ClearPendingQuit();
-// Once the window system's connection broke (end_of_task::DisplayGone()) no window is
-// touched and no event is processed any more (the program's end runs without them, then the
-// process ends).
+// The language the toolkit's own texts were last set to (SetToolkitLanguage), as a locale:
+// it writes the file dialogs' sizes, dates and digits.
+QLocale ToolkitLocale();
 // What the toolkit's report of a broken display connection starts: from then on the display
-// is gone, the program's end-task handling runs at once, bounded in time, and the process
+// is gone (end_of_task::DisplayGone()): no window is touched and no event is processed, the program's end-task handling runs at once, bounded in time, and the process
 // ends with code 1.
 void EndWithoutDisplay();
 // The end of the task asked from the window thread (a close that ends the program), and the
@@ -393,7 +397,10 @@ int StoreBitmap(const QImage& img);
 QImage BitmapImage(int handle, bool* ok);
 QImage GrabPanelImage(int panel);  // window thread
 
-std::vector<int> PopupStackForTests();
+// The popups installed, the bottom one first (mutex not held).
+std::vector<int> PopupStack();
+// The topmost popup installed, 0 when none (mutex held).
+int TopmostPopup();
 bool TimersSuspended();
 
 // Popup answers scripted by tests (see uitest.h); nullptr when none is queued.

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
@@ -28,13 +29,16 @@ void SyncEveryPanel() {
     for (int h : handles) SyncPanelNow(h);
 }
 
-// A modal panel steps aside for the box: still shown, without its modality.
+// A modal panel steps aside for the box: still shown, without its modality. The popups are
+// shown again in their order, the topmost last, so that none comes up over the one above it.
 void StepAsideForBox() {
+    const std::vector<int> popups = PopupStack();
     std::vector<QPointer<QWidget>> modal;
     {
         Lock l(ModelMutex());
-        for (auto& [h, p] : Panels()) {
-            QWidget* w = p->window.data();
+        for (int h : popups) {
+            const Panel* p = FindPanel(h);
+            QWidget* w = p ? p->window.data() : nullptr;
             if (w && w->isWindow() && w->isVisible() && w->windowModality() != Qt::NonModal) modal.emplace_back(w);
         }
     }
@@ -46,11 +50,24 @@ void StepAsideForBox() {
     }
 }
 
-// Once no box is up, the popups take their modality back (and come to the front again).
+// Once no box is up, the popups take their modality back, at once and in their order, the
+// topmost last (and that one in front).
 void PopupsTakeBackTheirModality() {
+    const std::vector<int> popups = PopupStack();
+    {
+        Lock l(ModelMutex());
+        for (auto& [h, p] : Panels())
+            if (p->popup && p->window) MarkPanelDirty(*p);
+    }
+    for (int h : popups) SyncPanelNow(h);
+}
+
+// The window the person is in: the active one, else the topmost popup's.
+QWidget* FrontWindow() {
+    if (QWidget* w = QApplication::activeWindow()) return w;
     Lock l(ModelMutex());
-    for (auto& [h, p] : Panels())
-        if (p->popup && p->window) MarkPanelDirty(*p);
+    const Panel* p = FindPanel(TopmostPopup());
+    return p && p->window && p->window->isVisible() ? p->window.data() : nullptr;
 }
 }  // namespace
 
@@ -87,11 +104,18 @@ int RunMessageBox(QDialog& box) {
         return box.result();
     }
     SyncEveryPanel();
+    // The box stays above the window the person was in, and that window is in front again
+    // once the box is answered.
+    const QPointer<QWidget> front = FrontWindow();
     boxesUp.emplace_back(&box);
     StepAsideForBox();
     // Above every window of ours, floating ones included, and given the focus once shown.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowModality(Qt::ApplicationModal);
+    if (front && front != &box) {
+        box.winId();
+        if (box.windowHandle() && front->windowHandle()) box.windowHandle()->setTransientParent(front->windowHandle());
+    }
     QTimer::singleShot(0, &box, [] { RaiseMessageBoxes(); });
     ++boxLoops;
     const int r = box.exec();
@@ -100,8 +124,15 @@ int RunMessageBox(QDialog& box) {
                       return !b || b.data() == &box;
                   }),
                   boxesUp.end());
-    if (boxesUp.empty()) PopupsTakeBackTheirModality();
-    else RaiseMessageBoxes();
+    if (boxesUp.empty()) {
+        PopupsTakeBackTheirModality();
+        if (front && front->isVisible() && !end_of_task::DisplayGone()) {
+            front->raise();
+            front->activateWindow();
+        }
+    } else {
+        RaiseMessageBoxes();
+    }
     return r;
 }
 

@@ -146,6 +146,10 @@ int InstallPopup(int panel) {
         p.visible = true;
         auto& s = popupStack();
         s.erase(std::remove(s.begin(), s.end(), panel), s.end());
+        s.erase(std::remove_if(s.begin(), s.end(), [](int h) { return !FindPanel(h); }), s.end());
+        // Opened over the popup on top, if any; else over the window the person is in, which
+        // the window thread knows when it shows the popup.
+        p.opener = s.empty() ? 0 : s.back();
         s.push_back(panel);
         MarkPanelDirty(p);
         return 0;
@@ -170,11 +174,18 @@ int RemovePopup(int panelOrZeroForTopmost) {
     return 0;
 }
 
-std::vector<int> zrn::ui::PopupStackForTests() {
+std::vector<int> zrn::ui::PopupStack() {
     Lock l(ModelMutex());
     auto& s = popupStack();
     s.erase(std::remove_if(s.begin(), s.end(), [](int h) { return !FindPanel(h); }), s.end());
     return s;
+}
+
+int zrn::ui::TopmostPopup() {
+    const auto& s = popupStack();
+    for (auto it = s.rbegin(); it != s.rend(); ++it)
+        if (FindPanel(*it)) return *it;
+    return 0;
 }
 
 namespace {

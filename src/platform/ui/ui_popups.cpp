@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -249,6 +251,34 @@ int PromptPopup(const char* title, const char* message, char* responseBuffer, in
     return 0;
 }
 
+namespace {
+
+// The file dialog's sizes and dates in the program's language and digits, as its captions:
+// the toolkit writes them in the system's.
+class FilesInProgramLanguage : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        enum { kSize = 1, kDate = 3 };
+        if (role == Qt::DisplayRole && files && (index.column() == kSize || index.column() == kDate)) {
+            const QModelIndex source = mapToSource(index);
+            const QLocale locale = ToolkitLocale();
+            if (index.column() == kDate) return locale.toString(files->lastModified(source), QLocale::ShortFormat);
+            return files->isDir(source) ? QString() : locale.formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+void InProgramLanguage(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setLocale(ToolkitLocale());
+    dialog.setProxyModel(new FilesInProgramLanguage(&dialog));
+}
+
+}  // namespace
+
 static int fileAnswer(const std::string& kind, const char* title, QString chosen, char* pathName) {
     if (chosen.isEmpty()) {
         logPopup({kind, title ? title : "", "", {}, VAL_NO_FILE_SELECTED});
@@ -328,6 +358,7 @@ int FileSelectPopup(const char* defaultDirectory, const char* defaultFileSpec, c
         QFileDialog dialog(nullptr, UiText(title), start, filters.join(";;"));
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        InProgramLanguage(dialog);
         // The dialog asks before overwriting the file the name will really give.
         if (!extension.isEmpty()) dialog.setDefaultSuffix(extension);
         // Like a message box: above every window, and answered by Cancel at the end of the task.
@@ -352,6 +383,7 @@ int DirSelectPopup(const char* defaultDirectory, const char* title, int allowCan
         QFileDialog dialog(nullptr, UiText(title), QString::fromUtf8(defaultDirectory ? defaultDirectory : ""));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        InProgramLanguage(dialog);
         // Like a message box: above every window, and answered by Cancel at the end of the task.
         if (RunMessageBox(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();

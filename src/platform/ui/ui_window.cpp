@@ -351,7 +351,7 @@ QWidget* PanelWindow::makeWidget(Control& c) {
     return w;
 }
 
-static void setColours(QWidget* w, const Control& c) {
+static void setColours(QWidget* w, const Control& c, const Panel& panel) {
     // The control's text colour is that of its usable states: a dimmed control keeps the
     // style's grey, so that it looks dimmed.
     QPalette pal = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
@@ -364,6 +364,11 @@ static void setColours(QWidget* w, const Control& c) {
         pal.setColor(QPalette::Window, qcolor(c.bgColor));
         pal.setColor(QPalette::Base, qcolor(c.bgColor));
         w->setAutoFillBackground(true);
+    } else if (c.mode == VAL_INDICATOR && (c.kind == CTRL_NUMERIC || c.kind == CTRL_STRING || c.kind == CTRL_TEXT_BOX)) {
+        // A box that only shows a value is drawn on the window's own colour, never white like
+        // a box that takes typing.
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            pal.setColor(g, QPalette::Base, qcolor(panel.backColor));
     }
     w->setPalette(pal);
     if (c.bold || c.pointSize > 0) {
@@ -374,7 +379,7 @@ static void setColours(QWidget* w, const Control& c) {
     }
 }
 
-void PanelWindow::syncControl(Panel&, Control& c, QWidget* w) {
+void PanelWindow::syncControl(Panel& p, Control& c, QWidget* w) {
     c.dirty = false;
     const ControlKind* kind = FindControlKind(c.kind);
     if (!kind) return;
@@ -391,7 +396,7 @@ void PanelWindow::syncControl(Panel&, Control& c, QWidget* w) {
     if (const QString tip = UiResourceText(c.tooltip); w->toolTip() != tip) w->setToolTip(tip);
     // What a screen reader says of the control, in the program's language.
     if (const QString name = UiAccessibleName(c); w->accessibleName() != name) w->setAccessibleName(name);
-    if (!kind->paintsItself) setColours(w, c);
+    if (!kind->paintsItself) setColours(w, c, p);
     if (auto it = labels_.find(c.id); it != labels_.end()) {
         QLabel* l = it->second;
         const QString caption = UiResourceCaption(c.label);
@@ -460,6 +465,24 @@ void PanelWindow::keepOnScreen(Panel& p) {
     if (!windowHandle() || !windowHandle()->frameMargins().isNull()) placing_ = false;
 }
 
+QWidget* PanelWindow::openerWindow(Panel& p) const {
+    auto shownPanelWindow = [this](int handle) -> QWidget* {
+        const Panel* o = handle != handle_ ? FindPanel(handle) : nullptr;
+        QWidget* w = o ? o->window.data() : nullptr;
+        return w && o->visible && w->isWindow() && w->isVisible() ? w : nullptr;
+    };
+    if (QWidget* w = shownPanelWindow(p.opener)) return w;
+    // Opened from no popup: over the window the person is in.
+    if (isVisible()) return nullptr;
+    if (auto* active = dynamic_cast<PanelWindow*>(QApplication::activeWindow())) {
+        if (QWidget* w = shownPanelWindow(active->handle())) {
+            p.opener = active->handle();
+            return w;
+        }
+    }
+    return nullptr;
+}
+
 void PanelWindow::applyWindow(Panel& p) {
     syncing_ = true;
     setWindowTitle(UiText(p.title));
@@ -488,7 +511,16 @@ void PanelWindow::applyWindow(Panel& p) {
         if (!p.titleBarVisible) f |= Qt::FramelessWindowHint;
         // A popup lies above the floating windows too, where its title and fields can be seen.
         if (p.floating || p.popup) f |= Qt::WindowStaysOnTopHint;
+        // A popup stays above the window it was opened from: the window manager keeps a
+        // transient window above its own, whatever order the two are shown or raised in, and
+        // the toolkit lets a modal window's transient take input above it.
+        QWidget* opener = p.popup ? openerWindow(p) : nullptr;
+        if (opener) f = (f & ~Qt::WindowType_Mask) | Qt::Dialog;
         if (windowFlags() != f) setWindowFlags(f);
+        if (opener && !isVisible()) {
+            winId();
+            if (windowHandle() && opener->windowHandle()) windowHandle()->setTransientParent(opener->windowHandle());
+        }
         // Under a message box a popup panel waits without its modality (see RunMessageBox).
         Qt::WindowModality mod = p.popup && !MessageBoxUp() ? Qt::ApplicationModal : Qt::NonModal;
         if (windowModality() != mod) {
@@ -519,7 +551,7 @@ void PanelWindow::applyWindow(Panel& p) {
         else if (!isVisible()) show();
         if (MessageBoxUp()) {
             RaiseMessageBoxes();
-        } else if (p.popup || p.handle == GetActivePanel()) {
+        } else if ((p.popup && p.handle == TopmostPopup()) || (!p.popup && p.handle == GetActivePanel())) {
             raise();
             activateWindow();
         }

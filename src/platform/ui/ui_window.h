@@ -32,6 +32,8 @@ public:
     }
 
     void sync();  // ModelMutex held
+    // The shown window a popup stays above, if any (ModelMutex held).
+    QWidget* openerWindow(Panel& p) const;
     QWidget* canvas() const { return canvas_; }
     int handle() const { return handle_; }
 

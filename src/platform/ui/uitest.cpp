@@ -323,7 +323,7 @@ std::vector<int> VisiblePanels() {
 }
 
 std::vector<int> Popups() {
-    return PopupStackForTests();
+    return PopupStack();
 }
 
 int PanelOfResource(int resourceId) {

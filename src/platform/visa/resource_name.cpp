@@ -100,8 +100,14 @@ uint8_t* InputQueue::Reserve(size_t n) {
 
 namespace {
 
+// Letter case folded the same way under every system (the C library's follows the locale,
+// and under a Turkish one "instr" would not become "INSTR").
+char UpperLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s) c = UpperLetter(c);
     return s;
 }
 
@@ -140,7 +146,7 @@ bool ParseHex16(const std::string& text, uint16_t* out) {
     for (char c : s) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
         value = value * 16 + static_cast<unsigned>(
-                                 std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10));
+                                 std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (UpperLetter(c) - 'A' + 10));
     }
     *out = static_cast<uint16_t>(value);
     return true;
@@ -369,8 +375,7 @@ bool GlobMatch(const char* p, const char* s) {
         if (*p == '*') {
             star = p++;
             resume = s;
-        } else if (*p == '?' || (*p && std::toupper(static_cast<unsigned char>(*p)) ==
-                                           std::toupper(static_cast<unsigned char>(*s)))) {
+        } else if (*p == '?' || (*p && UpperLetter(*p) == UpperLetter(*s))) {
             ++p;
             ++s;
         } else if (star) {

@@ -118,22 +118,37 @@ namespace {
 struct Framed {
     PlaceRect outer;
     int panelHeight = 0, panelWidth = 0;
+    int title = 0, menu = 0, frame = 0;
+    // The title bar along the window's top: a place that covers it hides how to move the window.
+    PlaceRect TitleBar() const { return {outer.top, outer.left, title, outer.width}; }
 };
 
 Framed FramedOf(int panel) {
     Framed f;
     PlaceRect& r = f.outer;
-    int title = 0, menu = 0, frame = 0;
     GetPanelAttribute(panel, ATTR_TOP, &r.top);
     GetPanelAttribute(panel, ATTR_LEFT, &r.left);
     GetPanelAttribute(panel, ATTR_HEIGHT, &f.panelHeight);
     GetPanelAttribute(panel, ATTR_WIDTH, &f.panelWidth);
-    GetPanelAttribute(panel, ATTR_TITLEBAR_THICKNESS, &title);
-    GetPanelAttribute(panel, ATTR_MENU_HEIGHT, &menu);
-    GetPanelAttribute(panel, ATTR_FRAME_THICKNESS, &frame);
-    r.height = title + menu + f.panelHeight + frame;
-    r.width = f.panelWidth + 2 * frame;
+    GetPanelAttribute(panel, ATTR_TITLEBAR_THICKNESS, &f.title);
+    GetPanelAttribute(panel, ATTR_MENU_HEIGHT, &f.menu);
+    GetPanelAttribute(panel, ATTR_FRAME_THICKNESS, &f.frame);
+    r.height = f.title + f.menu + f.panelHeight + f.frame;
+    r.width = f.panelWidth + 2 * f.frame;
     return f;
+}
+
+// A control of a window, on the screen.
+PlaceRect ControlOnScreen(int panel, int control) {
+    const Framed f = FramedOf(panel);
+    PlaceRect c;
+    GetCtrlAttribute(panel, control, ATTR_TOP, &c.top);
+    GetCtrlAttribute(panel, control, ATTR_LEFT, &c.left);
+    GetCtrlAttribute(panel, control, ATTR_HEIGHT, &c.height);
+    GetCtrlAttribute(panel, control, ATTR_WIDTH, &c.width);
+    c.top += f.outer.top + f.title + f.menu;
+    c.left += f.outer.left + f.frame;
+    return c;
 }
 
 bool Shown(int panel) {
@@ -175,7 +190,14 @@ std::vector<int> FullProgramWindows(std::initializer_list<WindowEntry> besideFir
     return handles;
 }
 
-void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size) {
+void PutAtRecordedPlace(int panel, const GeometrySlot& g) {
+    constexpr int kLeastTop = 22;
+    SetPanelPos(panel, std::max(g.top, kLeastTop), std::max(g.left, 0));
+    if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
+}
+
+void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size,
+                const std::vector<ControlOf>& controlsInSight) {
     if (panel <= 0) return;
     if (freedom == PlaceFreedom::MakesRoom && !Shown(panel)) return;
     // The other windows' menu bars and toolbars in place, to be measured.
@@ -190,9 +212,13 @@ void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows
     auto add = [&](int other) {
         if (!Shown(other) || std::find(seen.begin(), seen.end(), other) != seen.end()) return;
         seen.push_back(other);
-        request.shown.push_back(FramedOf(other).outer);
+        const Framed framed = FramedOf(other);
+        request.shown.push_back(framed.outer);
+        if (framed.title > 0) request.inSight.push_back(framed.TitleBar());
     };
     for (int other : windows) add(other);
+    for (const ControlOf& c : controlsInSight)
+        if (Shown(c.panel)) request.inSight.push_back(ControlOnScreen(c.panel, c.control));
     PlaceAs(panel, own, std::move(request));
 }
 

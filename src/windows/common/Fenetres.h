@@ -1,6 +1,7 @@
 // Handles of the program's windows, and the please-wait box that long
 // operations show over a window while they work.
 #pragma once
+#include "core/SetupRecord.h"
 #include "core/WindowPlacement.h"
 #include "platform/ui/userint.h"
 #include <array>
@@ -97,14 +98,26 @@ void KeepPlaceAndSize(int panel, Geometry& g) {
     GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
 }
 
+// Puts a window at the place and size its geometry record holds, before it is placed among
+// the others: its top no higher than 22 (the room of a title bar at the screen's top), its
+// left not left of the screen; a record that never held the window's size keeps the
+// resource's.
+void PutAtRecordedPlace(int panel, const GeometrySlot& g);
+
 // Places `panel`, which stands at its kept or built-in place with its size, by the one
 // placement rule of the program's windows (core/WindowPlacement.h): `freedom` says whether
 // the place is the person's, that of a shown window another has grown over (the first of
 // `windows`), or a built-in one; `windows` are the windows it keeps clear of, those it goes
 // beside first (those not shown do not count). A window that lays itself out to its size is
-// made shorter (down to a panel height of 240) where that makes it fit on the screen.
+// made shorter (down to a panel height of 240) where that makes it fit on the screen. Where
+// no place is clear, the title bars of `windows` and the controls `controlsInSight` (those
+// just shown) stay in sight.
 enum class PanelSize { Fixed, LaysItselfOut };
-void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size = PanelSize::Fixed);
+struct ControlOf {
+    int panel = 0, control = 0;
+};
+void PlacePanel(int panel, PlaceFreedom freedom, const std::vector<int>& windows, PanelSize size = PanelSize::Fixed,
+                const std::vector<ControlOf>& controlsInSight = {});
 // The full program's windows that stay open beside one another while an instrument is
 // connected (not the instrument list or the boxes, which come and go): the handles of the
 // entries `besideFirst` first, then those of the others.

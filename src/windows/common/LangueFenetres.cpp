@@ -11,6 +11,7 @@
 #include "platform/ui/userint.h"
 #include "windows/common/EntryPoints.h"
 #include "windows/common/Fenetres.h"
+#include "windows/common/PanelState.h"
 
 void ApplyControlCaptions(int panel, std::span<const ControlCaption> captions) {
     for (const ControlCaption& c : captions) {
@@ -26,6 +27,20 @@ void ApplyControlCaptions(int panel, std::span<const ControlCaption> captions) {
             ReplaceListItem(panel, c.control, 0, text, value);
             break;
         }
+        }
+    }
+}
+
+void ApplyRingItemsLanguage(int panel, std::initializer_list<int> rings) {
+    for (int ring : rings) {
+        int count = 0;
+        GetNumListItems(panel, ring, &count);
+        for (int i = 0; i < count; ++i) {
+            char label[256] = {};
+            int value = 0;
+            if (GetLabelFromIndex(panel, ring, i, label) < 0 || GetValueFromIndex(panel, ring, i, &value) < 0) continue;
+            const char* text = TraductionTexteRessource(label, LangueAppli);
+            if (text && std::strcmp(text, label) != 0) ReplaceListItem(panel, ring, i, text, value);
         }
     }
 }
@@ -107,6 +122,7 @@ const MenuCaption kMenuScope[] = {
     {45, false, &itemMenuUtilExcel},
     {46, false, &itemMenuUtilLangue},
     {53, false, &itemMenuUtilInfosSysteme},
+    {54, false, &itemMenuUtilAutotest},
     {56, false, &itemMenuUtilMAJ},
     {58, true, &itemMenuAide},
     {59, false, &itemMenuAideAPropos},
@@ -230,9 +246,12 @@ void ChangeLangueMenuScope(int menuBar) {
 
 void ChangeLanguePanelCTRL(int panel) {
     ApplyWindowCaptions(panel, {TitleKind::ScopeName, &PanelCtrlSTitle, kCtrl});
+    ApplyRingItemsLanguage(panel, {PANCTRL_TRIG_FILTER, PANCTRL_TRIG_SOURCE});
 }
 void ChangeLanguePanelInfo_ZS(int panel) {
     ApplyWindowCaptions(panel, {TitleKind::ScopeName, &PanelInfoZSTitle, kInfoZS});
+    // Its trigger filter and source rings.
+    ApplyRingItemsLanguage(panel, {33, 35});
 }
 void ChangeLanguePanelNet(int panel) {
     ApplyWindowCaptions(panel, {TitleKind::Plain, &PanelNetTitle, kNet});

@@ -1,6 +1,7 @@
 // Relabelling of the windows in the current language: captions, titles and
 // menu names taken from the language tables.
 #pragma once
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -8,6 +9,9 @@
 
 // Applies a list of captions, in the current language, to a loaded panel.
 void ApplyControlCaptions(int panel, std::span<const ControlCaption> captions);
+// The items of each ring of `rings` in the program's language, by the resource-text table
+// (each item is found in any of its languages); their values stay.
+void ApplyRingItemsLanguage(int panel, std::initializer_list<int> rings);
 // Applies a list of menu and item names, in the current language, to a menu bar.
 void ApplyMenuCaptions(int menuBar, std::span<const MenuCaption> captions);
 // Sets a panel title "- <name> - <title>".

@@ -309,9 +309,7 @@ int CreatePanelTrace() {
     if (panel < 0) return panel;
     FenPrinc[FenTrace] = panel;
     const GeometrySlot& g = Setup.windowGeometry[GEOM_TRACE];
-    SetPanelPos(panel, g.top < 23 ? 22 : g.top, g.left < 1 ? 0 : g.left);
-    // A record that never held this window's size keeps the resource's.
-    if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
+    PutAtRecordedPlace(panel, g);
     // At its built-in place (a new instrument) it goes beside the main window, or under it on a
     // narrow screen.
     PlacePanel(panel, PlaceFreedomOf(g, GEOM_TRACE), FullProgramWindows({FenCtrl}), PanelSize::LaysItselfOut);

@@ -1,5 +1,6 @@
 // The Wi-Fi configuration window and its signal-level box.
 #include "windows/maintenance/Wifi.h"
+#include "core/NameCase.h"
 
 #include <cctype>
 #include <cstdio>
@@ -148,7 +149,7 @@ void HexaVersCaracteres(int panel) {
     std::string hex;
     for (char c : typed)
         if (std::isxdigit(static_cast<unsigned char>(c)))
-            hex += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            hex += AsciiUpper(c);
     if (hex != typed) SetCtrlVal(panel, WIFI_CLE_HEXA, hex);
     std::string text;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NameCase.h"
 #include "core/Langue.h"
 #include "platform/print/report.h"
 #include "platform/sys/utility.h"
@@ -31,14 +32,6 @@ int PrintFromCapture() {
 }
 
 namespace {
-
-bool MemeNom(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // The window that each check box prints.
 int FenetreDeLaCase(int caseACocher) {
@@ -117,7 +110,7 @@ void ImprimerFenetres(int panel, const std::vector<int>& fenetres) {
 }  // namespace
 
 void EnvoyerRapport(int rapport, double premiereMarge, double pas, int essais) {
-    const bool pdf = MemeNom(NomPrinter, kNIReportPdfPrinter);
+    const bool pdf = SameIgnoringCase(NomPrinter, kNIReportPdfPrinter);
     int status = NIREPORT_SUCCESS;
     bool imprime = true;
     if (pdf) {
@@ -153,7 +146,7 @@ namespace {
 // The PDF destination is shown under its name in the program's language; the system's
 // printers keep their own names.
 std::string NomAffiche(const std::string& imprimante) {
-    return MemeNom(imprimante, kNIReportPdfPrinter) ? std::string(ImprimanteFichierPdf()) : imprimante;
+    return SameIgnoringCase(imprimante, kNIReportPdfPrinter) ? std::string(ImprimanteFichierPdf()) : imprimante;
 }
 
 std::string NomReel(const std::string& affiche) {
@@ -179,7 +172,7 @@ void RemplirImprimantes(int panel, int controleNom, int controleListe) {
     int choisie = 0;
     for (size_t i = 0; i < imprimantes.size(); ++i) {
         InsertListItem(panel, controleListe, -1, NomAffiche(imprimantes[i]).c_str(), static_cast<int>(i));
-        if (MemeNom(imprimantes[i], NomPrinter)) choisie = static_cast<int>(i);
+        if (SameIgnoringCase(imprimantes[i], NomPrinter)) choisie = static_cast<int>(i);
     }
     if (!imprimantes.empty()) SetCtrlIndex(panel, controleListe, choisie);
 }

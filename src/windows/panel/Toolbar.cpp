@@ -101,7 +101,11 @@ void DiscardMainToolbar() {
 void MajToolbarReference() {
     if (gToolbar <= 0) return;
     ClearToolbarRing(gToolbar, TB_MEAS_REF);
-    if (data.shownCh1) InsertToolbarRingItem(gToolbar, TB_MEAS_REF, -1, "Meas : CH1", 0);
-    if (data.shownCh2) InsertToolbarRingItem(gToolbar, TB_MEAS_REF, -1, "Meas : CH2", 1);
+    auto inLanguage = [](const char* text) {
+        const char* t = TraductionTexteRessource(text, LangueAppli);
+        return t ? t : text;
+    };
+    if (data.shownCh1) InsertToolbarRingItem(gToolbar, TB_MEAS_REF, -1, inLanguage("Meas : CH1"), 0);
+    if (data.shownCh2) InsertToolbarRingItem(gToolbar, TB_MEAS_REF, -1, inLanguage("Meas : CH2"), 1);
     SetToolbarItemVal(gToolbar, TB_MEAS_REF, data.measureReference);
 }

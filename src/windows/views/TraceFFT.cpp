@@ -308,21 +308,25 @@ int CreatePanelTraceFFT() {
     if (panel < 0) return 0;
     FenPrinc[FenTraceFFT] = panel;
     const GeometrySlot& g = Setup.windowGeometry[GEOM_FFT];
-    SetPanelPos(panel, std::max(g.top, 22), std::max(g.left, 0));
-    if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
+    PutAtRecordedPlace(panel, g);
 
     AfficheTraceFFT = 1;
     const int main = FenPrinc[FenCtrl].load();
     const int trace = FenPrinc[FenTrace].load();
+    // The spectrum controls just shown on the main window stay in sight, whatever the screen.
+    std::vector<ControlOf> spectrumRow;
     if (main > 0) {
         SetPanelAttribute(main, ATTR_HEIGHT, kMainHeightWithSpectrum);
         SetCtrlAttribute(main, kMainSpectrumFrame, ATTR_VISIBLE, 1);
+        spectrumRow.push_back({main, kMainSpectrumFrame});
         // The main window grows over what lay under it: the trace window's title bar stays clear.
-        PlacePanel(trace, PlaceFreedom::MakesRoom, FullProgramWindows({FenCtrl}), PanelSize::LaysItselfOut);
+        PlacePanel(trace, PlaceFreedom::MakesRoom, FullProgramWindows({FenCtrl}), PanelSize::LaysItselfOut,
+                   spectrumRow);
     }
     // At its built-in place (a new instrument) it opens where it covers neither the main
     // window's spectrum controls nor the trace window.
-    PlacePanel(panel, PlaceFreedomOf(g, GEOM_FFT), FullProgramWindows({FenCtrl, FenTrace}), PanelSize::LaysItselfOut);
+    PlacePanel(panel, PlaceFreedomOf(g, GEOM_FFT), FullProgramWindows({FenCtrl, FenTrace}), PanelSize::LaysItselfOut,
+               spectrumRow);
     ChangeLanguePanelTraceFFT(panel);
 
     // Zoom settings come from a file or the instrument: checked before use.

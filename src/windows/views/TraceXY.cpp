@@ -131,8 +131,7 @@ void CreatePanelTraceXY() {
     if (panel < 0) return;
     FenPrinc[FenXY] = panel;
     const GeometrySlot& g = Setup.windowGeometry[GEOM_XY];
-    SetPanelPos(panel, g.top < 23 ? 22 : g.top, g.left < 1 ? 0 : g.left);
-    if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
+    PutAtRecordedPlace(panel, g);
     AfficheTraceXY = 1;
 
     const int sx = SourceX(), sy = SourceY();

@@ -91,8 +91,7 @@ int CreatePanelZoomS() {
     if (panel <= 0) return 0;
     FenPrinc[FenZoomS] = panel;
     const GeometrySlot& g = Setup.windowGeometry[kCaptureGeometry];
-    SetPanelPos(panel, std::max(g.top, 22), std::max(g.left, 0));
-    if (g.height > 0 && g.width > 0) SetPanelSize(panel, g.height, g.width);
+    PutAtRecordedPlace(panel, g);
     for (int k = 0; k < 3; ++k) {
         SetCtrlAttribute(panel, ZS_OVERVIEW_MARKER_CH1 + k, ATTR_TEXT_COLOR, kTraceColour[k]);
         SetCtrlAttribute(panel, ZS_MARKER_CH1 + k, ATTR_TEXT_COLOR, kTraceColour[k]);

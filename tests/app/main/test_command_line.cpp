@@ -1,6 +1,7 @@
 // The command line of the full program and the start-up date text.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,28 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"-conf", ".ini"}, kLabs, DemandeLigneCommande::Conf, 0},  // an empty prefix takes the first
         LineCase{{"Lab.ini"}, kLabs, DemandeLigneCommande::Aucune, -1},
         LineCase{{"-conf", "Lab.ini"}, {}, DemandeLigneCommande::Conf, -1}));
+
+// Under a Turkish system the C library's lower case of "I" is no "i": the extension and the
+// switch are read alike under every system all the same.
+TEST(CommandLine, UpperCaseExtensionUnderATurkishSystem) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "tr_TR.UTF-8")) GTEST_SKIP() << "tr_TR.UTF-8 is not installed (scripts/install-deps.sh)";
+    struct Case {
+        std::vector<std::string> args;
+        DemandeLigneCommande::Genre genre;
+        int entry;
+    };
+    const std::vector<std::string> labels = {"Bench", "Demo", "Lab"};
+    for (const Case& c : {Case{{"-conf", "Demo.INI"}, DemandeLigneCommande::Conf, 1},
+                          Case{{"-CONF", "Lab.Ini"}, DemandeLigneCommande::Conf, 2},
+                          Case{{"-CONFIG", "Bench.INI"}, DemandeLigneCommande::Conf, 0},
+                          Case{{"-AUTOCONNECT"}, DemandeLigneCommande::Auto, -1}}) {
+        const DemandeLigneCommande d = AnalyseLigneCommande(c.args);
+        EXPECT_EQ(d.genre, c.genre) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_EQ(EntreeDemandee(labels, d), c.entry) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+    }
+    std::setlocale(LC_ALL, before.c_str());
+}
 
 TEST(StartupDate, FollowsTheLanguage) {
     EXPECT_EQ(TexteDateDemarrage(9, 2, 2011, LANG_ENGLISH), "09 FEB 2011");

@@ -59,10 +59,10 @@ TEST(WindowPlacement, TheOneRuleOverATableOfScreens) {
          kTraceBuiltIn, F::BuiltIn, kTraceLeast, {kMain}, {474, 5, 410, 604}},
         {"narrow and short screen: under the main window, made shorter to fit", kNarrow, kTraceBuiltIn, F::BuiltIn,
          kTraceLeast, {kMain}, {474, 5, 294, 604}},
-        {"no clear place at all: under the lowest window at its least height, kept on the screen",
-         {0, 0, 700, 1024}, kTraceBuiltIn, F::BuiltIn, kTraceLeast, {kMain}, {430, 5, 270, 604}},
+        {"no clear place at all: the place that covers least, at its least height, title bar clear",
+         {0, 0, 700, 1024}, kTraceBuiltIn, F::BuiltIn, kTraceLeast, {kMain}, {430, 420, 270, 604}},
         {"a window of a fixed size is moved up rather than made shorter", kNarrow, {100, 100, 400, 500}, F::BuiltIn,
-         0, {kMain}, {368, 5, 400, 500}},
+         0, {kMain}, {368, 524, 400, 500}},
         {"a built-in place that covers nothing stays", kScreen, {600, 660, 300, 300}, F::BuiltIn, 0,
          {kMain, kTraceUnder}, {600, 660, 300, 300}},
         {"without other windows the built-in place stays, brought onto the screen", kNarrow, {700, 900, 300, 300},
@@ -99,9 +99,64 @@ TEST(WindowPlacement, TheOneRuleOverATableOfScreens) {
         q.freedom = c.freedom;
         q.minHeight = c.minHeight;
         q.shown = c.shown;
+        for (const PlaceRect& o : c.shown) q.inSight.push_back(TitleBar(o));
         const PlaceRect got = PlaceWindow(q);
         EXPECT_EQ(got, c.expected) << c.what;
         EXPECT_TRUE(OnScreen(got, c.screen) || c.window.height > c.screen.height) << c.what;
+    }
+}
+
+// Where no place is clear, nothing that must stay in sight is covered and no window is hidden.
+void ExpectInSight(const PlaceRect& got, const PlaceRequest& q, const char* what) {
+    EXPECT_TRUE(OnScreen(got, q.screen)) << what << ": " << got;
+    for (const PlaceRect& k : q.inSight) EXPECT_FALSE(Meet(got, k)) << what << ": " << got << " over " << k;
+    for (const PlaceRect& o : q.shown)
+        EXPECT_FALSE(got.left <= o.left && o.left + o.width <= got.left + got.width && got.top <= o.top &&
+                     o.top + o.height <= got.top + got.height)
+            << what << ": " << got << " hides " << o;
+}
+
+// The spectrum on a 1024x768 screen: the main window grows by its spectrum row over the trace
+// window under it; the trace window then the spectrum window each take the place that covers
+// least, with every title bar and the spectrum row in sight.
+TEST(WindowPlacement, TheSpectrumOnASmallScreen) {
+    const PlaceRect spectrumRow{465, 9, 126, 756};
+    PlaceRequest trace;
+    trace.screen = kNarrow;
+    trace.window = {474, 5, 294, 604};  // under the main window before it grew, made shorter
+    trace.freedom = PlaceFreedom::MakesRoom;
+    trace.minHeight = kTraceLeast;
+    trace.shown = {kMainGrown};
+    trace.inSight = {TitleBar(kMainGrown), spectrumRow};
+    const PlaceRect traceAt = PlaceWindow(trace);
+    ExpectInSight(traceAt, trace, "trace window");
+    EXPECT_EQ(traceAt, (PlaceRect{58, 420, 270, 604}));
+
+    PlaceRequest spectrum;
+    spectrum.screen = kNarrow;
+    spectrum.window = {445, 516, 404, 604};
+    spectrum.freedom = PlaceFreedom::BuiltIn;
+    spectrum.minHeight = kTraceLeast;
+    spectrum.shown = {kMainGrown, traceAt};
+    spectrum.inSight = {TitleBar(kMainGrown), TitleBar(traceAt), spectrumRow};
+    const PlaceRect spectrumAt = PlaceWindow(spectrum);
+    ExpectInSight(spectrumAt, spectrum, "spectrum window");
+    EXPECT_EQ(spectrumAt, (PlaceRect{191, 420, 270, 604}));
+}
+
+// On screens of every size, a window among others never covers what must stay in sight where
+// any place leaves it clear.
+TEST(WindowPlacement, SmallScreensKeepTitleBarsAndControlsInSight) {
+    for (const PlaceRect& screen : {kNarrow, kScreen, kWide}) {
+        for (const PlaceRect& w : {PlaceRect{445, 516, 404, 604}, PlaceRect{390, 5, 494, 444}, kTraceBuiltIn}) {
+            PlaceRequest q;
+            q.screen = screen;
+            q.window = w;
+            q.minHeight = kTraceLeast;
+            q.shown = {kMainGrown, {58, 420, 270, 604}};
+            q.inSight = {TitleBar(kMainGrown), TitleBar({58, 420, 270, 604}), {465, 9, 126, 756}};
+            ExpectInSight(PlaceWindow(q), q, "a window among the main window and the trace window");
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -50,6 +51,14 @@ void PressBoxButton(QDialog* d, int index) {
 }
 
 // These tests put real boxes up and answer them through their buttons.
+// Whether the toolkit keeps input from a window: a modal window is up that is neither it nor
+// one it stays above (as a transient window).
+bool InputBlocked(QWidget* w) {
+    QWindow* modal = QGuiApplication::modalWindow();
+    QWindow* mine = w ? w->windowHandle() : nullptr;
+    return modal && mine && modal != mine && !modal->isAncestorOf(mine, QWindow::IncludeTransients);
+}
+
 struct RealBoxes {
     RealBoxes() { uitest::EnableScriptedPopups(false); }
     ~RealBoxes() { uitest::EnableScriptedPopups(true); }
@@ -164,6 +173,49 @@ TEST_F(UiTest, APopupInstalledWhileABoxIsUpWaitsUnderIt) {
     EXPECT_EQ(WindowOf(startup)->windowModality(), Qt::ApplicationModal);
     RemovePopup(0);
     DiscardPanel(startup);
+}
+
+// A popup opened over another stays above it: it is the other's transient window, which the
+// window manager keeps above it and the toolkit lets take input over its modality; a box over
+// the top popup stands above that popup, and once the box is answered the popup opened last
+// is in front and takes input again, the one under it shown again under it.
+TEST_F(UiTest, APopupOverAnotherIsItsTransientAndComesBackInFrontAfterABox) {
+    RealBoxes real;
+    const int list = load(1);
+    const int added = load(1);
+    InstallPopup(list);
+    uitest::ProcessEvents(30);
+    InstallPopup(added);
+    uitest::ProcessEvents(30);
+    QWidget* listWindow = WindowOf(list);
+    QWidget* addedWindow = WindowOf(added);
+    ASSERT_NE(listWindow, nullptr);
+    ASSERT_NE(addedWindow, nullptr);
+    ASSERT_NE(addedWindow->windowHandle(), nullptr);
+    EXPECT_EQ(addedWindow->windowHandle()->transientParent(), listWindow->windowHandle());
+    EXPECT_EQ(addedWindow->windowType(), Qt::Dialog);
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        QDialog* d = BoxUp();
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->windowHandle(), nullptr);
+        EXPECT_EQ(d->windowHandle()->transientParent(), addedWindow->windowHandle());
+        checked = true;
+        PressBoxButton(d, 0);
+    });
+    addedWindow->activateWindow();
+    uitest::ProcessEvents(10);
+    MessagePopup("ERROR !", "An address byte is a whole number from 0 to 255.");
+    EXPECT_TRUE(checked);
+    uitest::ProcessEvents(30);
+    EXPECT_TRUE(listWindow->isVisible());
+    EXPECT_TRUE(addedWindow->isVisible());
+    EXPECT_EQ(addedWindow->windowHandle()->transientParent(), listWindow->windowHandle());
+    EXPECT_FALSE(InputBlocked(addedWindow)) << "the popup opened last takes input";
+    RemovePopup(added);
+    RemovePopup(list);
+    DiscardPanel(added);
+    DiscardPanel(list);
 }
 
 namespace {
