@@ -80,9 +80,11 @@ def new_instrument_after_refusal(desk):
     above(desk, NEW_TITLE, LIST_TITLE, "a click on byte 2")
     desk.wait_for(lambda: H.focused(new) is not None and H.name(H.focused(new)) == H.name(byte2), 5,
                   "byte 2 to take the focus from the click")
-    # The list's title bar clicked: the new-instrument window stays above it.
+    # The list's title bar clicked, on its caption (the window manager's buttons stand at its
+    # right end, where a click would iconify or maximize the list): the new-instrument window
+    # stays above it.
     lx, ly, lw, lh = H.extents(chooser)
-    desk.click_at(lx + lw - 40, ly - 10)
+    desk.click_at(lx + lw // 2, ly - 10)
     time.sleep(1.5)
     above(desk, NEW_TITLE, LIST_TITLE, "a click on the list's title bar")
 
