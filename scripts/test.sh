@@ -6,6 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+# Where ccache is at hand, the builds go through it: paths are taken relative to this tree,
+# so a clone in another folder finds what an earlier build compiled.
+if command -v ccache >/dev/null 2>&1; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+fi
 
 # Says how many tests were skipped and why, so a machine that lacks user
 # namespaces or ICMP permission is visible, not silent.

@@ -194,6 +194,10 @@ TEST_F(UiTest, APopupOverAnotherIsItsTransientAndComesBackInFrontAfterABox) {
     ASSERT_NE(addedWindow->windowHandle(), nullptr);
     EXPECT_EQ(addedWindow->windowHandle()->transientParent(), listWindow->windowHandle());
     EXPECT_EQ(addedWindow->windowType(), Qt::Dialog);
+    addedWindow->activateWindow();
+    uitest::ProcessEvents(10);
+    // The answer is timed from here, where only the box's own loop runs next: a timer started
+    // before other events are processed could fire there, on a slow machine, before the box.
     bool checked = false;
     QTimer::singleShot(50, [&] {
         QDialog* d = BoxUp();
@@ -203,8 +207,6 @@ TEST_F(UiTest, APopupOverAnotherIsItsTransientAndComesBackInFrontAfterABox) {
         checked = true;
         PressBoxButton(d, 0);
     });
-    addedWindow->activateWindow();
-    uitest::ProcessEvents(10);
     MessagePopup("ERROR !", "An address byte is a whole number from 0 to 255.");
     EXPECT_TRUE(checked);
     uitest::ProcessEvents(30);
