@@ -325,10 +325,10 @@ def full_program_thousands(locale_name, language, full_width=False):
 
 
 def teaching_reads_whole(locale_name, language):
-    """The teaching edition's second position entry and its level."""
+    """The teaching edition's position box that shows the same setting and its level."""
     def case(desk):
         position, level = teaching_in(desk, locale_name, language, lambda main: (
-            field_named(desk, main, r"^Position \(div\), second entry$"),
+            field_named(desk, main, r"^Position \(div\), same setting$"),
             field_named(desk, main, r"^Trigger level \(div\)$")))
         refused(desk, position, "5e2", None, language, NOT_A_NUMBER)
         refused(desk, level, "1\u202f000", None, language, NOT_A_NUMBER)

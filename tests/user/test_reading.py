@@ -122,7 +122,7 @@ def teaching_german(desk):
     main = H.wait_window(desk, r"^Marvilette v1\.00$", 20)
     # The two level boxes, each by a name of its own.
     names = sorted(H.name(a) for a in H.find_all(main, "spin button"))
-    for wanted in ("Trigger-Pegel (Div)", "Trigger-Pegel (Div), zweites Feld"):
+    for wanted in ("Trigger-Pegel (Div)", "Trigger-Pegel (Div), gleiche Einstellung"):
         if names.count(wanted) != 1:
             raise H.Failure("%d spin buttons are named %r (names: %r)" % (names.count(wanted), wanted, names))
     # The CH1 knob is named as its list, in German, and reads as the setting its list shows.
