@@ -9,12 +9,43 @@
 # hook, an argument, a return) and whatever comes between its captures and its
 # body (parameters with parentheses of their own, mutable, noexcept, a return
 # type, template parameters). A function is a name that a header under src/
-# declares as one. Exits 1 on any of them.
+# declares as one. It also keeps every write to the instrument on the link's
+# one writer: under src/, viWrite is named only inside src/platform/visa/ and in
+# the body of LinkWrite (src/link/communication.cpp), which refuses a new
+# exchange once the end is asked, but for the end sequence's own. Exits 1 on any
+# of them.
 #   scripts/check-wiring.sh [root]   (root: the source tree, default this one)
 #   scripts/check-wiring.sh --self-test
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 files=(src/app/CallbackTable.cpp src/teaching/CallbackTableM.cpp)
+writer=src/link/communication.cpp
+
+# Prints "file:line: what" for every viWrite named under src/ outside the VISA
+# layer and the body of LinkWrite in $writer (comments do not count).
+raw_writes() {
+  local root=$1
+  local list=()
+  mapfile -t list < <(cd "$root" && find src \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort | grep -v '^src/platform/visa/')
+  [ ${#list[@]} = 0 ] && return 0
+  (cd "$root" && perl -e '
+    my $writer = shift @ARGV;
+    for my $f (@ARGV) {
+      open(my $in, "<", $f) or next;
+      my $src = do { local $/; <$in> };
+      close $in;
+      $src =~ s{//[^\n]*|/\*.*?\*/}{ (my $c = $&) =~ s/[^\n]/ /g; $c }gse;
+      my ($from, $to) = (-1, -1);
+      if ($f eq $writer && $src =~ /^ViStatus LinkWrite\(ViSession s, const void\*[^\n]*\{\n.*?^\}/ms) {
+        ($from, $to) = ($-[0], $+[0]);
+      }
+      while ($src =~ /\bviWrite\b/g) {
+        next if $-[0] >= $from && $-[0] < $to;
+        my $line = 1 + (substr($src, 0, $-[0]) =~ tr/\n//);
+        print "$f:$line: writes to the instrument past LinkWrite (write through LinkWrite)\n";
+      }
+    }' "$writer" "${list[@]}")
+}
 
 check() {
   local root=$1 bad=0 f line what
@@ -197,6 +228,12 @@ print join("\t", @$_), "\n" for sort { $a->[0] <=> $b->[0] } @found;
 PERL
 )
   done
+  local writes
+  writes=$(raw_writes "$root")
+  if [ -n "$writes" ]; then
+    echo "$writes"
+    bad=1
+  fi
   return $bad
 }
 
@@ -312,10 +349,33 @@ if [ "${1:-}" = --self-test ]; then
     done
     cp "$root/$f" "$scratch/$f"
   done
+  # Each raw write, planted where the programs stand (a row: file, then the
+  # line after which it goes, matched as a whole line, then the plant), must be
+  # refused by a report naming that file and the plant's line; the VISA layer
+  # and LinkWrite's own body stay accepted.
+  write_plants=(
+    'src/windows/maintenance/MAJSoft.cpp|void ArreterMAJ() {|    viWrite(session, (ViConstBuf)"ZC:USED 0\r", 10, nullptr);'
+    'src/link/communication.cpp|}  // namespace|ViStatus Planted(ViSession s) { return ::viWrite(s, nullptr, 0, nullptr); }'
+    'src/link/communication.cpp|ViStatus LinkWrite(ViSession s, std::string_view text) {|    viWrite(s, nullptr, 0, nullptr);'
+    'src/link/communication.h|#pragma once|inline auto* const kPlanted = &viWrite;'
+  )
+  for row in "${write_plants[@]}"; do
+    IFS='|' read -r f after plant <<<"$row"
+    awk -v after="$after" -v plant="$plant" '{ print } $0 == after && !done { print plant; done = 1 }' "$root/$f" >"$scratch/$f"
+    at=$(grep -nxF -- "$after" "$root/$f" | head -n 1 | cut -d: -f1)
+    if [ -z "$at" ]; then echo "wiring check self-test: no line \"$after\" in $f to plant after"; exit 1; fi
+    if ! raw_writes "$scratch" | grep -q "^$f:$((at + 1)): "; then
+      echo "wiring check self-test: \"$plant\" in $f was let through"
+      exit 1
+    fi
+    echo "ok: refused \"$plant\" in $f"
+    cp "$root/$f" "$scratch/$f"
+  done
+  if [ -n "$(raw_writes "$scratch")" ]; then echo "wiring check self-test: the VISA layer or LinkWrite is refused"; exit 1; fi
   echo "wiring check self-test: every planted form refused, every form held by a plant"
   exit 0
 fi
 
 root=${1:-$(cd "$here/.." && pwd)}
-if check "$root"; then echo "wiring check: every bound function names its namespace"; exit 0; fi
+if check "$root"; then echo "wiring check: every bound function names its namespace, every write goes through LinkWrite"; exit 0; fi
 exit 1

@@ -349,13 +349,15 @@ TEST_F(MAJWindow, TheEndCutsTheStepThatWaits) {
         size_t imageBytes;
         int lamp;
         const char* under;  // logged once the step waits, "" none
+        bool insideTheBlock;  // the end comes once part of the image has reached the instrument
         std::vector<const char*> never;
     } rows[] = {
-        {"erase", false, {F::Slow, F::None, F::None}, 6000016, MAJ_LAMPE_EFFACEMENT, "ZC:RAZS",
+        {"erase", false, {F::Slow, F::None, F::None}, 6000016, MAJ_LAMPE_EFFACEMENT, "ZC:RAZS", false,
          {"ZC:LOADS", "ZC:MAJS", "SYST:RESET"}},
-        {"upload", true, {F::None, F::None, F::None}, 12000016, MAJ_LAMPE_CHARGEMENT, "",
+        {"upload", true, {F::None, F::None, F::None}, 12000016, MAJ_LAMPE_CHARGEMENT, "", true,
          {"ZC:LOADS", "ZC:MAJS", "SYST:RESET"}},
-        {"install", false, {F::None, F::None, F::Slow}, 6000016, MAJ_LAMPE_INSTALLATION, "ZC:MAJS", {"SYST:RESET"}},
+        {"install", false, {F::None, F::None, F::Slow}, 6000016, MAJ_LAMPE_INSTALLATION, "ZC:MAJS", false,
+         {"SYST:RESET"}},
     };
     for (auto& r : rows) {
         SCOPED_TRACE(r.step);
@@ -373,6 +375,20 @@ TEST_F(MAJWindow, TheEndCutsTheStepThatWaits) {
         const std::string under = r.under;
         if (!under.empty()) {
             ASSERT_TRUE(scope->waitFor([&](const SimLogEntry& e) { return e.text.rfind(under, 0) == 0; }, testsupport::kMustCome));
+        }
+        if (r.insideTheBlock) {
+            // The block's header and two of its pieces have arrived; the bytes kept are the
+            // link's last MiB, so a header seen once and gone since lies further back still.
+            bool headerSeen = false;
+            const auto inside = [&] {
+                const std::string raw = scope->rawReceived(SimLink::Usb);
+                const size_t at = raw.find("ZC:LOADS");
+                if (at == std::string::npos) return headerSeen;
+                headerSeen = true;
+                return raw.size() - at > 40000;
+            };
+            ASSERT_TRUE(testsupport::Eventually(inside, [] { std::this_thread::sleep_for(10ms); }))
+                << "no part of the image reached the instrument";
         }
         AskTheEnd();
         EXPECT_TRUE(WorkerReturnsWithin(20s)) << "the step went on after the end";
