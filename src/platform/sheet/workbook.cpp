@@ -249,6 +249,7 @@ QString ConversionProfile() {
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        signal(SIGPIPE, SIG_DFL);  // the program ignores it; the converter gets the default
         dup2(input, 0);
         dup2(output, 1);
         dup2(output, 2);
@@ -468,7 +469,12 @@ bool SpreadsheetApplication::Launch(const std::string& file, std::string* error)
     posix_spawnattr_init(&attr);
     // A process group of its own: the application is the user's, and a signal
     // meant for this program (Ctrl+C in its terminal) does not reach it.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    // SIGPIPE, which the program ignores, is the default again in the application.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attr, 0);
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), environ);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -170,8 +171,16 @@ void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 
 // The X connection watched itself, whatever the toolkit reports: its descriptor turns
 // readable when the server goes, and the end without display starts from the program's loop
-// as soon as the toolkit's reader has found the connection broken.
+// as soon as the connection has broken or its peer has closed it. The peer's close is seen
+// here before anything is written to the dead connection: such a write would end the
+// process by SIGPIPE before its end could release the instrument.
 constexpr int kDisplayWatchPauseMs = 50;
+
+bool peerClosed(int fd) {
+    char c;
+    const ssize_t n = recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && (errno == ECONNRESET || errno == ENOTCONN || errno == EPIPE));
+}
 
 void watchDisplayConnection() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -180,8 +189,8 @@ void watchDisplayConnection() {
     const int fd = xcb_get_file_descriptor(c);
     if (fd < 0) return;
     auto* watch = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
-    QObject::connect(watch, &QSocketNotifier::activated, qApp, [watch, c] {
-        if (mainCallback && xcb_connection_has_error(c) != 0) {
+    QObject::connect(watch, &QSocketNotifier::activated, qApp, [watch, c, fd] {
+        if (mainCallback && (xcb_connection_has_error(c) != 0 || peerClosed(fd))) {
             EndWithoutDisplay();
             return;
         }
@@ -229,6 +238,11 @@ void installEndTask() {
 using namespace zrn::ui;
 
 void CatchEndSignals() {
+    // A write to a connection its peer has closed (the display's, above all, once the server
+    // has gone) is an error its writer sees, never a signal that kills the process before its
+    // end has released the instrument. Every write of the program checks its result; the
+    // programs it starts get the default back.
+    std::signal(SIGPIPE, SIG_IGN);
     if (endTaskPipe[0] < 0 && pipe2(endTaskPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction sa {};
     sa.sa_handler = onEndSignal;
