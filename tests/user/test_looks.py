@@ -2,7 +2,8 @@
 """A toggle looks plainly different on and off, on the screen itself, under the
 window manager and the programs' own style: a person tells a chosen window of
 the capture's print window from one not chosen, and a trigger slope the capture
-information panel shows from the one it does not. One click on a toggle changes
+information panel shows from the one it does not, and a box of that panel that
+only shows a value from one that takes typing. One click on a toggle changes
 it once, and what a screen reader reads of it (checked or not) agrees with what
 the screen shows.
 
@@ -25,9 +26,12 @@ SHARE = 0.5
 PATIENCE = 20
 
 
-def face(desk, control):
-    """The pixels of the control's face, inside its edges (a focus frame, a bevel)."""
+def face(desk, control, width=None):
+    """The pixels of the control's face, inside its edges (a focus frame, a bevel); `width`, the
+    part of it from its left edge to look at (a box's arrows left out)."""
     x, y, w, h = H.extents(control)
+    if width is not None:
+        w = min(w, width)
     inset = max(3, min(w, h) // 6)
     if w <= 2 * inset or h <= 2 * inset:
         raise H.Failure("%s %r is too small to look at: %r" % (H.role(control), H.name(control), (x, y, w, h)))
@@ -65,14 +69,31 @@ def pointer_away(desk, window):
     desk.xdo("mousemove", "--sync", x + 3, y + 3)
 
 
-def capture_print_window(desk):
-    """From the full program's main window: CAPTURE..., then the capture information panel's
-    Print button; the print window."""
+def capture_information(desk):
+    """The full program's main window, CAPTURE... pressed there; the main window and the capture
+    information panel."""
     main = H.start_full(desk)
     H.click(desk, H.wait_control(desk, main, "push button", r"^CAPTURE\.\.\.$", 10))
-    info = H.wait_window(desk, r"Capture: Oscilloscope Control$", 60)
+    return main, H.wait_window(desk, r"Capture: Oscilloscope Control$", 60)
+
+
+def capture_print_window(desk):
+    """The capture information panel's Print button pressed; the print window."""
+    _, info = capture_information(desk)
     H.click(desk, H.wait_control(desk, info, "push button", r"^Print$", 15))
     return H.wait_window(desk, r"^Capture: Print$", 20)
+
+
+def look_unlike(desk, a, b, what, width=None):
+    """The two controls' faces, seen at once, differ plainly (`what` names them for the report)."""
+    def share():
+        return changed_share(face(desk, a, width), face(desk, b, width))
+    try:
+        desk.wait_for(lambda: share() >= SHARE, PATIENCE, "%s to look unlike" % what)
+    except H.Failure:
+        raise H.Failure("%s differ on only %d%% of their faces by more than %d levels (at least %d%% wanted); "
+                        "screen: %s" % (what, round(100 * share()), LEVELS, round(100 * SHARE),
+                                         desk.screenshot("unlike")))
 
 
 def one_click_one_change(desk, window, toggle, what):
@@ -117,29 +138,33 @@ def capture_print_chosen_window(desk):
 def capture_information_slope(desk):
     """The capture information panel shows the trigger slope of the capture on its two slope
     toggles: the one that is on (read as checked) looks plainly unlike the one that is off."""
-    main = H.start_full(desk)
-    H.click(desk, H.wait_control(desk, main, "push button", r"^CAPTURE\.\.\.$", 10))
-    info = H.wait_window(desk, r"Capture: Oscilloscope Control$", 60)
+    _, info = capture_information(desk)
     rise = H.wait_control(desk, info, None, r"^Rise$", 15)
     fall = H.wait_control(desk, info, None, r"^Fall$", 15)
     if checked(rise) == checked(fall):
         raise H.Failure("the slope toggles read alike (both %s)" % ("checked" if checked(rise) else "unchecked"))
     pointer_away(desk, info)
     steady_face(desk, rise, "the Rise toggle")
+    look_unlike(desk, rise, fall, "the capture information panel's slope toggles (Rise %s, Fall %s)"
+                % ("on" if checked(rise) else "off", "on" if checked(fall) else "off"))
 
-    def unlike():
-        return changed_share(face(desk, rise), face(desk, fall)) >= SHARE
-    try:
-        desk.wait_for(unlike, PATIENCE, "the slope toggles to look unlike")
-    except H.Failure:
-        share = changed_share(face(desk, rise), face(desk, fall))
-        raise H.Failure("the capture information panel's slope toggles (Rise %s, Fall %s) differ on only %d%% "
-                        "of their faces by more than %d levels (at least %d%% wanted); screen: %s"
-                        % ("on" if checked(rise) else "off", "on" if checked(fall) else "off", round(100 * share),
-                           LEVELS, round(100 * SHARE), desk.screenshot("slopes")))
+
+def capture_information_boxes(desk):
+    """A box of the capture information panel only shows a value: it looks unlike the box of the
+    main window that takes the same setting by typing (drawn white), not as one more place to type."""
+    main, info = capture_information(desk)
+    typing = H.wait_control(desk, main, "spin button", r"^CH1 probe coefficient$", 10)
+    showing = H.wait_control(desk, info, "spin button", r"^CH1 probe$", 15)
+    pointer_away(desk, info)
+    # The same width of both, from the left: the value and the face around it, not the arrows.
+    width = min(H.extents(typing)[2], H.extents(showing)[2]) * 3 // 5
+    steady_face(desk, showing, "the capture information panel's probe box")
+    look_unlike(desk, typing, showing, "the main window's probe box (takes typing) and the capture information "
+                "panel's (only shows)", width)
 
 
 CASES = {
+    "capture_information_boxes": capture_information_boxes,
     "capture_print_chosen_window": capture_print_chosen_window,
     "capture_information_slope": capture_information_slope,
 }
