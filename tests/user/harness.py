@@ -7,6 +7,8 @@ input through the X server's XTEST extension (xdotool without --window).
 A case that cannot get its desktop (no Xvfb, no openbox, no accessibility
 bus) ends with SKIP (exit code 77) and says why.
 """
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -592,6 +594,50 @@ def do_action(a, action_name):
         if nm.lower() == action_name.lower():
             return a.do_action(i)
     raise Failure("%s %r has no %s action (it has %s)" % (role(a), name(a), action_name, names))
+
+
+# ---- the screen as the X server holds it -------------------------------------
+_ZPIXMAP = 2
+
+
+def _xlib():
+    path = ctypes.util.find_library("X11") or "libX11.so.6"
+    try:
+        x = ctypes.CDLL(path)
+    except OSError as e:
+        raise Skip("no libX11 to read the screen: %s" % e)
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XGetImage.restype = ctypes.c_void_p
+    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x.XGetPixel.restype = ctypes.c_ulong
+    x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+    return x
+
+
+def screen_pixels(desk, x, y, w, h, step=3):
+    """RGB triples of a part of the screen (every step-th pixel each way), as the X server shows it:
+    one GetImage request on the root window."""
+    X = _xlib()
+    d = X.XOpenDisplay(desk.display.encode())
+    if not d:
+        raise Failure("cannot open the display %s" % desk.display)
+    try:
+        img = X.XGetImage(d, X.XDefaultRootWindow(d), x, y, w, h, 0xFFFFFFFF, _ZPIXMAP)
+        if not img:
+            raise Failure("the X server gave no image of %r" % ((x, y, w, h),))
+        out = []
+        for yy in range(0, h, step):
+            for xx in range(0, w, step):
+                p = X.XGetPixel(img, xx, yy)
+                out.append(((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))
+        return out
+    finally:
+        X.XCloseDisplay(d)
 
 
 # ---- running one case -----------------------------------------------------

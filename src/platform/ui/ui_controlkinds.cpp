@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -103,9 +105,66 @@ void syncCommandButton(PanelWindow&, Control& c, QWidget* w) {
     static_cast<QPushButton*>(w)->setText(UiResourceCaption(c.label));
 }
 
+// A toggle button shows its state on its face. The style alone draws a button that is on
+// only a shade darker than one that is off (and as dark as a dimmed one), and one that only
+// shows a state (an indicator) greyed out like a control that cannot be used, its state
+// then barely told: on and off looked alike. Here a toggle that is on takes its on colour
+// on its face, its caption in black or white, whichever reads better there, and a frame of
+// the on colour where it has room; an indicator is drawn as a usable control. A switch,
+// whose caption names its state, keeps the style's own look.
+class ToggleButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    bool facesItsState = true;  // false for a switch
+    bool onlyShows = false;     // an indicator (taking no input), not a dimmed control
+    QColor onColor = Qt::green;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        if (onlyShows) {
+            opt.state |= QStyle::State_Enabled;
+            opt.palette.setCurrentColorGroup(QPalette::Active);
+        }
+        const bool lit = facesItsState && isChecked();
+        if (lit) {
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                const QColor face = opt.palette.color(g, QPalette::Button);
+                opt.palette.setColor(g, QPalette::Button, mix(face, onColor, 0.55));
+            }
+            const QColor caption = readableOn(mix(opt.palette.color(QPalette::Active, QPalette::Button), onColor, 0.55));
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+                opt.palette.setColor(g, QPalette::ButtonText, caption);
+            if (onlyShows) opt.palette.setColor(QPalette::Disabled, QPalette::ButtonText, caption);
+        }
+        p.drawControl(QStyle::CE_PushButton, opt);
+        if (lit && width() >= 30 && height() >= 18) {
+            p.setPen(QPen(onColor.darker(150), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+        }
+    }
+
+private:
+    static QColor mix(const QColor& a, const QColor& b, double t) {
+        return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                                float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                                float(a.blueF() + (b.blueF() - a.blueF()) * t));
+    }
+    // Black or white, whichever stands out more against the colour (relative luminance).
+    static QColor readableOn(const QColor& c) {
+        auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const double l = 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+        return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? Qt::black : Qt::white;
+    }
+};
+
 QWidget* makeToggleButton(PanelWindow& win, Control& c) {
     const int h = win.handle(), id = c.id;
-    auto* b = new QPushButton(win.canvas());
+    auto* b = new ToggleButton(win.canvas());
+    b->facesItsState = c.kind == CTRL_TOGGLE_BUTTON;
     b->setCheckable(true);
     // Toggled, not clicked: a click, the space bar and a screen reader's Toggle action
     // each change the state once and give one commit; the program's own setting is
@@ -121,18 +180,25 @@ QWidget* makeToggleButton(PanelWindow& win, Control& c) {
     return b;
 }
 
-void syncToggleButton(PanelWindow&, Control& c, QWidget* w) {
-    auto* b = static_cast<QPushButton*>(w);
-    b->setText(UiResourceCaption(c.label));
+// The state both kinds share: on or off, usable, dimmed or only showing, the on colour.
+void syncToggleState(Control& c, ToggleButton* b) {
     b->setChecked(c.num != 0);
     b->setEnabled(!c.dimmed && !isIndicator(c));
+    b->onlyShows = !c.dimmed && isIndicator(c);
+    b->onColor = qcolor(c.onColor);
+    b->update();
+}
+
+void syncToggleButton(PanelWindow&, Control& c, QWidget* w) {
+    auto* b = static_cast<ToggleButton*>(w);
+    b->setText(UiResourceCaption(c.label));
+    syncToggleState(c, b);
 }
 
 void syncBinarySwitch(PanelWindow&, Control& c, QWidget* w) {
-    auto* b = static_cast<QPushButton*>(w);
-    b->setChecked(c.num != 0);
+    auto* b = static_cast<ToggleButton*>(w);
     b->setText(UiResourceCaption(c.num != 0 ? c.onText : c.offText));
-    b->setEnabled(!c.dimmed && !isIndicator(c));
+    syncToggleState(c, b);
 }
 
 QWidget* makeRing(PanelWindow& win, Control& c) {

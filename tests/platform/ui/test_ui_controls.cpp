@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -437,4 +438,55 @@ TEST_F(UiTest, AControlNamedByItsCaptionIsReadInTheProgramsLanguage) {
     SetResourceTextTranslator(nullptr);
     uitest::ProcessEvents(10);
     EXPECT_EQ(name(before, 2), "Exit");
+}
+
+namespace {
+// The face of a control as it draws itself, inside its edges (bevel, focus frame).
+QImage Face(int panel, int control) {
+    uitest::ProcessEvents(10);
+    QWidget* w = uitest::ControlWidget(panel, control);
+    if (!w) return QImage();
+    const QImage all = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int inset = std::max(3, std::min(all.width(), all.height()) / 6);
+    return all.copy(all.rect().adjusted(inset, inset, -inset, -inset));
+}
+
+// The share of the pixels of two pictures of one size whose colour moved by more than 40 levels
+// of 255 in one of its components: a person tells two faces apart at a glance when half did.
+double ChangedShare(const QImage& a, const QImage& b) {
+    if (a.isNull() || a.size() != b.size()) return 0;
+    int moved = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            if (d > 40) ++moved;
+        }
+    return double(moved) / (a.width() * a.height());
+}
+}  // namespace
+
+// A toggle shows its state plainly on its face, the way a person uses it and the way one that
+// only shows a state (an indicator) shows it: on and off differ on at least half of the face,
+// and an indicator's face is its usable twin's, not greyed like a dimmed control.
+TEST_F(UiTest, AToggleLooksPlainlyDifferentOnAndOff) {
+    const int p = load(1);
+    DisplayPanel(p);
+    ASSERT_EQ(SetCtrlVal(p, 3, 0), 0);
+    const QImage off = Face(p, 3);
+    ASSERT_FALSE(off.isNull());
+    ASSERT_EQ(uitest::ClickWidget(p, 3), 0);
+    ASSERT_EQ(uitest::Value(p, 3), 1);
+    const QImage on = Face(p, 3);
+    EXPECT_GE(ChangedShare(off, on), 0.5) << "a click turned the toggle on; its face hardly changed";
+    takeReceived();
+
+    ASSERT_EQ(SetCtrlAttribute(p, 3, ATTR_CTRL_MODE, VAL_INDICATOR), 0);
+    const QImage shownOn = Face(p, 3);
+    ASSERT_EQ(SetCtrlVal(p, 3, 0), 0);
+    const QImage shownOff = Face(p, 3);
+    EXPECT_GE(ChangedShare(shownOff, shownOn), 0.5) << "an indicator toggle looks alike on and off";
+    EXPECT_LT(ChangedShare(shownOff, off), 0.1) << "an indicator toggle is drawn unlike a usable one";
+    EXPECT_LT(ChangedShare(shownOn, on), 0.1) << "an indicator toggle that is on is drawn unlike a usable one";
 }
