@@ -339,6 +339,9 @@ TEST_F(BlockedWait, TheEndAskedFromAnotherThreadEndsEveryPaintingWaitOfTheWindow
             seen.deferredRan = deferredRan;
             auto r = takeReceived();
             seen.ticks = CountEvents(r, kTicker, EVENT_TIMER_TICK);
+            // Nothing wakes the window thread from here on but what the wait itself heeds.
+            look.stop();
+            SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 0);
             looked = true;
         });
         look.start(20);
@@ -357,7 +360,6 @@ TEST_F(BlockedWait, TheEndAskedFromAnotherThreadEndsEveryPaintingWaitOfTheWindow
         const auto over = std::chrono::steady_clock::now().time_since_epoch().count();
         asker.join();
         refresher.join();
-        look.stop();
 
         ASSERT_TRUE(seen.looked) << "the windows did not paint during the wait";
         EXPECT_FALSE(seen.deferredRan);
@@ -370,7 +372,6 @@ TEST_F(BlockedWait, TheEndAskedFromAnotherThreadEndsEveryPaintingWaitOfTheWindow
 
         end_of_task::Forget();
         zrn::ui::ClearPendingQuit();
-        SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 0);
         uitest::ProcessEvents(20);
         EXPECT_TRUE(deferredRan);
         DiscardPanel(hidden);
