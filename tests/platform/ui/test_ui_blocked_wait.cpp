@@ -54,6 +54,17 @@ protected:
         viSetWaitHook(nullptr);
         UiTest::TearDown();
     }
+    // The every-kind panel shown, its status "RUN" and its timer ticking, nothing received yet.
+    int showTicking() {
+        int p = load(1);
+        DisplayPanel(p);
+        SetCtrlVal(p, kStatusText, "RUN");
+        SetCtrlAttribute(p, kTicker, ATTR_INTERVAL, 0.05);
+        SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 1);
+        uitest::ProcessEvents(20);
+        takeReceived();
+        return p;
+    }
 };
 
 }  // namespace
@@ -68,13 +79,7 @@ TEST_F(BlockedWait, AStalledInstrumentLeavesTheWindowsPaintingAndNothingElseRunn
     ASSERT_EQ(viOpen(rm, instrument.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
     ASSERT_EQ(viSetAttribute(s, VI_ATTR_TMO_VALUE, 1500), VI_SUCCESS);
 
-    int p = load(1);
-    DisplayPanel(p);
-    SetCtrlVal(p, kStatusText, "RUN");
-    SetCtrlAttribute(p, kTicker, ATTR_INTERVAL, 0.05);
-    SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 1);
-    uitest::ProcessEvents(20);
-    takeReceived();
+    int p = showTicking();
 
     // During the wait: the refresh thread writes the status, the user closes the window,
     // a deferred call is pending; a look at the window 700 ms in records what it shows.
@@ -315,14 +320,8 @@ TEST_F(BlockedWait, TheEndAskedFromAnotherThreadEndsEveryPaintingWaitOfTheWindow
     };
     for (const Case& c : {Case{"delay", false}, Case{"start-up probe", true}}) {
         SCOPED_TRACE(c.name);
-        int p = load(1);
         int hidden = load(1);
-        DisplayPanel(p);
-        SetCtrlVal(p, kStatusText, "RUN");
-        SetCtrlAttribute(p, kTicker, ATTR_INTERVAL, 0.05);
-        SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 1);
-        uitest::ProcessEvents(20);
-        takeReceived();
+        int p = showTicking();
 
         std::atomic<bool> deferredRan{false};
         PostDeferredCall([&] { deferredRan = true; });
