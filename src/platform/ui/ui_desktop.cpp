@@ -29,12 +29,15 @@ using Clock = std::chrono::steady_clock;
 
 // Wakes a wait of the window thread as soon as the end of the task is asked, from whatever
 // thread or signal handler: the end's descriptor watched from the event loop. It is watched
-// only while such a wait sleeps, for it stays readable until the end is forgotten.
+// only while such a wait sleeps, and one wake-up is all it gives: the descriptor stays
+// readable until the end is forgotten, and a loop run meanwhile must not spin on it.
 QSocketNotifier* endWatch() {
     static QPointer<QSocketNotifier> watch;
     if (!watch && qApp && end_of_task::Fd() >= 0) {
-        watch = new QSocketNotifier(end_of_task::Fd(), QSocketNotifier::Read, qApp);
-        watch->setEnabled(false);
+        QSocketNotifier* w = new QSocketNotifier(end_of_task::Fd(), QSocketNotifier::Read, qApp);
+        w->setEnabled(false);
+        QObject::connect(w, &QSocketNotifier::activated, w, [w] { w->setEnabled(false); });
+        watch = w;
     }
     return watch;
 }
@@ -58,9 +61,6 @@ namespace zrn::ui {
 bool WaitPainting(Clock::time_point deadline, const std::function<bool()>& done, QEventLoop::ProcessEventsFlags flags) {
     HoldCallbacks(true);
     const QPointer<QSocketNotifier> watch = endWatch();
-    const bool watched = watch && watch->isEnabled();
-    // The end sequence's own waits run whole: the end does not wake them.
-    if (watch) watch->setEnabled(end_of_task::WaitFd() >= 0);
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
@@ -75,11 +75,15 @@ bool WaitPainting(Clock::time_point deadline, const std::function<bool()>& done,
         if (left <= 0) break;
         qint64 sleep = std::min(left, kLongestSleepMs);
         if (!watch && !end_of_task::InSequence()) sleep = std::min(sleep, kEndStepMs);
-        // Asleep until the loop has something to do: an event, the end, the deadline.
+        // Asleep until the loop has something to do: an event, the end, the deadline. The end
+        // sequence's own waits run whole: the end does not wake them.
+        if (watch) watch->setEnabled(end_of_task::WaitFd() >= 0);
         wake.start(int(sleep));
         QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
     }
-    if (watch) watch->setEnabled(watched);
+    // A wait around this one, which sleeps again only once this one has returned, watches
+    // the end again then.
+    if (watch) watch->setEnabled(false);
     HoldCallbacks(false);
     return met;
 }
