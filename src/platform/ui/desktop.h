@@ -8,12 +8,14 @@
 
 // Waits for the given seconds. On the window thread the windows keep painting (refreshes
 // and posted drawing run), but no user input, timer tick, deferred call or other callback of
-// the program runs in the middle of the wait. On any other thread it simply sleeps.
+// the program runs in the middle of the wait; the thread sleeps in its event loop meanwhile.
+// On any other thread it simply sleeps. It ends early once the end of the task is asked, but
+// for the end sequence's own delays.
 void Delay(double seconds);
 
 // For the start-up probe: waits (painting, as in Delay) until the window system shows the
 // panel's window, then paints the window and hands it to the window system at once. 0 then,
-// -1 when the window did not show within `seconds`.
+// -1 when the window did not show within `seconds` or the end of the task came first.
 int PaintPanelWhenShown(int panel, double seconds);
 
 // The window toolkit's part in a wait for an instrument (the program hands it to the

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <QWidget>
@@ -15,11 +18,77 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
-#include <thread>
 
 #include "platform/thread/end_of_task.h"
 #include "platform/ui/resource_file.h"
 #include "platform/ui/ui_model.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Wakes a wait of the window thread as soon as the end of the task is asked, from whatever
+// thread or signal handler: the end's descriptor watched from the event loop. It is watched
+// only while such a wait sleeps, and one wake-up is all it gives: the descriptor stays
+// readable until the end is forgotten, and a loop run meanwhile must not spin on it.
+QSocketNotifier* endWatch() {
+    static QPointer<QSocketNotifier> watch;
+    if (!watch && qApp && end_of_task::Fd() >= 0) {
+        QSocketNotifier* w = new QSocketNotifier(end_of_task::Fd(), QSocketNotifier::Read, qApp);
+        w->setEnabled(false);
+        QObject::connect(w, &QSocketNotifier::activated, w, [w] { w->setEnabled(false); });
+        watch = w;
+    }
+    return watch;
+}
+
+// Without the end's descriptor a wait looks at the end in steps this long.
+constexpr qint64 kEndStepMs = 5;
+// A timer's interval is an int: a longer wait sleeps in days.
+constexpr qint64 kLongestSleepMs = 24LL * 3600 * 1000;
+// The longest delay, some 46 days: longer ones are cut to it.
+constexpr double kLongestDelayMs = 4.0e9;
+
+Clock::time_point deadlineIn(double seconds) {
+    const double ms = std::min(std::max(seconds, 0.0) * 1000.0, kLongestDelayMs);
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+
+}  // namespace
+
+namespace zrn::ui {
+
+bool WaitPainting(Clock::time_point deadline, const std::function<bool()>& done, QEventLoop::ProcessEventsFlags flags) {
+    HoldCallbacks(true);
+    const QPointer<QSocketNotifier> watch = endWatch();
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    bool met = false;
+    for (;;) {
+        if (done && done()) {
+            met = true;
+            break;
+        }
+        if (end_of_task::Stops() || end_of_task::DisplayGone()) break;
+        const qint64 left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        qint64 sleep = std::min(left, kLongestSleepMs);
+        if (!watch && !end_of_task::InSequence()) sleep = std::min(sleep, kEndStepMs);
+        // Asleep until the loop has something to do: an event, the end, the deadline. The end
+        // sequence's own waits run whole: the end does not wake them.
+        if (watch) watch->setEnabled(end_of_task::WaitFd() >= 0);
+        wake.start(int(sleep));
+        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+    }
+    // A wait around this one, which sleeps again only once this one has returned, watches
+    // the end again then.
+    if (watch) watch->setEnabled(false);
+    HoldCallbacks(false);
+    return met;
+}
+
+}  // namespace zrn::ui
 
 // A delay ends early at the end of the task, but for the end sequence's own (the pause after
 // the factory reset before the release): the rule of every wait (end_of_task::Stops()). Off
@@ -27,47 +96,26 @@
 void Delay(double seconds) {
     if (!(seconds > 0)) return;
     if (!IsGuiThread() || end_of_task::DisplayGone()) {
-        constexpr double kLongestMs = 4.0e9;
-        end_of_task::Pause(static_cast<uint32_t>(std::ceil(std::min(seconds * 1000.0, kLongestMs))));
+        end_of_task::Pause(static_cast<uint32_t>(std::ceil(std::min(seconds * 1000.0, kLongestDelayMs))));
         return;
     }
-    // Keep painting; hold back the program's callbacks, timers and deferred calls.
-    zrn::ui::HoldCallbacks(true);
-    QElapsedTimer t;
-    t.start();
-    const qint64 total = qint64(seconds * 1e9);
-    for (;;) {
-        QCoreApplication::processEvents(zrn::ui::WaitEventFlags(), 1);
-        qint64 left = total - t.nsecsElapsed();
-        if (left <= 0 || end_of_task::Stops()) break;
-        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(left, 1'000'000)));
-    }
-    zrn::ui::HoldCallbacks(false);
+    zrn::ui::WaitPainting(deadlineIn(seconds));
 }
 
 int PaintPanelWhenShown(int panel, double seconds) {
     if (!IsGuiThread() || end_of_task::DisplayGone()) return -1;
-    QElapsedTimer t;
-    t.start();
-    zrn::ui::HoldCallbacks(true);
-    int status = -1;
-    for (;;) {
+    // Painted and flushed to the window system, callbacks still held, as soon as it shows.
+    const auto shownAndPainted = [panel] {
         QPointer<QWidget> w;
         {
             std::lock_guard l(zrn::ui::ModelMutex());
             if (zrn::ui::Panel* p = zrn::ui::FindPanel(panel)) w = p->window;
         }
-        if (w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()) {
-            w->repaint();  // painted and flushed to the window system before it returns
-            status = 0;
-            break;
-        }
-        if (t.elapsed() > qint64(seconds * 1000)) break;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    zrn::ui::HoldCallbacks(false);
-    return status;
+        if (!w || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed()) return false;
+        w->repaint();
+        return true;
+    };
+    return zrn::ui::WaitPainting(deadlineIn(seconds), shownAndPainted, QEventLoop::ExcludeUserInputEvents) ? 0 : -1;
 }
 
 namespace {

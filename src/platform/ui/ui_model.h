@@ -24,6 +24,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -349,6 +350,16 @@ int MessageBoxLoops();
 // Callbacks and timers are held back while the window thread waits inside Delay.
 bool CallbacksHeld();
 void HoldCallbacks(bool hold);
+
+// The one wait of the window thread that keeps its windows painting (Delay, the start-up
+// probe): it sleeps in the event loop, where refreshes, repaints and drawing posted by other
+// threads run as they come, and the program's callbacks, timer ticks and deferred calls are
+// held back (HoldCallbacks). It ends as soon as `done` holds (checked whenever the loop has
+// taken something), at `deadline`, once a wait of this thread stops at the end of the task
+// (end_of_task::Stops(): the end wakes it from any thread, but for the end sequence's own
+// waits, which run whole) and once the display is gone. Returns whether `done` held.
+bool WaitPainting(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& done = {},
+                  QEventLoop::ProcessEventsFlags flags = WaitEventFlags());
 
 // Texts: "\r" and "\r\n" to line breaks; "__X" to Qt's "&X" (with '&' doubled).
 QString UiText(const std::string& s);

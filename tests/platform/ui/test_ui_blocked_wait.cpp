@@ -10,6 +10,7 @@
 #include "platform/thread/end_of_task.h"
 #include "support/patience.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -53,6 +54,17 @@ protected:
         viSetWaitHook(nullptr);
         UiTest::TearDown();
     }
+    // The every-kind panel shown, its status "RUN" and its timer ticking, nothing received yet.
+    int showTicking() {
+        int p = load(1);
+        DisplayPanel(p);
+        SetCtrlVal(p, kStatusText, "RUN");
+        SetCtrlAttribute(p, kTicker, ATTR_INTERVAL, 0.05);
+        SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 1);
+        uitest::ProcessEvents(20);
+        takeReceived();
+        return p;
+    }
 };
 
 }  // namespace
@@ -67,13 +79,7 @@ TEST_F(BlockedWait, AStalledInstrumentLeavesTheWindowsPaintingAndNothingElseRunn
     ASSERT_EQ(viOpen(rm, instrument.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
     ASSERT_EQ(viSetAttribute(s, VI_ATTR_TMO_VALUE, 1500), VI_SUCCESS);
 
-    int p = load(1);
-    DisplayPanel(p);
-    SetCtrlVal(p, kStatusText, "RUN");
-    SetCtrlAttribute(p, kTicker, ATTR_INTERVAL, 0.05);
-    SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 1);
-    uitest::ProcessEvents(20);
-    takeReceived();
+    int p = showTicking();
 
     // During the wait: the refresh thread writes the status, the user closes the window,
     // a deferred call is pending; a look at the window 700 ms in records what it shows.
@@ -268,4 +274,106 @@ TEST_F(BlockedWait, TheEndOfTheTaskEndsADelayButNotTheEndSequencesOwn) {
     worker.join();
     end_of_task::Forget();
     zrn::ui::ClearPendingQuit();
+}
+
+namespace {
+
+// How often the window thread's event loop woke up or went to sleep while `wait` ran.
+template <class Wait>
+int LoopWakeUpsDuring(Wait wait) {
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    std::atomic<int> count{0};
+    const auto a = QObject::connect(loop, &QAbstractEventDispatcher::awake, [&] { ++count; });
+    const auto b = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [&] { ++count; });
+    wait();
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+    return count.load();
+}
+
+}  // namespace
+
+// A delay of the window thread sleeps until the loop has something to do: over a second on an
+// idle window it wakes a handful of times, where a loop that looks every millisecond would
+// wake a thousand. The bound lies far from both, and the delay still lasts its whole second.
+TEST_F(BlockedWait, ADelayOnAnIdleWindowSleepsInsteadOfLooking) {
+    int p = load(1);
+    DisplayPanel(p);
+    uitest::ProcessEvents(20);
+    QElapsedTimer t;
+    int wakeUps = 0;
+    wakeUps = LoopWakeUpsDuring([&] {
+        t.start();
+        Delay(1.0);
+    });
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_LT(wakeUps, 60) << "the delay kept waking the window thread";
+}
+
+// Each wait of the window thread that paints ends when the end of the task is asked from
+// another thread, within the end's bound, long before its own time is out; meanwhile the
+// windows paint what a refresh thread writes, and no callback of the program runs.
+TEST_F(BlockedWait, TheEndAskedFromAnotherThreadEndsEveryPaintingWaitOfTheWindowThread) {
+    struct Case {
+        const char* name;
+        bool probe;  // the start-up probe's wait for a window that never shows, else a delay
+    };
+    for (const Case& c : {Case{"delay", false}, Case{"start-up probe", true}}) {
+        SCOPED_TRACE(c.name);
+        int hidden = load(1);
+        int p = showTicking();
+
+        std::atomic<bool> deferredRan{false};
+        PostDeferredCall([&] { deferredRan = true; });
+        // The refresh thread writes; the window thread looks until it shows the text, and
+        // records what ran meanwhile; then the end is asked from a third thread.
+        std::thread refresher([p] { SetCtrlVal(p, kStatusText, "STOP"); });
+        SeenDuringWait seen;
+        std::atomic<bool> looked{false};
+        QObject scope;
+        QTimer look(&scope);
+        QObject::connect(&look, &QTimer::timeout, &scope, [&] {
+            if (looked || uitest::WidgetText(p, kStatusText) != "STOP") return;
+            seen.looked = true;
+            seen.deferredRan = deferredRan;
+            auto r = takeReceived();
+            seen.ticks = CountEvents(r, kTicker, EVENT_TIMER_TICK);
+            // Nothing wakes the window thread from here on but what the wait itself heeds.
+            look.stop();
+            SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 0);
+            looked = true;
+        });
+        look.start(20);
+        std::atomic<int64_t> askedAtNs{0};
+        std::thread asker([&] {
+            testsupport::Eventually([&] { return looked.load(); },
+                                    [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+            askedAtNs = std::chrono::steady_clock::now().time_since_epoch().count();
+            end_of_task::Ask();
+        });
+        // Far longer than the end's bound: a wait the end does not wake outlasts it.
+        constexpr double kWaitSeconds = 4.0 * end_of_task::kEndBoundMs / 1000.0;
+        int shown = 0;
+        if (c.probe) shown = PaintPanelWhenShown(hidden, kWaitSeconds);
+        else Delay(kWaitSeconds);
+        const auto over = std::chrono::steady_clock::now().time_since_epoch().count();
+        asker.join();
+        refresher.join();
+
+        ASSERT_TRUE(seen.looked) << "the windows did not paint during the wait";
+        EXPECT_FALSE(seen.deferredRan);
+        EXPECT_EQ(seen.ticks, 0);
+        if (c.probe) {
+            EXPECT_EQ(shown, -1);
+        }
+        const int64_t tookMs = (over - askedAtNs.load()) / 1000000;
+        EXPECT_LE(tookMs, int64_t{end_of_task::kEndBoundMs}) << "the end did not end the wait";
+
+        end_of_task::Forget();
+        zrn::ui::ClearPendingQuit();
+        uitest::ProcessEvents(20);
+        EXPECT_TRUE(deferredRan);
+        DiscardPanel(hidden);
+        DiscardPanel(p);
+    }
 }
