@@ -106,7 +106,7 @@ TEST_F(TeachingAtSim, EndTaskWhileTheInstrumentIsAwaySavesTheDataFile) {
     SetPanelPos(main, 120, 60);
     // The instrument goes away: the recovery finds no session to reopen.
     server.reset();
-    for (int t = 0; t < 15000 && session != VI_NULL; t += 10) uitest::ProcessEvents(10);
+    testsupport::Eventually([] { return session == VI_NULL; }, [] { uitest::ProcessEvents(10); });
     ASSERT_EQ(session, VI_NULL);
     fs::remove(DataPath());
     fs::remove(appFolder + "/setupM.7up");
