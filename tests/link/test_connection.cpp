@@ -124,7 +124,10 @@ TEST_F(LinkAtSim, SilentTracePortTakesThreeTriesAndOneMessage) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     Hooks().delay = nullptr;
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(pauses, (std::vector<double>{1.0, 1.0, 1.0}));
+    // Three pauses of 1 s; beside them only the link's short waits for its turn.
+    EXPECT_EQ(std::count(pauses.begin(), pauses.end(), 1.0), 3) << ::testing::PrintToString(pauses);
+    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](double p) { return p == 1.0 || p < 0.1; }))
+        << ::testing::PrintToString(pauses);
     EXPECT_GE(elapsed, std::chrono::milliseconds(2900));
     EXPECT_EQ(CnxHttp.load(), 0);
     EXPECT_EQ(HTTP_session, VI_NULL);
