@@ -55,24 +55,47 @@ protected:
     }
 };
 
+// An instrument that hears every command and answers "*IDN?" only once told to: a wait for
+// its answer lasts as long as the test needs, however slow the machine, and the read's
+// time-out is only there to end a test that fails. Told at the latest when it goes.
+class AnswersWhenTold {
+public:
+    AnswersWhenTold()
+        : peer_([this](int fd) {
+              for (std::string c; !(c = visa_test::ReadCommand(fd)).empty();) {
+                  {
+                      std::lock_guard l(mx_);
+                      heard_.push_back(c);
+                  }
+                  if (c != "*IDN?\r") continue;
+                  testsupport::Eventually([this] { return answer_.load(); },
+                                          [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+                  visa_test::SendAll(fd, kIdentity);
+              }
+          }) {}
+    ~AnswersWhenTold() { answer_ = true; }
+    AnswersWhenTold(const AnswersWhenTold&) = delete;
+    AnswersWhenTold& operator=(const AnswersWhenTold&) = delete;
+    void Answer() { answer_ = true; }
+    std::string Resource() const { return peer_.Resource(); }
+    std::vector<std::string> Heard() const {
+        std::lock_guard l(mx_);
+        return heard_;
+    }
+    static constexpr const char* kIdentity = "ZRN40, v1.06/a/b, SN1\n\r";
+
+private:
+    std::atomic<bool> answer_{false};
+    mutable std::mutex mx_;
+    std::vector<std::string> heard_;
+    visa_test::TcpPeer peer_;  // last: its connections end before the members above go
+};
+
 }  // namespace
 
 TEST_F(BlockedWait, AStalledInstrumentLeavesTheWindowsPaintingAndNothingElseRunning) {
-    // The instrument takes every command and answers only once the test has looked at the
-    // windows during the wait: the wait lasts as long as the look needs, however slow the
-    // machine, and the read's time-out is only there to end a test that fails.
-    std::atomic<bool> answer{false};
-    visa_test::TcpPeer instrument([&](int fd) {
-        while (!visa_test::ReadCommand(fd).empty()) {
-            testsupport::Eventually([&] { return answer.load(); },
-                                    [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
-            visa_test::SendAll(fd, "ZRN40, v1.06/a/b, SN1\n\r");
-        }
-    });
-    struct AnswerAtTheEnd {
-        std::atomic<bool>& answer;
-        ~AnswerAtTheEnd() { answer = true; }
-    } answerAtTheEnd{answer};
+    // The instrument answers once the test has looked at the windows during the wait.
+    AnswersWhenTold instrument;
     ViSession rm = VI_NULL, s = VI_NULL;
     ASSERT_EQ(viOpenDefaultRM(&rm), VI_SUCCESS);
     ASSERT_EQ(viOpen(rm, instrument.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
@@ -125,7 +148,7 @@ TEST_F(BlockedWait, AStalledInstrumentLeavesTheWindowsPaintingAndNothingElseRunn
         auto r = takeReceived();
         seen.ticks = CountEvents(r, kTicker, EVENT_TIMER_TICK);
         seen.closes = CountEvents(r, 0, EVENT_CLOSE);
-        answer = true;
+        instrument.Answer();
     });
     look.start();
 
@@ -138,7 +161,7 @@ TEST_F(BlockedWait, AStalledInstrumentLeavesTheWindowsPaintingAndNothingElseRunn
 
     ASSERT_TRUE(seen.looked) << "the window thread did not run during the wait";
     EXPECT_EQ(read, VI_SUCCESS);
-    EXPECT_EQ(std::string(reply, n), "ZRN40, v1.06/a/b, SN1\n\r");
+    EXPECT_EQ(std::string(reply, n), AnswersWhenTold::kIdentity);
     EXPECT_EQ(seen.text, "STOP");
     EXPECT_TRUE(seen.waitCursor);
     EXPECT_FALSE(seen.deferredRan);
@@ -190,28 +213,9 @@ TEST_F(BlockedWait, AnotherThreadWaitsInOnePieceWithoutTouchingTheWindows) {
 // display has gone) cannot read that session before the read returns: it is told so at once
 // instead of waiting for itself, and its commands still reach the instrument.
 TEST_F(BlockedWait, ASessionReadFromInsideItsOwnWaitIsRefusedAtOnceAndWritesGoThrough) {
-    // The instrument answers the query only once the window thread's own calls are done: the
-    // wait lasts as long as they need, however slow the machine, and a nested read that waited
-    // for itself would wait the session's whole minute.
-    std::mutex mx;
-    std::vector<std::string> heard;
-    std::atomic<bool> answer{false};
-    visa_test::TcpPeer instrument([&](int fd) {
-        for (std::string c; !(c = visa_test::ReadCommand(fd)).empty();) {
-            {
-                std::lock_guard l(mx);
-                heard.push_back(c);
-            }
-            if (c != "*IDN?\r") continue;
-            testsupport::Eventually([&] { return answer.load(); },
-                                    [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
-            visa_test::SendAll(fd, "ZRN40, v1.06/a/b, SN1\n\r");
-        }
-    });
-    struct AnswerAtTheEnd {
-        std::atomic<bool>& answer;
-        ~AnswerAtTheEnd() { answer = true; }
-    } answerAtTheEnd{answer};
+    // The instrument answers the query only once the window thread's own calls are done: a
+    // nested read that waited for itself would wait the session's whole minute.
+    AnswersWhenTold instrument;
     ViSession rm = VI_NULL, s = VI_NULL;
     ASSERT_EQ(viOpenDefaultRM(&rm), VI_SUCCESS);
     ASSERT_EQ(viOpen(rm, instrument.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
@@ -230,7 +234,7 @@ TEST_F(BlockedWait, ASessionReadFromInsideItsOwnWaitIsRefusedAtOnceAndWritesGoTh
         nestedMs = t.elapsed();
         ViUInt32 n = 0;
         nestedWrite = viWrite(s, "ZC:USED 0\r", 10, &n);
-        answer = true;
+        instrument.Answer();
     });
     ViUInt32 n = 0;
     EXPECT_EQ(viWrite(s, "*IDN?\r", 6, &n), VI_SUCCESS);
@@ -245,18 +249,12 @@ TEST_F(BlockedWait, ASessionReadFromInsideItsOwnWaitIsRefusedAtOnceAndWritesGoTh
     EXPECT_EQ(nestedWrite, VI_SUCCESS);
     // Once the read has returned the session reads again as usual.
     EXPECT_EQ(viFlush(s, VI_READ_BUF), VI_SUCCESS);
-    testsupport::Eventually(
-        [&] {
-            std::lock_guard l(mx);
-            return heard.size() >= 2;
-        },
-        [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
-    {
-        std::lock_guard l(mx);
-        ASSERT_EQ(heard.size(), 2u);
-        EXPECT_EQ(heard[0], "*IDN?\r");
-        EXPECT_EQ(heard[1], "ZC:USED 0\r");
-    }
+    testsupport::Eventually([&] { return instrument.Heard().size() >= 2; },
+                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+    const std::vector<std::string> heard = instrument.Heard();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "*IDN?\r");
+    EXPECT_EQ(heard[1], "ZC:USED 0\r");
     viClose(s);
     viClose(rm);
 }
