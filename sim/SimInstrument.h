@@ -67,6 +67,8 @@ struct SimLogEntry {
 // The trace service's request is named "GET /courbe".
 struct SimFaults {
     int replyDelayMs = 0;                     // before every reply
+    bool holdReplies = false;                 // replies wait until let through or the hold ends
+    int repliesLetThrough = 0;                // while held: this many more replies go, one each
     std::vector<std::string> noReplyTo;       // commands left unanswered
     std::vector<std::string> garbageReplyTo;  // commands answered with garbage
     long truncateBlocksTo = -1;               // block replies carry only this many data bytes (-1 off)

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kPollStepMs = 50;
+// How often a held reply looks whether it may go.
+constexpr int kHoldStepMs = 5;
 constexpr size_t kUsbReceiveSize = kVirtualUsbMaxMessage + 16;
 
 std::string Errno(const char* what) {
@@ -340,8 +342,25 @@ SimServer::Hold SimServer::waitHold(int fd, int ms) {
     }
 }
 
+bool SimServer::waitLetThrough() {
+    for (;;) {
+        bool go = false;
+        instrument_.updateFaults([&go](SimFaults& f) {
+            if (!f.holdReplies) {
+                go = true;
+            } else if (f.repliesLetThrough > 0) {
+                --f.repliesLetThrough;
+                go = true;
+            }
+        });
+        if (go) return running_;
+        if (!waitDelay(kHoldStepMs)) return false;
+    }
+}
+
 bool SimServer::sendReply(Connection& c, const std::string& bytes, SimLink link) {
     if (!waitDelay(instrument_.faults().replyDelayMs)) return false;
+    if (!waitLetThrough()) return false;
     if (const int hold = instrument_.takeReplyHold(link); hold > 0) {
         // A slow firmware phase: once the PC has gone, the commands it sent meanwhile are
         // still carried out, as the instrument reads them when the phase is over.

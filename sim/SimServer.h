@@ -86,6 +86,9 @@ private:
     void discoveryLoop();
     bool sendReply(Connection& c, const std::string& bytes, SimLink link);
     bool waitDelay(int ms);
+    // Waits while the faults hold replies, until this one is let through or the hold ends;
+    // false once the server stops.
+    bool waitLetThrough();
     // Holds an answer up to ms: Elapsed, PeerGone (the PC closed the link: nobody waits for
     // the answer any more), or Stopped (the server stops).
     enum class Hold { Elapsed, PeerGone, Stopped };

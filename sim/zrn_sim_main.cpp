@@ -17,6 +17,9 @@
 
 namespace {
 
+// Starts the line that gives the number of links open on an instrument (with --log).
+constexpr const char* kOpenLinksMark = "-- open links";
+
 const char* kHelp = R"(Usage: zrn-sim [options] [--instrument SPEC ...]
 
 Runs simulated ZRN oscilloscopes until SIGINT or SIGTERM. Each instrument has a
@@ -78,6 +81,9 @@ Other:
   --log                print every command as it arrives
   --log-times          with --log, each line starts with the command's arrival
                        time in microseconds on the system's monotonic clock
+                       With --log, "-- open links SERIAL N" follows each change of the
+                       number of links open on an instrument, printed after every
+                       command of the links that had ended by then
   --list-commands      print the commands the simulator knows and exit
   --help               this text
 )";
@@ -293,8 +299,12 @@ int main(int argc, char** argv) {
     if (printLog) {
         logger = std::thread([&] {
             std::vector<size_t> seen(scopes.size(), 0);
+            std::vector<int> openShown(scopes.size(), -1);
             while (!stopping) {
                 for (size_t i = 0; i < scopes.size(); ++i) {
+                    // Counted before the log is read: every command of a link that had ended by
+                    // then is printed above the count that no longer holds that link.
+                    const int open = servers[i]->connectionCount();
                     for (const SimLogEntry& e : scopes[i]->logSince(seen[i], &seen[i])) {
                         if (printTimes) {
                             const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -303,6 +313,10 @@ int main(int argc, char** argv) {
                         }
                         std::printf("[%s %s] %s%s\n", specs[i].config.serial.c_str(), SimLinkName(e.link),
                                     e.text.c_str(), e.known ? "" : "   <- unknown");
+                    }
+                    if (open != openShown[i]) {
+                        std::printf("%s %s %d\n", kOpenLinksMark, specs[i].config.serial.c_str(), open);
+                        openShown[i] = open;
                     }
                 }
                 std::fflush(stdout);

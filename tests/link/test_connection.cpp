@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "core/SetupRecord.h"
 #include "link/ProgAveugle.h"
@@ -112,11 +113,22 @@ TEST_F(LinkAtSim, SilentTracePortTakesThreeTriesAndOneMessage) {
     StartInstrument(Model(SimModel::ZRN40));
     scope->updateFaults([](SimFaults& f) { f.refuseTracePort = true; });
     messages.Expect();
+    // The link's pauses, counted as they are served: one of 1 s after each failed try.
+    std::vector<double> pauses;
+    Hooks().delay = [&](double seconds) {
+        pauses.push_back(seconds);
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    };
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Connect(), 0);
+    const int result = Connect();
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    Hooks().delay = nullptr;
+    EXPECT_EQ(result, 0);
+    // Three pauses of 1 s; beside them only the link's short waits for its turn.
+    EXPECT_EQ(std::count(pauses.begin(), pauses.end(), 1.0), 3) << ::testing::PrintToString(pauses);
+    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](double p) { return p == 1.0 || p < 0.1; }))
+        << ::testing::PrintToString(pauses);
     EXPECT_GE(elapsed, std::chrono::milliseconds(2900));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(6000));
     EXPECT_EQ(CnxHttp.load(), 0);
     EXPECT_EQ(HTTP_session, VI_NULL);
     EXPECT_NE(session, VI_NULL);  // the command link stays

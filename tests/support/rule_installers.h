@@ -17,12 +17,13 @@ inline std::string WriteRecordingInstaller(const std::string& dir, int exitStatu
     return script;
 }
 
-// Creates <dir>/called, then waits (10 s at most) until <dir>/seen exists and
-// succeeds: the test reads the wait box meanwhile. Returns its path.
+// Creates <dir>/called, then waits until <dir>/seen exists and succeeds: the test
+// reads the wait box meanwhile. The wait is bounded only to end a test that fails
+// (6000 rounds: a minute at least). Returns its path.
 inline std::string WriteWaitingInstaller(const std::string& dir) {
     const std::string script = dir + "/slow-installer";
     std::ofstream(script) << "#!/bin/sh\ntouch \"" << dir << "/called\"\nn=0\nwhile [ ! -f \"" << dir
-                          << "/seen\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\nexit 0\n";
+                          << "/seen\" ] && [ $n -lt 6000 ]; do sleep 0.01; n=$((n+1)); done\nexit 0\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     return script;
 }

@@ -145,8 +145,8 @@ TEST_F(TeachingFirstRun, TheDriverWaitBoxIsPanelThreeInTheChosenLanguage) {
     std::string title, text;
     int entry = 0;
     std::thread reader([&] {
-        for (int n = 0; n < 1000 && !fs::exists(d + "/called"); ++n)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::Eventually([&] { return fs::exists(d + "/called"); },
+                                [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
         const int box = uitest::PanelOfResource(FenDriverM);
         entry = FenPrinc[FenDriverM].load();
         char t[300] = "";

@@ -366,21 +366,23 @@ TEST_F(TeachingAtSim, AFailedReplyIsRecoveredUnderThePleaseWaitBox) {
     const RefreshCountersM before = GetRefreshCountersM();
     scope->updateFaults([](SimFaults& f) { f.garbageReplyTo = {"ZC:HTTP?"}; });
     bool boxSeen = false;
-    for (int t = 0; t < 8000 && GetRefreshCountersM().recoveries == before.recoveries; t += 10) {
-        uitest::ProcessEvents(10);
-        boxSeen = boxSeen || FenPrinc[FenMessageM].load() > 0;
-    }
+    testsupport::Eventually([&] { return GetRefreshCountersM().recoveries != before.recoveries; },
+                            [&] {
+                                uitest::ProcessEvents(10);
+                                boxSeen = boxSeen || FenPrinc[FenMessageM].load() > 0;
+                            });
     EXPECT_GT(GetRefreshCountersM().rejected, before.rejected);
     EXPECT_GT(GetRefreshCountersM().recoveries, before.recoveries);
     // The instrument comes back: the box goes and the traces live again.
     scope->updateFaults([](SimFaults& f) { f.garbageReplyTo.clear(); });
-    for (int t = 0; t < 2000 && !boxSeen; t += 10) {
-        uitest::ProcessEvents(10);
-        boxSeen = FenPrinc[FenMessageM].load() > 0;
-    }
+    testsupport::Eventually([&] { return boxSeen; },
+                            [&] {
+                                uitest::ProcessEvents(10);
+                                boxSeen = FenPrinc[FenMessageM].load() > 0;
+                            });
     EXPECT_TRUE(boxSeen);
     ASSERT_TRUE(WaitProcessed(2));
-    for (int t = 0; t < 3000 && FenPrinc[FenMessageM].load() > 0; t += 10) uitest::ProcessEvents(10);
+    testsupport::Eventually([] { return FenPrinc[FenMessageM].load() == 0; }, [] { uitest::ProcessEvents(10); });
     EXPECT_EQ(FenPrinc[FenMessageM].load(), 0);
 }
 

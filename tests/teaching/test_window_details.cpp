@@ -106,8 +106,13 @@ TEST_F(TeachingAtSim, EndTaskWhileTheInstrumentIsAwaySavesTheDataFile) {
     SetPanelPos(main, 120, 60);
     // The instrument goes away: the recovery finds no session to reopen.
     server.reset();
-    for (int t = 0; t < 15000 && session != VI_NULL; t += 10) uitest::ProcessEvents(10);
-    ASSERT_EQ(session, VI_NULL);
+    // The session is the refresh thread's to change while it holds the link: read under the token.
+    const auto sessionGone = [] {
+        DialComGuard token;
+        return session == VI_NULL;
+    };
+    testsupport::Eventually(sessionGone, [] { uitest::ProcessEvents(10); });
+    ASSERT_TRUE(sessionGone());
     fs::remove(DataPath());
     fs::remove(appFolder + "/setupM.7up");
     teaching::MainCallBack(0, 0, EVENT_END_TASK, nullptr, 0, 0);

@@ -30,6 +30,13 @@ BUILD = os.path.abspath(BUILD)
 RISING_EDGE = "^(Rising edge|Front montant|Steigende Flanke|Flanco de subida|Fronte di salita)$"
 
 
+# How long a case waits for the simulator's log to hold what the program sent: only a failing
+# case waits it out, so it is sized to a loaded machine.
+LOG_PATIENCE_S = 60
+# The simulator's log line that gives how many links are open on one of its instruments.
+OPEN_LINKS_MARK = "-- open links "
+
+
 class Skip(Exception):
     pass
 
@@ -271,6 +278,19 @@ class Desktop:
         if ignore_polling:
             cmds = [c for c in cmds if not _is_polling(c)]
         return cmds
+
+    def sim_quiet(self, timeout=LOG_PATIENCE_S):
+        """Waits until no link is open at the simulator (the last "-- open links" line of each
+        of its instruments says 0). Once the program has ended, every command it sent is then
+        in the log, however long the simulator took to read and print them."""
+        def quiet():
+            last = {}
+            for line in self.sim_text().splitlines():
+                if line.startswith(OPEN_LINKS_MARK):
+                    serial, count = line[len(OPEN_LINKS_MARK):].split()
+                    last[serial] = int(count)
+            return bool(last) and all(n == 0 for n in last.values())
+        self.wait_for(quiet, timeout, "the simulator to see every link closed (its log complete)")
 
     def wait_sim(self, text, timeout=15, since=0):
         self.wait_for(lambda: any(text in c for c in self.sim_commands()[since:]), timeout,

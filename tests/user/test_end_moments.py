@@ -115,7 +115,7 @@ def end_and_check(desk, end, timeout, within=None, window=None):
                         % (end, code, EXIT_CODE[end], H._tail(desk.app_log_path, 400)))
     if within is not None and took > within:
         raise H.Failure("the program took %.1f s to end after %s (at most %.1f s)" % (took, end, within))
-    time.sleep(0.5)  # the simulator's log catches up
+    desk.sim_quiet()
     commands = timed_commands(desk)
     if not released_after_last_claim([c for _, c in commands]):
         raise H.Failure("the instrument stays claimed after %s: %r" % (end, [c for _, c in commands][-12:]))

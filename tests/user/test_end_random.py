@@ -249,7 +249,7 @@ def run_trial(desk, trial, found):
             stall_over.join()
     found["exit_code"] = code
     found["exit_s"] = round(took, 2)
-    time.sleep(0.5)  # the simulator's log catches up
+    desk.sim_quiet()
     commands = [c for _, c in M.timed_commands(desk)]
     claimed = "ZC:USED 1" in commands
     found["release"] = "no claim" if not claimed else "seen" if M.released_after_last_claim(commands) else "NOT seen"

@@ -167,15 +167,19 @@ def end(desk, how):
 
 
 def expect_exit(desk, how, timeout=40):
+    """Waits for the program's end and checks its code; then for the simulator's log to hold
+    everything the program sent. Gives the moment the program ended."""
     try:
         code = desk.app.wait(timeout)
     except H.subprocess.TimeoutExpired:
         raise H.Failure("the program did not end within %ss after %s" % (timeout, how))
+    ended = time.monotonic()
     expected = DISPLAY_LOST_CODE if ENDS[how] is None else 0
     if code != expected:
         raise H.Failure("%s ended the program with code %s, expected %s (%s)"
                         % (how, code, expected, H._tail(desk.app_log_path, 400).strip()))
-    time.sleep(0.5)  # the simulator's log catches up
+    desk.sim_quiet()
+    return ended
 
 
 def files_to_renew(desk, program):
@@ -281,12 +285,13 @@ def slow_case(program, slowness, how, into_stall=END_INTO_STALL_S, resets=None):
             else:
                 end_after_next_request(desk, how, REPLY_DELAY_END_S)
                 sent = time.monotonic()
-            expect_exit(desk, how, timeout=END_EXIT_BOUND_S)
+            # The instrument reads on once it has answered: its log is whole once it saw the
+            # links closed.
+            exited = expect_exit(desk, how, timeout=END_EXIT_BOUND_S)
         finally:
             if resume is not None:
                 resume.join()
-        took = time.monotonic() - sent
-        time.sleep(1.0)  # the instrument reads on once it has answered; its log catches up
+        took = exited - sent
         check_end(desk, program, folder, before, renew, resets)
         print("ended %.1f s after %s" % (took, how))
     return case
@@ -399,8 +404,7 @@ def end_timed(desk, how):
     """Ends the program and checks its exit: its code and how long it took."""
     ended = time.monotonic()
     end(desk, how)
-    expect_exit(desk, how)
-    took = time.monotonic() - ended - 0.5  # expect_exit waits 0.5 s for the log
+    took = expect_exit(desk, how) - ended
     if took > EXIT_WITHIN_S:
         raise H.Failure("the program took %.1f s to end after %s" % (took, how))
 
@@ -553,8 +557,7 @@ def autoset_case(how):
         time.sleep(AUTOSET_END_AFTER_S)
         sent = time.monotonic()
         end(desk, how)
-        expect_exit(desk, how, timeout=END_EXIT_BOUND_S)
-        took = time.monotonic() - sent - 0.5  # expect_exit waits 0.5 s for the log
+        took = expect_exit(desk, how, timeout=END_EXIT_BOUND_S) - sent
         check_end(desk, program, folder, before, renew)
         late = []
         for line in desk.sim_text().splitlines():

@@ -28,7 +28,7 @@ def end_task(desk, timeout, signals=1):
     code = desk.wait_exit(timeout)
     if code != 0:
         raise H.Failure("SIGTERM ended the program with code %s (%s)" % (code, output_tail(desk)))
-    time.sleep(0.5)  # the simulator's log catches up
+    desk.sim_quiet()
     return desk.commands_since(mark)
 
 

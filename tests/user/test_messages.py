@@ -48,7 +48,7 @@ def end_task(desk, what):
     code = desk.wait_exit(20)
     if code != 0:
         raise H.Failure("SIGTERM with %s ended the program with code %s" % (what, code))
-    time.sleep(0.5)  # the simulator's log catches up
+    desk.sim_quiet()
     return desk.commands_since(mark)
 
 

@@ -23,6 +23,7 @@
 #include "app/SetupAveugle.h"
 #include "link/GestionConfig.h"
 #include "platform/ui/uitest.h"
+#include "support/patience.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -431,7 +432,7 @@ static bool ReturnsBesideANamedPipe(const std::string& fifo, const std::function
     if (::mkfifo(fifo.c_str(), 0600) != 0) return false;
     std::atomic<bool> finished{false}, released{false};
     std::thread watchdog([&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + testsupport::kMustCome;
         while (!finished && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         while (!finished) {

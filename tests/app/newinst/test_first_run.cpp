@@ -18,6 +18,7 @@
 #include "app/PremierLancement.h"
 #include "support/program_fixture.h"
 #include "platform/ui/uitest.h"
+#include "support/patience.h"
 #include "support/rule_installers.h"
 
 namespace {
@@ -106,8 +107,8 @@ TEST_F(FirstRun, TheDriverWaitBoxIsShownInTheChosenLanguage) {
     setenv(kUdevInstallerEnv, script.c_str(), 1);
     std::string title, text;
     std::thread reader([&] {
-        for (int n = 0; n < 1000 && !fs::exists(d + "/called"); ++n)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::Eventually([&] { return fs::exists(d + "/called"); },
+                                [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
         const int box = uitest::PanelOfResource(PANEL_DRIVER);
         char t[300] = "";
         if (box > 0 && GetPanelAttribute(box, ATTR_TITLE, t) >= 0) title = t;
@@ -130,8 +131,8 @@ TEST_F(FirstRun, TheChooserLeavesOnceALanguageIsChosen) {
     setenv(kUdevInstallerEnv, ruletest::WriteWaitingInstaller(d).c_str(), 1);
     int chooserDuringInstall = -1, entryDuringInstall = -1;
     std::thread reader([&] {
-        for (int n = 0; n < 1000 && !fs::exists(d + "/called"); ++n)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::Eventually([&] { return fs::exists(d + "/called"); },
+                                [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
         chooserDuringInstall = uitest::PanelOfResource(PANEL_LANGUE);
         entryDuringInstall = FenPrinc[FenLangue].load();
         std::ofstream(d + "/seen") << "1";

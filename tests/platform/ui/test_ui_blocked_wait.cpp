@@ -67,32 +67,86 @@ protected:
     }
 };
 
+// An instrument that hears every command and answers "*IDN?" only once told to: a wait for
+// its answer lasts as long as the test needs, however slow the machine, and the read's
+// time-out is only there to end a test that fails. Told at the latest when it goes.
+class AnswersWhenTold {
+public:
+    AnswersWhenTold()
+        : peer_([this](int fd) {
+              for (std::string c; !(c = visa_test::ReadCommand(fd)).empty();) {
+                  {
+                      std::lock_guard l(mx_);
+                      heard_.push_back(c);
+                  }
+                  if (c != "*IDN?\r") continue;
+                  testsupport::Eventually([this] { return answer_.load(); },
+                                          [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+                  visa_test::SendAll(fd, kIdentity);
+              }
+          }) {}
+    ~AnswersWhenTold() { answer_ = true; }
+    AnswersWhenTold(const AnswersWhenTold&) = delete;
+    AnswersWhenTold& operator=(const AnswersWhenTold&) = delete;
+    void Answer() { answer_ = true; }
+    std::string Resource() const { return peer_.Resource(); }
+    std::vector<std::string> Heard() const {
+        std::lock_guard l(mx_);
+        return heard_;
+    }
+    static constexpr const char* kIdentity = "ZRN40, v1.06/a/b, SN1\n\r";
+
+private:
+    std::atomic<bool> answer_{false};
+    mutable std::mutex mx_;
+    std::vector<std::string> heard_;
+    visa_test::TcpPeer peer_;  // last: its connections end before the members above go
+};
+
 }  // namespace
 
 TEST_F(BlockedWait, AStalledInstrumentLeavesTheWindowsPaintingAndNothingElseRunning) {
-    // The instrument takes every command and never answers.
-    visa_test::TcpPeer instrument([](int fd) {
-        while (!visa_test::ReadCommand(fd).empty()) {}
-    });
+    // The instrument answers once the test has looked at the windows during the wait.
+    AnswersWhenTold instrument;
     ViSession rm = VI_NULL, s = VI_NULL;
     ASSERT_EQ(viOpenDefaultRM(&rm), VI_SUCCESS);
     ASSERT_EQ(viOpen(rm, instrument.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
-    ASSERT_EQ(viSetAttribute(s, VI_ATTR_TMO_VALUE, 1500), VI_SUCCESS);
+    ASSERT_EQ(viSetAttribute(s, VI_ATTR_TMO_VALUE, testsupport::kMustComeMs), VI_SUCCESS);
 
     int p = showTicking();
 
-    // During the wait: the refresh thread writes the status, the user closes the window,
-    // a deferred call is pending; a look at the window 700 ms in records what it shows.
+    // During the wait (the timers below run only when the window thread runs, and the test's
+    // thread is in the read): the refresh thread writes the status, the user closes the window,
+    // a deferred call is pending. The look at the window comes once the refresh thread's write
+    // was made and the window thread has run again since, and no sooner than 5 of the ticker's
+    // intervals into the wait, so that a tick let through would have come by then.
+    constexpr qint64 kTickerRoomMs = 250;
     std::atomic<bool> deferredRan{false};
     PostDeferredCall([&] { deferredRan = true; });
-    std::thread refresher([p] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        SetCtrlVal(p, kStatusText, "STOP");
-    });
+    std::atomic<bool> written{false};
+    std::thread refresher;
     SeenDuringWait seen;
-    QObject scope;  // the looks below end with the test
-    QTimer::singleShot(300, &scope, [p] { uitest::ControlWidget(p, 0)->close(); });
-    QTimer::singleShot(700, &scope, [&] {
+    QElapsedTimer inTheWait;
+    QObject scope;  // the timers below end with the test
+    QTimer::singleShot(0, &scope, [&, p] {
+        inTheWait.start();
+        refresher = std::thread([p, &written] {
+            SetCtrlVal(p, kStatusText, "STOP");
+            written = true;
+        });
+        uitest::ControlWidget(p, 0)->close();
+    });
+    bool writtenSeen = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, &scope, [&, p] {
+        if (seen.looked || !inTheWait.isValid()) return;
+        // The look comes on a pass of the window thread after the one that saw the write made.
+        if (!writtenSeen) {
+            writtenSeen = written.load();
+            return;
+        }
+        if (inTheWait.elapsed() < kTickerRoomMs) return;
         seen.looked = true;
         seen.text = uitest::WidgetText(p, kStatusText);
         seen.waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -100,18 +154,20 @@ TEST_F(BlockedWait, AStalledInstrumentLeavesTheWindowsPaintingAndNothingElseRunn
         auto r = takeReceived();
         seen.ticks = CountEvents(r, kTicker, EVENT_TIMER_TICK);
         seen.closes = CountEvents(r, 0, EVENT_CLOSE);
+        instrument.Answer();
     });
+    look.start();
 
     ViUInt32 n = 0;
-    ASSERT_EQ(viWrite(s, "*IDN?\r", 6, &n), VI_SUCCESS);
+    EXPECT_EQ(viWrite(s, "*IDN?\r", 6, &n), VI_SUCCESS);
     char reply[64];
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(viRead(s, reply, sizeof reply, &n), VI_ERROR_TMO);
-    EXPECT_GE(t.elapsed(), 1400);
-    refresher.join();
+    const ViStatus read = viRead(s, reply, sizeof reply, &n);
+    look.stop();
+    if (refresher.joinable()) refresher.join();
 
     ASSERT_TRUE(seen.looked) << "the window thread did not run during the wait";
+    EXPECT_EQ(read, VI_SUCCESS);
+    EXPECT_EQ(std::string(reply, n), AnswersWhenTold::kIdentity);
     EXPECT_EQ(seen.text, "STOP");
     EXPECT_TRUE(seen.waitCursor);
     EXPECT_FALSE(seen.deferredRan);
@@ -119,9 +175,15 @@ TEST_F(BlockedWait, AStalledInstrumentLeavesTheWindowsPaintingAndNothingElseRunn
     EXPECT_EQ(seen.closes, 0);
     // Over: the cursor is back, the held close request and deferred call run.
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    uitest::ProcessEvents(50);
+    std::vector<Received> after;
+    testsupport::Eventually(
+        [&] {
+            for (const Received& e : takeReceived()) after.push_back(e);
+            return deferredRan.load() && CountEvents(after, 0, EVENT_CLOSE) > 0;
+        },
+        [] { uitest::ProcessEvents(10); });
     EXPECT_TRUE(deferredRan);
-    EXPECT_EQ(CountEvents(takeReceived(), 0, EVENT_CLOSE), 1);
+    EXPECT_EQ(CountEvents(after, 0, EVENT_CLOSE), 1);
     SetCtrlAttribute(p, kTicker, ATTR_ENABLED, 0);
     viClose(s);
     viClose(rm);
@@ -157,22 +219,18 @@ TEST_F(BlockedWait, AnotherThreadWaitsInOnePieceWithoutTouchingTheWindows) {
 // display has gone) cannot read that session before the read returns: it is told so at once
 // instead of waiting for itself, and its commands still reach the instrument.
 TEST_F(BlockedWait, ASessionReadFromInsideItsOwnWaitIsRefusedAtOnceAndWritesGoThrough) {
-    std::mutex mx;
-    std::vector<std::string> heard;
-    visa_test::TcpPeer instrument([&](int fd) {
-        for (std::string c; !(c = visa_test::ReadCommand(fd)).empty();) {
-            std::lock_guard l(mx);
-            heard.push_back(c);
-        }
-    });
+    // The instrument answers the query only once the window thread's own calls are done: a
+    // nested read that waited for itself would wait the session's whole minute.
+    AnswersWhenTold instrument;
     ViSession rm = VI_NULL, s = VI_NULL;
     ASSERT_EQ(viOpenDefaultRM(&rm), VI_SUCCESS);
     ASSERT_EQ(viOpen(rm, instrument.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
-    ASSERT_EQ(viSetAttribute(s, VI_ATTR_TMO_VALUE, 1000), VI_SUCCESS);
+    ASSERT_EQ(viSetAttribute(s, VI_ATTR_TMO_VALUE, testsupport::kMustComeMs), VI_SUCCESS);
     ViStatus nestedFlush = VI_SUCCESS, nestedRead = VI_SUCCESS, nestedWrite = VI_ERROR_TMO;
     qint64 nestedMs = -1;
     QObject scope;
-    QTimer::singleShot(200, &scope, [&] {
+    // Runs only once the window thread runs again, that is inside the read's wait.
+    QTimer::singleShot(0, &scope, [&] {
         QElapsedTimer t;
         t.start();
         nestedFlush = viFlush(s, VI_READ_BUF);
@@ -182,31 +240,27 @@ TEST_F(BlockedWait, ASessionReadFromInsideItsOwnWaitIsRefusedAtOnceAndWritesGoTh
         nestedMs = t.elapsed();
         ViUInt32 n = 0;
         nestedWrite = viWrite(s, "ZC:USED 0\r", 10, &n);
+        instrument.Answer();
     });
     ViUInt32 n = 0;
-    ASSERT_EQ(viWrite(s, "*IDN?\r", 6, &n), VI_SUCCESS);
+    EXPECT_EQ(viWrite(s, "*IDN?\r", 6, &n), VI_SUCCESS);
     char reply[64];
-    EXPECT_EQ(viRead(s, reply, sizeof reply, &n), VI_ERROR_TMO);
+    EXPECT_EQ(viRead(s, reply, sizeof reply, &n), VI_SUCCESS);
     ASSERT_GE(nestedMs, 0) << "the window thread did not run during the wait";
     EXPECT_EQ(nestedFlush, VI_ERROR_RSRC_LOCKED);
     EXPECT_EQ(nestedRead, VI_ERROR_RSRC_LOCKED);
-    // At once: well within the 1000 ms the session would wait for itself, with room for
-    // a loaded machine.
-    EXPECT_LT(nestedMs, 500);
+    // At once: far below the minute the session would wait for itself, with room for a
+    // loaded machine.
+    EXPECT_LT(nestedMs, testsupport::kMustComeMs / 2);
     EXPECT_EQ(nestedWrite, VI_SUCCESS);
     // Once the read has returned the session reads again as usual.
     EXPECT_EQ(viFlush(s, VI_READ_BUF), VI_SUCCESS);
-    testsupport::Eventually(
-        [&] {
-            std::lock_guard l(mx);
-            return heard.size() >= 2;
-        },
-        [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
-    {
-        std::lock_guard l(mx);
-        ASSERT_EQ(heard.size(), 2u);
-        EXPECT_EQ(heard[1], "ZC:USED 0\r");
-    }
+    testsupport::Eventually([&] { return instrument.Heard().size() >= 2; },
+                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+    const std::vector<std::string> heard = instrument.Heard();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "*IDN?\r");
+    EXPECT_EQ(heard[1], "ZC:USED 0\r");
     viClose(s);
     viClose(rm);
 }

@@ -2,6 +2,7 @@
 #include "ui_fixture.h"
 
 #include "platform/ui/toolbar.h"
+#include "support/patience.h"
 
 #include <QFile>
 #include <QImage>
@@ -304,8 +305,18 @@ TEST_F(UiTest, TimersTickUnlessSuspended) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].event, EVENT_TIMER_TICK);
     // The real timer ticks too.
-    for (int i = 0; i < 200 && takeReceived().empty(); ++i) uitest::ProcessEvents(10);
+    std::vector<Received> ticked;
+    const bool came = testsupport::Eventually(
+        [&] {
+            for (const Received& e : takeReceived()) ticked.push_back(e);
+            return !ticked.empty();
+        },
+        [] { uitest::ProcessEvents(10); });
     SetCtrlAttribute(p, 15, ATTR_ENABLED, 0);
+    ASSERT_TRUE(came) << "the enabled timer never ticked";
+    EXPECT_EQ(ticked[0].panelOrBar, p);
+    EXPECT_EQ(ticked[0].control, 15);
+    EXPECT_EQ(ticked[0].event, EVENT_TIMER_TICK);
 }
 
 TEST_F(UiTest, ScrollBarReportsItsPosition) {

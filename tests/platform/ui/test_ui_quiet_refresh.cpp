@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 
 #include "platform/ui/toolbar.h"
+#include "support/patience.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -60,17 +61,22 @@ protected:
 };
 
 // Runs the event loop until the watched widgets have had no layout or paint event for
-// 300 ms (at most 10 s), then starts the count afresh.
+// 300 ms of it and 15 passes of the loop in a row (time alone can pass while a loaded machine
+// does not run the loop at all); the bound only ends a window that never goes quiet. Then
+// starts the count afresh.
 void settle(ChangeCounter& counter) {
     QElapsedTimer total, quiet;
     total.start();
     quiet.start();
     int seen = counter.changes;
-    while (quiet.elapsed() < 300 && total.elapsed() < 10000) {
+    int quietPasses = 0;
+    while ((quiet.elapsed() < 300 || quietPasses < 15) && total.elapsed() < testsupport::kMustComeMs) {
         uitest::ProcessEvents(20);
+        ++quietPasses;
         if (counter.changes != seen) {
             seen = counter.changes;
             quiet.restart();
+            quietPasses = 0;
         }
     }
     counter.changes = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -24,6 +25,22 @@ std::string Query(ViSession s, const std::string& command, ViStatus* status) {
     return reply;
 }
 
+// Held replies let through one at a time as a wait for the instrument begins (the session layer
+// asks the wait hook before each wait): such a reply comes while the session waits for it, after
+// the reads before it gave up, however slow the machine.
+std::atomic<SimInstrument*> gHeldAt{nullptr};
+std::atomic<int> gWaitsToAnswer{0};
+
+bool LetOneThroughAtAWait(int phase) {
+    if (phase != VI_WAIT_QUERY) return false;
+    SimInstrument* scope = gHeldAt.load();
+    if (scope && gWaitsToAnswer.load() > 0) {
+        --gWaitsToAnswer;
+        scope->updateFaults([](SimFaults& f) { ++f.repliesLetThrough; });
+    }
+    return false;  // no thread here draws windows
+}
+
 class SessionWithSim : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,6 +57,9 @@ protected:
         ASSERT_EQ(viOpenDefaultRM(&rm_), VI_SUCCESS);
     }
     void TearDown() override {
+        viSetWaitHook(nullptr);
+        gHeldAt = nullptr;
+        gWaitsToAnswer = 0;
         end_of_task::Forget();  // an end a test asked, also one that failed before forgetting it
         viClose(rm_);
         server_.reset();
@@ -55,6 +75,22 @@ protected:
 
     void SetReplyDelay(int ms) {
         scope_.updateFaults([ms](SimFaults& f) { f.replyDelayMs = ms; });
+    }
+    // The instrument holds its replies from now on: none comes before the test lets it through.
+    void HoldReplies() {
+        scope_.updateFaults([](SimFaults& f) {
+            f.holdReplies = true;
+            f.repliesLetThrough = 0;
+        });
+    }
+    // One more held reply goes when the next wait for the instrument begins.
+    void LetOneThroughAtTheNextWait() {
+        gHeldAt = &scope_;
+        ++gWaitsToAnswer;
+        viSetWaitHook(&LetOneThroughAtAWait);
+    }
+    void EndHold() {
+        scope_.updateFaults([](SimFaults& f) { f.holdReplies = false; });
     }
     // A session on the instrument, on the virtual USB bus or over TCP; its replies prompt.
     ViSession OpenInstrument(bool usb) {
@@ -135,18 +171,21 @@ TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrume
         const ViSession s = OpenClaimedInstrument(usb);
         ASSERT_NE(s, VI_NULL);
         ASSERT_TRUE(scope_.inUse());
-        // The reply comes later than the read waits for it.
-        SetReplyDelay(1500);
+        // The reply comes later than the read waits for it: once the release waits for it.
+        HoldReplies();
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
         ViStatus st;
         Query(s, "*IDN?\r", &st);
         EXPECT_EQ(st, VI_ERROR_TMO);
         end_of_task::Ask();
         const size_t from = scope_.logSize();
+        LetOneThroughAtTheNextWait();
         EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
         viClose(s);
         EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", testsupport::kMustCome, from));
         EXPECT_FALSE(scope_.inUse());
+        EXPECT_EQ(gWaitsToAnswer.load(), 0) << "the release did not wait for the reply owed";
+        EndHold();
         end_of_task::Forget();
         scope_.clearLog();
     }
@@ -214,7 +253,10 @@ TEST_F(SessionWithSim, NothingIsWrittenBehindAnOwedReplyAndALateReplyIsNeverTheN
         SCOPED_TRACE(usb ? "usb" : "tcp");
         const ViSession s = OpenInstrument(usb);
         ASSERT_NE(s, VI_NULL);
+        // The reply leaves kLateMs after its request came at the earliest, and only once the
+        // next write waits for it: the read gives up on it whatever the machine's speed.
         SetReplyDelay(kLateMs);
+        HoldReplies();
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
         ViStatus st;
         EXPECT_EQ(Query(s, "ZC:USED?\r", &st), "");
@@ -222,9 +264,12 @@ TEST_F(SessionWithSim, NothingIsWrittenBehindAnOwedReplyAndALateReplyIsNeverTheN
         EXPECT_EQ(viRepliesOwed(s), 1u);
         SetReplyDelay(0);
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 5000);
+        LetOneThroughAtTheNextWait();
         ASSERT_EQ(viWrite(s, "*IDN?\r", 6, nullptr), VI_SUCCESS);
         const auto written = std::chrono::steady_clock::now();
         EXPECT_EQ(viRepliesOwed(s), 0u);
+        EXPECT_EQ(gWaitsToAnswer.load(), 0) << "the write did not wait for the reply owed";
+        EndHold();
         // The late reply left the instrument kLateMs after its request came: the next request
         // went out after it.
         const auto asked = Arrival(scope_, "ZC:USED?");
@@ -247,23 +292,29 @@ TEST_F(SessionWithSim, AtTheEndTheReleaseReachesAnInstrumentThatAnswersWhateverW
         SCOPED_TRACE(usb ? "usb" : "tcp");
         const ViSession s = OpenClaimedInstrument(usb);
         ASSERT_NE(s, VI_NULL);
-        SetReplyDelay(1500);
+        // Each reply comes once the next exchange waits for it, after its own read gave up.
+        HoldReplies();
         viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
         ViStatus st;
         Query(s, "*IDN?\r", &st);
         EXPECT_EQ(st, VI_ERROR_TMO);
+        LetOneThroughAtTheNextWait();
         Query(s, "ZC:USED?\r", &st);
         EXPECT_EQ(st, VI_ERROR_TMO);
+        EXPECT_EQ(gWaitsToAnswer.load(), 0) << "the second request did not wait for the first reply";
         end_of_task::Ask();
         const size_t from = scope_.logSize();
+        LetOneThroughAtTheNextWait();
         {
             const end_of_task::Sequence sequence;
             EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
             EXPECT_EQ(viRepliesOwed(s), 0u);
             viClose(s);
         }
-        EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", std::chrono::seconds(10), from));
+        EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", testsupport::kMustCome, from));
         EXPECT_FALSE(scope_.inUse());
+        EXPECT_EQ(gWaitsToAnswer.load(), 0) << "the release did not wait for the reply owed";
+        EndHold();
         end_of_task::Forget();
         scope_.clearLog();
     }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <thread>
 
 #include "platform/visa/virtual_usb.h"
 #include "platform/visa/visa.h"
@@ -39,6 +41,30 @@ std::function<void(int)> Answering(std::vector<std::string> pieces, int pauseMs 
         }
     };
 }
+
+// Tells when a read on another thread has begun to wait for the instrument: before its first
+// wait the session layer asks the wait hook whether the waiting thread draws windows.
+std::atomic<int> gWaitsBegun{0};
+
+bool NoteWaitBegun(int phase) {
+    if (phase == VI_WAIT_QUERY) ++gWaitsBegun;
+    return false;  // no thread here draws windows: waits go in one piece
+}
+
+struct WaitWatch {
+    WaitWatch() {
+        gWaitsBegun = 0;
+        viSetWaitHook(&NoteWaitBegun);
+    }
+    ~WaitWatch() { viSetWaitHook(nullptr); }
+    WaitWatch(const WaitWatch&) = delete;
+    WaitWatch& operator=(const WaitWatch&) = delete;
+    // True once a wait has begun.
+    bool Begun() const {
+        return testsupport::Eventually([] { return gWaitsBegun.load() > 0; },
+                                       [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    }
+};
 
 }  // namespace
 
@@ -209,12 +235,13 @@ TEST(TcpSession, AbortFromAnotherThreadEndsABlockedRead) {
     ViSession s;
     ASSERT_EQ(viOpen(rm.rm, peer.Resource().c_str(), VI_NO_LOCK, 0, &s), VI_SUCCESS);
     viSetAttribute(s, VI_ATTR_TMO_VALUE, 20000);
+    WaitWatch watch;
     auto reader = std::async(std::launch::async, [s] {
         ViStatus st;
         std::string text = ReadText(s, 100, &st);
         return st;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(watch.Begun()) << "the read never began to wait";
     viAbortWaits(s);
     ASSERT_EQ(reader.wait_for(testsupport::kMustCome), std::future_status::ready);
     EXPECT_EQ(reader.get(), VI_ERROR_ABORT);
@@ -234,12 +261,14 @@ TEST(TcpSession, ClosingASessionEndsItsBlockedRead) {
     ViSession s;
     ASSERT_EQ(viOpen(rm.rm, peer.Resource().c_str(), VI_EXCLUSIVE_LOCK, 0, &s), VI_SUCCESS);
     viSetAttribute(s, VI_ATTR_TMO_VALUE, VI_TMO_INFINITE);
+    WaitWatch watch;
     auto reader = std::async(std::launch::async, [s] {
         ViStatus st;
         ReadText(s, 100, &st);
         return st;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Closed while the read waits, however late its thread starts.
+    ASSERT_TRUE(watch.Begun()) << "the read never began to wait";
     ASSERT_EQ(viClose(s), VI_SUCCESS);
     ASSERT_EQ(reader.wait_for(testsupport::kMustCome), std::future_status::ready);
     EXPECT_EQ(reader.get(), VI_ERROR_ABORT);

@@ -206,10 +206,11 @@ TEST(SimFirmware, TheInstrumentIsAwayWhileItRestarts) {
     EXPECT_FALSE(scope.inUse());
     // Away: connections are refused or dropped at once; then it answers again.
     bool back = false;
-    while (!back && std::chrono::steady_clock::now() - reset < 3s) {
+    // Refused or dropped probes end at once; the bound only ends a test that fails.
+    while (!back && std::chrono::steady_clock::now() - reset < testsupport::kMustCome) {
         RawClient probe;
         if (probe.connectTcp(server.address(), server.commandPort()) && probe.send("*OPC?\r"))
-            back = probe.readReply(200) == "1\n\r";
+            back = probe.readReply() == "1\n\r";
         if (!back) std::this_thread::sleep_for(20ms);
     }
     ASSERT_TRUE(back);

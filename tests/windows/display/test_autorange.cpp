@@ -117,13 +117,13 @@ TEST_F(AutoRange, BothChannelsStepInOneCycleWithOneWait) {
 }
 
 TEST_F(AutoRange, StopDoesNotWaitForTheAutoRangesPause) {
-    // 1 s/div: 11 s after each step. The limit leaves room for a sanitizer build on a
+    // 5 s/div: 55 s after each step. The limit leaves room for a sanitizer build on a
     // loaded machine and still tells a stop that served the pause out.
-    Start(1, 27);
+    Start(1, 29);
     ASSERT_TRUE(WaitFor([&] { return !Steps(1).empty(); }));
     const auto before = Clock::now();
     FermerAffichageTrace();
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(8000));
+    EXPECT_LT(Clock::now() - before, std::chrono::seconds(30));
     EXPECT_EQ(FenPrinc[FenTrace].load(), 0);
     // The window thread was never held up by the pause.
     EXPECT_FALSE(DialComHeldByMe());

@@ -23,6 +23,7 @@
 #include "windows/common/EntryPoints.h"
 #include "windows/display/TraceInteraction.h"
 #include "support/panel_fixture.h"
+#include "support/patience.h"
 
 namespace {
 
@@ -551,9 +552,8 @@ TEST_F(Interaction, LiveWindowWithCursorsInTwoLanguages) {
         trace = FenPrinc[FenTrace].load();
         ASSERT_GT(trace, 0);
         const uint64_t target = GetRefreshCounters().processed + 6;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (GetRefreshCounters().processed < target && std::chrono::steady_clock::now() < end)
-            uitest::ProcessEvents(10);
+        ASSERT_TRUE(testsupport::Eventually([&] { return GetRefreshCounters().processed >= target; },
+                                            [] { uitest::ProcessEvents(10); }));
         ValeurCurseurs();
         uitest::ProcessEvents(20);
         for (int c : {14, 15, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27})

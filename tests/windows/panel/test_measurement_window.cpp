@@ -16,6 +16,7 @@
 #include "windows/common/EntryPoints.h"
 #include "windows/panel/MeasurementWindow.h"
 #include "support/panel_fixture.h"
+#include "support/patience.h"
 
 namespace {
 
@@ -184,8 +185,7 @@ TEST_F(MeasurementWindow, DisplayStartReopensItAndTheRepliesFillIt) {
     ASSERT_GT(meas, 0);
     EXPECT_EQ(Sent(":MEAS:AUTO"), (std::vector<std::string>{":MEAS:AUTO 1"}));
     // The instrument's blocks now follow the traces and reach the window.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (uitest::Text(meas, 26) == "----" && std::chrono::steady_clock::now() < end) uitest::ProcessEvents(10);
+    testsupport::Eventually([&] { return uitest::Text(meas, 26) != "----"; }, [] { uitest::ProcessEvents(10); });
     const std::string vrms = uitest::Text(meas, 26);
     EXPECT_TRUE(vrms.size() > 2 && vrms.back() == 'V') << vrms;
     ClearLog();
