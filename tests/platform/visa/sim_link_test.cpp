@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <string>
+#include <vector>
 
 #include "platform/visa/virtual_usb.h"
 #include "platform/visa/visa.h"
@@ -143,10 +145,45 @@ TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrume
         EXPECT_EQ(st, VI_ERROR_TMO);
         end_of_task::Ask();
         const size_t from = scope_.logSize();
-        EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
+        {
+            // The release is the end sequence's own write.
+            const end_of_task::Sequence sequence;
+            EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
+        }
         viClose(s);
         EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", testsupport::kMustCome, from));
         EXPECT_FALSE(scope_.inUse());
+        end_of_task::Forget();
+        scope_.clearLog();
+    }
+}
+
+// Once the end is asked only the end sequence writes to the instrument: a write of any other
+// thread is refused whole, however little it is, and the end sequence's release goes out
+// alone. On the virtual USB bus and over TCP.
+TEST_F(SessionWithSim, AtTheEndOnlyTheEndSequenceWrites) {
+    for (const bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        const ViSession s = OpenClaimedInstrument(usb);
+        ASSERT_NE(s, VI_NULL);
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 5000);
+        end_of_task::Ask();
+        const size_t from = scope_.logSize();
+        ViUInt32 written = 99;
+        EXPECT_EQ(viWrite(s, ":TRIG:RUN:STAT 1\r", 17, &written), VI_ERROR_ABORT);
+        EXPECT_EQ(written, 0u);
+        {
+            const end_of_task::Sequence sequence;
+            EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, &written), VI_SUCCESS);
+            EXPECT_EQ(written, 10u);
+        }
+        // One link, in order: once the release has come, whatever was written before it has too.
+        ASSERT_TRUE(scope_.waitForCommand("ZC:USED 0", testsupport::kMustCome, from));
+        const std::vector<SimLogEntry> log = scope_.logSince(from);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text.rfind("ZC:USED 0", 0), 0u) << log[0].text;
+        EXPECT_FALSE(scope_.inUse());
+        viClose(s);
         end_of_task::Forget();
         scope_.clearLog();
     }
