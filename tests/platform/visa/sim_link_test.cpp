@@ -159,23 +159,32 @@ TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrume
 }
 
 // Once the end is asked only the end sequence writes to the instrument: a write of any other
-// thread is refused whole, however little it is, and the end sequence's release goes out
-// alone. On the virtual USB bus and over TCP.
+// thread is refused whole, however little it is, and waits for nothing, not even for a reply
+// still owed, which is left to the end sequence's release; that release goes out alone. On the
+// virtual USB bus and over TCP.
 TEST_F(SessionWithSim, AtTheEndOnlyTheEndSequenceWrites) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
         const ViSession s = OpenClaimedInstrument(usb);
         ASSERT_NE(s, VI_NULL);
-        viSetAttribute(s, VI_ATTR_TMO_VALUE, 5000);
+        // A reply comes later than its read waits for it: it is owed.
+        SetReplyDelay(1500);
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
+        ViStatus st;
+        Query(s, "*IDN?\r", &st);
+        EXPECT_EQ(st, VI_ERROR_TMO);
+        ASSERT_EQ(viRepliesOwed(s), 1u);
         end_of_task::Ask();
         const size_t from = scope_.logSize();
         ViUInt32 written = 99;
         EXPECT_EQ(viWrite(s, ":TRIG:RUN:STAT 1\r", 17, &written), VI_ERROR_ABORT);
         EXPECT_EQ(written, 0u);
+        EXPECT_EQ(viRepliesOwed(s), 1u) << "the refused write waited for the owed reply";
         {
             const end_of_task::Sequence sequence;
             EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, &written), VI_SUCCESS);
             EXPECT_EQ(written, 10u);
+            EXPECT_EQ(viRepliesOwed(s), 0u) << "the release went out behind the owed reply";
         }
         // One link, in order: once the release has come, whatever was written before it has too.
         ASSERT_TRUE(scope_.waitForCommand("ZC:USED 0", testsupport::kMustCome, from));
