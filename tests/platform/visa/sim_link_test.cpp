@@ -78,6 +78,18 @@ protected:
         }
         return s;
     }
+    // The same, owing a reply: the reply to its request comes later than its read waits.
+    ViSession OpenClaimedInstrumentOwingAReply(bool usb) {
+        const ViSession s = OpenClaimedInstrument(usb);
+        if (s == VI_NULL) return s;
+        SetReplyDelay(1500);
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
+        ViStatus st;
+        Query(s, "*IDN?\r", &st);
+        EXPECT_EQ(st, VI_ERROR_TMO);
+        EXPECT_EQ(viRepliesOwed(s), 1u);
+        return s;
+    }
 };
 
 }  // namespace
@@ -134,15 +146,9 @@ TEST_F(SessionWithSim, TcpCommandSessionAnswersThroughThePortMap) {
 TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrument) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
-        const ViSession s = OpenClaimedInstrument(usb);
+        const ViSession s = OpenClaimedInstrumentOwingAReply(usb);
         ASSERT_NE(s, VI_NULL);
         ASSERT_TRUE(scope_.inUse());
-        // The reply comes later than the read waits for it.
-        SetReplyDelay(1500);
-        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
-        ViStatus st;
-        Query(s, "*IDN?\r", &st);
-        EXPECT_EQ(st, VI_ERROR_TMO);
         end_of_task::Ask();
         const size_t from = scope_.logSize();
         {
@@ -165,15 +171,8 @@ TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrume
 TEST_F(SessionWithSim, AtTheEndOnlyTheEndSequenceWrites) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
-        const ViSession s = OpenClaimedInstrument(usb);
+        const ViSession s = OpenClaimedInstrumentOwingAReply(usb);
         ASSERT_NE(s, VI_NULL);
-        // A reply comes later than its read waits for it: it is owed.
-        SetReplyDelay(1500);
-        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
-        ViStatus st;
-        Query(s, "*IDN?\r", &st);
-        EXPECT_EQ(st, VI_ERROR_TMO);
-        ASSERT_EQ(viRepliesOwed(s), 1u);
         end_of_task::Ask();
         const size_t from = scope_.logSize();
         ViUInt32 written = 99;
@@ -291,13 +290,9 @@ TEST_F(SessionWithSim, NothingIsWrittenBehindAnOwedReplyAndALateReplyIsNeverTheN
 TEST_F(SessionWithSim, AtTheEndTheReleaseReachesAnInstrumentThatAnswersWhateverWasOwed) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
-        const ViSession s = OpenClaimedInstrument(usb);
+        const ViSession s = OpenClaimedInstrumentOwingAReply(usb);
         ASSERT_NE(s, VI_NULL);
-        SetReplyDelay(1500);
-        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
         ViStatus st;
-        Query(s, "*IDN?\r", &st);
-        EXPECT_EQ(st, VI_ERROR_TMO);
         Query(s, "ZC:USED?\r", &st);
         EXPECT_EQ(st, VI_ERROR_TMO);
         end_of_task::Ask();
