@@ -29,8 +29,9 @@ int MainCallBack(int, int, int event, void*, int, int) {
     if (event != EVENT_END_TASK) return 0;
     // The end's waits share its bound from here.
     end_budget::Start();
-    // A firmware update under way stops: the step that waits is cut, no further step starts,
-    // and the session is left for the release.
+    // A firmware update under way stops by the end itself, its one stop (the step that waits is
+    // cut, no further step starts): its worker is joined, its window closed, and the session
+    // left for the release.
     ArreterMAJ();
     // Every popup goes, as with the list's Quit.
     for (int guard = 0; guard < WINDOW_HANDLE_COUNT && RemovePopup(0) >= 0; ++guard) {}

@@ -19,7 +19,7 @@
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
 #include "platform/sys/utility.h"
-#include "platform/thread/stop_or_end.h"
+#include "platform/thread/end_of_task.h"
 
 namespace {
 
@@ -74,8 +74,7 @@ TextReply ReadText(ViSession s, size_t max) {
 }
 
 // ---- The firmware steps' waits ------------------------------------------------------
-// A step waits in short slices, so that the worker's stop and the end of the task cut its
-// wait within one slice; what came before is kept. A cut wait gives VI_ERROR_ABORT.
+// A step waits in short slices, so that the end of the task cuts its wait within one slice; what came before is kept. A cut wait gives VI_ERROR_ABORT.
 constexpr ViUInt32 kStepSliceMs = 100;
 // The pause between two pieces of a USB upload.
 constexpr double kUsbPieceGapSeconds = 0.1;
@@ -93,13 +92,13 @@ uint64_t MsLeft(StepClock::time_point end) {
 }
 
 // One reply within `timeoutMs`, of which at most `max` bytes are kept.
-TextReply ReadTextHeeding(ViSession s, size_t max, uint64_t timeoutMs, const StopSignal* stop) {
+TextReply ReadTextHeeding(ViSession s, size_t max, uint64_t timeoutMs) {
     TextReply r;
     std::vector<char> buffer(max + 1, '\0');
     const auto end = StepClock::now() + std::chrono::milliseconds(timeoutMs);
     size_t have = 0;
     for (;;) {
-        if (stop_or_end::Stopped(stop)) {
+        if (end_of_task::Stops()) {
             r.status = VI_ERROR_ABORT;
             break;
         }
@@ -117,13 +116,12 @@ TextReply ReadTextHeeding(ViSession s, size_t max, uint64_t timeoutMs, const Sto
 }
 
 // Writes `count` bytes within `timeoutMs`; `written` (may be null) gets how many went.
-ViStatus WriteHeeding(ViSession s, const uint8_t* bytes, size_t count, uint64_t timeoutMs, const StopSignal* stop,
-                      size_t* written) {
+ViStatus WriteHeeding(ViSession s, const uint8_t* bytes, size_t count, uint64_t timeoutMs, size_t* written) {
     const auto end = StepClock::now() + std::chrono::milliseconds(timeoutMs);
     size_t sent = 0;
     ViStatus st = VI_SUCCESS;
     for (;;) {
-        if (stop_or_end::Stopped(stop)) {
+        if (end_of_task::Stops()) {
             st = VI_ERROR_ABORT;
             break;
         }
@@ -377,17 +375,17 @@ int LectureTrace(ViSession s, int channel, uint16_t* destination, uint16_t fill)
 
 // ---- Firmware ----------------------------------------------------------------------
 
-ViStatus RAZFlash(ViSession s, int seconds, const StopSignal* stop) {
+ViStatus RAZFlash(ViSession s, int seconds) {
     Write(s, ":*CLS\rZC:RAZS\r*WAI\rSYST:ERR?\r");
     RestingTimeout resting(s);
-    const TextReply r = ReadTextHeeding(s, 512, SecondsMs(seconds), stop);
+    const TextReply r = ReadTextHeeding(s, 512, SecondsMs(seconds));
     // An instrument that answers its memory could not be erased is not given the
     // program; an answer that says nothing of a failure leaves the read status.
     if (r.status >= 0 && ReplyReportsError(r.text.data(), r.text.size())) return kNoBlock;
     return r.status;
 }
 
-ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds, const StopSignal* stop) {
+ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds) {
     if (!path || size < 16 || size_t(size) - 16 > kMaxBlockLength) return kNoBlock;
     std::vector<uint8_t> file;
     if (!ReadWholeFile(path, &file, size_t(size))) return kNoBlock;
@@ -401,35 +399,35 @@ ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds, const 
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     if (DialUSB == 0) {
         size_t written = 0;
-        st = WriteHeeding(s, bytes, text.size(), SecondsMs(seconds), stop, &written);
+        st = WriteHeeding(s, bytes, text.size(), SecondsMs(seconds), &written);
         if (st == VI_ERROR_ABORT && written > 0) return kBlockCut;
     } else {
         const size_t chunk = zrn::Edition().flashUsbChunk;
         size_t sent = 0;
         for (size_t piece : UploadChunkSizes(text.size(), chunk)) {
             size_t written = 0;
-            st = WriteHeeding(s, bytes + sent, piece, kRestingTimeoutMs, stop, &written);
+            st = WriteHeeding(s, bytes + sent, piece, kRestingTimeoutMs, &written);
             sent += written;
             if (st == VI_ERROR_ABORT && sent > 0) return kBlockCut;
             if (st < 0 || written == 0) return kNoBlock;
             if (written < piece) return kNoBlock;
-            // The pause is the program's own (a tenth of a second); the stop is seen after it.
+            // The pause is the program's own (a tenth of a second); the end is seen after it.
             linkui::Delay(kUsbPieceGapSeconds);
-            if (stop_or_end::Stopped(stop)) return sent < text.size() ? kBlockCut : kNoBlock;
+            if (end_of_task::Stops()) return sent < text.size() ? kBlockCut : kNoBlock;
         }
     }
     if (st < 0) return kNoBlock;
     Write(s, "\r*WAI\rSYST:ERR?\r");
     // The check is given the upload's own time on the network, the resting time-out on USB.
-    const TextReply r = ReadTextHeeding(s, 512, DialUSB == 0 ? SecondsMs(seconds) : kRestingTimeoutMs, stop);
+    const TextReply r = ReadTextHeeding(s, 512, DialUSB == 0 ? SecondsMs(seconds) : kRestingTimeoutMs);
     if (!ReplyHoldsNoErrorAnyCase(r.text.data(), r.text.size())) return kNoBlock;
     return r.status;
 }
 
-ViStatus ReleaseFlash(ViSession s, int seconds, const StopSignal* stop) {
+ViStatus ReleaseFlash(ViSession s, int seconds) {
     Write(s, ":*CLS\rZC:MAJS\r*WAI\rSYST:ERR?\r");
     RestingTimeout resting(s);
-    const TextReply r = ReadTextHeeding(s, 512, SecondsMs(seconds), stop);
+    const TextReply r = ReadTextHeeding(s, 512, SecondsMs(seconds));
     if (!ReplyHoldsNoErrorAnyCase(r.text.data(), r.text.size())) return kNoBlock;
     return r.status;
 }

@@ -13,8 +13,6 @@
 
 #include "platform/visa/visa.h"
 
-class StopSignal;
-
 // Result of a file transfer that failed before or after the exchange.
 constexpr ViStatus kTransferFailed = 1;
 // Result of a reader that got no block, and of failed flash and Wi-Fi checks.
@@ -22,7 +20,7 @@ constexpr ViStatus kNoBlock = -1;
 // Result of RecevoirFichier when the block came but the PC file could not be
 // written (the message "Cannot create the file." has been shown).
 constexpr ViStatus kFileNotCreated = -2;
-// Result of LoadFlash cut short by the stop or the end in the middle of the image's block: the
+// Result of LoadFlash cut short by the end of the task in the middle of the image's block: the
 // instrument takes whatever comes next on that session for the image's bytes.
 constexpr ViStatus kBlockCut = -3;
 
@@ -70,19 +68,19 @@ int LectureTrace(ViSession s, int channel, uint16_t* destination, uint16_t fill)
 
 // ---- Firmware ------------------------------------------------------------------
 // Each step's waits (the answer, the upload's writes and pauses) go in short slices: once the
-// worker's `stop` (may be null) is raised or the end of the task asked, the step ends within a
-// fraction of a second as a failed one (what it sent stays sent).
+// end of the task is asked, the step ends within a fraction of a second as a failed one (what
+// it sent stays sent).
 //
 // Erases the program memory within `seconds`: the read status of the instrument's answer,
 // or -1 when that answer is an error the instrument reports ("-300,...").
-ViStatus RAZFlash(ViSession s, int seconds, const StopSignal* stop = nullptr);
+ViStatus RAZFlash(ViSession s, int seconds);
 // Uploads the firmware file at `path` (its `size` bytes, the first 16 skipped), within
 // `seconds` on the network. On USB in pieces of at most 20000 bytes (30000 in the teaching
 // edition), 0.1 s apart. -1 when the file cannot be read or the error check fails, kBlockCut
 // when cut short in the middle of the block.
-ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds, const StopSignal* stop = nullptr);
+ViStatus LoadFlash(ViSession s, const char* path, long size, int seconds);
 // Has the instrument install the image within `seconds`.
-ViStatus ReleaseFlash(ViSession s, int seconds, const StopSignal* stop = nullptr);
+ViStatus ReleaseFlash(ViSession s, int seconds);
 
 // ---- Wi-Fi module records -------------------------------------------------------
 // Reads the record of `key` with END suppressed: at most `size` - 1 bytes (or

@@ -84,9 +84,8 @@ void CloseCommandSession(ViSession* s) {
 
 // ---------------------------------------------------------------------------
 ViStatus LinkWrite(ViSession s, const void* bytes, size_t count, ViUInt32* written) {
-    if (written) *written = 0;
-    // No new exchange once the end is asked, but for the end sequence's own.
-    if (end_of_task::Stops()) return VI_ERROR_ABORT;
+    // No new exchange once the end is asked, but for the end sequence's own: the session
+    // refuses every other write.
     return viWrite(s, static_cast<ViConstBuf>(bytes), static_cast<ViUInt32>(count), written);
 }
 

@@ -1,9 +1,9 @@
-// The stop signal of every worker thread, and the wake-up under it.
+// The stop signal of a worker thread, and the wake-up under it.
 //
 // WakeFd is an eventfd: a waiter adds Fd() to its poll() set and returns as
 // soon as another thread calls Raise(). It stays readable until Clear().
 //
-// StopSignal tells a worker thread (the trace refresh, the firmware update) to
+// StopSignal tells a worker thread (the trace refresh, the spreadsheet export) to
 // stop: its Pause() sleeps like a plain delay but ends at once when Raise() is
 // called from any thread, and every later Pause() returns at once until Reset().
 // The end of the task (end_of_task.h) raises every worker's signal at once: from

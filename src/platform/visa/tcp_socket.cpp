@@ -263,10 +263,10 @@ ViStatus SendOnSocket(int fd, const uint8_t* data, size_t count, size_t maxChunk
         *written = sent;
         return s;
     };
-    // The end of the task stops only a write that has to wait for room: what fits goes, so
-    // that the release written at the end leaves even from a thread that heeds it.
+    // Stopped, nothing more goes, however little is left: at the end only the end sequence
+    // writes.
     while (sent < count) {
-        if (io.Aborted()) return done(VI_ERROR_ABORT);
+        if (io.Stopped()) return done(VI_ERROR_ABORT);
         ssize_t n = send(fd, data + sent, std::min(count - sent, maxChunk), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) {
             sent += static_cast<size_t>(n);

@@ -83,6 +83,7 @@ public:
     ViStatus Write(const uint8_t* data, size_t count, size_t* written, const IoOptions& io) override {
         *written = 0;
         if (count == 0) return VI_SUCCESS;
+        if (io.Stopped()) return VI_ERROR_ABORT;
         std::vector<uint8_t> copy(data, data + count);
         const Deadline deadline(io.timeoutMs);
         int actual = 0;

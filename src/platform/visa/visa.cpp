@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <set>
 #include <unordered_map>
@@ -422,14 +421,15 @@ void SettleOwedReplies(SessionObject& so) {
     if (so.reader.load() == std::this_thread::get_id()) return;
     std::lock_guard<std::mutex> lock(so.readMutex);
     if (so.repliesOwed.load() == 0) return;
+    // A write stopped meanwhile goes nowhere: it waits for nothing, and what is owed stays owed
+    // for the next write that goes (at the end, the end's own).
+    if (so.Io().Stopped()) return;
     const bool ending = end_of_task::Asked();
-    // At the end the wait belongs to the end sequence, whichever thread writes the release.
-    std::optional<end_of_task::Sequence> forTheRelease;
-    if (ending) forTheRelease.emplace();
     const ViUInt32 bound = ending ? end_budget::Fit(so.owedWaitSpent.load() ? 0 : kReplyOnItsWayBoundMs)
                                   : kReplyOnItsWayBoundMs;
     TakeOwedReplies(so, bound);
     if (so.repliesOwed.load() == 0) return;
+    if (so.Io().Stopped()) return;  // so too when stopped during the wait
     so.backend->DiscardInput();
     if (ending) {
         so.owedWaitSpent.store(true);
@@ -464,7 +464,7 @@ ViStatus viWrite(ViSession session, ViConstBuf buffer, ViUInt32 count, ViUInt32*
     if (count > 0 && !buffer) return VI_ERROR_USER_BUF;
     std::lock_guard<std::mutex> lock(so->writeMutex);
     const IoOptions io = so->Io();
-    if (io.Aborted()) return VI_ERROR_ABORT;
+    if (io.Stopped()) return VI_ERROR_ABORT;
     end_budget::Start();
     SettleOwedReplies(*so);
     size_t done = 0;

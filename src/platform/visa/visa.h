@@ -22,7 +22,8 @@
 // - at viAbortWaits or viClose from another thread: VI_ERROR_ABORT at once;
 // - at the end of the task (platform/thread/end_of_task.h): VI_ERROR_ABORT at once, on every
 //   thread but the one running the end sequence, whose reads go on within their time-outs.
-//   A write waiting for room in the link ends so too; what fits is always sent.
+//   A write is stopped alike, before its first byte or as soon as it waits for room in the
+//   link: once the end is asked only the end sequence writes to the instrument.
 // Replies owed: a read that ends before any byte came since the last write (its time-out
 // passed, or it was stopped) leaves the reply to that request owed (the link reads only after a
 // request), and the session counts it (viRepliesOwed) until it comes. The instrument answers

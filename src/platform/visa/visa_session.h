@@ -52,19 +52,18 @@ constexpr int kPaintSliceMs = 20;
 constexpr int kEndingWaitMs = 3000;
 extern std::atomic<ViWaitHook> gWaitHook;
 
-// What one read or write may do: its time limit, END handling, and the
-// session's stop request (a wake-up descriptor plus a sticky flag). The end of the
-// task stops every wait too (EndFd() beside the wake-up descriptor), but for the
-// thread that runs the end sequence, whose exchanges go on within their time-outs.
+// What one read or write may do: its time limit, END handling, and its stop: the session's
+// stop request (a wake-up descriptor plus a sticky flag) or the end of the task (EndFd() beside
+// the wake-up descriptor), but for the thread that runs the end sequence, whose exchanges go on
+// within their time-outs.
 struct IoOptions {
     ViUInt32 timeoutMs;
     bool suppressEnd;
     const WakeFd* wake;
     const std::atomic<bool>* aborted;
-    // The session's own stop request.
-    bool Aborted() const { return aborted->load(std::memory_order_acquire); }
-    // A wait ends: the session's stop request or the end of the task.
-    bool Stopped() const { return Aborted() || end_of_task::Stops(); }
+    // The one question every read, write and wait asks: nothing more is sent, nothing more
+    // awaited. Once the end is asked only the end sequence's own exchanges go on.
+    bool Stopped() const { return aborted->load(std::memory_order_acquire) || end_of_task::Stops(); }
     int EndFd() const { return end_of_task::WaitFd(); }
 };
 

@@ -21,8 +21,6 @@
 #include "link/ProgAveugle.h"
 #include "link/communication.h"
 #include "platform/thread/end_of_task.h"
-#include "platform/thread/stop_or_end.h"
-#include "platform/thread/stop_signal.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/userint.h"
 #include "windows/common/Aide.h"
@@ -53,14 +51,12 @@ double gAttenteRedemarrage = 10.0;
 double gAttenteWifi = 10.0;
 std::thread gWorker;
 std::atomic<int> gEtapeEchec{0};
-// The worker's one stop: raised by ArreterMAJ, and heeded together with the end of the
-// task. Every step's wait, the upload's pieces and the wait after the restart end within a
-// fraction of a second once either comes; no further step starts. A stopped worker leaves
-// MajOk at 0: the stopper closes the window, never the timer.
-StopSignal gArret;
-
+// The worker's one stop is the end of the task: every step's wait, the upload's pieces and the
+// wait after the restart end within a fraction of a second once it is asked; no further step
+// starts. A stopped worker leaves MajOk at 0: the end's sequence closes the window
+// (ArreterMAJ), never the timer.
 bool Arrete() {
-    return stop_or_end::Stopped(&gArret);
+    return end_of_task::Stops();
 }
 bool gAcquisitionEnCours = false;  // the instrument ran when the update started
 
@@ -186,7 +182,6 @@ void Demarrer(int panel) {
     SetCtrlAttribute(panel, MAJ_TIMER, ATTR_ENABLED, 0);  // restarts its interval
     SetCtrlAttribute(panel, MAJ_TIMER, ATTR_ENABLED, 1);
     MajOk = 0;
-    gArret.Reset();
     std::promise<void> handedOver;
     std::future<void> ready = handedOver.get_future();
     gWorker = std::thread([ready = std::move(ready)]() mutable {
@@ -253,14 +248,14 @@ void MAJSoft() {
     int failed = 0;
     // 1. Erase.
     Lampe(panel, MAJ_LAMPE_EFFACEMENT, 1);
-    if (RAZFlash(session, dureeRAZ + 4, &gArret) != 0) failed = 1;
+    if (RAZFlash(session, dureeRAZ + 4) != 0) failed = 1;
     // 2. Upload.
     if (!failed && !Arrete()) {
         Lampe(panel, MAJ_LAMPE_EFFACEMENT, 0);
         Lampe(panel, MAJ_LAMPE_CHARGEMENT, 1);
         int now = chrono.load();
         while (now < 10 && !chrono.compare_exchange_weak(now, kChronoUpload)) {}
-        const ViStatus loaded = LoadFlash(session, FichierMaj, static_cast<long>(tailleMAJ), dureeRAZ, &gArret);
+        const ViStatus loaded = LoadFlash(session, FichierMaj, static_cast<long>(tailleMAJ), dureeRAZ);
         if (loaded == kBlockCut) RouvrirSession();
         if (loaded != 0) failed = 2;
     }
@@ -268,7 +263,7 @@ void MAJSoft() {
     if (!failed && !Arrete()) {
         Lampe(panel, MAJ_LAMPE_CHARGEMENT, 0);
         Lampe(panel, MAJ_LAMPE_INSTALLATION, 1);
-        if (ReleaseFlash(session, 2 * dureeRAZ + 10, &gArret) != 0) failed = 3;
+        if (ReleaseFlash(session, 2 * dureeRAZ + 10) != 0) failed = 3;
     }
     if (Arrete()) {
         // Stopped (a step cut short is no failure): the session stays open for the
@@ -296,13 +291,15 @@ void MAJSoft() {
     CloseComm(&session, 1);
     if (HTTP_session != VI_NULL) CloseCommHTTP(&HTTP_session);
     CnxHttp = 0;
-    stop_or_end::Pause(static_cast<uint32_t>(gAttenteRedemarrage * 1000), &gArret);
+    end_of_task::Pause(static_cast<uint32_t>(gAttenteRedemarrage * 1000));
     ReleaseDialCom();
     if (!Arrete()) MajOk = 1;
 }
 
 void ArreterMAJ() {
-    gArret.Raise();
+    // An update still under way when the program leaves is ended by the end of the task, its
+    // one stop: asked here when it was not yet (the program leaving by its own way).
+    if (gWorker.joinable() && MajOk.load() == 0 && !end_of_task::Asked()) end_of_task::Ask();
     // The running step ends within one of its short slices; the worker never waits on this
     // thread.
     if (gWorker.joinable()) gWorker.join();

@@ -42,10 +42,11 @@ int UpgradeAppareil(int panel, int control, int event, void* callbackData, int e
 int VerifFichierMAJ(const char* path);
 // The worker: erase, upload, install, restart.
 void MAJSoft();
-// The end of the task: a running update stops within a fraction of a second (the running
-// step's wait is cut short and no further step starts), the worker is joined and the window
-// closed; the session, when still open, is left to the program's release. The worker heeds
-// the end of the task itself as well.
+// The update's part of the end of the task, once the end is asked: the worker, whose one stop
+// is the end (the running step's wait is cut short within a fraction of a second and no
+// further step starts), is joined and the window closed; the session, when still open, is left
+// to the program's release. An update still under way while the end is not asked (the program
+// leaving by its own way) is ended by asking it.
 void ArreterMAJ();
 
 // The support page for a language: English gets "uk", every other "fr".

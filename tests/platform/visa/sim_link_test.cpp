@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <string>
+#include <vector>
 
 #include "platform/visa/virtual_usb.h"
 #include "platform/visa/visa.h"
@@ -112,6 +114,19 @@ protected:
         }
         return s;
     }
+    // The same, owing a reply: the instrument holds its replies from here (HoldReplies), so the
+    // reply to its request comes later than its read waits, whatever the machine's speed.
+    ViSession OpenClaimedInstrumentOwingAReply(bool usb) {
+        const ViSession s = OpenClaimedInstrument(usb);
+        if (s == VI_NULL) return s;
+        HoldReplies();
+        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
+        ViStatus st;
+        Query(s, "*IDN?\r", &st);
+        EXPECT_EQ(st, VI_ERROR_TMO);
+        EXPECT_EQ(viRepliesOwed(s), 1u);
+        return s;
+    }
 };
 
 }  // namespace
@@ -168,24 +183,58 @@ TEST_F(SessionWithSim, TcpCommandSessionAnswersThroughThePortMap) {
 TEST_F(SessionWithSim, AtTheEndAReleaseWrittenBehindALateReplyReachesTheInstrument) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
-        const ViSession s = OpenClaimedInstrument(usb);
+        const ViSession s = OpenClaimedInstrumentOwingAReply(usb);
         ASSERT_NE(s, VI_NULL);
         ASSERT_TRUE(scope_.inUse());
-        // The reply comes later than the read waits for it: once the release waits for it.
-        HoldReplies();
-        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
-        ViStatus st;
-        Query(s, "*IDN?\r", &st);
-        EXPECT_EQ(st, VI_ERROR_TMO);
         end_of_task::Ask();
         const size_t from = scope_.logSize();
         LetOneThroughAtTheNextWait();
-        EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
+        {
+            // The release is the end sequence's own write.
+            const end_of_task::Sequence sequence;
+            EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, nullptr), VI_SUCCESS);
+        }
         viClose(s);
         EXPECT_TRUE(scope_.waitForCommand("ZC:USED 0", testsupport::kMustCome, from));
         EXPECT_FALSE(scope_.inUse());
         EXPECT_EQ(gWaitsToAnswer.load(), 0) << "the release did not wait for the reply owed";
         EndHold();
+        end_of_task::Forget();
+        scope_.clearLog();
+    }
+}
+
+// Once the end is asked only the end sequence writes to the instrument: a write of any other
+// thread is refused whole, however little it is, and waits for nothing, not even for a reply
+// still owed, which is left to the end sequence's release; that release goes out alone. On the
+// virtual USB bus and over TCP.
+TEST_F(SessionWithSim, AtTheEndOnlyTheEndSequenceWrites) {
+    for (const bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        const ViSession s = OpenClaimedInstrumentOwingAReply(usb);
+        ASSERT_NE(s, VI_NULL);
+        end_of_task::Ask();
+        const size_t from = scope_.logSize();
+        ViUInt32 written = 99;
+        EXPECT_EQ(viWrite(s, ":TRIG:RUN:STAT 1\r", 17, &written), VI_ERROR_ABORT);
+        EXPECT_EQ(written, 0u);
+        EXPECT_EQ(viRepliesOwed(s), 1u) << "the refused write waited for the owed reply";
+        LetOneThroughAtTheNextWait();
+        {
+            const end_of_task::Sequence sequence;
+            EXPECT_EQ(viWrite(s, "ZC:USED 0\r", 10, &written), VI_SUCCESS);
+            EXPECT_EQ(written, 10u);
+            EXPECT_EQ(viRepliesOwed(s), 0u) << "the release went out behind the owed reply";
+        }
+        EXPECT_EQ(gWaitsToAnswer.load(), 0) << "the release did not wait for the reply owed";
+        EndHold();
+        // One link, in order: once the release has come, whatever was written before it has too.
+        ASSERT_TRUE(scope_.waitForCommand("ZC:USED 0", testsupport::kMustCome, from));
+        const std::vector<SimLogEntry> log = scope_.logSince(from);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text.rfind("ZC:USED 0", 0), 0u) << log[0].text;
+        EXPECT_FALSE(scope_.inUse());
+        viClose(s);
         end_of_task::Forget();
         scope_.clearLog();
     }
@@ -290,15 +339,11 @@ TEST_F(SessionWithSim, NothingIsWrittenBehindAnOwedReplyAndALateReplyIsNeverTheN
 TEST_F(SessionWithSim, AtTheEndTheReleaseReachesAnInstrumentThatAnswersWhateverWasOwed) {
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
-        const ViSession s = OpenClaimedInstrument(usb);
+        const ViSession s = OpenClaimedInstrumentOwingAReply(usb);
         ASSERT_NE(s, VI_NULL);
         // Each reply comes once the next exchange waits for it, after its own read gave up.
-        HoldReplies();
-        viSetAttribute(s, VI_ATTR_TMO_VALUE, 200);
-        ViStatus st;
-        Query(s, "*IDN?\r", &st);
-        EXPECT_EQ(st, VI_ERROR_TMO);
         LetOneThroughAtTheNextWait();
+        ViStatus st;
         Query(s, "ZC:USED?\r", &st);
         EXPECT_EQ(st, VI_ERROR_TMO);
         EXPECT_EQ(gWaitsToAnswer.load(), 0) << "the second request did not wait for the first reply";

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -294,19 +296,23 @@ TEST_F(MAJWindow, EachFailedStepIsNamedAndTheDisplayStartsAgain) {
 
 // The end of the task stops an update: the step that runs goes no further (what the
 // instrument received of it stays done, its answer is no longer awaited) and nothing follows
-// it: no further step, no install, no restart.
+// it but the release: no further step, no install, no restart. The program leaving by its own
+// way while an update runs ends it so too, by asking the end.
 TEST_F(MAJWindow, AStopFinishesTheRunningStepAndSendsNothingAfterIt) {
     struct {
         const char* running;     // the command of the step that runs when the stop comes
         SimFirmwareState after;  // the instrument once that step is done
         std::vector<const char*> never;
+        bool endAsked;  // by a signal; else the program leaves by its own way
     } rows[] = {
-        {"ZC:RAZS", SimFirmwareState::Erased, {"ZC:LOADS", "ZC:MAJS", "SYST:RESET"}},
-        {"ZC:LOADS", SimFirmwareState::Loaded, {"ZC:MAJS", "SYST:RESET"}},
-        {"ZC:MAJS", SimFirmwareState::Installed, {"SYST:RESET"}},
+        {"ZC:RAZS", SimFirmwareState::Erased, {"ZC:LOADS", "ZC:MAJS", "SYST:RESET"}, true},
+        {"ZC:LOADS", SimFirmwareState::Loaded, {"ZC:MAJS", "SYST:RESET"}, true},
+        {"ZC:MAJS", SimFirmwareState::Installed, {"SYST:RESET"}, true},
+        {"ZC:RAZS", SimFirmwareState::Erased, {"ZC:LOADS", "ZC:MAJS", "SYST:RESET"}, false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.running);
+        SCOPED_TRACE(r.endAsked ? "the end asked" : "the program leaves");
         SimConfig c;
         c.ipAddress = "127.000.000.001";
         Connect(c, "127.0.0.1");
@@ -319,14 +325,34 @@ TEST_F(MAJWindow, AStopFinishesTheRunningStepAndSendsNothingAfterIt) {
         ASSERT_EQ(uitest::Press(p, MAJ_DEMARRER), 0);
         const std::string running = r.running;
         ASSERT_TRUE(scope->waitFor([&](const SimLogEntry& e) { return e.text.rfind(running, 0) == 0; }, testsupport::kMustCome));
-        ArreterMAJ();
-        EXPECT_EQ(scope->firmwareState(), r.after) << "the running step was finished";
-        EXPECT_EQ(FenPrinc[FenMAJ].load(), 0);
-        EXPECT_EQ(DialCom.load(), 0);
-        EXPECT_EQ(MajOk.load(), 0);
-        const size_t sent = scope->logSize();
-        std::this_thread::sleep_for(1s);
-        EXPECT_EQ(scope->logSize(), sent) << "nothing is sent once the update has stopped";
+        {
+            // The end asked as a signal asks it, then the program's end-task handling, which
+            // runs as the end sequence: the update first, then the release.
+            std::optional<end_of_task::Sequence> endTask;
+            if (r.endAsked) {
+                AskTheEnd();
+                endTask.emplace();
+            }
+            ArreterMAJ();
+        }
+        EXPECT_TRUE(end_of_task::Asked());
+        {
+            const end_of_task::Sequence theEnd;
+            EXPECT_EQ(scope->firmwareState(), r.after) << "the running step was finished";
+            EXPECT_EQ(FenPrinc[FenMAJ].load(), 0);
+            EXPECT_EQ(DialCom.load(), 0);
+            EXPECT_EQ(MajOk.load(), 0);
+            const size_t sent = scope->logSize();
+            std::this_thread::sleep_for(1s);
+            EXPECT_EQ(scope->logSize(), sent) << "nothing is sent once the update has stopped";
+            LibererFinDeTache(&session);
+            // One link, in order: once the release has come, all written before it has too.
+            ASSERT_TRUE(scope->waitForCommand("ZC:USED 0", 10s, sent)) << "the release never reached the instrument";
+            const std::vector<SimLogEntry> after = scope->logSince(sent);
+            ASSERT_EQ(after.size(), 1u) << "only the release follows the stopped update";
+            EXPECT_EQ(after[0].text.rfind("ZC:USED 0", 0), 0u) << after[0].text;
+        }
+        end_of_task::Forget();
         for (const char* command : r.never) EXPECT_LT(Logged(command), 0) << command;
         EXPECT_EQ(scope->firmwareInstallCount(), r.after == SimFirmwareState::Installed ? 1 : 0);
         EXPECT_TRUE(uitest::PopupLog().empty());
