@@ -141,7 +141,11 @@ protected:
         }
         p.drawControl(QStyle::CE_PushButton, opt);
         if (lit && width() >= 30 && height() >= 18) {
-            p.setPen(QPen(onColor.darker(150), 2));
+            // The frame covers the style's focus outline: where the style shows the focus (it
+            // came by the keyboard), the frame takes that outline's colour, so that the focus on
+            // a toggle that is on shows as plainly as on one that is off.
+            const bool focusShown = (opt.state & QStyle::State_HasFocus) && (opt.state & QStyle::State_KeyboardFocusChange);
+            p.setPen(QPen(focusShown ? opt.palette.color(QPalette::Active, QPalette::Highlight) : onColor.darker(150), 2));
             p.setBrush(Qt::NoBrush);
             p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
         }

@@ -5,7 +5,9 @@
 #include "support/patience.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -500,4 +502,56 @@ TEST_F(UiTest, AToggleLooksPlainlyDifferentOnAndOff) {
     EXPECT_GE(ChangedShare(shownOff, shownOn), 0.5) << "an indicator toggle looks alike on and off";
     EXPECT_LT(ChangedShare(shownOff, off), 0.1) << "an indicator toggle is drawn unlike a usable one";
     EXPECT_LT(ChangedShare(shownOn, on), 0.1) << "an indicator toggle that is on is drawn unlike a usable one";
+}
+
+namespace {
+// The edge of a control as it draws itself: its outer 4 pixels, where the style shows the focus,
+// the rest painted black.
+QImage Edge(int panel, int control) {
+    uitest::ProcessEvents(10);
+    QWidget* w = uitest::ControlWidget(panel, control);
+    if (!w) return QImage();
+    QImage all = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 4; y < all.height() - 4; ++y)
+        for (int x = 4; x < all.width() - 4; ++x) all.setPixel(x, y, qRgb(0, 0, 0));
+    return all;
+}
+}  // namespace
+
+// The focus shows on a toggle whether it is on or off: when Shift+Tab brings the focus back to
+// it, its edge changes plainly (the frame that marks a toggle that is on must not hide the focus).
+TEST_F(UiTest, TheFocusShowsOnAToggleOnAndOff) {
+    const int p = load(1);
+    DisplayPanel(p);
+    QWidget* toggle = uitest::ControlWidget(p, 3);
+    ASSERT_NE(toggle, nullptr);
+    toggle->window()->activateWindow();
+    ASSERT_TRUE(testsupport::Eventually([&] { return toggle->window()->isActiveWindow(); },
+                                        [] { uitest::ProcessEvents(10); }));
+    // Tab, pressed on whatever has the focus, until the toggle has it.
+    for (int i = 0; i < 64 && !toggle->hasFocus(); ++i) {
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at ? at : toggle->window(), Qt::Key_Tab);
+        uitest::ProcessEvents(10);
+    }
+    ASSERT_TRUE(toggle->hasFocus()) << "Tab never reached the toggle";
+    for (const int on : {0, 1}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        ASSERT_EQ(SetCtrlVal(p, 3, on), 0);
+        // Tab takes the focus to the next control, Shift+Tab brings it back.
+        QTest::keyClick(toggle, Qt::Key_Tab);
+        ASSERT_TRUE(testsupport::Eventually([&] { return QApplication::focusWidget() && !toggle->hasFocus(); },
+                                            [] { uitest::ProcessEvents(10); }));
+        const QImage without = Edge(p, 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(testsupport::Eventually([&] { return toggle->hasFocus(); }, [] { uitest::ProcessEvents(10); }))
+            << "Shift+Tab did not bring the focus back to the toggle";
+        const QImage with = Edge(p, 3);
+        ASSERT_EQ(uitest::Value(p, 3), on) << "Tab changed the toggle";
+        const double border = double(2 * 4 * (without.width() + without.height()) - 64) /
+                              (without.width() * without.height());
+        // Off, the style's outline shows the focus (a line round the face); on, the frame that
+        // marks the state would hide that line: the frame itself shows the focus.
+        EXPECT_GE(ChangedShare(without, with) / border, on ? 0.5 : 0.2) << "the focus hardly shows on its edge";
+    }
 }
